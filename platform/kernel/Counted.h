@@ -1,0 +1,135 @@
+#pragma once
+
+#include "platform/kernel/Export.h"
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+namespace Kernel {
+
+struct WeakAnchor;
+
+/// The virtual base of every reference-counted object. Counting is thread-safe.
+class CORVANE_API Countable
+{
+public:
+    virtual ~Countable();
+
+protected:
+    Countable() = default;
+    // A copy is a new object that nobody refers to yet.
+    Countable(Countable const&) noexcept {}
+    Countable& operator=(Countable const&) noexcept { return *this; }
+
+private:
+    template <class>
+    friend class Counted;
+    template <class>
+    friend class Weak;
+
+    void Acquire() const noexcept { m_references.fetch_add(1, std::memory_order_relaxed); }
+    void Release() const noexcept;
+    std::shared_ptr<WeakAnchor> GetAnchor() const;
+    static Countable const* AcquireIfAlive(WeakAnchor& anchor) noexcept;
+
+    mutable std::atomic<std::size_t> m_references{0};
+    mutable std::shared_ptr<WeakAnchor> m_anchor;
+};
+
+/// An owning handle to an object made by MakeCounted. It converts to and from a plain pointer, and can be copied and
+/// destroyed where T is only declared.
+template <class T>
+class Counted
+{
+public:
+    Counted() = default;
+    Counted(std::nullptr_t) noexcept {}
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Counted(U* object) noexcept : Counted(object, object)
+    {}
+    Counted(Counted const& other) noexcept : Counted(other.m_object, other.m_owner) {}
+    Counted(Counted&& other) noexcept { Swap(other); }
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Counted(Counted<U> const& other) noexcept : Counted(other.m_object, other.m_owner)
+    {}
+
+    ~Counted()
+    {
+        if (m_owner)
+            m_owner->Release();
+    }
+
+    Counted& operator=(Counted other) noexcept
+    {
+        Swap(other);
+        return *this;
+    }
+
+    T* Get() const noexcept { return m_object; }
+    T* operator->() const noexcept { return m_object; }
+    T& operator*() const noexcept { return *m_object; }
+    operator T*() const noexcept { return m_object; }
+
+private:
+    template <class>
+    friend class Counted;
+    template <class>
+    friend class Weak;
+
+    Counted(T* object, Countable const* owner) noexcept : m_object(object), m_owner(owner)
+    {
+        if (m_owner)
+            m_owner->Acquire();
+    }
+
+    void Swap(Counted& other) noexcept
+    {
+        std::swap(m_object, other.m_object);
+        std::swap(m_owner, other.m_owner);
+    }
+
+    T* m_object = nullptr;
+    Countable const* m_owner = nullptr;
+};
+
+/// A handle that does not own: valid for the duration of a call.
+template <class T>
+using NonCounted = T*;
+
+template <class T, class... Arguments>
+Counted<T> MakeCounted(Arguments&&... arguments)
+{
+    return Counted<T>(new T(std::forward<Arguments>(arguments)...));
+}
+
+/// A stored handle that does not own and knows when its object is gone: for links that would form a cycle.
+template <class T>
+class Weak
+{
+public:
+    Weak() = default;
+    Weak(Counted<T> const& object) : m_object(object), m_anchor(object ? object.m_owner->GetAnchor() : nullptr) {}
+
+    Counted<T> Lock() const noexcept
+    {
+        Counted<T> result;
+        if (m_anchor && (result.m_owner = Countable::AcquireIfAlive(*m_anchor)))
+            result.m_object = m_object;
+        return result;
+    }
+
+private:
+    T* m_object = nullptr;
+    std::shared_ptr<WeakAnchor> m_anchor;
+};
+
+} // namespace Kernel
+
+template <class T>
+struct std::hash<Kernel::Counted<T>>
+{
+    std::size_t operator()(Kernel::Counted<T> const& handle) const noexcept { return std::hash<T*>{}(handle.Get()); }
+};

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "platform/kernel/ByteReader.h"
+#include "platform/kernel/PropType.h"
+#include "platform/kernel/Serialisable.h"
+
+namespace Kernel {
+
+class ObjectTableReader;
+
+/// The bytes of the stream being loaded. An object that keeps a copy of the store may go on using what LoadBytes
+/// gave it, and so put off decoding.
+class FileStore
+{
+public:
+    explicit FileStore(Bytes bytes) : m_bytes(std::make_shared<Bytes const>(std::move(bytes))) {}
+
+    ByteSpan GetBytes() const { return *m_bytes; }
+
+private:
+    std::shared_ptr<Bytes const> m_bytes;
+};
+
+/// Reads the tagged fields of one object or nested class, in any order. Where a tag is absent the value is left alone
+/// and the result is false or empty; a malformed field throws LoadException.
+class CORVANE_API InSerialiser
+{
+public:
+    template <class T>
+    bool LoadType(IDTag tag, T& value) const
+    {
+        auto field = FindField(tag, PropTypeOf<T>());
+        if (field)
+            value = field->template Read<T>();
+        return field.has_value();
+    }
+    bool LoadType(IDTag tag, String& value) const;
+
+    /// Replaces the content of a vector, deque or string.
+    template <class Container>
+    bool LoadTypes(IDTag tag, Container& values) const
+    {
+        using T = typename Container::value_type;
+        auto field = FindField(tag, ArrayOf(PropTypeOf<T>()));
+        if (!field)
+            return false;
+        values.clear();
+        while (!field->AtEnd())
+            values.push_back(field->template Read<T>());
+        return true;
+    }
+    bool LoadTypes(IDTag tag, std::vector<String>& values) const;
+
+    /// An array of bytes where it lies in the FileStore.
+    std::optional<ByteSpan> LoadBytes(IDTag tag) const;
+
+    /// A value beyond those that the serialiser knows throws FutureVersionException.
+    template <class E>
+    bool LoadEnum(IDTag tag, E& value, EnumSerialiser<E> const& serialiser) const
+    {
+        auto field = FindEnumField(tag, PropType::Enum, serialiser.set);
+        if (field)
+            value = ReadEnum(*field, serialiser);
+        return field.has_value();
+    }
+
+    template <class E>
+    bool LoadEnums(IDTag tag, std::vector<E>& values, EnumSerialiser<E> const& serialiser) const
+    {
+        auto field = FindEnumField(tag, ArrayOf(PropType::Enum), serialiser.set);
+        if (!field)
+            return false;
+        values.clear();
+        while (!field->AtEnd())
+            values.push_back(ReadEnum(*field, serialiser));
+        return true;
+    }
+
+    /// Owned objects, which are fully loaded; each may be null.
+    bool LoadObject(IDTag tag, Counted<Serialisable>& object) const;
+    bool LoadObjects(IDTag tag, std::vector<Counted<Serialisable>>& objects) const;
+
+    /// An object that is not owned. It exists but may not be loaded yet, and goes away unless something owns it.
+    bool LoadReference(IDTag tag, Counted<Serialisable>& object) const;
+
+    /// True for an object that was in use before this stream was read. Load must not alter or adopt it.
+    bool IsExisting(Serialisable const* object) const;
+
+    /// Empty also when the stored class is another; one newer than `version` throws FutureVersionException.
+    std::optional<InSerialiser> LoadClass(IDTag tag, ClassUID uid, unsigned short version = 1) const;
+    std::optional<std::vector<InSerialiser>> LoadClasses(IDTag tag, ClassUID uid, unsigned short version = 1) const;
+
+    FileStore& GetFileStore() const;
+
+private:
+    friend class ObjectTableReader;
+
+    InSerialiser(ObjectTableReader& table, ByteSpan fields, int depth);
+
+    std::optional<ByteReader> FindField(IDTag tag, PropType type) const;
+    std::optional<ByteReader> FindEnumField(IDTag tag, PropType type, IDTag set) const;
+    std::optional<ByteReader> FindClassField(IDTag tag, PropType type, ClassUID uid, unsigned short version) const;
+
+    template <class E>
+    static E ReadEnum(ByteReader& field, EnumSerialiser<E> const& serialiser)
+    {
+        auto const value = field.Read<std::int32_t>();
+        if (value < static_cast<std::int32_t>(serialiser.first) || value > static_cast<std::int32_t>(serialiser.last))
+            throw FutureVersionException("Unknown value of the enumeration " + ToString(serialiser.set));
+        return static_cast<E>(value);
+    }
+
+    ObjectTableReader* m_table;
+    ByteSpan m_fields;
+    int m_depth;
+};
+
+} // namespace Kernel

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/kernel/Archive.h"
+#include "platform/kernel/InSerialiser.h"
+#include "platform/kernel/OutSerialiser.h"
+
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+
+/// The inside of an archive. It is a flat table of objects that name each other by position, so that neither saving
+/// nor loading recurses from object to object.
+namespace Kernel {
+
+/// For each object, the positions of those that it owns.
+using OwnershipGraph = std::vector<std::vector<std::uint32_t>>;
+
+template <class T>
+void AppendValue(Bytes& bytes, T value)
+{
+    bytes.resize(bytes.size() + sizeof value);
+    std::memcpy(bytes.data() + bytes.size() - sizeof value, &value, sizeof value);
+}
+
+std::uint32_t ToStoredCount(std::size_t count);
+
+class ObjectTableWriter
+{
+public:
+    explicit ObjectTableWriter(SaveOptions const& options);
+
+    void Write(Serialisable const& root, OutStream& stream);
+    ObjectList GetObjects() const;
+
+    bool IsFullSave() const { return m_mode == SaveMode::Full; }
+    /// The object's position; a new one is queued for writing.
+    std::uint32_t Add(Serialisable const& object);
+    /// Notes that the object being written owns this one. Returns its slot among those, from 1; 0 for null.
+    std::uint32_t AddOwned(Serialisable const* object);
+
+private:
+    Bytes MakeRecord(Serialisable const& object);
+
+    SaveMode m_mode;
+    std::unordered_map<Serialisable const*, std::uint32_t> m_existing;
+    std::vector<Serialisable const*> m_objects;
+    // Save may hand over objects that it made on the spot. The root is not here, because it need not be counted.
+    std::vector<Counted<Serialisable const>> m_keptAlive;
+    std::unordered_map<Serialisable const*, std::uint32_t> m_positions;
+    std::map<Bytes, std::uint32_t> m_positionsByValue;
+    OwnershipGraph m_owned;
+};
+
+class ObjectTableReader
+{
+public:
+    ObjectTableReader(Bytes bytes, std::span<Counted<Serialisable> const> existing);
+
+    ObjectList Read();
+
+    Counted<Serialisable> GetOwned(std::uint32_t slot) const;
+    Counted<Serialisable> GetReferenced(std::uint32_t number) const;
+    bool IsExisting(Serialisable const* object) const { return m_named.contains(object); }
+    FileStore& GetFileStore() { return m_store; }
+
+private:
+    struct Record
+    {
+        Counted<Serialisable> object;
+        unsigned short version = 0;
+        ByteSpan fields;
+    };
+
+    void ReadRecord(ByteReader& reader);
+
+    FileStore m_store;
+    std::span<Counted<Serialisable> const> m_existing;
+    std::unordered_set<Serialisable const*> m_named; ///< Those of the existing objects that the stream names.
+    std::vector<Record> m_records;
+    OwnershipGraph m_owned;
+    std::uint32_t m_current = 0;
+};
+
+} // namespace Kernel

@@ -1,0 +1,105 @@
+#include "platform/kernel/OutSerialiser.h"
+
+#include "platform/kernel/ObjectTable.h"
+
+#include <cstring>
+
+namespace Kernel {
+
+bool OutSerialiser::IsFullSave() const
+{
+    return m_table.IsFullSave();
+}
+
+void OutSerialiser::SaveObject(IDTag tag, Serialisable const* object)
+{
+    auto const slot = m_table.AddOwned(object);
+    SaveTypeI(tag, PropType::Object, &slot, sizeof slot);
+}
+
+void OutSerialiser::SaveObjects(IDTag tag, std::span<Serialisable const* const> objects)
+{
+    std::vector<std::uint32_t> slots;
+    slots.reserve(objects.size());
+    for (auto const* object : objects)
+        slots.push_back(m_table.AddOwned(object));
+    if (IsFullSave())
+        SaveTypeI(tag, ArrayOf(PropType::Object), slots.data(), slots.size() * sizeof(std::uint32_t));
+}
+
+void OutSerialiser::SaveReference(IDTag tag, Serialisable const* object)
+{
+    std::uint32_t const number = object ? m_table.Add(*object) + 1 : 0;
+    SaveTypeI(tag, PropType::Reference, &number, sizeof number);
+}
+
+void OutSerialiser::SaveClass(IDTag tag, ClassUID uid, unsigned short version, Body const& body)
+{
+    auto const field = BeginClassField(tag, PropType::Class, uid, version);
+    SaveNested(body);
+    EndBlock(field);
+}
+
+void OutSerialiser::SaveTypeI(IDTag tag, PropType type, void const* value, std::size_t size)
+{
+    auto const field = BeginField(tag, type);
+    Append(value, size);
+    EndBlock(field);
+}
+
+void OutSerialiser::SaveEnumValues(IDTag tag, PropType type, IDTag set, std::vector<std::int32_t> const& values)
+{
+    auto const field = BeginField(tag, type);
+    Append(&set, sizeof set);
+    Append(values.data(), values.size() * sizeof(std::int32_t));
+    EndBlock(field);
+}
+
+void OutSerialiser::SaveNested(Body const& body)
+{
+    if (m_depth >= MaxNestingDepth)
+        throw SaveException("Classes are nested too deeply to be saved");
+    auto const block = BeginBlock();
+    OutSerialiser nested(m_table, m_bytes, m_depth + 1);
+    body(nested);
+    EndBlock(block);
+}
+
+std::size_t OutSerialiser::BeginField(IDTag tag, PropType type)
+{
+    // The reader would only ever find the first, so a clash between a class and its base must not pass unnoticed.
+    if (std::ranges::find(m_tags, tag) != m_tags.end())
+        throw SaveException("The tag " + ToString(tag) + " is saved twice");
+    m_tags.push_back(tag);
+    Append(&tag, sizeof tag);
+    Append(&type, sizeof type);
+    return BeginBlock();
+}
+
+std::size_t OutSerialiser::BeginClassField(IDTag tag, PropType type, ClassUID uid, unsigned short version)
+{
+    auto const field = BeginField(tag, type);
+    Append(&uid, sizeof uid);
+    Append(&version, sizeof version);
+    return field;
+}
+
+std::size_t OutSerialiser::BeginBlock()
+{
+    AppendValue<std::uint32_t>(m_bytes, 0);
+    return m_bytes.size();
+}
+
+void OutSerialiser::EndBlock(std::size_t block)
+{
+    auto const size = ToStoredCount(m_bytes.size() - block);
+    std::memcpy(m_bytes.data() + block - sizeof size, &size, sizeof size);
+}
+
+void OutSerialiser::Append(void const* data, std::size_t size)
+{
+    auto const* const bytes = static_cast<std::uint8_t const*>(data);
+    m_bytes.insert(m_bytes.end(), bytes, bytes + size);
+}
+
+} // namespace Kernel

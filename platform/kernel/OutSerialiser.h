@@ -1,0 +1,120 @@
+#pragma once
+
+#include "platform/kernel/PropType.h"
+#include "platform/kernel/Serialisable.h"
+#include "platform/kernel/Stream.h"
+
+#include <functional>
+#include <iterator>
+
+namespace Kernel {
+
+class ObjectTableWriter;
+
+/// Writes the tagged fields of one object or nested class. A tag may be used only once.
+class CORVANE_API OutSerialiser
+{
+public:
+    class CORVANE_API SaveException : public OutStream::WriteException
+    {
+    public:
+        using WriteException::WriteException;
+    };
+
+    using Body = std::function<void(OutSerialiser&)>;
+
+    /// False when the caller only wants to learn which objects are referred to: arrays of objects and of classes are
+    /// then not written, and bulky data need not be.
+    bool IsFullSave() const;
+
+    /// A bool, number, point, rectangle or matrix.
+    template <class T>
+    void SaveType(IDTag tag, T const& value)
+    {
+        SaveTypeI(tag, PropTypeOf<T>(), &value, sizeof value);
+    }
+    void SaveType(IDTag tag, String const& value) { SaveTypeI(tag, PropType::String, value.data(), value.size()); }
+
+    /// Any container of the values that SaveType takes.
+    template <class Range>
+    void SaveTypes(IDTag tag, Range const& values)
+    {
+        using T = std::iter_value_t<decltype(std::begin(values))>;
+        if constexpr (std::is_same_v<T, String>) {
+            auto const field = BeginField(tag, ArrayOf(PropType::String));
+            for (String const& value : values) {
+                auto const element = BeginBlock();
+                Append(value.data(), value.size());
+                EndBlock(element);
+            }
+            EndBlock(field);
+        } else if constexpr (std::contiguous_iterator<decltype(std::begin(values))>) {
+            SaveTypeI(tag, ArrayOf(PropTypeOf<T>()), std::data(values), std::size(values) * sizeof(T));
+        } else {
+            auto const field = BeginField(tag, ArrayOf(PropTypeOf<T>()));
+            for (T const value : values)
+                Append(&value, sizeof value);
+            EndBlock(field);
+        }
+    }
+
+    template <class E>
+    void SaveEnum(IDTag tag, E value, EnumSerialiser<E> const& serialiser)
+    {
+        SaveEnumValues(tag, PropType::Enum, serialiser.set, {static_cast<std::int32_t>(value)});
+    }
+
+    template <class E>
+    void SaveEnums(IDTag tag, std::vector<E> const& values, EnumSerialiser<E> const& serialiser)
+    {
+        std::vector<std::int32_t> numbers;
+        for (E const value : values)
+            numbers.push_back(static_cast<std::int32_t>(value));
+        SaveEnumValues(tag, ArrayOf(PropType::Enum), serialiser.set, numbers);
+    }
+
+    /// Objects that the saved one owns; each may be null. Ownership must not form a cycle.
+    void SaveObject(IDTag tag, Serialisable const* object);
+    void SaveObjects(IDTag tag, std::span<Serialisable const* const> objects);
+
+    /// An object that the saved one does not own. Such links may form cycles.
+    void SaveReference(IDTag tag, Serialisable const* object);
+
+    /// A value with fields of its own but no identity.
+    void SaveClass(IDTag tag, ClassUID uid, unsigned short version, Body const& body);
+
+    /// One nested class per element, written by body(OutSerialiser&, element).
+    template <class Range, class ElementBody>
+    void SaveClassArray(IDTag tag, ClassUID uid, unsigned short version, Range const& elements, ElementBody body)
+    {
+        auto const start = m_bytes.size();
+        auto const field = BeginClassField(tag, ArrayOf(PropType::Class), uid, version);
+        for (auto const& element : elements)
+            SaveNested([&](OutSerialiser& nested) { body(nested, element); });
+        EndBlock(field);
+        if (!IsFullSave())
+            m_bytes.resize(start);
+    }
+
+private:
+    friend class ObjectTableWriter;
+
+    OutSerialiser(ObjectTableWriter& table, Bytes& bytes, int depth) : m_table(table), m_bytes(bytes), m_depth(depth) {}
+
+    void SaveTypeI(IDTag tag, PropType type, void const* value, std::size_t size);
+    void SaveEnumValues(IDTag tag, PropType type, IDTag set, std::vector<std::int32_t> const& values);
+    void SaveNested(Body const& body);
+    std::size_t BeginField(IDTag tag, PropType type);
+    std::size_t BeginClassField(IDTag tag, PropType type, ClassUID uid, unsigned short version);
+    /// A block is bytes preceded by their count.
+    std::size_t BeginBlock();
+    void EndBlock(std::size_t block);
+    void Append(void const* data, std::size_t size);
+
+    ObjectTableWriter& m_table;
+    Bytes& m_bytes;
+    int m_depth;
+    std::vector<IDTag> m_tags;
+};
+
+} // namespace Kernel

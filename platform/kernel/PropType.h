@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/kernel/Affine.h"
+#include "platform/kernel/Tag.h"
+
+#include <bit>
+#include <cstdint>
+
+namespace Kernel {
+
+static_assert(std::endian::native == std::endian::little, "Streams hold values as they lie in memory");
+
+/// What a saved field holds. Streams store these values.
+enum class PropType : std::uint8_t
+{
+    Byte = 1,
+    Bool = 2,
+    Int16 = 3,
+    Int64 = 4,
+    Int32 = 7,
+    Float = 9,
+    Double = 10,
+    String = 16,
+    Enum = 17,
+    Object = 18,
+    Reference = 19,
+    Class = 20,
+    IntRect = 34,
+    Point = 36,
+    Rect = 38,
+    Affine = 40,
+    Array = 0x80, ///< Added to the type of the elements.
+};
+
+constexpr PropType ArrayOf(PropType element)
+{
+    return static_cast<PropType>(static_cast<int>(element) | static_cast<int>(PropType::Array));
+}
+
+/// The code of a type that is stored as its bytes.
+template <class T>
+constexpr PropType PropTypeOf()
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return PropType::Bool;
+    else if constexpr (std::is_integral_v<T>)
+        return sizeof(T) == 1   ? PropType::Byte
+               : sizeof(T) == 2 ? PropType::Int16
+               : sizeof(T) == 4 ? PropType::Int32
+                                : PropType::Int64;
+    else if constexpr (std::is_same_v<T, float>)
+        return PropType::Float;
+    else if constexpr (std::is_same_v<T, double>)
+        return PropType::Double;
+    else if constexpr (std::is_same_v<T, RectT<int>>)
+        return PropType::IntRect;
+    else if constexpr (std::is_same_v<T, PointT<double>>)
+        return PropType::Point;
+    else if constexpr (std::is_same_v<T, RectT<double>>)
+        return PropType::Rect;
+    else {
+        static_assert(std::is_same_v<T, Affine>, "Save this with SaveEnum, SaveObject or SaveClass");
+        return PropType::Affine;
+    }
+}
+
+/// Names an enumeration in a stream and says which values this build knows.
+template <class E>
+struct EnumSerialiser
+{
+    IDTag set;
+    E first;
+    E last;
+};
+
+/// How deep objects may own objects, and classes nest, in a stream. It bounds every recursion over loaded data.
+inline constexpr int MaxNestingDepth = 512;
+
+} // namespace Kernel

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "platform/kernel/Archive.h"
+#include "platform/kernel/Cast.h"
+#include "platform/kernel/InSerialiser.h"
+#include "platform/kernel/OutSerialiser.h"
+
+// Saved fields that hold objects or values with fields of their own. Every Load function returns false and leaves the
+// field alone when the tag is absent. An object of the wrong class loads as an empty handle, with the result true.
+
+namespace Kernel::Detail {
+
+/// An interface is saved as the object that it belongs to.
+template <class T>
+Serialisable const* AsSerialisable(T const* object)
+{
+    if constexpr (std::is_base_of_v<Serialisable, T>)
+        return object;
+    else
+        return CachedInterfaceCast<Serialisable>(object);
+}
+
+} // namespace Kernel::Detail
+
+template <class T>
+void SaveObjectProperty(Kernel::OutSerialiser& out, Kernel::IDTag tag, Kernel::Counted<T> const& field)
+{
+    out.SaveObject(tag, Kernel::Detail::AsSerialisable(field.Get()));
+}
+
+template <class T>
+bool LoadObjectProperty(Kernel::InSerialiser const& in, Kernel::IDTag tag, Kernel::Counted<T>& field)
+{
+    Kernel::Counted<Kernel::Serialisable> object;
+    if (!in.LoadObject(tag, object))
+        return false;
+    field = CachedInterfaceCast<T>(object);
+    return true;
+}
+
+template <class T>
+void SaveObjectArrayProperty(Kernel::OutSerialiser& out, Kernel::IDTag tag,
+                             std::vector<Kernel::Counted<T>> const& field)
+{
+    std::vector<Kernel::Serialisable const*> objects;
+    objects.reserve(field.size());
+    for (auto const& element : field)
+        objects.push_back(Kernel::Detail::AsSerialisable(element.Get()));
+    out.SaveObjects(tag, objects);
+}
+
+template <class T>
+bool LoadObjectArrayProperty(Kernel::InSerialiser const& in, Kernel::IDTag tag, std::vector<Kernel::Counted<T>>& field)
+{
+    Kernel::ObjectList objects;
+    if (!in.LoadObjects(tag, objects))
+        return false;
+    field.clear();
+    for (auto const& object : objects)
+        field.push_back(CachedInterfaceCast<T>(object));
+    return true;
+}
+
+template <class T>
+void SaveWeakProperty(Kernel::OutSerialiser& out, Kernel::IDTag tag, Kernel::Weak<T> const& field)
+{
+    out.SaveReference(tag, Kernel::Detail::AsSerialisable(field.Lock().Get()));
+}
+
+template <class T>
+bool LoadWeakProperty(Kernel::InSerialiser const& in, Kernel::IDTag tag, Kernel::Weak<T>& field)
+{
+    Kernel::Counted<Kernel::Serialisable> object;
+    if (!in.LoadReference(tag, object))
+        return false;
+    field = CachedInterfaceCast<T>(object);
+    return true;
+}
+
+/// For a value class with `static ClassUID GetClassUID()`, `void Save(out) const` and `bool Load(in)`.
+template <class T>
+void SaveClassProperty(Kernel::OutSerialiser& out, Kernel::IDTag tag, T const& field)
+{
+    out.SaveClass(tag, T::GetClassUID(), 1, [&](Kernel::OutSerialiser& nested) { field.Save(nested); });
+}
+
+/// A stored class of another identifier counts as absent; one that cannot be read throws.
+template <class T>
+bool LoadClassProperty(Kernel::InSerialiser const& in, Kernel::IDTag tag, T& field)
+{
+    auto const nested = in.LoadClass(tag, T::GetClassUID());
+    if (nested && !field.Load(*nested))
+        throw Kernel::FutureVersionException("The field " + Kernel::ToString(tag) + " cannot be read");
+    return nested.has_value();
+}
+
+/// For a vector of such value classes.
+template <class T>
+void SaveClassArrayProperty(Kernel::OutSerialiser& out, Kernel::IDTag tag, std::vector<T> const& field)
+{
+    out.SaveClassArray(tag, T::GetClassUID(), 1, field,
+                       [](Kernel::OutSerialiser& nested, T const& element) { element.Save(nested); });
+}
+
+template <class T>
+bool LoadClassArrayProperty(Kernel::InSerialiser const& in, Kernel::IDTag tag, std::vector<T>& field)
+{
+    auto const elements = in.LoadClasses(tag, T::GetClassUID());
+    if (!elements)
+        return false;
+    field.clear();
+    for (auto const& element : *elements) {
+        if (!field.emplace_back().Load(element))
+            throw Kernel::FutureVersionException("The field " + Kernel::ToString(tag) + " cannot be read");
+    }
+    return true;
+}
+
+/// The one shared object that equals the given one, possibly that one itself. Neither may be changed afterwards.
+template <class T>
+Kernel::Counted<T const> ConsolidateObject(Kernel::Counted<T> const& object)
+{
+    return object ? CachedInterfaceCast<T const>(Kernel::FindConsolidatedObject(*object)) : nullptr;
+}

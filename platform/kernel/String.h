@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/kernel/Export.h"
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace Kernel {
+
+struct TEncUtf8
+{
+    using Char = char;
+};
+
+template <class Encoding>
+using StringT = std::basic_string<typename Encoding::Char>;
+
+/// The string of names, paths and values.
+using String = StringT<TEncUtf8>;
+
+/// Malformed sequences, surrogates and values beyond Unicode become U+FFFD.
+CORVANE_API std::u32string ToUtf32(std::string_view utf8);
+CORVANE_API String ToUtf8(std::u32string_view text);
+
+/// The shortest text that reads back as the same number, whatever the locale.
+CORVANE_API String ToStringT(double value);
+
+/// Appends the format with %1 to %9 replaced by the arguments.
+CORVANE_API void AppendFormatVT(String& text, std::string_view format, std::initializer_list<String> arguments);
+
+/// A text for the user, with the context under which a host looks up its translation.
+class LocalisedString
+{
+public:
+    LocalisedString() = default;
+    LocalisedString(String text, String context) : m_text(std::move(text)), m_context(std::move(context)) {}
+
+    /// A text that is shown as it stands: it has no context, so nothing translates it.
+    static LocalisedString CreateFakeFromString(String text) { return {std::move(text), {}}; }
+
+    String const& ToString() const { return m_text; }
+    String const& GetContext() const { return m_context; }
+
+    bool operator==(LocalisedString const&) const = default;
+
+private:
+    String m_text;
+    String m_context;
+};
+
+} // namespace Kernel

@@ -1,0 +1,37 @@
+#include "platform/renderer/Fill.h"
+
+#include "platform/kernel/Properties.h"
+
+namespace Renderer {
+
+CORVANE_REGISTER_VALUE(FillDescriptor, "@Fil"_tag);
+
+void Colour::Save(Kernel::OutSerialiser& out) const
+{
+    out.SaveTypes("RGBA"_tag, std::initializer_list<float>{red, green, blue, alpha});
+}
+
+bool Colour::Load(Kernel::InSerialiser const& in)
+{
+    std::vector<float> values;
+    in.LoadTypes("RGBA"_tag, values);
+    if (values.size() != 4)
+        return false;
+    *this = {values[0], values[1], values[2], values[3]};
+    return true;
+}
+
+void FillDescriptor::Save(Kernel::OutSerialiser& out) const
+{
+    if (m_colour)
+        SaveClassProperty(out, "Colr"_tag, *m_colour);
+}
+
+bool FillDescriptor::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned short)
+{
+    if (Colour colour; LoadClassProperty(in, "Colr"_tag, colour))
+        m_colour = colour;
+    return true;
+}
+
+} // namespace Renderer

@@ -1,0 +1,131 @@
+#include "commands/shapes/UngroupCommandBase.h"
+
+#include "platform/document/DocumentController.h"
+#include "platform/document/GroupNode.h"
+#include "platform/document/Notifications.h"
+
+namespace Commands {
+
+void UngroupCommandBase::Do()
+{
+    m_collected.emplace();
+    SelectionCommand::Do();
+    m_selections.Select(*this, m_collected->CloneImmutable());
+    m_collected.reset();
+}
+
+void UngroupCommandBase::Undo()
+{
+    SelectionCommand::Undo();
+    m_selections.Apply(*this);
+}
+
+void UngroupCommandBase::Redo()
+{
+    SelectionCommand::Redo();
+    m_selections.Apply(*this);
+}
+
+void UngroupCommandBase::Notify(Kernel::NotificationList& notifications)
+{
+    auto const controller = GetDocumentController();
+    if (GetDirection() != Direction::Teardown) {
+        Append<DocumentStructureChangedNotification>(notifications, controller, IsPreview());
+        m_selections.Notify(*this, notifications);
+    }
+    Append<InvalidateDocumentNotification>(notifications, controller, SpreadRects(m_invalidRect), GetSelection(),
+                                           IsPreview());
+    StructureCommandHelper::Notify(notifications);
+}
+
+void UngroupCommandBase::Receive(Kernel::NonCounted<Node> group)
+{
+    if (GetDirection() == Direction::Undo)
+        RestoreLastGroup();
+    else if (GetDirection() != Direction::Teardown && group->GetParent())
+        Dissolve(*group);
+}
+
+void UngroupCommandBase::Dissolve(Node& group)
+{
+    m_invalidRect = Kernel::UniteAreas(m_invalidRect, group.GetSpreadVisibleBox());
+    auto& record = m_records.emplace_back(UngroupAllGroupRecord{&group, group.GetParent(), group.GetNextSibling(), {}});
+    record.children.reserve(group.CountChildren());
+
+    for (auto const& child : group.GetChildren()) {
+        if (GetDirection() == Direction::Do)
+            m_collected->AddSelectable(child);
+        MoveChildOut(*child, record);
+    }
+    if (auto const* const synced = CachedInterfaceCast<CloudSyncedNode>(&group); synced && synced->GetBoxContents())
+        MoveChildOut(*synced->GetBoxContents(), record);
+    RemoveFromParent(&group);
+}
+
+void UngroupCommandBase::MoveChildOut(Node& child, UngroupAllGroupRecord& record)
+{
+    Node& group = *record.group;
+    record.children.push_back({&child, child.GetTransform(), child.GetFrameTextScale(), child.GetChildListType()});
+    EditChild(group, child, [&] {
+        child.Transform(group.GetTransform());
+        child.ScaleFrameText(group.GetFrameTextScale());
+        if (GetDirection() == Direction::Do)
+            PlanMove(&child, record.parent);
+        InsertChildBefore(record.parent, &child, &group, Edit::Move);
+    });
+}
+
+void UngroupCommandBase::RestoreLastGroup()
+{
+    if (m_records.empty())
+        return;
+    auto const record = std::move(m_records.back());
+    m_records.pop_back();
+    if (!record.IsComplete())
+        return;
+
+    Node& group = *record.group;
+    bool const restored = record.nextSibling ? InsertChildBefore(record.parent, &group, record.nextSibling)
+                                             : AddChildBack(record.parent, group.GetChildListType(), &group);
+    if (!restored)
+        return;
+
+    // The journal is unwound from its end; without one the children are appended from the first.
+    auto const moveBack = [&](UngroupAllChildRecord const& child) { MoveChildBack(child, group); };
+    if (IsJournalLost())
+        std::for_each(record.children.begin(), record.children.end(), moveBack);
+    else
+        std::for_each(record.children.rbegin(), record.children.rend(), moveBack);
+}
+
+void UngroupCommandBase::MoveChildBack(UngroupAllChildRecord const& child, Node& group)
+{
+    EditChild(group, *child.node, [&] {
+        child.node->SetTransform(child.transform);
+        child.node->SetFrameTextScale(child.frameTextScale);
+        if (IsJournalLost()) {
+            AddChildBack(&group, child.list, child.node, Edit::Move);
+        } else {
+            // Only the last move: a child of nested groups has made one for each.
+            UndoAdd(child.node);
+            UndoRemove(child.node);
+        }
+    });
+}
+
+void UngroupCommandBase::SaveUndoState(Kernel::OutSerialiser& out) const
+{
+    SaveClassArrayProperty(out, "UndR"_tag, m_records);
+    m_selections.Save(out);
+    out.SaveType("InvR"_tag, m_invalidRect);
+}
+
+void UngroupCommandBase::LoadUndoState(Kernel::InSerialiser const& in)
+{
+    LoadClassArrayProperty(in, "UndR"_tag, m_records);
+    m_selections.Load(in);
+    in.LoadType("InvR"_tag, m_invalidRect);
+    ForgetJournal();
+}
+
+} // namespace Commands

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "commands/shapes/UngroupRecords.h"
+#include "framework/OrderedSelectionCommand.h"
+#include "platform/document/SelectionChange.h"
+#include "platform/document/StructureCommandHelper.h"
+
+#include <functional>
+
+namespace Commands {
+
+/// What both ungroup commands do: each group that is received gives way to its children, which become the selection.
+class CORVANE_API UngroupCommandBase : public OrderedSelectionCommand<UngroupCommandBase>, public StructureCommandHelper
+{
+public:
+    void Do() override;
+    void Undo() override;
+    void Redo() override;
+    void Notify(Kernel::NotificationList& notifications) override;
+
+    virtual void Receive(Kernel::NonCounted<Node> group);
+
+protected:
+    /// Surrounds each change of a child, in either direction.
+    virtual void EditChild(Node& /*group*/, Node& /*child*/, std::function<void()> const& edit) { edit(); }
+
+    void SaveUndoState(Kernel::OutSerialiser& out) const;
+    void LoadUndoState(Kernel::InSerialiser const& in);
+
+    std::vector<UngroupAllGroupRecord> m_records; ///< A stack: Do and Redo push, Undo pops.
+
+private:
+    void Dissolve(Node& group);
+    void MoveChildOut(Node& child, UngroupAllGroupRecord& record);
+    void RestoreLastGroup();
+    void MoveChildBack(UngroupAllChildRecord const& child, Node& group);
+
+    Kernel::RectT<double> m_invalidRect;
+    std::optional<MutableSelection> m_collected;
+    SelectionChange m_selections;
+};
+
+} // namespace Commands

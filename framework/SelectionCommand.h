@@ -1,0 +1,171 @@
+#pragma once
+
+#include "platform/document/ProxyStateManager.h"
+
+class Visitor;
+
+/// Recognises one kind of selected object for a command.
+class CORVANE_API Translator
+{
+public:
+    virtual ~Translator() = default;
+    /// True when the object was handled, so that no later translator sees it.
+    virtual bool TranslateNode(Kernel::NonCounted<Kernel::Countable> object, Visitor& visitor) = 0;
+};
+
+/// An ordered chain of translators.
+class CORVANE_API Visitor
+{
+public:
+    virtual ~Visitor() = default;
+
+protected:
+    bool Translate(Kernel::NonCounted<Kernel::Countable> object)
+    {
+        return std::ranges::any_of(m_translators, [&](auto const& t) { return t->TranslateNode(object, *this); });
+    }
+
+    std::vector<std::unique_ptr<Translator>> m_translators;
+};
+
+/// Hands each I to `T::Receive(I*)`.
+template <class T, class I>
+class TerminatingTranslatorT : public Translator
+{
+public:
+    bool TranslateNode(Kernel::NonCounted<Kernel::Countable> object, Visitor& visitor) override
+    {
+        auto* const received = CachedInterfaceCast<I>(object);
+        if (received)
+            static_cast<T&>(visitor).Receive(received);
+        return received;
+    }
+};
+
+template <class T>
+class CORVANE_API VisitorT : public Visitor
+{
+protected:
+    /// Appends a translator for each class or interface, in order.
+    template <class... I>
+    void AddTranslators()
+    {
+        (m_translators.push_back(std::make_unique<TerminatingTranslatorT<T, I>>()), ...);
+    }
+};
+
+/// Applies the command T to every object of its selection. Each phase visits the selection, Undo backwards, and T's
+/// Receive acts on GetDirection.
+template <class T>
+class CORVANE_API SelectionCommand : public SelectionCommandProxyStateManager, public VisitorT<T>
+{
+public:
+    void Do() override
+    {
+        SelectionCommandBase::Do();
+        _Visit();
+    }
+
+    void Undo() override
+    {
+        SelectionCommandBase::Undo();
+        _Visit();
+    }
+
+    void Redo() override
+    {
+        SelectionCommandBase::Redo();
+        _Visit();
+    }
+
+    void Teardown() override
+    {
+        SelectionCommandBase::Teardown();
+        _Visit();
+    }
+
+    virtual bool VisitInReverse() const { return false; }
+    virtual bool DoInReverse() const { return VisitInReverse() != (GetDirection() == Direction::Undo); }
+
+    /// The item being visited, or else the last one that was.
+    Kernel::Counted<SelectionItem const> GetSelectionItem() const { return m_currentItem; }
+
+protected:
+    explicit SelectionCommand(Kernel::Counted<Selection const> selection = {})
+        : SelectionCommandProxyStateManager(std::move(selection))
+    {}
+
+    virtual void _Visit()
+    {
+        bool const reverse = DoInReverse();
+        auto const selection = GetSelection();
+        if (!selection)
+            return;
+        auto const visit = [this](Kernel::Counted<SelectionItem const> const& item) {
+            m_currentItem = item;
+            VisitObject(item->GetSelectable());
+        };
+        if (reverse)
+            std::for_each(selection->rbegin(), selection->rend(), visit);
+        else
+            std::for_each(selection->begin(), selection->end(), visit);
+    }
+
+    /// Offers the object to the translators; false when none takes it. Receive may call this for a group's children.
+    bool VisitObject(Kernel::NonCounted<Kernel::Countable> object)
+    {
+        PreVisitSubSelection(object);
+        bool const handled = this->Translate(object);
+        PostVisitSubSelection(object);
+        return handled;
+    }
+
+    void PreVisitSubSelection(Kernel::NonCounted<Kernel::Countable> object)
+    {
+        if (NeedToManage(object))
+            StoreInterfaces(object);
+    }
+
+    void PostVisitSubSelection(Kernel::NonCounted<Kernel::Countable> object)
+    {
+        if (NeedToManage(object))
+            RestoreInterfaces(object);
+    }
+
+private:
+    Kernel::Counted<SelectionItem const> m_currentItem;
+};
+
+/// A selection command for the objects that have the interface I.
+template <class T, class I>
+class CORVANE_API SelectionCommandWithSingleInterface : public SelectionCommand<T>
+{
+public:
+    void Receive(Kernel::NonCounted<I> object) { ReceiveInterface(object); }
+
+protected:
+    explicit SelectionCommandWithSingleInterface(Kernel::Counted<Selection const> selection = {})
+        : SelectionCommand<T>(std::move(selection))
+    {
+        this->template AddTranslators<I>();
+    }
+
+    virtual void ReceiveInterface(Kernel::NonCounted<I> object) = 0;
+};
+
+/// A selection command for nodes of any class.
+template <class T>
+class CORVANE_API SelectionCommandWithNodeInterfaces : public SelectionCommand<T>
+{
+public:
+    void Receive(Kernel::NonCounted<Node> node) { ReceiveNode(node); }
+
+protected:
+    explicit SelectionCommandWithNodeInterfaces(Kernel::Counted<Selection const> selection = {})
+        : SelectionCommand<T>(std::move(selection))
+    {
+        this->template AddTranslators<Node>();
+    }
+
+    virtual void ReceiveNode(Kernel::NonCounted<Node> node) = 0;
+};

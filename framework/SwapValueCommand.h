@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/document/DocumentCommand.h"
+
+/// A command that replaces one value: Do notes the old one, Undo puts it back. The derived class says where the value
+/// lives, and saves both under its own tags.
+template <class Value>
+class CORVANE_API SwapValueCommand : public DocumentCommand
+{
+public:
+    void Do() override
+    {
+        if (HasTarget())
+            m_oldValue = GetValue();
+        Apply(Direction::Do, m_newValue);
+    }
+
+    void Undo() override { Apply(Direction::Undo, m_oldValue); }
+    void Redo() override { Apply(Direction::Redo, m_newValue); }
+
+protected:
+    explicit SwapValueCommand(Value newValue = {}) : m_newValue(std::move(newValue)) {}
+
+    /// A stored command may name no target; it then changes nothing.
+    virtual bool HasTarget() const { return true; }
+    virtual Value GetValue() const = 0;
+    virtual void SetValue(Value const& value) = 0;
+
+    Value m_newValue;
+    Value m_oldValue{};
+
+private:
+    void Apply(Direction direction, Value const& value)
+    {
+        SetDirection(direction);
+        if (HasTarget())
+            SetValue(value);
+    }
+};

@@ -1,0 +1,224 @@
+#include "platform/document/CommandQueue.h"
+
+#include "platform/document/DocumentController.h"
+#include "platform/kernel/Abortable.h"
+#include "platform/kernel/Exception.h"
+
+namespace {
+
+/// Drops what the front end does not want and merges what shares a dedupe identifier.
+Kernel::NotificationList Condense(Kernel::NotificationList const& notifications)
+{
+    Kernel::NotificationList condensed;
+    for (auto const& later : notifications) {
+        auto const absorbs = [&](Kernel::Counted<Kernel::Notification>& earlier) {
+            auto const merged = earlier->GetDedupeId() == later->GetDedupeId() ? earlier->Merge(later) : nullptr;
+            if (merged)
+                earlier = merged;
+            return merged != nullptr;
+        };
+        if (later->ShouldForwardToFrontEnd() &&
+            (later->GetDedupeId() == Kernel::Notification::NoDedupeId || std::ranges::none_of(condensed, absorbs)))
+            condensed.push_back(later);
+    }
+    return condensed;
+}
+
+} // namespace
+
+CommandQueue::Outcome CommandQueue::Execute(Kernel::Counted<DocumentCommand> command)
+{
+    auto outcome = Outcome::Refused;
+    try {
+        if (command)
+            TakeTurn([&] { outcome = Dequeue(std::move(command)); });
+    } catch (Kernel::AbortException const&) {
+        return Outcome::Aborted;
+    }
+    return outcome;
+}
+
+bool CommandQueue::Undo()
+{
+    bool possible = false;
+    TakeTurn([&] {
+        DropPreview();
+        if ((possible = GetUndoCount() > 0)) {
+            m_lastDone.reset();
+            Run(m_history.entries[m_history.doneCount - 1], &Command::Undo);
+            --m_history.doneCount;
+        }
+    });
+    return possible;
+}
+
+bool CommandQueue::Redo()
+{
+    bool possible = false;
+    TakeTurn([&] {
+        DropPreview();
+        if ((possible = GetRedoCount() > 0)) {
+            Run(m_history.entries[m_history.doneCount], &Command::Redo);
+            ++m_history.doneCount;
+        }
+    });
+    return possible;
+}
+
+void CommandQueue::CancelPreview()
+{
+    TakeTurn([&] { DropPreview(); });
+}
+
+void CommandQueue::ClearHistory()
+{
+    TakeTurn([&] {
+        DropPreview();
+        DropEntriesFrom(0);
+        m_history.doneCount = 0;
+        m_lastDone.reset();
+    });
+}
+
+void CommandQueue::SetHistory(History history)
+{
+    ClearHistory();
+    m_history = std::move(history);
+}
+
+void CommandQueue::TakeTurn(std::function<void()> const& work)
+{
+    std::vector<Kernel::NotificationList> steps;
+    std::exception_ptr failure;
+    {
+        std::lock_guard const turn(m_turn);
+        DomainWriterSession const writer(m_controller);
+        try {
+            work();
+        } catch (...) {
+            // Earlier steps, such as taking back a preview, did happen and must still be reported.
+            failure = std::current_exception();
+        }
+        steps = std::exchange(m_undelivered, {});
+    }
+    for (auto const& notifications : steps) {
+        if (m_listener)
+            m_listener(Condense(notifications));
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+CommandQueue::Outcome CommandQueue::Dequeue(Kernel::Counted<DocumentCommand> command)
+{
+    // Before the command prepares itself, so that it sees the document without the preview.
+    History::Entry earlierPreview;
+    if (command->IsPreview())
+        earlierPreview = UndoPreview();
+    else if (command->ClearsPreviewCommands() || command->ShouldStackForUndo())
+        DropPreview();
+
+    command->PostDequeueWithMutableController(&m_controller);
+    if (command->IsUntrusted() && !command->ValidateUntrusted())
+        return Outcome::Refused;
+    if (auto replacement = command->GetReplacementCommand()) {
+        replacement->SetPreview(command->IsPreview());
+        if (command->IsUntrusted())
+            replacement->MarkUntrusted();
+        return Dequeue(std::move(replacement));
+    }
+    return command->IsPreview() ? RunPreview(command, earlierPreview) : RunAndStack(command);
+}
+
+CommandQueue::Outcome CommandQueue::RunPreview(Kernel::Counted<DocumentCommand> const& command,
+                                               History::Entry const& earlier)
+{
+    History::Entry preview{command, m_controller.GetCurrentSpread()};
+    if (earlier.command && earlier.command->CanMerge(command) && earlier.command->Merge(command))
+        preview.command = earlier.command;
+    else if (earlier.command)
+        Run({earlier.command}, &Command::Teardown);
+
+    Run(preview, &Command::Do);
+    if (!preview.command->ShouldStackForUndo())
+        return Outcome::NotStacked;
+    m_preview = preview;
+    return Outcome::Previewed;
+}
+
+CommandQueue::Outcome CommandQueue::RunAndStack(Kernel::Counted<DocumentCommand> const& command)
+{
+    History::Entry const entry{command, m_controller.GetCurrentSpread()};
+    bool const followsClosely =
+        m_lastDone && m_clock() - *m_lastDone <= m_history.entries.back().command->MergeTimeout();
+    Perform(*command, &Command::Do);
+    if (!command->ShouldStackForUndo()) {
+        Collect(*command);
+        return Outcome::NotStacked;
+    }
+    DropEntriesFrom(m_history.doneCount);
+    Collect(*command);
+
+    bool const merged = followsClosely && MergeIntoLast(entry);
+    if (!merged) {
+        m_history.entries.push_back(entry);
+        ++m_history.doneCount;
+    }
+    m_lastDone = m_clock();
+    return merged ? Outcome::Merged : Outcome::Stacked;
+}
+
+bool CommandQueue::MergeIntoLast(History::Entry const& later)
+{
+    auto const& last = m_history.entries.back();
+    return last.spread == later.spread && last.command->CanMerge(later.command) && last.command->Merge(later.command);
+}
+
+History::Entry CommandQueue::UndoPreview()
+{
+    auto preview = std::exchange(m_preview, {});
+    if (preview.command) {
+        // The user did not ask for this step, so it must not turn the page.
+        auto const spread = m_controller.GetCurrentSpread();
+        Run(preview, &Command::Undo);
+        m_controller.SetCurrentSpread(spread);
+    }
+    return preview;
+}
+
+void CommandQueue::DropPreview()
+{
+    if (auto const preview = UndoPreview(); preview.command)
+        Run({preview.command}, &Command::Teardown);
+}
+
+void CommandQueue::DropEntriesFrom(std::size_t first)
+{
+    while (m_history.entries.size() > first) {
+        auto const command = std::move(m_history.entries.back().command);
+        m_history.entries.pop_back();
+        Run({command}, &Command::Teardown);
+    }
+}
+
+void CommandQueue::Run(History::Entry const& entry, Step step)
+{
+    m_controller.SetCurrentSpread(entry.spread);
+    Perform(*entry.command, step);
+    Collect(*entry.command);
+}
+
+void CommandQueue::Perform(DocumentCommand& command, Step step)
+{
+    // A request to cancel an earlier step must not cut an Undo or Redo short.
+    if (step != &Command::Do)
+        Kernel::SetAborted(command.GetProgressAbortPointer(), false);
+    (command.*step)();
+    if (step != &Command::Teardown && !command.IsPreview() && command.MakesDOMDirty())
+        m_dirty = true;
+}
+
+void CommandQueue::Collect(DocumentCommand& command)
+{
+    command.Notify(m_undelivered.emplace_back());
+}

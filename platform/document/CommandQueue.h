@@ -1,0 +1,93 @@
+#pragma once
+
+#include "platform/document/DocumentCommand.h"
+
+#include <functional>
+#include <mutex>
+
+class SpreadNode;
+
+/// The commands that can be undone and redone.
+struct History
+{
+    struct Entry
+    {
+        Kernel::Counted<DocumentCommand> command;
+        /// Current when the command ran. Several commands undo on whichever spread is current.
+        Kernel::Counted<SpreadNode> spread;
+    };
+
+    std::vector<Entry> entries;
+    std::size_t doneCount = 0;
+};
+
+/// Runs a document's commands one at a time under its writer lock, and keeps their history. Callers on other threads
+/// wait their turn.
+class CORVANE_API CommandQueue
+{
+public:
+    enum class Outcome
+    {
+        Stacked,
+        Merged, ///< Done, and absorbed by the command before it.
+        Previewed,
+        NotStacked,
+        Refused,
+        Aborted,
+    };
+
+    using Listener = std::function<void(Kernel::NotificationList const&)>;
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    explicit CommandQueue(DocumentController& controller) : m_controller(controller) {}
+
+    /// The listener gets each step's notifications once the lock is released, so it may run further commands.
+    void SetListener(Listener listener) { m_listener = std::move(listener); }
+    /// Times the gap between commands that might merge.
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
+
+    /// A command that throws is not stacked. Any exception but Kernel::AbortException reaches the caller.
+    Outcome Execute(Kernel::Counted<DocumentCommand> command);
+    /// False when there is nothing to undo or redo.
+    bool Undo();
+    bool Redo();
+    /// Takes back the command being previewed, if any.
+    void CancelPreview();
+    /// Tears down every command.
+    void ClearHistory();
+
+    History const& GetHistory() const { return m_history; }
+    void SetHistory(History history);
+    std::size_t GetUndoCount() const { return m_history.doneCount; }
+    std::size_t GetRedoCount() const { return m_history.entries.size() - m_history.doneCount; }
+
+    /// Whether a command has changed the document since MarkSaved.
+    bool IsDirty() const { return m_dirty; }
+    void MarkSaved() { m_dirty = false; }
+
+private:
+    using Step = void (Command::*)();
+
+    void TakeTurn(std::function<void()> const& work);
+    Outcome Dequeue(Kernel::Counted<DocumentCommand> command);
+    Outcome RunPreview(Kernel::Counted<DocumentCommand> const& command, History::Entry const& earlier);
+    Outcome RunAndStack(Kernel::Counted<DocumentCommand> const& command);
+    bool MergeIntoLast(History::Entry const& later);
+    History::Entry UndoPreview();
+    void DropPreview();
+    void DropEntriesFrom(std::size_t first);
+    void Run(History::Entry const& entry, Step step);
+    void Perform(DocumentCommand& command, Step step);
+    void Collect(DocumentCommand& command);
+
+    DocumentController& m_controller;
+    std::mutex m_turn; // the writer lock cannot serve, since commands release it while they work
+    History m_history;
+    History::Entry m_preview;
+    /// When the last entry was done; nothing once it may no longer absorb its successor.
+    std::optional<std::chrono::steady_clock::time_point> m_lastDone;
+    std::vector<Kernel::NotificationList> m_undelivered;
+    Listener m_listener;
+    Clock m_clock = std::chrono::steady_clock::now;
+    bool m_dirty = false;
+};

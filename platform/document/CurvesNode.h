@@ -1,0 +1,93 @@
+#pragma once
+
+#include "platform/document/Node.h"
+#include "platform/document/StyleInterfaces.h"
+#include "platform/geometry/Curve.h"
+
+/// An outline that can be read.
+class CORVANE_API ConstCurvesInterface : public virtual Kernel::Countable
+{
+public:
+    /// The outline in base space; may be null.
+    virtual Kernel::Counted<Geometry::PolyCurveDbl const> GetPresentationCurves() const = 0;
+    virtual Geometry::WindingOrderMode GetConstCurvesWindingOrderMode() const
+    {
+        return Geometry::WindingOrderMode::NonZero;
+    }
+};
+
+/// An outline that can be replaced in place.
+class CORVANE_API MutableCurvesInterface : public virtual Kernel::Countable
+{
+public:
+    virtual Kernel::Counted<Geometry::PolyCurveDbl const> GetCurves() const = 0;
+    virtual void SetCurves(Kernel::Counted<Geometry::PolyCurveDbl const> curves) = 0;
+    virtual void SetMutableCurvesWindingOrderMode(Geometry::WindingOrderMode mode) = 0;
+};
+
+/// A node that fills and strokes an outline.
+class CORVANE_API CurvesNode : public Node,
+                               public ConstCurvesInterface,
+                               public BrushFillInterface,
+                               public LineStyleInterface
+{
+public:
+    Kernel::RectT<double> GetBaseBox() const override;
+
+    void Save(Kernel::OutSerialiser& out) const override;
+    bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
+
+protected:
+    Kernel::RectT<double> GetOwnVisibleBox(Geometry::Transform const& baseToTarget) const override;
+};
+
+/// A shape of freely editable curves.
+class CORVANE_API PolyCurveNode : public CurvesNode, public MutableCurvesInterface
+{
+    CORVANE_SERIALISABLE(PolyCurveNode)
+
+    explicit PolyCurveNode(Kernel::Counted<Geometry::PolyCurveDbl const> curves = {}) : m_curves(std::move(curves)) {}
+
+    Kernel::Counted<Geometry::PolyCurveDbl const> GetPresentationCurves() const override { return m_curves; }
+    Geometry::WindingOrderMode GetConstCurvesWindingOrderMode() const override { return m_winding; }
+    Kernel::Counted<Geometry::PolyCurveDbl const> GetCurves() const override { return m_curves; }
+    void SetCurves(Kernel::Counted<Geometry::PolyCurveDbl const> curves) override { m_curves = std::move(curves); }
+    void SetMutableCurvesWindingOrderMode(Geometry::WindingOrderMode mode) override { m_winding = mode; }
+
+    void Save(Kernel::OutSerialiser& out) const override;
+    bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
+
+protected:
+    Kernel::Counted<Node> CloneWithoutChildren() const override { return Kernel::MakeCounted<PolyCurveNode>(*this); }
+
+private:
+    Kernel::Counted<Geometry::PolyCurveDbl const> m_curves;
+    Geometry::WindingOrderMode m_winding = Geometry::WindingOrderMode::EvenOdd;
+};
+
+/// A rectangle or ellipse. Its outline follows from its box, so it cannot be edited in place.
+class CORVANE_API ShapeNode : public CurvesNode
+{
+    CORVANE_SERIALISABLE(ShapeNode)
+
+    enum class Kind
+    {
+        Rectangle,
+        Ellipse,
+    };
+
+    explicit ShapeNode(Kind kind = Kind::Rectangle, Kernel::RectT<double> const& box = {}) : m_kind(kind), m_box(box) {}
+
+    Kernel::Counted<Geometry::PolyCurveDbl const> GetPresentationCurves() const override;
+    Kernel::RectT<double> GetBaseBox() const override { return m_box; }
+
+    void Save(Kernel::OutSerialiser& out) const override;
+    bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
+
+protected:
+    Kernel::Counted<Node> CloneWithoutChildren() const override { return Kernel::MakeCounted<ShapeNode>(*this); }
+
+private:
+    Kind m_kind;
+    Kernel::RectT<double> m_box;
+};

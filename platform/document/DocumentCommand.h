@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/document/Command.h"
+#include "platform/kernel/Serialisable.h"
+
+#include <chrono>
+
+class DocumentController;
+class Selection;
+
+/// The base of every command that edits a document and can be stored.
+class CORVANE_API DocumentCommand : public DomainCommand, public Kernel::Serialisable
+{
+    CORVANE_SERIALISABLE_BASE()
+
+    /// Set from PostDequeueWithMutableController or PostLoad on.
+    Kernel::Counted<DocumentController> GetDocumentController() const { return m_controller.Lock(); }
+    void SetDocumentController(Kernel::NonCounted<DocumentController> controller);
+
+    /// Called before Do, to prepare what needs the document. It may be called more than once.
+    virtual void PostDequeueWithMutableController(Kernel::NonCounted<DocumentController> controller);
+    /// Called after Load. An owner forwards this, like the above, to its sub-commands.
+    virtual void PostLoad(Kernel::NonCounted<DocumentController> controller);
+
+    /// A command with the same parameters that has not been done; nothing when it cannot be copied.
+    virtual Kernel::Counted<DocumentCommand> Clone() const { return nullptr; }
+    /// The command to run instead, for a class that is kept only so that stored data can be read.
+    virtual Kernel::Counted<DocumentCommand> GetReplacementCommand() { return nullptr; }
+    /// What the command works on: the document's current selection unless it has its own.
+    virtual Kernel::Counted<Selection const> GetSelection();
+
+    /// A preview is shown but not stacked: the queue takes it back before the next command.
+    bool IsPreview() const { return m_preview; }
+    void SetPreview(bool preview) { m_preview = preview; }
+
+    bool CanMerge(Kernel::Counted<Command const> later) const override;
+    /// How soon the next command must follow to be offered to Merge.
+    virtual std::chrono::milliseconds MergeTimeout() const { return std::chrono::seconds(1); }
+
+    virtual bool MakesDOMDirty() const { return true; }
+    virtual bool CanOnlyOperateOnCurrentSpread() const { return false; }
+
+    // For the application's menus and macro recorder.
+    virtual bool CanRepeat() const { return false; }
+    virtual bool IsUnsupportedBeta() const { return false; }
+    virtual bool ShouldStackForMacro() const { return true; }
+    virtual bool ShouldPresentInMacro() const { return true; }
+
+    void Save(Kernel::OutSerialiser& out) const override;
+    bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
+
+protected:
+    /// Prepares and does a sub-command that was built while this one runs.
+    void RunSubCommand(DocumentCommand& command) const;
+
+private:
+    Kernel::Weak<DocumentController> m_controller; // which owns the history, and so this command
+    bool m_preview = false;
+};
+
+/// A description with the usual translation context.
+inline Kernel::LocalisedString CommandDescription(Kernel::String text)
+{
+    return {std::move(text), "Command description"};
+}

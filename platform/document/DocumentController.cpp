@@ -1,0 +1,28 @@
+#include "platform/document/DocumentController.h"
+
+DocumentController::DocumentController(Kernel::Counted<DocumentNode> document) : m_document(std::move(document)) {}
+
+Kernel::Counted<DocumentController> DocumentController::Create(Kernel::RectT<double> const& spreadBox)
+{
+    auto const document = Kernel::MakeCounted<DocumentNode>();
+    document->AddChildBack(NodeChildListType::Main, Kernel::MakeCounted<SpreadNode>(spreadBox));
+    return Kernel::MakeCounted<DocumentController>(document);
+}
+
+Kernel::Counted<SpreadNode> DocumentController::GetCurrentSpread() const
+{
+    if (m_currentSpread && m_currentSpread->GetParent() == m_document)
+        return m_currentSpread;
+    return CachedInterfaceCast<SpreadNode>(m_document->GetFirstChild());
+}
+
+void DocumentController::SetCurrentSpread(Kernel::Counted<SpreadNode> const& spread)
+{
+    if (spread && spread->GetParent() == m_document)
+        m_currentSpread = spread;
+}
+
+void DocumentController::SetSelection(Kernel::Counted<Selection const> selection)
+{
+    m_selection = selection ? std::move(selection) : Kernel::Counted<Selection const>(Kernel::MakeCounted<Selection>());
+}

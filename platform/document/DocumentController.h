@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/document/CommandQueue.h"
+#include "platform/document/DocumentNode.h"
+#include "platform/document/DomainController.h"
+#include "platform/document/Selection.h"
+#include "platform/document/SpreadNode.h"
+
+/// An open document with its current spread, selection and history.
+class CORVANE_API DocumentController : public DomainController
+{
+public:
+    explicit DocumentController(Kernel::Counted<DocumentNode> document);
+    /// A new document of one spread.
+    static Kernel::Counted<DocumentController> Create(Kernel::RectT<double> const& spreadBox);
+
+    CommandQueue& GetQueue() { return m_queue; }
+    CommandQueue const& GetQueue() const { return m_queue; }
+    Kernel::Counted<DocumentNode> const& GetDocument() const { return m_document; }
+
+    /// Falls back to the first spread; null only in a document without any.
+    Kernel::Counted<SpreadNode> GetCurrentSpread() const;
+    /// Ignores a spread that is not in the document.
+    void SetCurrentSpread(Kernel::Counted<SpreadNode> const& spread);
+
+    /// Never null.
+    Kernel::Counted<Selection const> const& GetSelection() const { return m_selection; }
+    void SetSelection(Kernel::Counted<Selection const> selection);
+
+    /// Whether the user is looking at this document.
+    bool IsActive() const { return m_active; }
+    void SetActive(bool active) { m_active = active; }
+
+private:
+    Kernel::Counted<DocumentNode> m_document;
+    Kernel::Counted<SpreadNode> m_currentSpread;
+    Kernel::Counted<Selection const> m_selection = Kernel::MakeCounted<Selection>();
+    bool m_active = true;
+    CommandQueue m_queue{*this};
+};

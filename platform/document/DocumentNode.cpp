@@ -1,0 +1,26 @@
+#include "platform/document/DocumentNode.h"
+
+#include "platform/document/SpreadNode.h"
+#include "platform/kernel/Properties.h"
+
+CORVANE_REGISTER(DocumentNode, "@Doc"_tag);
+
+std::vector<Kernel::Counted<SpreadNode>> DocumentNode::GetSpreads() const
+{
+    std::vector<Kernel::Counted<SpreadNode>> spreads;
+    for (Node* child = GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (auto* const spread = CachedInterfaceCast<SpreadNode>(child))
+            spreads.emplace_back(spread);
+    }
+    return spreads;
+}
+
+void DocumentNode::Save(Kernel::OutSerialiser& out) const
+{
+    Node::Save(out);
+}
+
+bool DocumentNode::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version)
+{
+    return Node::Load(in, store, version);
+}

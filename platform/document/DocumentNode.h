@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/document/Node.h"
+
+/// The root of the tree. Its children are the spreads; it also holds whatever belongs to the document as a whole.
+class CORVANE_API DocumentNode : public Node
+{
+    CORVANE_SERIALISABLE(DocumentNode)
+
+    std::vector<Kernel::Counted<SpreadNode>> GetSpreads() const;
+
+    void Save(Kernel::OutSerialiser& out) const override;
+    bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
+
+protected:
+    /// A document is copied by saving it.
+    Kernel::Counted<Node> CloneWithoutChildren() const override { return nullptr; }
+    bool CanBeChildOf(Node const&) const override { return false; }
+};

@@ -1,0 +1,203 @@
+#include "platform/document/Node.h"
+
+#include "platform/document/SpreadNode.h"
+#include "platform/kernel/Properties.h"
+
+namespace {
+
+constexpr Kernel::EnumSerialiser<NodeChildListType> ChildLists{"ChLs"_tag, AllChildLists.front(), AllChildLists.back()};
+
+/// "@Ch0" to "@Ch6".
+Kernel::IDTag GetTag(NodeChildListType list)
+{
+    return Kernel::IDTag{static_cast<std::uint32_t>("@Ch0"_tag) + static_cast<std::uint32_t>(list)};
+}
+
+} // namespace
+
+Node::Node(Node const& other)
+    : Kernel::Countable(), Kernel::Serialisable(), Selectable(), TransformInterface(other),
+      m_description(other.m_description), m_guid(other.m_guid), m_visible(other.m_visible),
+      m_excludedFromUngroup(other.m_excludedFromUngroup)
+{
+    SetLinkMaster(other.m_linkMaster);
+}
+
+Node::~Node()
+{
+    // One at a time: each child owns the next, so releasing the first would recurse through the whole list.
+    for (auto& list : m_children) {
+        while (list.last)
+            list.last->RemoveFromParent();
+    }
+    SetLinkMaster(nullptr);
+    for (Node* linked : m_linkedNodes)
+        linked->m_linkMaster = nullptr;
+}
+
+std::size_t Node::GetIndexInList() const
+{
+    if (!m_parent)
+        return 0;
+    if (auto const& list = m_parent->GetList(m_listType); !std::exchange(list.indexed, true)) {
+        std::size_t index = 0;
+        for (Node const* node = list.first; node; node = node->m_next)
+            node->m_index = index++;
+    }
+    return m_index;
+}
+
+bool Node::IsWithin(Node const& ancestor) const
+{
+    Node const* node = this;
+    while (node && node != &ancestor)
+        node = node->m_parent;
+    return node;
+}
+
+SpreadNode* Node::GetSpread() const
+{
+    for (auto* node = const_cast<Node*>(this); node; node = node->m_parent) {
+        if (auto* const spread = CachedInterfaceCast<SpreadNode>(node))
+            return spread;
+    }
+    return nullptr;
+}
+
+std::vector<Kernel::Counted<Node>> Node::GetChildren(NodeChildListType list) const
+{
+    std::vector<Kernel::Counted<Node>> children;
+    children.reserve(CountChildren(list));
+    for (Node* child = GetFirstChild(list); child; child = child->m_next)
+        children.emplace_back(child);
+    return children;
+}
+
+bool Node::InsertChild(NodeChildListType listType, Kernel::Counted<Node> const& child, Node* next)
+{
+    if (!child || child->m_parent || IsWithin(*child) || !child->CanBeChildOf(*this))
+        return false;
+    if (next && (next->m_parent != this || next->m_listType != listType))
+        return false;
+
+    auto& list = GetList(listType);
+    child->m_parent = this;
+    child->m_listType = listType;
+    child->m_previous = std::exchange(next ? next->m_previous : list.last, child);
+    child->m_next = std::exchange(child->m_previous ? child->m_previous->m_next : list.first, child);
+    ++list.count;
+    list.indexed = false;
+    return true;
+}
+
+Kernel::Counted<Node> Node::RemoveFromParent()
+{
+    if (!m_parent)
+        return nullptr;
+    auto& list = m_parent->GetList(m_listType);
+    (m_next ? m_next->m_previous : list.last) = m_previous;
+    auto self = std::exchange(m_previous ? m_previous->m_next : list.first, std::move(m_next));
+    --list.count;
+    list.indexed = false;
+    m_parent = m_previous = nullptr;
+    return self;
+}
+
+Kernel::Counted<Node> Node::Clone() const
+{
+    auto copy = CloneWithoutChildren();
+    if (!copy)
+        return nullptr;
+    for (auto const list : AllChildLists) {
+        for (Node const* child = GetFirstChild(list); child; child = child->m_next)
+            copy->AddChildBack(list, child->Clone());
+    }
+    return copy;
+}
+
+Geometry::Transform Node::GetLocalToSpreadTransform() const
+{
+    return m_parent ? m_parent->GetBaseToSpreadTransform() : Geometry::Transform::Identity();
+}
+
+Kernel::RectT<double> Node::GetBaseBox() const
+{
+    auto box = Kernel::EmptyBox;
+    for (Node const* child = GetFirstChild(); child; child = child->m_next)
+        box = Kernel::UniteBoxes(box, child->GetLocalBaseBox());
+    return box;
+}
+
+Kernel::RectT<double> Node::GetOwnVisibleBox(Geometry::Transform const& baseToTarget) const
+{
+    return baseToTarget.ApplyToBox(GetBaseBox());
+}
+
+Kernel::RectT<double> Node::GetVisibleBox(Geometry::Transform const& localToTarget) const
+{
+    auto const baseToTarget = localToTarget * GetTransform();
+    auto box = GetOwnVisibleBox(baseToTarget);
+    for (auto const list : AllChildLists) {
+        if (list == NodeChildListType::Clip || list == NodeChildListType::Wrap)
+            continue;
+        for (Node const* child = GetFirstChild(list); child; child = child->m_next)
+            box = Kernel::UniteBoxes(box, child->GetVisibleBox(baseToTarget));
+    }
+    return box;
+}
+
+void Node::SetLinkMaster(Node* master)
+{
+    if (m_linkMaster)
+        std::erase(m_linkMaster->m_linkedNodes, this);
+    m_linkMaster = master;
+    if (master)
+        master->m_linkedNodes.push_back(this);
+}
+
+void Node::Save(Kernel::OutSerialiser& out) const
+{
+    SavePlacement(out);
+    SaveChildListType(out, "@Lst"_tag, m_listType);
+    out.SaveType("@Dsc"_tag, m_description);
+    out.SaveType("@GID"_tag, m_guid);
+    out.SaveType("@Vis"_tag, m_visible);
+    out.SaveType("@NoU"_tag, m_excludedFromUngroup);
+    out.SaveReference("@Lnk"_tag, m_linkMaster);
+    for (auto const list : AllChildLists) {
+        if (HasChildren(list))
+            SaveObjectArrayProperty(out, GetTag(list), GetChildren(list));
+    }
+}
+
+bool Node::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned short)
+{
+    LoadPlacement(in);
+    LoadChildListType(in, "@Lst"_tag, m_listType);
+    in.LoadType("@Dsc"_tag, m_description);
+    in.LoadType("@GID"_tag, m_guid);
+    in.LoadType("@Vis"_tag, m_visible);
+    in.LoadType("@NoU"_tag, m_excludedFromUngroup);
+    if (Kernel::Counted<Kernel::Serialisable> master; in.LoadReference("@Lnk"_tag, master))
+        SetLinkMaster(CachedInterfaceCast<Node>(master));
+
+    for (auto const list : AllChildLists) {
+        std::vector<Kernel::Counted<Node>> children;
+        LoadObjectArrayProperty(in, GetTag(list), children);
+        for (auto const& child : children) {
+            if (in.IsExisting(child) || !AddChildBack(list, child))
+                return false;
+        }
+    }
+    return true;
+}
+
+void SaveChildListType(Kernel::OutSerialiser& out, Kernel::IDTag tag, NodeChildListType list)
+{
+    out.SaveEnum(tag, list, ChildLists);
+}
+
+bool LoadChildListType(Kernel::InSerialiser const& in, Kernel::IDTag tag, NodeChildListType& list)
+{
+    return in.LoadEnum(tag, list, ChildLists);
+}

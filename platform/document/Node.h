@@ -1,0 +1,138 @@
+#pragma once
+
+#include "platform/document/Selectable.h"
+#include "platform/document/TransformInterface.h"
+
+#include <array>
+
+class SpreadNode;
+
+/// The lists in which a node keeps its children.
+enum class NodeChildListType
+{
+    Main = 0,
+    Clip = 1,
+    BoxContents = 2,
+    Wrap = 3,
+    Pinned = 4,
+    Effects = 5,
+    Caption = 6,
+};
+
+inline constexpr std::array AllChildLists{
+    NodeChildListType::Main,   NodeChildListType::Clip,    NodeChildListType::BoxContents, NodeChildListType::Wrap,
+    NodeChildListType::Pinned, NodeChildListType::Effects, NodeChildListType::Caption};
+
+/// One object of a document's tree. It owns its children, and not its parent.
+///
+/// Its geometry lies in its *base* space; its transform takes that to its *local* space, which is its parent's base
+/// space; and the transforms of all its ancestors take that to *spread* space.
+class CORVANE_API Node : public Kernel::Serialisable, public Selectable, public TransformInterface
+{
+public:
+    ~Node() override;
+    Node& operator=(Node const&) = delete;
+
+    Node* GetParent() const { return m_parent; }
+    Node* GetNextSibling() const { return m_next; }
+    Node* GetPreviousSibling() const { return m_previous; }
+    /// The list that holds the node in its parent, or that held it last.
+    NodeChildListType GetChildListType() const { return m_listType; }
+    /// Constant time, once the list has been counted after its last change.
+    std::size_t GetIndexInList() const;
+    bool IsWithin(Node const& ancestor) const;
+    /// The spread that the node is or lies on, if any.
+    SpreadNode* GetSpread() const;
+
+    Node* GetFirstChild(NodeChildListType list = NodeChildListType::Main) const { return GetList(list).first; }
+    Node* GetLastChild(NodeChildListType list = NodeChildListType::Main) const { return GetList(list).last; }
+    bool HasChildren(NodeChildListType list = NodeChildListType::Main) const { return GetFirstChild(list); }
+    std::size_t CountChildren(NodeChildListType list = NodeChildListType::Main) const { return GetList(list).count; }
+    /// A copy of the list, which stays valid while the tree is edited.
+    std::vector<Kernel::Counted<Node>> GetChildren(NodeChildListType list = NodeChildListType::Main) const;
+
+    /// Puts the child in front of `next`, or last when that is null. Changes nothing and returns false unless the
+    /// result is a proper tree: stored commands may ask for anything.
+    bool InsertChild(NodeChildListType list, Kernel::Counted<Node> const& child, Node* next);
+    bool AddChildBack(NodeChildListType list, Kernel::Counted<Node> const& child)
+    {
+        return InsertChild(list, child, nullptr);
+    }
+    /// Returns the parent's reference to the node.
+    Kernel::Counted<Node> RemoveFromParent();
+
+    /// A copy with copies of all descendants, outside the tree.
+    Kernel::Counted<Node> Clone() const;
+
+    Geometry::Transform GetBaseToSpreadTransform() const { return GetLocalToSpreadTransform() * GetTransform(); }
+    Geometry::Transform GetLocalToSpreadTransform() const;
+    Geometry::Transform GetSpreadToBaseTransform() const { return InverseAffineParams(GetBaseToSpreadTransform()); }
+
+    /// The bounds of the geometry in base space; Kernel::EmptyBox when there is none.
+    virtual Kernel::RectT<double> GetBaseBox() const;
+    Kernel::RectT<double> GetLocalBaseBox() const { return GetTransform().ApplyToBox(GetBaseBox()); }
+    Kernel::RectT<double> GetSpreadBaseBox() const { return GetBaseToSpreadTransform().ApplyToBox(GetBaseBox()); }
+    /// Holds everything that the node and its descendants draw.
+    Kernel::RectT<double> GetSpreadVisibleBox() const { return GetVisibleBox(GetLocalToSpreadTransform()); }
+
+    Kernel::String const& GetDescription() const { return m_description; }
+    void SetUserDescription(Kernel::String description) { m_description = std::move(description); }
+    Kernel::String const& GetGUID() const { return m_guid; }
+    void SetGUID(Kernel::String guid) { m_guid = std::move(guid); }
+    bool IsVisible() const { return m_visible; }
+    void SetVisible(bool visible) { m_visible = visible; }
+    bool IsExcludedFromUngroup() const { return m_excludedFromUngroup; }
+    void SetExcludedFromUngroup(bool excluded) { m_excludedFromUngroup = excluded; }
+    virtual bool IsArtboard() const { return false; }
+
+    /// A node of a symbol's instance is linked to its counterpart in the symbol. Neither owns the other.
+    bool IsLinked() const { return m_linkMaster; }
+    Node* GetLinkMaster() const { return m_linkMaster; }
+    void SetLinkMaster(Node* master);
+    std::vector<Kernel::Counted<Node>> GetLinkedNodes() const { return {m_linkedNodes.begin(), m_linkedNodes.end()}; }
+
+    void Save(Kernel::OutSerialiser& out) const override;
+    bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
+
+protected:
+    Node() = default;
+    /// Copies the attributes, but neither the children nor the place in the tree.
+    Node(Node const& other);
+
+    /// A copy made by the copy constructor.
+    virtual Kernel::Counted<Node> CloneWithoutChildren() const = 0;
+    virtual bool CanBeChildOf(Node const& /*parent*/) const { return true; }
+    /// What the node itself draws, without its children, in the space that the matrix takes its base space to.
+    virtual Kernel::RectT<double> GetOwnVisibleBox(Geometry::Transform const& baseToTarget) const;
+
+private:
+    struct ChildList
+    {
+        Kernel::Counted<Node> first;
+        Node* last = nullptr;
+        std::size_t count = 0;
+        mutable bool indexed = false;
+    };
+
+    ChildList& GetList(NodeChildListType list) { return m_children[static_cast<std::size_t>(list)]; }
+    ChildList const& GetList(NodeChildListType list) const { return m_children[static_cast<std::size_t>(list)]; }
+    Kernel::RectT<double> GetVisibleBox(Geometry::Transform const& localToTarget) const;
+
+    Node* m_parent = nullptr;
+    Node* m_previous = nullptr;
+    Kernel::Counted<Node> m_next;
+    NodeChildListType m_listType = NodeChildListType::Main;
+    mutable std::size_t m_index = 0;
+    std::array<ChildList, AllChildLists.size()> m_children;
+
+    Node* m_linkMaster = nullptr;
+    std::vector<Node*> m_linkedNodes;
+
+    Kernel::String m_description;
+    Kernel::String m_guid;
+    bool m_visible = true;
+    bool m_excludedFromUngroup = false;
+};
+
+CORVANE_API void SaveChildListType(Kernel::OutSerialiser& out, Kernel::IDTag tag, NodeChildListType list);
+CORVANE_API bool LoadChildListType(Kernel::InSerialiser const& in, Kernel::IDTag tag, NodeChildListType& list);

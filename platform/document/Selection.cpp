@@ -1,0 +1,152 @@
+#include "platform/document/Selection.h"
+
+#include "platform/kernel/Properties.h"
+
+CORVANE_REGISTER(Selection, "@Sel"_tag);
+
+namespace {
+
+/// Child list and index at each level from the root down; these compare in document order.
+using TreePath = std::vector<std::pair<NodeChildListType, std::size_t>>;
+
+TreePath GetTreePath(Node const* node)
+{
+    if (!node)
+        return {{AllChildLists.back(), std::numeric_limits<std::size_t>::max()}};
+    TreePath path;
+    for (; node->GetParent(); node = node->GetParent())
+        path.emplace_back(node->GetChildListType(), node->GetIndexInList());
+    std::ranges::reverse(path);
+    return path;
+}
+
+bool AreEqual(SelectionItem const* a, SelectionItem const* b)
+{
+    auto const areEqual = [](SubSelectable const* first, SubSelectable const* second) {
+        return first == second || Kernel::SaveArchive(*first) == Kernel::SaveArchive(*second);
+    };
+    return a->GetSelectable() == b->GetSelectable() &&
+           std::ranges::equal(a->GetSubSelections(), b->GetSubSelections(), areEqual);
+}
+
+} // namespace
+
+Selection::Selection(Items items) : m_items(std::move(items))
+{
+    std::erase_if(m_items, [](auto const& item) { return !item || !item->GetSelectable(); });
+}
+
+Kernel::Counted<Selection const> Selection::CreateWithSingleObject(Kernel::Counted<Selectable> const& object)
+{
+    return Kernel::MakeCounted<Selection>(Items{Kernel::MakeCounted<SelectionItem>(object)});
+}
+
+Kernel::Counted<Selection const> Selection::CreateWithNodes(std::vector<Kernel::Counted<Node>> const& nodes)
+{
+    Items items;
+    for (auto const& node : nodes)
+        items.push_back(Kernel::MakeCounted<SelectionItem>(node));
+    return Kernel::MakeCounted<Selection>(std::move(items));
+}
+
+std::vector<Kernel::Counted<Node>> Selection::GetNodes() const
+{
+    std::vector<Kernel::Counted<Node>> nodes;
+    for (auto const& item : m_items) {
+        if (auto* const node = CachedInterfaceCast<Node>(item->GetSelectable()))
+            nodes.emplace_back(node);
+    }
+    return nodes;
+}
+
+Kernel::Counted<Node> Selection::GetFirstNode() const
+{
+    if (!m_firstNode)
+        m_firstNode = GetFirstOfType<Node>().Get();
+    return *m_firstNode;
+}
+
+Kernel::Counted<Selection const> Selection::GetOrdered() const
+{
+    std::vector<std::pair<TreePath, std::size_t>> order;
+    for (auto const& item : m_items)
+        order.emplace_back(GetTreePath(CachedInterfaceCast<Node>(item->GetSelectable())), order.size());
+    std::ranges::sort(order);
+
+    Items items;
+    for (auto const& [path, index] : order)
+        items.push_back(m_items[index]);
+    return Kernel::MakeCounted<Selection>(std::move(items));
+}
+
+bool Selection::ContainsItem(Selectable const* object) const
+{
+    return std::ranges::any_of(m_items, [=](auto const& item) { return item->GetSelectable() == object; });
+}
+
+bool Selection::ContainsArtboards() const
+{
+    return std::ranges::any_of(GetNodes(), [](Node const* node) { return node->IsArtboard(); });
+}
+
+bool Selection::ContainsSpecialisedChildren() const
+{
+    return std::ranges::any_of(GetNodes(), [](Node const* node) {
+        auto const list = node->GetChildListType();
+        return list != NodeChildListType::Main && list != NodeChildListType::Clip;
+    });
+}
+
+bool Selection::AllSameSpread() const
+{
+    auto const nodes = GetNodes();
+    return std::ranges::all_of(nodes, [&](Node const* node) { return node->GetSpread() == nodes[0]->GetSpread(); });
+}
+
+bool Selection::IsEqualTo(Selection const& other) const
+{
+    return std::ranges::equal(m_items, other.m_items, AreEqual);
+}
+
+void Selection::Save(Kernel::OutSerialiser& out) const
+{
+    out.SaveClassArray("Itms"_tag, "Item"_tag, 1, m_items, [](Kernel::OutSerialiser& nested, auto const& item) {
+        SaveObjectProperty(nested, "Objc"_tag, Kernel::Counted<Selectable>(item->GetSelectable()));
+        if (!item->GetSubSelections().empty())
+            SaveObjectArrayProperty(nested, "Subs"_tag, item->GetSubSelections());
+    });
+}
+
+bool Selection::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned short)
+{
+    auto const items = in.LoadClasses("Itms"_tag, "Item"_tag);
+    if (!items)
+        return true;
+    for (auto const& item : *items) {
+        Kernel::Counted<Selectable> object;
+        SelectionItem::SubSelections subSelections;
+        LoadObjectProperty(item, "Objc"_tag, object);
+        LoadObjectArrayProperty(item, "Subs"_tag, subSelections);
+        std::erase(subSelections, nullptr);
+        if (object)
+            m_items.push_back(Kernel::MakeCounted<SelectionItem>(object, std::move(subSelections)));
+    }
+    return true;
+}
+
+SelectionItem& MutableSelection::AddSelectable(Kernel::Counted<Selectable> const& object)
+{
+    auto& item = m_itemsByObject[object];
+    if (!item)
+        item = m_items.emplace_back(Kernel::MakeCounted<SelectionItem>(object));
+    return *item;
+}
+
+Kernel::Counted<Selection const> MutableSelection::CloneImmutable() const
+{
+    Selection::Items items;
+    items.reserve(m_items.size());
+    for (auto const& item : m_items)
+        items.push_back(item->CloneMutable());
+    return Kernel::MakeCounted<Selection>(std::move(items));
+}

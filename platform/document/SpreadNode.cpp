@@ -1,0 +1,23 @@
+#include "platform/document/SpreadNode.h"
+
+#include "platform/document/DocumentNode.h"
+#include "platform/kernel/Properties.h"
+
+CORVANE_REGISTER(SpreadNode, "@Spr"_tag);
+
+bool SpreadNode::CanBeChildOf(Node const& parent) const
+{
+    return CachedInterfaceCast<DocumentNode>(&parent);
+}
+
+void SpreadNode::Save(Kernel::OutSerialiser& out) const
+{
+    out.SaveType("Box "_tag, m_box);
+    Node::Save(out);
+}
+
+bool SpreadNode::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version)
+{
+    in.LoadType("Box "_tag, m_box);
+    return Node::Load(in, store, version);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/document/Node.h"
+
+/// A drawing surface: one page, or several that face each other.
+class CORVANE_API SpreadNode : public Node
+{
+    CORVANE_SERIALISABLE(SpreadNode)
+
+    explicit SpreadNode(Kernel::RectT<double> const& box = {}) : m_box(box) {}
+
+    Kernel::RectT<double> GetBaseBox() const override { return m_box; }
+
+    void Save(Kernel::OutSerialiser& out) const override;
+    bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
+
+protected:
+    Kernel::Counted<Node> CloneWithoutChildren() const override { return Kernel::MakeCounted<SpreadNode>(*this); }
+    bool CanBeChildOf(Node const& parent) const override;
+
+private:
+    Kernel::RectT<double> m_box;
+};

@@ -1,0 +1,138 @@
+#include "platform/document/StructureCommandHelper.h"
+
+#include "platform/document/Notifications.h"
+
+bool StructureCommandHelper::InsertChildBefore(Node* parent, Node* node, Node* sibling, Edit edit)
+{
+    return sibling && Insert(parent, sibling->GetChildListType(), node, sibling, edit);
+}
+
+bool StructureCommandHelper::InsertChildAfter(Node* parent, Node* node, Node* sibling, Edit edit)
+{
+    return sibling && sibling->GetParent() == parent &&
+           Insert(parent, sibling->GetChildListType(), node, sibling->GetNextSibling(), edit);
+}
+
+bool StructureCommandHelper::AddChildBack(Node* parent, NodeChildListType list, Node* node, Edit edit)
+{
+    return Insert(parent, list, node, nullptr, edit);
+}
+
+bool StructureCommandHelper::AddChildFront(Node* parent, NodeChildListType list, Node* node, Edit edit)
+{
+    return parent && Insert(parent, list, node, parent->GetFirstChild(list), edit);
+}
+
+bool StructureCommandHelper::RemoveFromParent(Node* node, Edit edit)
+{
+    if (!node || !node->GetParent())
+        return false;
+    Entry entry{false, edit, node->GetChildListType(), node->GetParent(), node->GetNextSibling()};
+    auto const removed = node->RemoveFromParent();
+    Record(*removed, std::move(entry));
+    return true;
+}
+
+bool StructureCommandHelper::ReplaceNode(Node* node, Node* replacement)
+{
+    return node && InsertChildBefore(node->GetParent(), replacement, node) && RemoveFromParent(node);
+}
+
+void StructureCommandHelper::PlanMove(Node* node, Node* futureParent)
+{
+    NoteChangedParent(node->GetParent());
+    NoteChangedParent(futureParent);
+}
+
+void StructureCommandHelper::UndoStructureChanges(Node* node)
+{
+    while (FindLastEntry(node))
+        UndoLastEntry(*node);
+}
+
+void StructureCommandHelper::UndoAdd(Node* node)
+{
+    if (auto const* entry = FindLastEntry(node); entry && entry->added)
+        UndoLastEntry(*node);
+}
+
+void StructureCommandHelper::UndoRemove(Node* node)
+{
+    if (auto const* entry = FindLastEntry(node); entry && !entry->added)
+        UndoLastEntry(*node);
+}
+
+void StructureCommandHelper::ForgetJournal()
+{
+    m_journal.clear();
+    m_journalLost = true;
+}
+
+void StructureCommandHelper::Notify(Kernel::NotificationList& notifications)
+{
+    if (m_changedParents.empty())
+        return;
+    Append<ChildrenChangedNotification>(notifications, std::exchange(m_changedParents, {}));
+    m_changedSet.clear();
+}
+
+void StructureCommandHelper::GetNewNodes(std::vector<Kernel::Counted<Node>>& nodes) const
+{
+    std::ranges::copy_if(m_addedNodes, std::back_inserter(nodes), [](Node const* node) { return node->GetParent(); });
+}
+
+bool StructureCommandHelper::Insert(Node* parent, NodeChildListType list, Node* node, Node* next, Edit edit)
+{
+    if (!parent || !node || parent->IsWithin(*node) || node == next || (next && next->GetParent() != parent))
+        return false;
+    Kernel::Counted<Node> const child = node;
+    if (edit == Edit::Move)
+        RemoveFromParent(child, edit);
+    if (!parent->InsertChild(list, child, next))
+        return false;
+    Record(*child, {true, edit, list, parent, next});
+    return true;
+}
+
+void StructureCommandHelper::Record(Node& node, Entry entry)
+{
+    NoteChangedParent(entry.parent);
+    auto& entries = m_journal[&node];
+    bool const permanent = entry.edit == Edit::Permanent;
+
+    // Commands reverse some edits by making the opposite one; the pair must not pile up with every Undo and Redo.
+    if (permanent && !entries.empty() && entries.back().edit == Edit::Permanent &&
+        entries.back().added != entry.added && entries.back().parent == entry.parent) {
+        entries.pop_back();
+        return;
+    }
+    if (m_journalLost)
+        return;
+    if (permanent && entry.added && m_addedSet.insert(&node).second)
+        m_addedNodes.emplace_back(&node);
+    entries.push_back(std::move(entry));
+}
+
+StructureCommandHelper::Entry const* StructureCommandHelper::FindLastEntry(Node* node) const
+{
+    auto const found = m_journal.find(node);
+    return found == m_journal.end() || found->second.empty() ? nullptr : &found->second.back();
+}
+
+void StructureCommandHelper::UndoLastEntry(Node& node)
+{
+    auto& entries = m_journal[&node];
+    auto const entry = std::move(entries.back());
+    entries.pop_back();
+    NoteChangedParent(entry.parent);
+    if (entry.added)
+        node.RemoveFromParent();
+    else if (!entry.parent->InsertChild(entry.list, &node, entry.next))
+        entry.parent->AddChildBack(entry.list, &node); // its neighbour has gone, but the node must not be lost
+}
+
+void StructureCommandHelper::NoteChangedParent(Node* parent)
+{
+    if (parent && m_changedSet.insert(parent).second)
+        m_changedParents.emplace_back(parent);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/document/Node.h"
+#include "platform/kernel/Notification.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+/// A command that can say which nodes it added.
+class CORVANE_API NewNodesCommandInterface
+{
+public:
+    virtual ~NewNodesCommandInterface() = default;
+    virtual void GetNewNodes(std::vector<Kernel::Counted<Node>>& nodes) const = 0;
+    /// Whether new nodes that replace others already carry those nodes' children.
+    virtual bool GetKeepChildrenLEGACY() const { return false; }
+};
+
+/// Edits the tree for a command and keeps a journal per node, from which the edits can be taken back.
+/// An edit that would not give a proper tree, or lacks a node, changes nothing and returns false.
+class CORVANE_API StructureCommandHelper : public NewNodesCommandInterface
+{
+public:
+    enum class Edit
+    {
+        Permanent, ///< The node enters or leaves the document.
+        Move,      ///< Half of a move: the node stays in the document. Inserting takes it from where it still is.
+    };
+
+    bool InsertChildBefore(Node* parent, Node* node, Node* sibling, Edit edit = Edit::Permanent);
+    bool InsertChildAfter(Node* parent, Node* node, Node* sibling, Edit edit = Edit::Permanent);
+    bool AddChildBack(Node* parent, NodeChildListType list, Node* node, Edit edit = Edit::Permanent);
+    bool AddChildFront(Node* parent, NodeChildListType list, Node* node, Edit edit = Edit::Permanent);
+    bool RemoveFromParent(Node* node, Edit edit = Edit::Permanent);
+    bool ReplaceNode(Node* node, Node* replacement);
+    /// Announces a move, so that both parents are reported whatever comes of it.
+    void PlanMove(Node* node, Node* futureParent);
+
+    /// Take back all of a node's edits, or only the last when it is of the kind named.
+    void UndoStructureChanges(Node* node);
+    void UndoAdd(Node* node);
+    void UndoRemove(Node* node);
+
+    /// The journal is not saved. A loaded command calls ForgetJournal and undoes from its own fields instead.
+    bool IsJournalLost() const { return m_journalLost; }
+    void ForgetJournal();
+
+    /// Reports the nodes whose children have changed since the last call.
+    void Notify(Kernel::NotificationList& notifications);
+    void GetNewNodes(std::vector<Kernel::Counted<Node>>& nodes) const override;
+
+private:
+    struct Entry
+    {
+        bool added = false;
+        Edit edit = Edit::Permanent;
+        NodeChildListType list = NodeChildListType::Main;
+        Kernel::Counted<Node> parent;
+        Kernel::Counted<Node> next;
+    };
+
+    bool Insert(Node* parent, NodeChildListType list, Node* node, Node* next, Edit edit);
+    void Record(Node& node, Entry entry);
+    Entry const* FindLastEntry(Node* node) const;
+    void UndoLastEntry(Node& node);
+    void NoteChangedParent(Node* parent);
+
+    std::unordered_map<Kernel::Counted<Node>, std::vector<Entry>> m_journal;
+    bool m_journalLost = false;
+    std::vector<Kernel::Counted<Node>> m_addedNodes;
+    std::unordered_set<Node const*> m_addedSet;
+    std::vector<Kernel::Counted<Node>> m_changedParents;
+    std::unordered_set<Node const*> m_changedSet;
+};

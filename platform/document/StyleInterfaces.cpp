@@ -1,0 +1,30 @@
+#include "platform/document/StyleInterfaces.h"
+
+#include "platform/kernel/Properties.h"
+
+void BrushFillInterface::SaveBrushFill(Kernel::OutSerialiser& out) const
+{
+    SaveObjectProperty(out, "@Fil"_tag, m_fill);
+}
+
+void BrushFillInterface::LoadBrushFill(Kernel::InSerialiser const& in)
+{
+    LoadObjectProperty(in, "@Fil"_tag, m_fill);
+}
+
+bool LineStyleInterface::IsLineStyleVisible() const
+{
+    return m_line && m_line->GetWeight() > 0 && m_penFill && m_penFill->IsFillVisible();
+}
+
+void LineStyleInterface::SaveLineStyle(Kernel::OutSerialiser& out) const
+{
+    SaveObjectProperty(out, "@Lin"_tag, m_line);
+    SaveObjectProperty(out, "@Pen"_tag, m_penFill);
+}
+
+void LineStyleInterface::LoadLineStyle(Kernel::InSerialiser const& in)
+{
+    LoadObjectProperty(in, "@Lin"_tag, m_line);
+    LoadObjectProperty(in, "@Pen"_tag, m_penFill);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/renderer/Fill.h"
+#include "platform/renderer/LineStyle.h"
+
+/// The fill of a node's area.
+class CORVANE_API BrushFillInterface : public virtual Kernel::Countable
+{
+public:
+    /// May be null.
+    Kernel::Counted<Renderer::FillDescriptor const> const& GetBrushFillDescriptor() const { return m_fill; }
+    void SetBrushFillDescriptor(Kernel::Counted<Renderer::FillDescriptor const> fill) { m_fill = std::move(fill); }
+    bool IsBrushFillVisible() const { return m_fill && m_fill->IsFillVisible(); }
+
+protected:
+    void SaveBrushFill(Kernel::OutSerialiser& out) const;
+    void LoadBrushFill(Kernel::InSerialiser const& in);
+
+private:
+    Kernel::Counted<Renderer::FillDescriptor const> m_fill;
+};
+
+/// The line along a node's outline, and the fill of that line.
+class CORVANE_API LineStyleInterface : public virtual Kernel::Countable
+{
+public:
+    /// Both may be null.
+    Kernel::Counted<Renderer::LineStyleDescriptor const> const& GetLineStyleDescriptor() const { return m_line; }
+    Kernel::Counted<Renderer::FillDescriptor const> const& GetPenFillDescriptor() const { return m_penFill; }
+    void SetLineStyleDescriptor(Kernel::Counted<Renderer::LineStyleDescriptor const> line) { m_line = std::move(line); }
+    void SetPenFillDescriptor(Kernel::Counted<Renderer::FillDescriptor const> fill) { m_penFill = std::move(fill); }
+    bool IsLineStyleVisible() const;
+
+protected:
+    void SaveLineStyle(Kernel::OutSerialiser& out) const;
+    void LoadLineStyle(Kernel::InSerialiser const& in);
+
+private:
+    Kernel::Counted<Renderer::LineStyleDescriptor const> m_line;
+    Kernel::Counted<Renderer::FillDescriptor const> m_penFill;
+};

@@ -1,0 +1,49 @@
+#include "platform/document/TransformInterface.h"
+
+#include "platform/kernel/Properties.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr Kernel::EnumSerialiser<TransformConstraints> Constraints{"TCns"_tag, TransformConstraints::FixedSize,
+                                                                   TransformConstraints::Free};
+
+bool Allows(TransformConstraints constraints, TransformConstraints direction)
+{
+    return (static_cast<int>(constraints) & static_cast<int>(direction)) != 0;
+}
+
+void SetLength(double& x, double& y, double length)
+{
+    if (double const current = std::hypot(x, y); current > 0) {
+        x *= length / current;
+        y *= length / current;
+    }
+}
+
+} // namespace
+
+void TransformInterface::Transform(Geometry::Transform const& matrix)
+{
+    auto result = matrix * m_transform;
+    if (!Allows(m_constraints, TransformConstraints::ScaleX))
+        SetLength(result.xx, result.yx, std::hypot(m_transform.xx, m_transform.yx));
+    if (!Allows(m_constraints, TransformConstraints::ScaleY))
+        SetLength(result.xy, result.yy, std::hypot(m_transform.xy, m_transform.yy));
+    m_transform = result;
+}
+
+void TransformInterface::SavePlacement(Kernel::OutSerialiser& out) const
+{
+    out.SaveType("@Xfm"_tag, m_transform);
+    out.SaveType("@FTS"_tag, m_frameTextScale);
+    out.SaveEnum("@Cns"_tag, m_constraints, Constraints);
+}
+
+void TransformInterface::LoadPlacement(Kernel::InSerialiser const& in)
+{
+    in.LoadType("@Xfm"_tag, m_transform);
+    in.LoadType("@FTS"_tag, m_frameTextScale);
+    in.LoadEnum("@Cns"_tag, m_constraints, Constraints);
+}

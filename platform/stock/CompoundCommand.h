@@ -1,0 +1,30 @@
+#pragma once
+
+#include "framework/SubCommands.h"
+
+/// Several commands as one step.
+class CORVANE_API CompoundCommand : public DocumentCommand
+{
+    CORVANE_SERIALISABLE(CompoundCommand)
+
+    void AddCommand(Kernel::Counted<DocumentCommand> command) { m_commands.Add(std::move(command)); }
+
+    /// That of the first command.
+    Kernel::LocalisedString GetDescription() const override;
+
+    void Do() override;
+    void Undo() override;
+    void Redo() override;
+    void Teardown() override;
+    void Notify(Kernel::NotificationList& notifications) override { m_commands.Notify(notifications); }
+
+    bool ValidateUntrusted() override;
+    void PostDequeueWithMutableController(Kernel::NonCounted<DocumentController> controller) override;
+    void PostLoad(Kernel::NonCounted<DocumentController> controller) override;
+
+    void Save(Kernel::OutSerialiser& out) const override;
+    bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
+
+protected:
+    SubCommands<> m_commands;
+};

@@ -1,0 +1,73 @@
+#include "tests/support/LifeCycle.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+/// The documents are too long to print.
+testing::AssertionResult IsInState(DocumentController const& controller, Kernel::Bytes const& expected)
+{
+    auto const actual = SaveDocument(controller);
+    if (actual == expected)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the document (" << actual.size() << " bytes, expected " << expected.size()
+                                       << ") differs at byte "
+                                       << std::ranges::mismatch(actual, expected).in1 - actual.begin();
+}
+
+/// Twice, since the first round may consume state that the second needs.
+void CheckUndoAndRedo(DocumentController& controller, Kernel::Bytes const& before, Kernel::Bytes const& after)
+{
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(controller.GetQueue().Undo());
+        ASSERT_TRUE(IsInState(controller, before)) << "after Undo, round " << round;
+        ASSERT_TRUE(controller.GetQueue().Redo());
+        ASSERT_TRUE(IsInState(controller, after)) << "after Redo, round " << round;
+    }
+}
+
+void CheckStoredHistory(DocumentController& controller, Kernel::Bytes const& before, Kernel::Bytes const& after)
+{
+    {
+        SCOPED_TRACE("history saved with the command done");
+        auto const loaded = OpenDocument(SaveDocumentAndHistory(controller));
+        ASSERT_TRUE(IsInState(*loaded, after));
+        CheckUndoAndRedo(*loaded, before, after);
+        loaded->GetQueue().ClearHistory();
+        EXPECT_TRUE(IsInState(*loaded, after)) << "after Teardown";
+    }
+    SCOPED_TRACE("history saved with the command undone");
+    controller.GetQueue().Undo();
+    auto const loaded = OpenDocument(SaveDocumentAndHistory(controller));
+    controller.GetQueue().Redo();
+    ASSERT_TRUE(loaded->GetQueue().Redo());
+    ASSERT_TRUE(IsInState(*loaded, after));
+    CheckUndoAndRedo(*loaded, before, after);
+}
+
+void CheckStoredCommand(Kernel::Bytes const& command, Kernel::Bytes const& before, Kernel::Bytes const& after)
+{
+    SCOPED_TRACE("command saved before Do");
+    auto const copy = OpenDocument(before);
+    ASSERT_EQ(copy->GetQueue().Execute(LoadCommand(*copy, command)), CommandQueue::Outcome::Stacked);
+    ASSERT_TRUE(IsInState(*copy, after));
+    CheckUndoAndRedo(*copy, before, after);
+}
+
+} // namespace
+
+void CheckLifeCycle(DocumentController& controller, Kernel::Counted<DocumentCommand> const& command,
+                    LifeCycleOptions const& options)
+{
+    auto const before = SaveDocument(controller);
+    auto const stored = options.storedCommand ? SaveCommand(controller, *command) : Kernel::Bytes();
+    ASSERT_EQ(controller.GetQueue().Execute(command), CommandQueue::Outcome::Stacked);
+    auto const after = SaveDocument(controller);
+    ASSERT_FALSE(after == before) << "Do changed nothing";
+
+    CheckUndoAndRedo(controller, before, after);
+    if (options.storedHistory)
+        CheckStoredHistory(controller, before, after);
+    if (options.storedCommand)
+        CheckStoredCommand(stored, before, after);
+}

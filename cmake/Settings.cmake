@@ -19,7 +19,8 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # Unique symbols would pin the command library in memory after dlclose.
     add_compile_options(-fno-gnu-unique)
     # gcc 12 reports these inside std::string and std::vector for correct code.
-    add_compile_options(-Wno-restrict -Wno-stringop-overflow -Wno-array-bounds -Wno-maybe-uninitialized)
+    add_compile_options(-Wno-restrict -Wno-stringop-overflow -Wno-stringop-overread -Wno-array-bounds
+        -Wno-maybe-uninitialized)
 endif()
 
 set(CORVANE_SANITIZE "" CACHE STRING "Value for -fsanitize=")

@@ -159,11 +159,12 @@ void Node::Save(Kernel::OutSerialiser& out) const
 {
     SavePlacement(out);
     SaveChildListType(out, "@Lst"_tag, m_listType);
-    out.SaveType("@Dsc"_tag, m_description);
-    out.SaveType("@GID"_tag, m_guid);
-    out.SaveType("@Vis"_tag, m_visible);
-    out.SaveType("@NoU"_tag, m_excludedFromUngroup);
-    out.SaveReference("@Lnk"_tag, m_linkMaster);
+    out.SaveTypeUnlessDefault("@Dsc"_tag, m_description);
+    out.SaveTypeUnlessDefault("@GID"_tag, m_guid);
+    out.SaveTypeUnlessDefault("@Vis"_tag, m_visible, true);
+    out.SaveTypeUnlessDefault("@NoU"_tag, m_excludedFromUngroup);
+    if (m_linkMaster)
+        out.SaveReference("@Lnk"_tag, m_linkMaster);
     for (auto const list : AllChildLists) {
         if (HasChildren(list))
             SaveObjectArrayProperty(out, GetTag(list), GetChildren(list));

@@ -36,8 +36,8 @@ void TransformInterface::Transform(Geometry::Transform const& matrix)
 
 void TransformInterface::SavePlacement(Kernel::OutSerialiser& out) const
 {
-    out.SaveType("@Xfm"_tag, m_transform);
-    out.SaveType("@FTS"_tag, m_frameTextScale);
+    out.SaveTypeUnlessDefault("@Xfm"_tag, m_transform);
+    out.SaveTypeUnlessDefault("@FTS"_tag, m_frameTextScale);
     out.SaveEnum("@Cns"_tag, m_constraints, Constraints);
 }
 

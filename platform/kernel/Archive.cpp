@@ -7,15 +7,32 @@
 namespace Kernel {
 namespace {
 
-struct MemoryStream : OutStream
+/// Gathers chunks and joins them once: a vector that doubles would copy a large document several times.
+class MemoryStream : public OutStream
 {
+public:
     std::size_t Write(ByteSpan written) override
     {
-        bytes.insert(bytes.end(), written.begin(), written.end());
+        constexpr std::size_t chunkSize = 1 << 16;
+        if (m_chunks.back().size() >= chunkSize)
+            m_chunks.emplace_back().reserve(2 * chunkSize);
+        m_chunks.back().insert(m_chunks.back().end(), written.begin(), written.end());
+        m_size += written.size();
         return written.size();
     }
 
-    Bytes bytes;
+    Bytes Join() const
+    {
+        Bytes bytes;
+        bytes.reserve(m_size);
+        for (auto const& chunk : m_chunks)
+            bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+        return bytes;
+    }
+
+private:
+    std::vector<Bytes> m_chunks = std::vector<Bytes>(1);
+    std::size_t m_size = 0;
 };
 
 /// The shared objects in use, found by their saved form.
@@ -60,7 +77,7 @@ Bytes SaveArchive(Serialisable const& root, SaveOptions const& options)
 {
     MemoryStream stream;
     SaveArchive(root, stream, options);
-    return std::move(stream.bytes);
+    return stream.Join();
 }
 
 ObjectList EnumerateObjects(Serialisable const& root)

@@ -35,6 +35,14 @@ public:
     }
     void SaveType(IDTag tag, String const& value) { SaveTypeI(tag, PropType::String, value.data(), value.size()); }
 
+    /// Leaves out a value that the reader has anyway. For the fields of objects that come in great numbers.
+    template <class T>
+    void SaveTypeUnlessDefault(IDTag tag, T const& value, T const& defaultValue = {})
+    {
+        if (value != defaultValue)
+            SaveType(tag, value);
+    }
+
     /// Any container of the values that SaveType takes.
     template <class Range>
     void SaveTypes(IDTag tag, Range const& values)

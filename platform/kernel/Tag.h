@@ -35,10 +35,18 @@ inline String ToString(IDTag tag)
     return text;
 }
 
+/// The text of a tag literal. Anything but four characters does not compile.
+struct TagLiteral
+{
+    constexpr TagLiteral(char const (&text)[sizeof(IDTag) + 1]) : tag(*ParseTag({text, sizeof(IDTag)})) {}
+
+    IDTag tag;
+};
+
 } // namespace Kernel
 
-/// Anything but four characters does not compile.
-consteval Kernel::IDTag operator""_tag(char const* text, std::size_t length)
+template <Kernel::TagLiteral Literal>
+constexpr Kernel::IDTag operator""_tag()
 {
-    return Kernel::ParseTag({text, length}).value();
+    return Literal.tag;
 }

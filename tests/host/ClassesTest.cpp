@@ -1,0 +1,48 @@
+#include "platform/kernel/Serialisable.h"
+#include "tests/host/HostProcess.h"
+
+#include <gmock/gmock.h>
+
+#include <dlfcn.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+TEST(Host, ListsTheClassesInOrder)
+{
+    auto const result = RunHost("classes");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_THAT(result.output, HasSubstr("UANC 1 SelectionCommandBase UngroupAllNodesCommand\n"
+                                         "UGNC 1 SelectionCommandBase UngroupNodesCommand\n"));
+}
+
+TEST(Host, ExplainsAWrongArgumentOrAMissingLibrary)
+{
+    for (auto const& [arguments, message] :
+         {std::pair{"", "subcommand is required"}, std::pair{"classes extra", "not expected"},
+          std::pair{"--library absent.so classes", "cannot load"}}) {
+        auto const result = RunHost(arguments);
+        EXPECT_NE(result.status, 0);
+        EXPECT_THAT(result.output, HasSubstr(message));
+    }
+}
+
+TEST(Library, ItsClassesAreRegisteredOnlyWhileItIsLoaded)
+{
+    auto const platformClasses = Kernel::ClassProperties::GetAll();
+    for (int round = 0; round < 2; ++round) {
+        void* const library = dlopen(COMMAND_LIBRARY, RTLD_NOW);
+        ASSERT_TRUE(library) << dlerror();
+        EXPECT_TRUE(Kernel::ClassProperties::Find("UGNC"_tag));
+        for (auto const* properties : Kernel::ClassProperties::GetAll()) {
+            if (auto const object = properties->CreateObject()) {
+                EXPECT_EQ(object->GetObjectClassProperties(), properties) << properties->GetName();
+            }
+        }
+        dlclose(library);
+        EXPECT_EQ(Kernel::ClassProperties::GetAll(), platformClasses);
+    }
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+#include "platform/kernel/Properties.h"
+
+#include <gtest/gtest.h>
+
+using namespace Kernel;
+
+namespace {
+
+/// An object whose fields each test chooses.
+struct Probe : Serialisable
+{
+    CORVANE_SERIALISABLE(Probe)
+
+    void Save(OutSerialiser& out) const override
+    {
+        SaveObjectArrayProperty(out, "Ownd"_tag, owned);
+        SaveWeakProperty(out, "Peer"_tag, peer);
+        if (saveMore)
+            saveMore(out);
+    }
+
+    bool Load(InSerialiser const& in, FileStore&, unsigned short) override
+    {
+        LoadObjectArrayProperty(in, "Ownd"_tag, owned);
+        LoadWeakProperty(in, "Peer"_tag, peer);
+        if (loadMore)
+            loadMore(in);
+        return true;
+    }
+
+    std::vector<Counted<Probe>> owned;
+    Weak<Probe> peer;
+    OutSerialiser::Body saveMore;
+    static inline std::function<void(InSerialiser const&)> loadMore;
+};
+
+struct Shade : Serialisable
+{
+    CORVANE_SERIALISABLE(Shade)
+
+    explicit Shade(int initial = 0) : level(initial) {}
+    void Save(OutSerialiser& out) const override { out.SaveType("Levl"_tag, level); }
+    bool Load(InSerialiser const& in, FileStore&, unsigned short) override { return in.LoadType("Levl"_tag, level); }
+
+    int level;
+};
+
+CORVANE_REGISTER(Probe, "Prob"_tag);
+CORVANE_REGISTER_VALUE(Shade, "Shad"_tag);
+
+Counted<Probe> Load(Bytes bytes)
+{
+    return CachedInterfaceCast<Probe>(LoadArchive(std::move(bytes)).front());
+}
+
+void RoundTrip(OutSerialiser::Body save, std::function<void(InSerialiser const&)> load)
+{
+    Probe probe;
+    probe.saveMore = std::move(save);
+    struct Reset
+    {
+        ~Reset() { Probe::loadMore = nullptr; }
+    } const reset;
+    Probe::loadMore = std::move(load);
+    Load(SaveArchive(probe));
+}
+
+TEST(Archive, FieldsComeBackAndAbsentOnesKeepTheirValue)
+{
+    std::vector<String> const strings{"", "caf\xC3\xA9", String("a\0b", 3)};
+    std::vector<bool> const flags{true, false, true};
+    RoundTrip(
+        [&](OutSerialiser& out) {
+            out.SaveType("Xfrm"_tag, Affine::Scale(2, 3));
+            out.SaveTypes("Strs"_tag, strings);
+            out.SaveTypes("Flgs"_tag, flags);
+            SaveObjectProperty(out, "Objc"_tag, MakeCounted<Shade>(1));
+        },
+        [&](InSerialiser const& in) {
+            Affine matrix;
+            std::vector<String> loadedStrings(5);
+            std::vector<bool> loadedFlags;
+            int absent = 7;
+            auto ofAnotherClass = MakeCounted<Probe>();
+            EXPECT_TRUE(in.LoadTypes("Flgs"_tag, loadedFlags) && in.LoadTypes("Strs"_tag, loadedStrings) &&
+                        in.LoadType("Xfrm"_tag, matrix) && LoadObjectProperty(in, "Objc"_tag, ofAnotherClass));
+            EXPECT_FALSE(in.LoadType("xfrm"_tag, absent));
+            EXPECT_EQ(matrix, Affine::Scale(2, 3));
+            EXPECT_EQ(loadedStrings, strings);
+            EXPECT_EQ(loadedFlags, flags);
+            EXPECT_EQ(absent, 7);
+            EXPECT_FALSE(ofAnotherClass);
+            EXPECT_THROW(in.LoadType("Xfrm"_tag, absent), LoadException);
+        });
+}
+
+TEST(Archive, ObjectsKeepTheirIdentityAlsoThroughCyclesOfReferences)
+{
+    auto const root = MakeCounted<Probe>();
+    auto const shared = MakeCounted<Probe>();
+    root->owned = {shared, nullptr, shared};
+    shared->peer = root;
+
+    auto loaded = Load(SaveArchive(*root));
+    ASSERT_EQ(loaded->owned.size(), 3u);
+    auto const child = loaded->owned[0];
+    EXPECT_EQ(child, loaded->owned[2]);
+    EXPECT_EQ(child->peer.Lock(), loaded);
+    loaded = nullptr;
+    EXPECT_FALSE(child->peer.Lock());
+
+    EXPECT_TRUE(Load(SaveArchive(*root, {.mode = SaveMode::Partial}))->owned.empty());
+    EXPECT_EQ(EnumerateObjects(*root), (ObjectList{root, shared}));
+}
+
+TEST(Archive, ExistingObjectsAreNamedNotCopied)
+{
+    ObjectList const existing{MakeCounted<Shade>(), MakeCounted<Probe>()};
+    Probe root;
+    root.owned = {CachedInterfaceCast<Probe>(existing[1])};
+    auto const bytes = SaveArchive(root, {.existing = existing});
+
+    EXPECT_EQ(CachedInterfaceCast<Probe>(LoadArchive(bytes, existing).front())->owned, root.owned);
+    EXPECT_THROW(LoadArchive(bytes), LoadException);
+    EXPECT_THROW(LoadArchive(bytes, ObjectList{existing[1], existing[0]}), LoadException);
+}
+
+TEST(Archive, EqualValuesAreSharedInMemoryAndInStreams)
+{
+    auto const first = ConsolidateObject(MakeCounted<Shade>(5));
+    EXPECT_EQ(ConsolidateObject(MakeCounted<Shade>(5)), first);
+    EXPECT_NE(ConsolidateObject(MakeCounted<Shade>(6)), first);
+
+    auto const root = MakeCounted<Probe>();
+    root->saveMore = [](OutSerialiser& out) {
+        SaveObjectArrayProperty(out, "Shds"_tag, std::vector{MakeCounted<Shade>(1), MakeCounted<Shade>(1)});
+    };
+    EXPECT_EQ(EnumerateObjects(*root).size(), 2u);
+}
+
+TEST(Archive, WhatANewerVersionWroteIsRefused)
+{
+    enum class Size
+    {
+        Small,
+        Large,
+    };
+    EXPECT_THROW(RoundTrip([](auto& out) { out.SaveClass("Nest"_tag, "Nest"_tag, 2, [](auto&) {}); },
+                           [](auto& in) { in.LoadClass("Nest"_tag, "Nest"_tag); }),
+                 FutureVersionException);
+    EXPECT_THROW(RoundTrip(
+                     [](auto& out) {
+                         out.SaveEnum("Size"_tag, Size::Large, {"Size"_tag, Size::Small, Size::Large});
+                     },
+                     [](auto& in) {
+                         Size size{};
+                         in.LoadEnum("Size"_tag, size, {"Size"_tag, Size::Small, Size::Small});
+                     }),
+                 FutureVersionException);
+
+    constexpr std::size_t formatVersion = 4, classIdentifier = 7, classVersion = 11;
+    for (auto const offset : {formatVersion, classIdentifier, classVersion}) {
+        auto bytes = SaveArchive(Probe());
+        ++bytes[offset];
+        EXPECT_THROW(Load(bytes), FutureVersionException) << offset;
+    }
+}
+
+TEST(Archive, OwnershipThatIsCircularOrTooDeepIsRefused)
+{
+    Probe root;
+    root.owned = {MakeCounted<Probe>()};
+    auto bytes = SaveArchive(root);
+    // The root's list of owned objects: four bytes long, holding position 1. Make it own itself.
+    Bytes const list{4, 0, 0, 0, 1, 0, 0, 0, 1, 'b', 'o', 'r', 'P'};
+    std::search(bytes.begin(), bytes.end(), list.begin(), list.end())[4] = 0;
+    EXPECT_THROW(Load(bytes), LoadException);
+
+    Probe* last = &root;
+    for (int depth = 0; depth < MaxNestingDepth; ++depth)
+        last = last->owned.emplace_back(MakeCounted<Probe>());
+    EXPECT_NO_THROW(Load(SaveArchive(root)));
+    last->owned = {MakeCounted<Probe>()};
+    EXPECT_THROW(SaveArchive(root), OutSerialiser::SaveException);
+}
+
+TEST(Archive, AShortWriteOrARepeatedTagThrows)
+{
+    struct FullDisk : OutStream
+    {
+        std::size_t Write(ByteSpan bytes) override { return std::min<std::size_t>(bytes.size(), 10); }
+    } disk;
+    Probe probe;
+    EXPECT_THROW(SaveArchive(probe, disk), OutSerialiser::SaveException);
+    probe.saveMore = [](OutSerialiser& out) { out.SaveType("Peer"_tag, 1); };
+    EXPECT_THROW(SaveArchive(probe), OutSerialiser::SaveException);
+}
+
+} // namespace

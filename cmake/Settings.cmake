@@ -14,6 +14,8 @@ add_compile_options(-Wall -Wextra -Wpedantic -Wno-missing-field-initializers -We
 
 # Fused multiply-add would make pixels depend on the processor.
 add_compile_options(-ffp-contract=off)
+# Changes no value, and lets loops that choose between two floats be vectorised.
+add_compile_options(-fno-trapping-math)
 
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # Unique symbols would pin the command library in memory after dlclose.

@@ -73,6 +73,9 @@ public:
     T& operator*() const noexcept { return *m_object; }
     operator T*() const noexcept { return m_object; }
 
+    /// True when no other handle owns the object, and whatever earlier owners did to it can be seen.
+    bool IsUnique() const noexcept { return m_owner && m_owner->m_references.load(std::memory_order_acquire) == 1; }
+
 private:
     template <class>
     friend class Counted;

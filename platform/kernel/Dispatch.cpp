@@ -1,0 +1,125 @@
+#include "platform/kernel/Dispatch.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace Kernel::Dispatch {
+namespace {
+
+/// One call of DispatchParallelFor.
+struct Batch
+{
+    Job job;
+    unsigned long long count;
+    void* data;
+    std::atomic<unsigned long long> next{0};
+    std::atomic<bool> failed{false};
+    std::exception_ptr failure;
+
+    // Guarded by the pool's mutex.
+    std::size_t vacancies = 0;
+    std::size_t workers = 0;
+
+    void Work() noexcept
+    {
+        for (auto index = next++; index < count && !failed; index = next++) {
+            try {
+                job(data, index);
+            } catch (...) {
+                if (!failed.exchange(true))
+                    failure = std::current_exception();
+            }
+        }
+    }
+};
+
+class Pool
+{
+public:
+    Pool()
+    {
+        // Callers work too. One worker remains on a single core, so that jobs overlap there as they do elsewhere.
+        for (unsigned i = 1; i < std::max(2u, std::thread::hardware_concurrency()); ++i)
+            m_threads.emplace_back([this] { Serve(); });
+    }
+
+    ~Pool()
+    {
+        {
+            std::lock_guard const lock(m_mutex);
+            m_closing = true;
+        }
+        m_offered.notify_all();
+        for (auto& thread : m_threads)
+            thread.join();
+    }
+
+    /// The caller never waits for a job that has not started, so nested batches cannot starve each other.
+    void Run(Batch& batch, std::size_t helpers)
+    {
+        std::unique_lock lock(m_mutex);
+        batch.vacancies = helpers;
+        m_open.push_back(&batch);
+        lock.unlock();
+        m_offered.notify_all();
+
+        batch.Work();
+
+        lock.lock();
+        std::erase(m_open, &batch);
+        m_left.wait(lock, [&] { return batch.workers == 0; });
+    }
+
+private:
+    void Serve()
+    {
+        std::unique_lock lock(m_mutex);
+        while (true) {
+            m_offered.wait(lock, [this] { return m_closing || !m_open.empty(); });
+            if (m_closing)
+                return;
+            Batch& batch = *m_open.front();
+            ++batch.workers;
+            if (--batch.vacancies == 0)
+                std::erase(m_open, &batch);
+            lock.unlock();
+
+            batch.Work();
+
+            lock.lock();
+            std::erase(m_open, &batch);
+            if (--batch.workers == 0)
+                m_left.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_offered;
+    std::condition_variable m_left;
+    std::vector<Batch*> m_open;
+    bool m_closing = false;
+    std::vector<std::thread> m_threads;
+};
+
+} // namespace
+
+void DispatchParallelFor(Job job, unsigned long long count, void* data, int maxThreads)
+{
+    Batch batch{job, count, data};
+    auto const threads = maxThreads > 0 ? std::min<unsigned long long>(count, maxThreads) : count;
+    if (threads > 1) {
+        static Pool pool;
+        pool.Run(batch, threads - 1);
+    } else {
+        batch.Work();
+    }
+    if (batch.failure)
+        std::rethrow_exception(batch.failure);
+}
+
+} // namespace Kernel::Dispatch

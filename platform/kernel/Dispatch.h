@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/kernel/Export.h"
+
+/// The pool of threads over which pixel work is spread.
+namespace Kernel::Dispatch {
+
+using Job = void (*)(void* data, unsigned long long index);
+
+inline constexpr int AllThreads = 0;
+
+/// Calls the job once for each index below the count, on at most `maxThreads` threads, of which the caller's is one.
+/// A job may dispatch again. When one throws no further job starts, and the exception reaches the caller after the
+/// running ones have ended.
+CORVANE_API void DispatchParallelFor(Job job, unsigned long long count, void* data, int maxThreads = AllThreads);
+
+/// The same for anything that can be called with an index.
+template <class Body>
+void DispatchParallelFor(unsigned long long count, Body body, int maxThreads = AllThreads)
+{
+    Job const job = [](void* data, unsigned long long index) { (*static_cast<Body*>(data))(index); };
+    DispatchParallelFor(job, count, &body, maxThreads);
+}
+
+} // namespace Kernel::Dispatch

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/raster/Format.h"
+#include "platform/raster/Hardware.h"
+
+#include <memory>
+
+namespace Raster {
+
+/// What tiled bitmaps and interleaved buffers have in common: a size, a format and perhaps a copy on a device.
+class CORVANE_API DynamicBase
+{
+public:
+    static constexpr int MaxDimension = 65536;
+
+    static constexpr bool IsValidSize(int width, int height)
+    {
+        return width >= 0 && width <= MaxDimension && height >= 0 && height <= MaxDimension;
+    }
+
+    virtual ~DynamicBase() = default;
+
+    int GetWidth() const { return m_width; }
+    int GetHeight() const { return m_height; }
+    PixelRect GetBounds() const { return {0, 0, m_width, m_height}; }
+    bool Contains(int x, int y) const { return x >= 0 && x < m_width && y >= 0 && y < m_height; }
+
+    Format GetFormat() const { return m_format->format; }
+    FormatInfo const& GetFormatInfo() const { return *m_format; }
+    bool HasLayoutOf(DynamicBase const& other) const;
+
+    /// Throws FormatException for any other.
+    void RequireFormat(Format format) const;
+
+    void SetHardwareCache(std::unique_ptr<HardwareCache> cache) const { m_hardware = std::move(cache); }
+    /// Call before using pixels on the host; without a rectangle, for all of them.
+    void SyncHostCache(PixelRect const* rect = nullptr, bool const* abort = nullptr) const;
+    /// Call after writing pixels on the host.
+    void InvalidateHardwareCache(PixelRect const& rect) const;
+
+protected:
+    DynamicBase() = default;
+    DynamicBase(DynamicBase&&) = default;
+    DynamicBase& operator=(DynamicBase&&) = default;
+
+    /// Throws FormatException for an unknown format or an invalid size.
+    void SetLayout(int width, int height, Format format);
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    FormatInfo const* m_format = &Formats.front();
+    mutable std::unique_ptr<HardwareCache> m_hardware;
+};
+
+} // namespace Raster

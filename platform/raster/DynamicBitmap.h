@@ -1,0 +1,111 @@
+#pragma once
+
+#include "platform/raster/DynamicBase.h"
+#include "platform/raster/Tile.h"
+
+#include <functional>
+#include <map>
+#include <span>
+
+namespace Raster {
+
+/// When a bitmap's reduced levels follow its pixels.
+enum class MipmapMode
+{
+    None = 0,      ///< Never; writes are not even noted.
+    Immediate = 1, ///< After every write.
+    OnDemand = 2,  ///< When the level is about to be read.
+    Manual = 3,    ///< When the owner calls UpdateMipmaps.
+    Transient = 4, ///< As OnDemand, for work bitmaps.
+};
+
+/// A standing interest in one reduced level.
+struct MipmapListener
+{
+    bool ready = false;
+    PixelRect dirty; ///< In the full-size bitmap's pixels.
+
+    bool operator==(MipmapListener const&) const = default;
+};
+
+/// An image of any format, with one plane of tiles per channel. Several threads may read it, and may write different
+/// pixels of it, through the accessors of PixelAccessor.h.
+class CORVANE_API DynamicBitmap : public DynamicBase, public Kernel::Serialisable
+{
+    CORVANE_SERIALISABLE(DynamicBitmap)
+
+    static constexpr int MaxMipmapLevel = 16;
+
+    /// Delivers pixels of the bitmap's size and format, or nothing when it fails or is aborted.
+    using DelayLoader = std::function<Kernel::Counted<DynamicBitmap const>(bool const* abort)>;
+    using MipmapListeners = std::map<int, MipmapListener>;
+
+    DynamicBitmap() = default;
+    DynamicBitmap(int width, int height, Format format, MipmapMode mode = MipmapMode::None);
+
+    /// Starts afresh, with every pixel zero.
+    void Create(int width, int height, Format format, MipmapMode mode = MipmapMode::None);
+
+    /// Shares the tiles, the levels and a pending load. It keeps the listeners and is not mipmap-only.
+    Kernel::Counted<DynamicBitmap> Clone() const;
+
+    /// The columns and rows of tiles that a rectangle inside the bitmap touches.
+    PixelRect GetTileRange(PixelRect const& rect) const;
+    /// A tile's pixels, which may reach beyond the bitmap.
+    PixelRect GetTileRect(int column, int row) const;
+    Tile const& GetConstTile(int channel, int column, int row) const { return m_tiles[IndexOf(channel, column, row)]; }
+    Tile& GetMutableTile(int channel, int column, int row) { return m_tiles[IndexOf(channel, column, row)]; }
+    /// Plane after plane, each row by row.
+    std::span<Tile const> GetTiles() const { return m_tiles; }
+    std::span<Tile> GetTiles() { return m_tiles; }
+
+    /// Puts off fetching the pixels until they are needed. One successful load serves all clones.
+    void SetDelayLoader(DelayLoader loader);
+    bool IsPendingDelayLoad() const;
+    /// Blocks until the pixels are there. If they cannot be had, the load stays pending.
+    void ForceDelayLoad(bool const* abort = nullptr) const;
+
+    MipmapMode GetMipmapMode() const { return m_mipmapMode; }
+    void SetMipmapMode(MipmapMode mode) { m_mipmapMode = mode; }
+    /// The pipeline reads such a bitmap only through a level that is ready.
+    bool IsMipmapOnly() const { return m_mipmapOnly; }
+    void SetMipmapOnly(bool mipmapOnly) { m_mipmapOnly = mipmapOnly; }
+
+    MipmapListeners GetMipmapListeners() const;
+    void SetMipmapListener(int level, MipmapListener listener = {});
+    /// Null until the level has been made or set.
+    Kernel::Counted<DynamicBitmap const> GetMipmap(int level) const;
+    /// Supplies a level that exists already, such as a stored preview, and listens to it as ready.
+    void SetMipmap(int level, Kernel::Counted<DynamicBitmap const> pixels);
+    /// Brings a level that has a listener up to date; level 0 stands for all of them.
+    void UpdateMipmaps(int level, bool const* abort = nullptr) const;
+    /// Tells the listeners that the rectangle has been written, and updates the levels where the mode says so.
+    void InvalidateMipmaps(PixelRect const& rect, bool const* abort = nullptr);
+
+    /// Size, format, mode and pixels; levels and listeners are caches.
+    void Save(Kernel::OutSerialiser& out) const override;
+    bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
+
+private:
+    struct DelayLoad;
+
+    std::size_t IndexOf(int channel, int column, int row) const
+    {
+        return (static_cast<std::size_t>(channel) * m_grid.bottom + row) * m_grid.right + column;
+    }
+    std::size_t CountTiles() const;
+
+    PixelRect m_grid;
+    MipmapMode m_mipmapMode = MipmapMode::None;
+    bool m_mipmapOnly = false;
+
+    /// The grid has a fixed size, so finding a tile needs no lock. Only a delayed load writes it through const.
+    mutable std::vector<Tile> m_tiles;
+
+    mutable Kernel::CriticalSection m_lock; ///< Guards the members below.
+    mutable std::shared_ptr<DelayLoad> m_delayLoad;
+    mutable MipmapListeners m_listeners;
+    mutable std::map<int, Kernel::Counted<DynamicBitmap const>> m_levels;
+};
+
+} // namespace Raster

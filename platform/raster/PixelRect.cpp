@@ -1,0 +1,49 @@
+#include "platform/raster/PixelRect.h"
+
+#include <cmath>
+
+namespace {
+
+int ToEdge(double exact, double outward, double tolerance)
+{
+    using Limits = std::numeric_limits<int>;
+    double const nearest = std::round(exact);
+    double const edge = std::abs(exact - nearest) <= tolerance ? nearest : outward;
+    return static_cast<int>(std::clamp<double>(edge, Limits::min(), Limits::max()));
+}
+
+bool MapsToNumbers(Kernel::RectT<double> const& box, Kernel::Affine const& matrix)
+{
+    for (double const x : {box.left, box.right}) {
+        for (double const y : {box.top, box.bottom}) {
+            auto const corner = matrix.Apply({x, y});
+            if (std::isnan(corner.x) || std::isnan(corner.y))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+Raster::PixelRect Raster::Intersection(PixelRect const& a, PixelRect const& b)
+{
+    auto const first = Kernel::SpanRects(a, a);
+    auto const second = Kernel::SpanRects(b, b);
+    PixelRect const common{std::max(first.left, second.left), std::max(first.top, second.top),
+                           std::min(first.right, second.right), std::min(first.bottom, second.bottom)};
+    return common.left <= common.right && common.top <= common.bottom ? common : PixelRect{};
+}
+
+void TransformRectOutward(Raster::PixelRect& rect, Raster::AffineTransform::Params const& matrix, double tolerance)
+{
+    if (rect == Raster::UnsetRect)
+        return;
+    if (!MapsToNumbers(Raster::ToBox(rect), matrix)) {
+        rect = {};
+        return;
+    }
+    auto const box = matrix.ApplyToBox(Raster::ToBox(rect));
+    rect = {ToEdge(box.left, std::floor(box.left), tolerance), ToEdge(box.top, std::floor(box.top), tolerance),
+            ToEdge(box.right, std::ceil(box.right), tolerance), ToEdge(box.bottom, std::ceil(box.bottom), tolerance)};
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/kernel/Affine.h"
+
+namespace Raster {
+
+using PixelRect = Kernel::RectT<int>;
+
+/// Within this distance of a whole number, a mapped edge counts as lying on it.
+inline constexpr double EdgeTolerance = 1e-6;
+
+/// A rectangle that stands for no position at all. Transforms leave it alone.
+inline constexpr PixelRect UnsetRect{-2147483647, -2147483647, -2147483647, -2147483647};
+
+/// Either may be inverted. Rectangles that only touch give their shared edge; those that don't meet, (0, 0, 0, 0).
+CORVANE_API PixelRect Intersection(PixelRect const& a, PixelRect const& b);
+
+inline Kernel::RectT<double> ToBox(PixelRect const& rect)
+{
+    return {static_cast<double>(rect.left), static_cast<double>(rect.top), static_cast<double>(rect.right),
+            static_cast<double>(rect.bottom)};
+}
+
+} // namespace Raster
+
+/// Raster::Intersection into `out`, which may be one of the inputs.
+inline Raster::PixelRect& IntersectRect(Raster::PixelRect const& a, Raster::PixelRect& out, Raster::PixelRect const& b)
+{
+    return out = Raster::Intersection(a, b);
+}
+
+/// Maps the rectangle and rounds it outward to whole pixels, within the range of int. A corner that is not a number
+/// gives (0, 0, 0, 0).
+CORVANE_API void TransformRectOutward(Raster::PixelRect& rect, Raster::AffineTransform::Params const& matrix,
+                                      double tolerance = Raster::EdgeTolerance);

@@ -5,6 +5,7 @@
 #include "commands/shapes/UngroupNodesCommand.h"
 #include "platform/document/CommandCoverage.h"
 #include "platform/story/OpenTypeFeatureSetting.h"
+#include "raster/effects/solarise/RasterSolariseCommand.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ namespace Commands {
 
 // Stored histories and hosts rely on every column, and on the order of the rows. A parent need not be the real base.
 // clang-format off
+COMMAND("Slze", 1, RasterSolariseCommand, RasterCommand, Announced);
 COMMAND("UANC", 1, UngroupAllNodesCommand, SelectionCommandBase, Announced);
 COMMAND("UGNC", 1, UngroupNodesCommand, SelectionCommandBase, Announced);
 // clang-format on

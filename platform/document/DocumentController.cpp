@@ -1,5 +1,7 @@
 #include "platform/document/DocumentController.h"
 
+#include "platform/document/RasterNode.h"
+
 DocumentController::DocumentController(Kernel::Counted<DocumentNode> document) : m_document(std::move(document)) {}
 
 Kernel::Counted<DocumentController> DocumentController::Create(Kernel::RectT<double> const& spreadBox)
@@ -25,4 +27,19 @@ void DocumentController::SetCurrentSpread(Kernel::Counted<SpreadNode> const& spr
 void DocumentController::SetSelection(Kernel::Counted<Selection const> selection)
 {
     m_selection = selection ? std::move(selection) : Kernel::Counted<Selection const>(Kernel::MakeCounted<Selection>());
+}
+
+Kernel::Counted<SelectionRasterNode const> DocumentController::GetRasterSelection() const
+{
+    return m_document->GetRasterState().selection;
+}
+
+void DocumentController::SetRasterSelection(Kernel::Counted<SelectionRasterNode const> selection)
+{
+    m_document->GetRasterState().selection = selection ? std::move(selection) : RasterState().selection;
+}
+
+int DocumentController::MergeChannelMask(Kernel::NonCounted<MutableRasterInterface const> layer) const
+{
+    return m_document->GetRasterState().channelMask & layer->GetBitmap()->GetFormatInfo().FullChannelSet();
 }

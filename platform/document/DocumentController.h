@@ -6,6 +6,8 @@
 #include "platform/document/Selection.h"
 #include "platform/document/SpreadNode.h"
 
+class MutableRasterInterface;
+
 /// An open document with its current spread, selection and history.
 class CORVANE_API DocumentController : public DomainController
 {
@@ -26,6 +28,18 @@ public:
     /// Never null.
     Kernel::Counted<Selection const> const& GetSelection() const { return m_selection; }
     void SetSelection(Kernel::Counted<Selection const> selection);
+
+    /// The pixel format of new layers.
+    Raster::Format GetFormat() const { return m_document->GetRasterState().format; }
+    void SetFormat(Raster::Format format) { m_document->GetRasterState().format = GetFormatInfo(format).format; }
+
+    /// The selected pixels; never null. Setting an empty handle selects nothing.
+    Kernel::Counted<SelectionRasterNode const> GetRasterSelection() const;
+    void SetRasterSelection(Kernel::Counted<SelectionRasterNode const> selection);
+
+    /// Those of the layer's channels that effects may write.
+    int MergeChannelMask(Kernel::NonCounted<MutableRasterInterface const> layer) const;
+    void SetChannelMask(int mask) { m_document->GetRasterState().channelMask = mask; }
 
     /// Whether the user is looking at this document.
     bool IsActive() const { return m_active; }

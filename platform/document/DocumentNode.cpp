@@ -17,10 +17,12 @@ std::vector<Kernel::Counted<SpreadNode>> DocumentNode::GetSpreads() const
 
 void DocumentNode::Save(Kernel::OutSerialiser& out) const
 {
+    SaveClassProperty(out, "Rstr"_tag, m_rasterState);
     Node::Save(out);
 }
 
 bool DocumentNode::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version)
 {
+    LoadClassProperty(in, "Rstr"_tag, m_rasterState);
     return Node::Load(in, store, version);
 }

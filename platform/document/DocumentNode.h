@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/document/Node.h"
+#include "platform/document/RasterState.h"
 
 /// The root of the tree. Its children are the spreads; it also holds whatever belongs to the document as a whole.
 class CORVANE_API DocumentNode : public Node
@@ -9,6 +10,8 @@ class CORVANE_API DocumentNode : public Node
 
     std::vector<Kernel::Counted<SpreadNode>> GetSpreads() const;
 
+    RasterState& GetRasterState() { return m_rasterState; }
+
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
 
@@ -16,4 +19,7 @@ protected:
     /// A document is copied by saving it.
     Kernel::Counted<Node> CloneWithoutChildren() const override { return nullptr; }
     bool CanBeChildOf(Node const&) const override { return false; }
+
+private:
+    RasterState m_rasterState;
 };

@@ -1,0 +1,117 @@
+#include "platform/stock/RasterCommand.h"
+
+#include "platform/document/DocumentController.h"
+#include "platform/document/Notifications.h"
+#include "platform/kernel/Properties.h"
+
+CORVANE_REGISTER_BASE(RasterCommand, "@RCm"_tag);
+
+void RasterCommand::Do()
+{
+    auto const isLayer = [](auto const& item) {
+        return CachedInterfaceCast<MutableRasterInterface>(item->GetSelectable());
+    };
+    auto const selection = GetSelection();
+    m_layerCount = selection ? std::count_if(selection->begin(), selection->end(), isLayer) : 0;
+    m_layersDone = 0;
+    m_reportedProgress = -1;
+    m_changes.clear();
+    try {
+        SelectionCommand::Do();
+    } catch (...) {
+        RestoreLayers();
+        m_changes.clear();
+        throw;
+    }
+}
+
+void RasterCommand::ReceiveInterface(Kernel::NonCounted<MutableRasterInterface> layer)
+{
+    if (GetDirection() != Direction::Do)
+        return;
+    auto const bitmap = layer->GetMutableBitmap();
+    auto const before = bitmap->Clone();
+    auto const putBack = [&] { Raster::TileChanges(*before, *bitmap).Undo(*bitmap); };
+    try {
+        auto const rect = DoEffect(layer);
+        if (rect.IsEmpty())
+            putBack();
+        else
+            m_changes.push_back({layer, rect, Raster::TileChanges(*before, *bitmap)});
+    } catch (...) {
+        putBack();
+        throw;
+    }
+    ++m_layersDone;
+}
+
+void RasterCommand::Undo()
+{
+    SetDirection(Direction::Undo);
+    RestoreLayers();
+}
+
+void RasterCommand::RestoreLayers() const
+{
+    for (auto change = m_changes.rbegin(); change != m_changes.rend(); ++change)
+        change->tiles.Undo(*change->layer->GetMutableBitmap());
+}
+
+void RasterCommand::Redo()
+{
+    SetDirection(Direction::Redo);
+    for (LayerChange const& change : m_changes)
+        change.tiles.Redo(*change.layer->GetMutableBitmap());
+}
+
+void RasterCommand::Notify(Kernel::NotificationList& notifications)
+{
+    if (!HasChangedLayers() || GetDirection() == Direction::Teardown)
+        return;
+    SpreadRects rects;
+    for (LayerChange const& change : m_changes) {
+        rects.Add(change.layer->GetRasterNode(),
+                  change.layer->GetRasterToDomainTransform().ApplyToBox(Raster::ToBox(change.rect)));
+    }
+    Append<InvalidateDocumentNotification>(notifications, GetDocumentController(), rects, GetSelection(), IsPreview());
+    Append<NodesDataChangedNotification>(notifications, GetSelection(), GetDocumentController(), IsPreview());
+}
+
+void RasterCommand::Progress(float fraction, void* command)
+{
+    auto& self = *static_cast<RasterCommand*>(command);
+    float const overall = (static_cast<float>(self.m_layersDone) + fraction) / static_cast<float>(self.m_layerCount);
+    std::lock_guard const lock(self.m_progressLock);
+    if (overall > self.m_reportedProgress) {
+        self.m_reportedProgress = overall;
+        self.GetDocumentController()->UpdateProgress(self, overall);
+    }
+}
+
+void RasterCommand::Save(Kernel::OutSerialiser& out) const
+{
+    SaveClassArrayProperty(out, "@Chg"_tag, m_changes);
+    SelectionCommand::Save(out);
+}
+
+bool RasterCommand::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version)
+{
+    LoadClassArrayProperty(in, "@Chg"_tag, m_changes);
+    std::erase_if(m_changes, [](LayerChange const& change) { return !change.layer; });
+    return SelectionCommand::Load(in, store, version);
+}
+
+void RasterCommand::LayerChange::Save(Kernel::OutSerialiser& out) const
+{
+    SaveObjectProperty(out, "Layr"_tag, layer);
+    out.SaveType("Rect"_tag, rect);
+    SaveClassProperty(out, "Tils"_tag, tiles);
+}
+
+bool RasterCommand::LayerChange::Load(Kernel::InSerialiser const& in)
+{
+    LoadObjectProperty(in, "Layr"_tag, layer);
+    in.LoadType("Rect"_tag, rect);
+    LoadClassProperty(in, "Tils"_tag, tiles);
+    return true;
+}

@@ -1,0 +1,34 @@
+#include "raster/effects/solarise/SolariseOp.h"
+
+#include "raster/pipeline/WideVectors.h"
+
+namespace Raster {
+namespace {
+
+/// 128, 32768 or 0.5. The middle itself stays.
+template <class Sample>
+constexpr Sample Middle = FullValue<Sample> - FullValue<Sample> / 2;
+
+/// Computed rather than looked up, because this vectorises and a table doesn't.
+template <class Sample>
+void Fold(Sample const* in, Sample* out, int count)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = in[i] > Middle<Sample> ? static_cast<Sample>(FullValue<Sample> - in[i]) : in[i];
+}
+
+} // namespace
+
+void SolariseOp::ProcessSpan(ProcessRun const& run, ConstPixelSpan const& in, PixelSpan const& out, int count) const
+{
+    FormatInfo const& format = run.destination.GetFormatInfo();
+    WithWidestVectors([&] {
+        VisitSampleType(format, [&]<class Sample>(Sample) {
+            for (int channel = 0; channel < format.AlphaChannel(); ++channel)
+                Fold(in.Get<Sample>(channel), out.Get<Sample>(channel), count);
+        });
+    });
+    CopySpan(format, in, out, count, 1 << format.AlphaChannel());
+}
+
+} // namespace Raster

@@ -1,5 +1,6 @@
 // corvane-host stands in for an editor: it loads the command library at run time and knows commands only by identifier.
 
+#include "host/Apply.h"
 #include "host/CommandLibrary.h"
 #include "platform/document/CommandCoverage.h"
 
@@ -20,6 +21,20 @@ void ListClasses(CommandLibrary const& library)
     }
 }
 
+CLI::App& AddApply(CLI::App& app, ApplyOptions& options)
+{
+    CLI::App& apply = *app.add_subcommand("apply", "Run a raster command on a picture");
+    apply.add_option("identifier", options.identifier, "The command's class, such as Slze")->required();
+    apply.add_option("input", options.input, "The picture to read")->required();
+    apply.add_option("output", options.output, "The picture to write")->required();
+    apply.add_option("--raw", options.raw, "FORMAT:WxH: the files are bare little-endian samples, not PNG");
+    apply.add_option("--selection", options.selection, "A mask of the same size: grey PNG, or raw A8");
+    apply.add_option("--channels", options.channels,
+                     "The channels to write: 1 is the first, 2 the second, 4 the third");
+    apply.add_flag("--undo", options.undo, "Undo the command before writing");
+    return apply;
+}
+
 int Run(int argc, char** argv)
 {
     CLI::App app("Loads the Corvane command library and uses its commands.", "corvane-host");
@@ -29,6 +44,12 @@ int Run(int argc, char** argv)
 
     app.add_subcommand("classes", "List identifier, version, parent and announced name of each command class")
         ->callback([&] { ListClasses(CommandLibrary(libraryPath)); });
+
+    ApplyOptions applyOptions;
+    AddApply(app, applyOptions).callback([&] {
+        CommandLibrary const library(libraryPath);
+        Apply(applyOptions);
+    });
 
     CLI11_PARSE(app, argc, argv);
     return EXIT_SUCCESS;

@@ -1,0 +1,91 @@
+#include "host/Apply.h"
+
+#include "imagefile/ImageFile.h"
+#include "platform/document/DocumentController.h"
+#include "platform/kernel/Timer.h"
+#include "platform/raster/Transfer.h"
+#include "platform/stock/RasterCommand.h"
+
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+using Raster::DynamicBuffer;
+
+Kernel::Counted<DocumentCommand> CreateCommand(std::string const& identifier)
+{
+    auto const tag = Kernel::ParseTag(identifier);
+    auto const* const properties = tag ? Kernel::ClassProperties::Find(*tag) : nullptr;
+    if (!properties)
+        throw Kernel::Exception("no command has the identifier '" + identifier + "'");
+    auto const command = CachedInterfaceCast<RasterCommand>(properties->CreateObject());
+    if (!command)
+        throw Kernel::Exception("'" + identifier + "' is not a raster command");
+    return command;
+}
+
+DynamicBuffer ReadRawInput(std::filesystem::path const& path, std::string const& layout)
+{
+    std::istringstream fields(layout);
+    std::string name;
+    int width = 0;
+    char times = 0;
+    int height = 0;
+    std::getline(fields, name, ':') >> width >> times >> height;
+
+    auto const* const format = std::ranges::find(Raster::Formats, name, &Raster::FormatInfo::name);
+    if (format == Raster::Formats.end())
+        throw Kernel::Exception("--raw: unknown pixel format '" + name + "'");
+    if (fields.fail() || !fields.eof() || times != 'x' || width < 1 || height < 1 ||
+        !DynamicBuffer::IsValidSize(width, height)) {
+        throw Kernel::Exception("--raw: expected FORMAT:WxH with sides from 1 to " +
+                                std::to_string(DynamicBuffer::MaxDimension) + ", not '" + layout + "'");
+    }
+    return ImageFile::ReadRaw(path, width, height, format->format);
+}
+
+Kernel::Counted<SelectionRasterNode> ReadSelection(ApplyOptions const& options, Raster::PixelRect const& bounds)
+{
+    auto const mask = options.raw
+                          ? ImageFile::ReadRaw(*options.selection, bounds.right, bounds.bottom, Raster::Format::A8)
+                          : ImageFile::ReadPngMask(*options.selection);
+    if (mask.GetBounds() != bounds)
+        throw Kernel::Exception(*options.selection + ": the selection must have the size of the input");
+    return Kernel::MakeCounted<SelectionRasterNode>(*ToBitmap(mask));
+}
+
+Kernel::Counted<DocumentController> OpenInput(ApplyOptions const& options)
+{
+    auto const bitmap =
+        ToBitmap(options.raw ? ReadRawInput(options.input, *options.raw) : ImageFile::ReadPng(options.input));
+    auto const layer = Kernel::MakeCounted<RasterNode>(bitmap);
+    auto controller = DocumentController::Create(layer->GetBaseBox());
+    controller->GetCurrentSpread()->AddChildBack(NodeChildListType::Main, layer);
+    controller->SetSelection(Selection::CreateWithSingleObject(layer));
+    controller->SetFormat(bitmap->GetFormat());
+    controller->SetChannelMask(options.channels);
+    if (options.selection)
+        controller->SetRasterSelection(ReadSelection(options, bitmap->GetBounds()));
+    return controller;
+}
+
+} // namespace
+
+void Apply(ApplyOptions const& options)
+{
+    auto const command = CreateCommand(options.identifier);
+    auto const controller = OpenInput(options);
+
+    Kernel::Timer const timer;
+    controller->GetQueue().Execute(command);
+    double const milliseconds = timer.GetMilliseconds();
+    if (options.undo)
+        controller->GetQueue().Undo();
+
+    auto const* const layer = CachedInterfaceCast<RasterNode>(controller->GetCurrentSpread()->GetFirstChild());
+    (options.raw ? ImageFile::WriteRaw : ImageFile::WritePng)(options.output, ToBuffer(*layer->GetBitmap()));
+    std::cout << command->GetDescription().ToString() << ": " << std::fixed << std::setprecision(3) << milliseconds
+              << " ms\n";
+}

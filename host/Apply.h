@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/raster/Format.h"
+
+#include <filesystem>
+#include <optional>
+
+/// What `corvane-host apply` was asked to do.
+struct ApplyOptions
+{
+    std::string identifier;
+    std::filesystem::path input;
+    std::filesystem::path output;
+    std::optional<std::string> raw; ///< FORMAT:WxH; without it the files are PNG.
+    std::optional<std::string> selection;
+    int channels = Raster::AllChannels;
+    bool undo = false;
+};
+
+/// Runs one raster command on a document that has the input as its only layer, and writes that layer. The command
+/// library must be loaded. Throws Kernel::Exception, and then leaves no output.
+void Apply(ApplyOptions const& options);

@@ -1,0 +1,212 @@
+#include "imagefile/ImageFile.h"
+
+#include "platform/kernel/Stream.h"
+
+#include <png.h>
+
+#include <bit>
+#include <cstring>
+
+namespace ImageFile {
+namespace {
+
+using Kernel::Bytes;
+using Kernel::ByteSpan;
+using Raster::DynamicBuffer;
+using Raster::Format;
+using Path = std::filesystem::path;
+
+static_assert(std::endian::native == std::endian::little, "Samples are read and written as they lie in memory");
+
+[[noreturn]] void Fail(Path const& path, std::string const& reason)
+{
+    throw Kernel::Exception(path.string() + ": " + reason);
+}
+
+Bytes ReadFile(Path const& path)
+{
+    auto bytes = Kernel::File::ReadAll(path);
+    if (!bytes)
+        Fail(path, "the file cannot be read");
+    return std::move(*bytes);
+}
+
+void WriteFile(Path const& path, ByteSpan bytes)
+{
+    Kernel::File file;
+    if (!file.Open(path))
+        Fail(path, "the file cannot be created");
+    file.Write(bytes);
+    if (!file.Close()) {
+        if (std::error_code ignored; std::filesystem::is_regular_file(path, ignored))
+            std::filesystem::remove(path, ignored);
+        Fail(path, "the file cannot be written");
+    }
+}
+
+/// Owns libpng's state for one file, and turns its long jumps into exceptions.
+class PngSession
+{
+public:
+    enum class Mode
+    {
+        Read,
+        Write,
+    };
+
+    PngSession(Path path, Mode mode) : m_path(std::move(path)), m_mode(mode)
+    {
+        auto const create = mode == Mode::Read ? png_create_read_struct : png_create_write_struct;
+        png = create(PNG_LIBPNG_VER_STRING, this, OnError, [](png_structp, char const*) {});
+        info = png_create_info_struct(png);
+    }
+
+    ~PngSession()
+    {
+        if (m_mode == Mode::Read)
+            png_destroy_read_struct(&png, &info, nullptr);
+        else
+            png_destroy_write_struct(&png, &info);
+    }
+
+    PngSession(PngSession const&) = delete;
+    PngSession& operator=(PngSession const&) = delete;
+
+    /// An error jumps out of `calls`, which therefore may hold nothing that has a destructor.
+    template <class Calls>
+    void Run(Calls const& calls)
+    {
+        if (!info)
+            throw std::bad_alloc();
+        if (setjmp(png_jmpbuf(png)))
+            Fail(m_path, m_error);
+        calls();
+    }
+
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+
+private:
+    static void OnError(png_structp png, char const* message)
+    {
+        static_cast<PngSession*>(png_get_error_ptr(png))->m_error = message;
+        png_longjmp(png, 1);
+    }
+
+    Path m_path;
+    Mode m_mode;
+    std::string m_error;
+};
+
+void ConsumeBytes(png_structp png, png_bytep data, std::size_t size)
+{
+    auto& rest = *static_cast<ByteSpan*>(png_get_io_ptr(png));
+    if (size > rest.size())
+        png_error(png, "the file ends too early");
+    std::memcpy(data, rest.data(), size);
+    rest = rest.subspan(size);
+}
+
+void AppendBytes(png_structp png, png_bytep data, std::size_t size)
+{
+    auto& bytes = *static_cast<Bytes*>(png_get_io_ptr(png));
+    bytes.insert(bytes.end(), data, data + size);
+}
+
+/// Reads the header, refuses a size that the file cannot fill, and asks for whole samples with alpha.
+void BeginReading(png_structp png, png_infop info, std::size_t fileSize)
+{
+    constexpr std::size_t bestCompression = 1032; // The limit of the deflate format.
+    png_set_user_limits(png, DynamicBuffer::MaxDimension, DynamicBuffer::MaxDimension);
+    png_read_info(png, info);
+    if (png_get_rowbytes(png, info) * png_get_image_height(png, info) > fileSize * bestCompression)
+        png_error(png, "the file is too short for the size that it claims");
+    png_set_expand(png);
+    png_set_add_alpha(png, Raster::FullValue<std::uint16_t>, PNG_FILLER_AFTER);
+    png_set_swap(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+}
+
+} // namespace
+
+DynamicBuffer ReadPng(Path const& path)
+{
+    Bytes const file = ReadFile(path);
+    ByteSpan rest = file;
+    PngSession session(path, PngSession::Mode::Read);
+    session.Run([&] {
+        png_set_read_fn(session.png, &rest, ConsumeBytes);
+        BeginReading(session.png, session.info, file.size());
+    });
+
+    bool const deep = png_get_bit_depth(session.png, session.info) == 16;
+    bool const colour = png_get_color_type(session.png, session.info) & PNG_COLOR_MASK_COLOR;
+    DynamicBuffer image(static_cast<int>(png_get_image_width(session.png, session.info)),
+                        static_cast<int>(png_get_image_height(session.png, session.info)),
+                        colour ? (deep ? Format::RGBA16 : Format::RGBA8) : (deep ? Format::IA16 : Format::IA8));
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        rows.push_back(reinterpret_cast<png_bytep>(image.GetPixel(0, y)));
+    session.Run([&] {
+        png_read_image(session.png, rows.data());
+        png_read_end(session.png, nullptr);
+    });
+    return image;
+}
+
+DynamicBuffer ReadPngMask(Path const& path)
+{
+    DynamicBuffer const grey = ReadPng(path);
+    if (grey.GetFormat() != Format::IA8 && grey.GetFormat() != Format::IA16)
+        Fail(path, "a mask must be a grey picture");
+    DynamicBuffer mask(grey.GetWidth(), grey.GetHeight(), grey.GetFormatInfo().maskFormat);
+    for (int y = 0; y < mask.GetHeight(); ++y) {
+        for (int x = 0; x < mask.GetWidth(); ++x)
+            std::memcpy(mask.GetPixel(x, y), grey.GetPixel(x, y), mask.GetFormatInfo().sampleSize);
+    }
+    return mask;
+}
+
+void WritePng(Path const& path, DynamicBuffer const& image)
+{
+    Raster::FormatInfo const& format = image.GetFormatInfo();
+    bool const colour = format.format == Format::RGBA8 || format.format == Format::RGBA16;
+    if (!colour && format.format != Format::IA8 && format.format != Format::IA16)
+        Fail(path, "PNG cannot hold " + std::string(format.name) + " pixels");
+
+    Bytes file;
+    PngSession session(path, PngSession::Mode::Write);
+    session.Run([&] {
+        png_set_write_fn(session.png, &file, AppendBytes, [](png_structp) {});
+        png_set_IHDR(session.png, session.info, image.GetWidth(), image.GetHeight(), format.sampleSize * 8,
+                     colour ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_GRAY_ALPHA, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(session.png, session.info);
+        png_set_swap(session.png);
+        for (int y = 0; y < image.GetHeight(); ++y)
+            png_write_row(session.png, reinterpret_cast<png_const_bytep>(image.GetPixel(0, y)));
+        png_write_end(session.png, nullptr);
+    });
+    WriteFile(path, file);
+}
+
+DynamicBuffer ReadRaw(Path const& path, int width, int height, Format format)
+{
+    Bytes const file = ReadFile(path);
+    auto const expected = static_cast<std::size_t>(width) * height * Raster::GetFormatInfo(format).PixelSize();
+    if (file.size() != expected)
+        Fail(path,
+             "the size and format need " + std::to_string(expected) + " bytes, not " + std::to_string(file.size()));
+    DynamicBuffer image(width, height, format);
+    std::ranges::copy(std::as_bytes(std::span(file)), image.GetBuffer().begin());
+    return image;
+}
+
+void WriteRaw(Path const& path, DynamicBuffer const& image)
+{
+    auto const bytes = image.GetBuffer();
+    WriteFile(path, {reinterpret_cast<std::uint8_t const*>(bytes.data()), bytes.size()});
+}
+
+} // namespace ImageFile

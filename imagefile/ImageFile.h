@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/raster/DynamicBuffer.h"
+
+#include <filesystem>
+
+/// Reading and writing pictures. Every failure is a Kernel::Exception that names the file, and a failed write leaves
+/// no file behind.
+namespace ImageFile {
+
+/// Gives RGBA or IA at the file's depth, and at least 8 bits; samples are taken as they stand, whatever the gamma.
+Raster::DynamicBuffer ReadPng(std::filesystem::path const& path);
+
+/// Gives the values of a grey file as A8 or A16.
+Raster::DynamicBuffer ReadPngMask(std::filesystem::path const& path);
+
+/// Takes RGBA8, RGBA16, IA8 and IA16.
+void WritePng(std::filesystem::path const& path, Raster::DynamicBuffer const& image);
+
+/// Raw files have no header: only interleaved little-endian samples.
+Raster::DynamicBuffer ReadRaw(std::filesystem::path const& path, int width, int height, Raster::Format format);
+void WriteRaw(std::filesystem::path const& path, Raster::DynamicBuffer const& image);
+
+} // namespace ImageFile

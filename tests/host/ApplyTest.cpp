@@ -1,0 +1,103 @@
+#include "imagefile/ImageFile.h"
+#include "tests/support/Pixels.h"
+
+#include <gmock/gmock.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace Raster;
+using namespace Testing;
+
+namespace {
+
+/// Runs the host in a folder of its own.
+class HostApply : public testing::Test
+{
+protected:
+    HostApply()
+    {
+        std::string name = testing::TempDir() + "corvane-apply-XXXXXX";
+        folder = mkdtemp(name.data());
+    }
+    ~HostApply() override { std::filesystem::remove_all(folder); }
+
+    bool Apply(std::string const& arguments)
+    {
+        auto const line = "cd '" + folder.string() + "' && '" HOST_PROGRAM "' apply " + arguments + " 2>&1";
+        std::FILE* const pipe = popen(line.c_str(), "r");
+        printed.clear();
+        for (int character = 0; (character = std::fgetc(pipe)) != EOF;)
+            printed += static_cast<char>(character);
+        return pclose(pipe) == 0;
+    }
+
+    void WritePng(char const* name, Bitmap const& bitmap) const
+    {
+        ImageFile::WritePng(folder / name, ToBuffer(*bitmap));
+    }
+    void WriteRaw(char const* name, Bitmap const& bitmap) const
+    {
+        ImageFile::WriteRaw(folder / name, ToBuffer(*bitmap));
+    }
+
+    std::filesystem::path folder;
+    std::string printed;
+};
+
+TEST_F(HostApply, SolarisesAPngThroughAMaskAndUndoes)
+{
+    auto const input = MakeBitmap(Format::RGBA16, 3, 2, {40000, 1000, 65535, 65535});
+    WritePng("in.png", input);
+    WritePng("mask.png", MakeBitmap(Format::IA8, 3, 2, [](int x, int) { return Pixel{x == 1 ? 128.0f : 0, 255}; }));
+
+    ASSERT_TRUE(Apply("Slze in.png out.png --selection mask.png")) << printed;
+    EXPECT_THAT(printed, testing::MatchesRegex("Solarise: [0-9.]+ ms\n"));
+    EXPECT_TRUE(HasPixels(*ToBitmap(ImageFile::ReadPng(folder / "out.png")), [&](int x, int y) {
+        return x == 1 ? Pixel{32739, 1000, 32639, 65535} : PixelAt(*input, x, y);
+    }));
+
+    ASSERT_TRUE(Apply("Slze in.png out.png --undo")) << printed;
+    EXPECT_TRUE(SamePixels(*ToBitmap(ImageFile::ReadPng(folder / "out.png")), *input));
+}
+
+TEST_F(HostApply, TakesRawSamplesAndAChannelMask)
+{
+    WriteRaw("in", MakeBitmap(Format::CMYKA8, 2, 1, {200, 200, 200, 200, 200}));
+    WriteRaw("mask", MakeBitmap(Format::A8, 2, 1, [](int x, int) { return Pixel{x * 255.0f}; }));
+    ASSERT_TRUE(Apply("Slze in out --raw CMYKA8:2x1 --channels 8 --selection mask")) << printed;
+    EXPECT_TRUE(HasPixels(*ToBitmap(ImageFile::ReadRaw(folder / "out", 2, 1, Format::CMYKA8)), [](int x, int) {
+        return Pixel{200, 200, 200, x == 1 ? 55.0f : 200, 200};
+    }));
+}
+
+TEST_F(HostApply, ExplainsBadInputAndWritesNothing)
+{
+    WritePng("in.png", MakeNoise(Format::RGBA8, 8, 8));
+    WritePng("small.png", MakeNoise(Format::IA8, 4, 4));
+    WritePng("cut.png", MakeNoise(Format::RGBA8, 8, 8));
+    std::filesystem::resize_file(folder / "cut.png", 100);
+    WriteRaw("raw", MakeNoise(Format::A8, 8, 8));
+
+    std::pair<char const*, char const*> const cases[]{
+        {"Nope in.png out", "no command has the identifier 'Nope'"},
+        {"UGNC in.png out", "not a raster command"},
+        {"Slze missing.png out", "missing.png: the file cannot be read"},
+        {"Slze raw out", "raw: Not a PNG"},
+        {"Slze cut.png out", "ends too early"},
+        {"Slze in.png out --selection small.png", "size of the input"},
+        {"Slze in.png out --selection in.png", "must be a grey picture"},
+        {"Slze in.png out/nowhere", "cannot be created"},
+        {"Slze raw out --raw A8:8x9", "need 72 bytes, not 64"},
+        {"Slze raw out --raw A9:8x8", "unknown pixel format"},
+        {"Slze raw out --raw A8:-8x-8", "expected FORMAT:WxH"},
+        {"Slze raw out --raw A8:8x8x", "expected FORMAT:WxH"},
+    };
+    for (auto const& [arguments, message] : cases) {
+        EXPECT_FALSE(Apply(arguments)) << arguments;
+        EXPECT_THAT(printed, testing::HasSubstr(message));
+        EXPECT_FALSE(std::filesystem::exists(folder / "out"));
+    }
+}
+
+} // namespace

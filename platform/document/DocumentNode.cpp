@@ -15,6 +15,14 @@ std::vector<Kernel::Counted<SpreadNode>> DocumentNode::GetSpreads() const
     return spreads;
 }
 
+int DocumentNode::GetPageCount() const
+{
+    int count = 0;
+    for (auto const& spread : GetSpreads())
+        count += spread->GetPageCount();
+    return count;
+}
+
 void DocumentNode::Save(Kernel::OutSerialiser& out) const
 {
     SaveClassProperty(out, "Rstr"_tag, m_rasterState);

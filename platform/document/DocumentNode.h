@@ -9,6 +9,7 @@ class CORVANE_API DocumentNode : public Node
     CORVANE_SERIALISABLE(DocumentNode)
 
     std::vector<Kernel::Counted<SpreadNode>> GetSpreads() const;
+    int GetPageCount() const;
 
     RasterState& GetRasterState() { return m_rasterState; }
 

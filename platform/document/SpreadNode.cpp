@@ -13,11 +13,13 @@ bool SpreadNode::CanBeChildOf(Node const& parent) const
 void SpreadNode::Save(Kernel::OutSerialiser& out) const
 {
     out.SaveType("Box "_tag, m_box);
+    out.SaveType("Pags"_tag, m_pageCount);
     Node::Save(out);
 }
 
 bool SpreadNode::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version)
 {
     in.LoadType("Box "_tag, m_box);
-    return Node::Load(in, store, version);
+    in.LoadType("Pags"_tag, m_pageCount);
+    return m_pageCount >= 1 && m_pageCount <= MaxPageCount && Node::Load(in, store, version);
 }

@@ -7,7 +7,14 @@ class CORVANE_API SpreadNode : public Node
 {
     CORVANE_SERIALISABLE(SpreadNode)
 
-    explicit SpreadNode(Kernel::RectT<double> const& box = {}) : m_box(box) {}
+    static constexpr int MaxPageCount = 64;
+
+    /// The pages lie side by side and share the box equally.
+    explicit SpreadNode(Kernel::RectT<double> const& box = {}, int pageCount = 1)
+        : m_box(box), m_pageCount(std::clamp(pageCount, 1, MaxPageCount))
+    {}
+
+    int GetPageCount() const { return m_pageCount; }
 
     Kernel::RectT<double> GetBaseBox() const override { return m_box; }
 
@@ -20,4 +27,5 @@ protected:
 
 private:
     Kernel::RectT<double> m_box;
+    int m_pageCount;
 };

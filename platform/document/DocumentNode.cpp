@@ -1,5 +1,6 @@
 #include "platform/document/DocumentNode.h"
 
+#include "platform/document/DataMergeSource.h"
 #include "platform/document/SpreadNode.h"
 #include "platform/kernel/Properties.h"
 
@@ -26,11 +27,15 @@ int DocumentNode::GetPageCount() const
 void DocumentNode::Save(Kernel::OutSerialiser& out) const
 {
     SaveClassProperty(out, "Rstr"_tag, m_rasterState);
+    SaveObjectArrayProperty(out, "Mrge"_tag, m_dataMergeSources);
     Node::Save(out);
 }
 
 bool DocumentNode::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version)
 {
     LoadClassProperty(in, "Rstr"_tag, m_rasterState);
+    LoadObjectArrayProperty(in, "Mrge"_tag, m_dataMergeSources);
+    if (!AreDistinctObjects(m_dataMergeSources))
+        return false;
     return Node::Load(in, store, version);
 }

@@ -3,6 +3,8 @@
 #include "platform/document/Node.h"
 #include "platform/document/RasterState.h"
 
+class DataMergeSource;
+
 /// The root of the tree. Its children are the spreads; it also holds whatever belongs to the document as a whole.
 class CORVANE_API DocumentNode : public Node
 {
@@ -12,6 +14,8 @@ class CORVANE_API DocumentNode : public Node
     int GetPageCount() const;
 
     RasterState& GetRasterState() { return m_rasterState; }
+    /// The data merge sources, in order.
+    std::vector<Kernel::Counted<DataMergeSource>>& GetDataMergeSettings() { return m_dataMergeSources; }
 
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
@@ -23,4 +27,5 @@ protected:
 
 private:
     RasterState m_rasterState;
+    std::vector<Kernel::Counted<DataMergeSource>> m_dataMergeSources;
 };

@@ -5,6 +5,8 @@
 #include "platform/kernel/InSerialiser.h"
 #include "platform/kernel/OutSerialiser.h"
 
+#include <unordered_set>
+
 // Saved fields that hold objects or values with fields of their own. Every Load function returns false and leaves the
 // field alone when the tag is absent. An object of the wrong class loads as an empty handle, with the result true.
 
@@ -59,6 +61,14 @@ bool LoadObjectArrayProperty(Kernel::InSerialiser const& in, Kernel::IDTag tag, 
     for (auto const& object : objects)
         field.push_back(CachedInterfaceCast<T>(object));
     return true;
+}
+
+/// Whether a loaded array can serve as a list whose elements are found by identity: none is empty or there twice.
+template <class T>
+bool AreDistinctObjects(std::vector<Kernel::Counted<T>> const& objects)
+{
+    std::unordered_set<T*> const distinct(objects.begin(), objects.end());
+    return distinct.size() == objects.size() && !distinct.contains(nullptr);
 }
 
 template <class T>

@@ -1,0 +1,138 @@
+#include "platform/document/DataMergeSource.h"
+
+#include "platform/document/DocumentController.h"
+#include "platform/kernel/Abortable.h"
+#include "platform/kernel/Properties.h"
+
+CORVANE_REGISTER(DataMergeSource, "@MSr"_tag);
+
+namespace {
+
+using Payload = DataMergeSource::DataMergeSourcePayload;
+
+Kernel::Counted<Payload> MakeEmptyPayload(Kernel::String failure = {})
+{
+    return Kernel::MakeCounted<Payload>(std::make_shared<DataMergeTable>(), std::move(failure));
+}
+
+Kernel::Counted<Payload> ReadRecords(DataMergeFetcher const* fetcher, DataMergeParser const* parser)
+{
+    if (!fetcher || !parser)
+        return MakeEmptyPayload();
+    auto const data = fetcher->Fetch();
+    if (!data)
+        return MakeEmptyPayload("The data source could not be read");
+    auto table = parser->Parse(*data);
+    if (!table)
+        return MakeEmptyPayload("The data source is malformed");
+    return Kernel::MakeCounted<Payload>(std::make_shared<DataMergeTable>(std::move(*table)), Kernel::String());
+}
+
+} // namespace
+
+void DataMergeSource::SetFetcher(Kernel::Counted<DataMergeFetcher> fetcher)
+{
+    m_fetcher = std::move(fetcher);
+    SetPayload(nullptr);
+}
+
+void DataMergeSource::SetParser(Kernel::Counted<DataMergeParser> parser)
+{
+    m_parser = std::move(parser);
+    SetPayload(nullptr);
+}
+
+Kernel::Counted<Payload> DataMergeSource::PrepareFilterUpdate(bool const* abort) const
+{
+    std::unique_lock lock(m_payloadLock);
+    auto const earlier = m_payload;
+    lock.unlock();
+    return RunFilters(earlier, abort);
+}
+
+void DataMergeSource::CommitUpdate(Kernel::Counted<Payload> payload)
+{
+    if (payload)
+        SetPayload(std::move(payload));
+}
+
+Kernel::Counted<Payload> DataMergeSource::RunFilters(Payload const* earlier, bool const* abort) const
+{
+    auto const payload = earlier ? Kernel::MakeCounted<Payload>(earlier->records.GetTable(), earlier->readFailure)
+                                 : ReadRecords(m_fetcher, m_parser);
+    if (!payload->readFailure.empty())
+        payload->warnings->AddGeneral(payload->readFailure);
+    for (auto const& filter : m_filters) {
+        if (filter->IsEnabled() && !Kernel::IsAborted(abort))
+            filter->Apply(payload->records, *payload->warnings);
+    }
+    return Kernel::IsAborted(abort) ? nullptr : payload;
+}
+
+Payload const& DataMergeSource::GetPayload() const
+{
+    std::lock_guard const lock(m_payloadLock);
+    if (!m_payload)
+        m_payload = RunFilters(nullptr, nullptr);
+    return *m_payload;
+}
+
+void DataMergeSource::SetPayload(Kernel::Counted<Payload> payload)
+{
+    std::lock_guard const lock(m_payloadLock);
+    m_payload = std::move(payload);
+}
+
+DataMergeRecords const& DataMergeSource::GetRecords() const
+{
+    return GetPayload().records;
+}
+
+Kernel::Counted<DataMergeWarningSink const> DataMergeSource::GetWarnings() const
+{
+    return GetPayload().warnings;
+}
+
+void DataMergeSource::SetCoversWholeDocument()
+{
+    m_coversWholeDocument = true;
+    m_firstPage = m_lastPage = 0;
+}
+
+void DataMergeSource::SetPageRange(int first, int last)
+{
+    m_coversWholeDocument = false;
+    m_firstPage = std::max(first, 0);
+    m_lastPage = std::max(last, m_firstPage);
+}
+
+std::optional<Kernel::String> DataMergeSource::GetPreviewValue(Kernel::String const& fieldId) const
+{
+    if (!m_previewShown || !m_userEnabled || m_previewRow >= GetRecordCount())
+        return std::nullopt;
+    auto const& records = GetRecords();
+    return Kernel::String(records.GetValue(records.GetOrder()[m_previewRow], records.GetTable()->FindColumn(fieldId)));
+}
+
+void DataMergeSource::Save(Kernel::OutSerialiser& out) const
+{
+    SaveObjectProperty(out, "Ftch"_tag, m_fetcher);
+    SaveObjectProperty(out, "Pars"_tag, m_parser);
+    SaveObjectArrayProperty(out, "Filt"_tag, m_filters);
+    out.SaveType("Enab"_tag, m_userEnabled);
+    if (!m_coversWholeDocument) {
+        out.SaveType("Frst"_tag, m_firstPage);
+        out.SaveType("Last"_tag, m_lastPage);
+    }
+}
+
+bool DataMergeSource::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned short)
+{
+    LoadObjectProperty(in, "Ftch"_tag, m_fetcher);
+    LoadObjectProperty(in, "Pars"_tag, m_parser);
+    LoadObjectArrayProperty(in, "Filt"_tag, m_filters);
+    in.LoadType("Enab"_tag, m_userEnabled);
+    if (int first = 0, last = 0; in.LoadType("Frst"_tag, first) && in.LoadType("Last"_tag, last))
+        SetPageRange(first, last);
+    return AreDistinctObjects(m_filters);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/document/Notifications.h"
+
+/// Something that the user should know about a source's records.
+struct DataMergeWarning
+{
+    Kernel::LocalisedString message;
+    /// Indexes among the unfiltered records; none when the warning concerns the whole source.
+    std::vector<unsigned> records;
+};
+
+/// Brings one warning to the user.
+class CORVANE_API DataMergeWarningNotification : public DocumentNotification
+{
+public:
+    DataMergeWarningNotification(Controller controller, DataMergeWarning warning)
+        : DocumentNotification(std::move(controller)), m_warning(std::move(warning))
+    {}
+
+    DataMergeWarning const& GetWarning() const { return m_warning; }
+
+private:
+    DataMergeWarning m_warning;
+};
+
+/// Collects the warnings of one update of a source.
+class CORVANE_API DataMergeWarningSink : public virtual Kernel::Countable
+{
+public:
+    void Add(DataMergeWarning warning) { m_warnings.push_back(std::move(warning)); }
+    /// A warning of the platform's own about the whole source.
+    void AddGeneral(Kernel::String text) { Add({{std::move(text), "Data merge warning"}, {}}); }
+
+    void Notify(Kernel::NotificationList& notifications, DocumentNotification::Controller const& controller) const
+    {
+        for (auto const& warning : m_warnings)
+            Append<DataMergeWarningNotification>(notifications, controller, warning);
+    }
+
+private:
+    std::vector<DataMergeWarning> m_warnings;
+};

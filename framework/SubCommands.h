@@ -56,6 +56,20 @@ public:
         return present;
     }
 
+    /// For an owner that has at most one sub-command, and saves it as an object rather than as an array.
+    void SaveSingle(Kernel::OutSerialiser& out, Kernel::IDTag tag) const
+    {
+        SaveObjectProperty(out, tag, empty() ? Kernel::Counted<C>() : m_commands.front());
+    }
+
+    void LoadSingle(Kernel::InSerialiser const& in, Kernel::IDTag tag)
+    {
+        if (Kernel::Counted<C> command; LoadObjectProperty(in, tag, command)) {
+            clear();
+            Add(std::move(command));
+        }
+    }
+
 private:
     template <class Member, class... Arguments>
     void ForEach(Member member, Arguments&... arguments) const

@@ -5,6 +5,16 @@
 
 CORVANE_REGISTER(SpreadNode, "@Spr"_tag);
 
+int SpreadNode::GetFirstPageIndex() const
+{
+    int index = 0;
+    for (Node const* node = GetPreviousSibling(); node; node = node->GetPreviousSibling()) {
+        if (auto const* const spread = CachedInterfaceCast<SpreadNode>(node))
+            index += spread->m_pageCount;
+    }
+    return index;
+}
+
 bool SpreadNode::CanBeChildOf(Node const& parent) const
 {
     return CachedInterfaceCast<DocumentNode>(&parent);

@@ -15,6 +15,8 @@ class CORVANE_API SpreadNode : public Node
     {}
 
     int GetPageCount() const { return m_pageCount; }
+    /// How many pages the document has before this spread.
+    int GetFirstPageIndex() const;
 
     Kernel::RectT<double> GetBaseBox() const override { return m_box; }
 

@@ -39,6 +39,11 @@ public:
         ForEach(&C::PostDequeueWithMutableController, controller);
     }
 
+    bool ValidateUntrusted() const
+    {
+        return std::ranges::all_of(m_commands, [](auto const& command) { return command->ValidateUntrusted(); });
+    }
+
     auto begin() const { return m_commands.begin(); }
     auto end() const { return m_commands.end(); }
     Kernel::Counted<C> const& operator[](std::size_t index) const { return m_commands[index]; }

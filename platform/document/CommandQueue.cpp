@@ -140,10 +140,9 @@ CommandQueue::Outcome CommandQueue::RunPreview(Kernel::Counted<DocumentCommand> 
         Run({earlier.command}, &Command::Teardown);
 
     Run(preview, &Command::Do);
-    if (!preview.command->ShouldStackForUndo())
-        return Outcome::NotStacked;
+    // Also when it would not be stacked: it may still have changed the document.
     m_preview = preview;
-    return Outcome::Previewed;
+    return preview.command->ShouldStackForUndo() ? Outcome::Previewed : Outcome::NotStacked;
 }
 
 CommandQueue::Outcome CommandQueue::RunAndStack(Kernel::Counted<DocumentCommand> const& command)

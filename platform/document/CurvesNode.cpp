@@ -25,7 +25,7 @@ Kernel::RectT<double> CurvesNode::GetOwnVisibleBox(Geometry::Transform const& ba
     auto const box = Node::GetOwnVisibleBox(baseToTarget);
     if (box == Kernel::EmptyBox || !IsLineStyleVisible())
         return box;
-    double const reach = GetLineStyleDescriptor()->GetWeight();
+    double const reach = GetLineStyleDescriptor()->GetReach(baseToTarget);
     return {box.left - reach, box.top - reach, box.right + reach, box.bottom + reach};
 }
 

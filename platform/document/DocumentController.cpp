@@ -43,3 +43,10 @@ int DocumentController::MergeChannelMask(Kernel::NonCounted<MutableRasterInterfa
 {
     return m_document->GetRasterState().channelMask & layer->GetBitmap()->GetFormatInfo().FullChannelSet();
 }
+
+bool DocumentController::HasArtboards() const
+{
+    return std::ranges::any_of(m_document->GetSpreads(), [](SpreadNode const* spread) {
+        return std::ranges::any_of(spread->GetChildren(), [](Node const* node) { return node->IsArtboard(); });
+    });
+}

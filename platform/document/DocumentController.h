@@ -3,13 +3,14 @@
 #include "platform/document/CommandQueue.h"
 #include "platform/document/DocumentNode.h"
 #include "platform/document/DomainController.h"
+#include "platform/document/EditingOptions.h"
 #include "platform/document/Selection.h"
 #include "platform/document/SpreadNode.h"
 
 class MutableRasterInterface;
 
 /// An open document with its current spread, selection and history.
-class CORVANE_API DocumentController : public DomainController
+class CORVANE_API DocumentController : public DomainController, public EditingOptions
 {
 public:
     explicit DocumentController(Kernel::Counted<DocumentNode> document);
@@ -40,6 +41,16 @@ public:
     /// Those of the layer's channels that effects may write.
     int MergeChannelMask(Kernel::NonCounted<MutableRasterInterface const> layer) const;
     void SetChannelMask(int mask) { m_document->GetRasterState().channelMask = mask; }
+
+    /// On any spread.
+    bool HasArtboards() const;
+
+    bool GetShouldReflowPages() const { return m_document->GetShouldReflowPages(); }
+    void SetShouldReflowPages(bool reflow) { m_document->SetShouldReflowPages(reflow); }
+    int GetScaleOverrideFlags() const { return m_document->GetScaleOverride().flags; }
+    void SetScaleOverrideFlags(int flags) { m_document->GetScaleOverride().flags = flags; }
+    bool GetScaleOverrideEnabled() const { return m_document->GetScaleOverride().enabled; }
+    void SetScaleOverrideEnabled(bool enabled) { m_document->GetScaleOverride().enabled = enabled; }
 
     /// Whether the user is looking at this document.
     bool IsActive() const { return m_active; }

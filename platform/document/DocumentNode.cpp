@@ -28,6 +28,7 @@ void DocumentNode::Save(Kernel::OutSerialiser& out) const
 {
     SaveClassProperty(out, "Rstr"_tag, m_rasterState);
     SaveObjectArrayProperty(out, "Mrge"_tag, m_dataMergeSources);
+    SaveSettings(out);
     Node::Save(out);
 }
 
@@ -37,5 +38,6 @@ bool DocumentNode::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store
     LoadObjectArrayProperty(in, "Mrge"_tag, m_dataMergeSources);
     if (!AreDistinctObjects(m_dataMergeSources))
         return false;
+    LoadSettings(in);
     return Node::Load(in, store, version);
 }

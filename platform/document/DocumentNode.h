@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/document/DocumentSettings.h"
 #include "platform/document/Node.h"
 #include "platform/document/RasterState.h"
 
 class DataMergeSource;
 
 /// The root of the tree. Its children are the spreads; it also holds whatever belongs to the document as a whole.
-class CORVANE_API DocumentNode : public Node
+class CORVANE_API DocumentNode : public Node, public DocumentSettings
 {
     CORVANE_SERIALISABLE(DocumentNode)
 

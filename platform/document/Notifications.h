@@ -112,6 +112,15 @@ public:
     bool RequiredForPreviewing() const override { return true; }
 };
 
+/// The fills or lines of these nodes have changed.
+class CORVANE_API NodesAttributesChangedNotification : public NodesChangedNotification
+{
+public:
+    using NodesChangedNotification::NodesChangedNotification;
+
+    bool RequiredForPreviewing() const override { return true; }
+};
+
 /// The selection has changed.
 class CORVANE_API NewSelectionNotification : public DocumentNotification
 {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/document/Node.h"
+#include "platform/document/SlicePage.h"
+
+class ArtboardInterface;
 
 /// A drawing surface: one page, or several that face each other.
 class CORVANE_API SpreadNode : public Node
@@ -10,13 +13,22 @@ class CORVANE_API SpreadNode : public Node
     static constexpr int MaxPageCount = 64;
 
     /// The pages lie side by side and share the box equally.
-    explicit SpreadNode(Kernel::RectT<double> const& box = {}, int pageCount = 1)
-        : m_box(box), m_pageCount(std::clamp(pageCount, 1, MaxPageCount))
-    {}
+    explicit SpreadNode(Kernel::RectT<double> const& box = {}, int pageCount = 1) { SetPages(box, pageCount); }
+    void SetPages(Kernel::RectT<double> const& box, int pageCount);
 
     int GetPageCount() const { return m_pageCount; }
     /// How many pages the document has before this spread.
     int GetFirstPageIndex() const;
+    /// These count from the spread's first page. A box belongs to the page nearest to its centre.
+    Kernel::RectT<double> GetPageBox(int index) const;
+    int GetPageIndexOfBox(Kernel::RectT<double> const& box) const;
+
+    /// Enabled or not, from back to front.
+    std::vector<Kernel::Counted<ArtboardInterface>> GetArtboards() const;
+
+    /// May be null.
+    Kernel::Counted<SlicePage> const& GetSlicePage() const { return m_slicePage; }
+    void SetSlicePage(Kernel::Counted<SlicePage> page) { m_slicePage = std::move(page); }
 
     Kernel::RectT<double> GetBaseBox() const override { return m_box; }
 
@@ -24,10 +36,11 @@ class CORVANE_API SpreadNode : public Node
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
 
 protected:
-    Kernel::Counted<Node> CloneWithoutChildren() const override { return Kernel::MakeCounted<SpreadNode>(*this); }
+    Kernel::Counted<Node> CloneWithoutChildren() const override;
     bool CanBeChildOf(Node const& parent) const override;
 
 private:
     Kernel::RectT<double> m_box;
-    int m_pageCount;
+    int m_pageCount = 1;
+    Kernel::Counted<SlicePage> m_slicePage;
 };

@@ -1,7 +1,19 @@
 #pragma once
 
+#include "platform/kernel/PropType.h"
 #include "platform/renderer/Fill.h"
 #include "platform/renderer/LineStyle.h"
+
+/// What a fill or a line paints.
+enum class ContentType
+{
+    Any = 0, ///< For commands that do not care.
+    Shape = 1,
+    Text = 2,
+};
+
+inline constexpr Kernel::EnumSerialiser<ContentType> ContentTypeEnumSerialiser{"CnTy"_tag, ContentType::Any,
+                                                                               ContentType::Text};
 
 /// The fill of a node's area.
 class CORVANE_API BrushFillInterface : public virtual Kernel::Countable
@@ -30,6 +42,7 @@ public:
     void SetLineStyleDescriptor(Kernel::Counted<Renderer::LineStyleDescriptor const> line) { m_line = std::move(line); }
     void SetPenFillDescriptor(Kernel::Counted<Renderer::FillDescriptor const> fill) { m_penFill = std::move(fill); }
     bool IsLineStyleVisible() const;
+    virtual ContentType GetLineStyleContentType() const { return ContentType::Shape; }
 
 protected:
     void SaveLineStyle(Kernel::OutSerialiser& out) const;

@@ -50,3 +50,14 @@ Raster::AffineTransform AffineTransformFromParams(Raster::AffineTransform::Param
     auto const step = matrix.Apply({1, 0});
     return {matrix, InverseAffineParams(matrix), {step.x - origin.x, step.y - origin.y}};
 }
+
+Raster::AffineTransform::Params RectToRectTransform(Kernel::RectT<double> const& target,
+                                                    Kernel::RectT<double> const& source)
+{
+    if (target == Kernel::EmptyBox || source == Kernel::EmptyBox || (source.Width() == 0 && target.Width() != 0) ||
+        (source.Height() == 0 && target.Height() != 0))
+        return {};
+    double const xx = source.Width() == 0 ? 1 : target.Width() / source.Width();
+    double const yy = source.Height() == 0 ? 1 : target.Height() / source.Height();
+    return {xx, 0, target.left - xx * source.left, 0, yy, target.top - yy * source.top};
+}

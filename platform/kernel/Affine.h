@@ -58,3 +58,7 @@ struct AffineTransform
 CORVANE_API Raster::AffineTransform::Params InverseAffineParams(Raster::AffineTransform::Params const& matrix);
 
 CORVANE_API Raster::AffineTransform AffineTransformFromParams(Raster::AffineTransform::Params const& matrix);
+
+/// The matrix that maps the source onto the target; the identity where there is none.
+CORVANE_API Raster::AffineTransform::Params RectToRectTransform(Kernel::RectT<double> const& target,
+                                                                Kernel::RectT<double> const& source);

@@ -5,6 +5,7 @@
 #include "platform/kernel/InSerialiser.h"
 #include "platform/kernel/OutSerialiser.h"
 
+#include <set>
 #include <unordered_set>
 
 // Saved fields that hold objects or values with fields of their own. Every Load function returns false and leaves the
@@ -122,6 +123,65 @@ bool LoadClassArrayProperty(Kernel::InSerialiser const& in, Kernel::IDTag tag, s
     for (auto const& element : *elements) {
         if (!field.emplace_back().Load(element))
             throw Kernel::FutureVersionException("The field " + Kernel::ToString(tag) + " cannot be read");
+    }
+    return true;
+}
+
+namespace Kernel::Detail {
+
+template <class T>
+void SaveMapField(OutSerialiser& out, IDTag tag, T const& field)
+{
+    if constexpr (requires { T::GetClassUID(); })
+        SaveClassProperty(out, tag, field);
+    else if constexpr (requires { field.Get(); })
+        SaveObjectProperty(out, tag, field);
+    else
+        out.SaveType(tag, field);
+}
+
+template <class T>
+bool LoadMapField(InSerialiser const& in, IDTag tag, T& field)
+{
+    if constexpr (requires { T::GetClassUID(); })
+        return LoadClassProperty(in, tag, field);
+    else if constexpr (requires { field.Get(); })
+        return LoadObjectProperty(in, tag, field) && field;
+    else
+        return in.LoadType(tag, field);
+}
+
+} // namespace Kernel::Detail
+
+/// For a map whose keys and values are plain values, objects or value classes. Where the keys are objects use a vector
+/// of pairs, since the order of addresses differs from run to run.
+template <class Map>
+void SaveMapProperty(Kernel::OutSerialiser& out, Kernel::IDTag tag, Map const& field)
+{
+    out.SaveClassArray(tag, "MapV"_tag, 1, field, [](Kernel::OutSerialiser& nested, auto const& entry) {
+        Kernel::Detail::SaveMapField(nested, "Key_"_tag, entry.first);
+        Kernel::Detail::SaveMapField(nested, "Valu"_tag, entry.second);
+    });
+}
+
+/// Of entries with the same key the first stays. An entry that lacks its key or its value throws.
+template <class Map>
+bool LoadMapProperty(Kernel::InSerialiser const& in, Kernel::IDTag tag, Map& field)
+{
+    using Key = std::remove_const_t<typename Map::value_type::first_type>;
+    auto const entries = in.LoadClasses(tag, "MapV"_tag);
+    if (!entries)
+        return false;
+    field.clear();
+    std::set<Key> keys;
+    for (auto const& entry : *entries) {
+        Key key{};
+        typename Map::value_type::second_type value{};
+        if (!Kernel::Detail::LoadMapField(entry, "Key_"_tag, key) ||
+            !Kernel::Detail::LoadMapField(entry, "Valu"_tag, value))
+            throw Kernel::FutureVersionException("The field " + Kernel::ToString(tag) + " cannot be read");
+        if (keys.insert(key).second)
+            field.insert(field.end(), typename Map::value_type(std::move(key), std::move(value)));
     }
     return true;
 }

@@ -14,6 +14,25 @@ struct PointT
     bool operator==(PointT const&) const = default;
 };
 
+template <class T>
+struct SizeT
+{
+    T width{};
+    T height{};
+};
+
+/// How far something lies inside each edge of a rectangle.
+template <class T>
+struct EdgeOffsetsT
+{
+    T left{};
+    T top{};
+    T right{};
+    T bottom{};
+
+    bool operator==(EdgeOffsetsT const&) const = default;
+};
+
 /// A rectangle; right and bottom lie outside it.
 template <class T>
 struct RectT

@@ -21,14 +21,23 @@ bool Colour::Load(Kernel::InSerialiser const& in)
     return true;
 }
 
+Kernel::Counted<FillDescriptor> FillDescriptor::CloneWithNewScaleWithObject(bool scaleWithObject) const
+{
+    auto copy = Kernel::MakeCounted<FillDescriptor>(*this);
+    copy->m_scaleWithObject = scaleWithObject;
+    return copy;
+}
+
 void FillDescriptor::Save(Kernel::OutSerialiser& out) const
 {
+    out.SaveType("Scal"_tag, m_scaleWithObject);
     if (m_colour)
         SaveClassProperty(out, "Colr"_tag, *m_colour);
 }
 
 bool FillDescriptor::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned short)
 {
+    in.LoadType("Scal"_tag, m_scaleWithObject);
     if (Colour colour; LoadClassProperty(in, "Colr"_tag, colour))
         m_colour = colour;
     return true;

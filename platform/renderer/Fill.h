@@ -36,11 +36,16 @@ class CORVANE_API FillDescriptor : public Kernel::Serialisable
     bool IsFillNone() const { return !m_colour; }
     bool IsFillVisible(double threshold = VisibleOpacity) const { return m_colour && m_colour->alpha >= threshold; }
 
+    /// Whether the fill follows the scaling of its object or keeps its size.
+    bool GetScaleWithObject() const { return m_scaleWithObject; }
+    Kernel::Counted<FillDescriptor> CloneWithNewScaleWithObject(bool scaleWithObject) const;
+
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
 
 private:
     std::optional<Colour> m_colour;
+    bool m_scaleWithObject = true;
 };
 
 } // namespace Renderer

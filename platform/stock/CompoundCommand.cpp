@@ -34,7 +34,7 @@ void CompoundCommand::Teardown()
 
 bool CompoundCommand::ValidateUntrusted()
 {
-    return std::ranges::all_of(m_commands, [](auto const& command) { return command->ValidateUntrusted(); });
+    return m_commands.ValidateUntrusted();
 }
 
 void CompoundCommand::PostDequeueWithMutableController(Kernel::NonCounted<DocumentController> controller)

@@ -28,3 +28,22 @@ class CORVANE_API CompoundCommand : public DocumentCommand
 protected:
     SubCommands<> m_commands;
 };
+
+/// A compound command that decides on its sub-commands while it runs.
+class CORVANE_API AggregateCommand : public CompoundCommand
+{
+public:
+    /// Starts afresh: sub-commands of an earlier run would be undone without having been done.
+    void Do() override
+    {
+        SetDirection(Direction::Do);
+        m_commands.clear();
+    }
+
+protected:
+    void AddAndDoCommand(Kernel::Counted<DocumentCommand> command)
+    {
+        command->SetPreview(IsPreview());
+        m_commands.Run(std::move(command), *this);
+    }
+};

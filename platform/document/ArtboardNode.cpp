@@ -1,0 +1,39 @@
+#include "platform/document/ArtboardNode.h"
+
+#include "platform/document/SpreadNode.h"
+#include "platform/kernel/Properties.h"
+
+CORVANE_REGISTER(ArtboardNode, "@Abd"_tag);
+
+Kernel::Counted<Geometry::PolyCurveDbl const> ArtboardNode::GetPresentationCurves() const
+{
+    return Kernel::MakeCounted<Geometry::PolyCurveDbl>(m_box);
+}
+
+Kernel::Counted<Node> ArtboardNode::CloneWithoutChildren() const
+{
+    auto const copy = Kernel::MakeCounted<ArtboardNode>(*this);
+    copy->m_properties = m_properties->Clone();
+    return copy;
+}
+
+bool ArtboardNode::CanBeChildOf(Node const& parent) const
+{
+    return CachedInterfaceCast<SpreadNode>(&parent);
+}
+
+void ArtboardNode::Save(Kernel::OutSerialiser& out) const
+{
+    out.SaveType("Box "_tag, m_box);
+    out.SaveType("Enab"_tag, m_enabled);
+    SaveObjectProperty(out, "Prop"_tag, m_properties);
+    CurvesNode::Save(out);
+}
+
+bool ArtboardNode::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version)
+{
+    in.LoadType("Box "_tag, m_box);
+    in.LoadType("Enab"_tag, m_enabled);
+    LoadObjectProperty(in, "Prop"_tag, m_properties);
+    return m_properties && !in.IsExisting(m_properties) && CurvesNode::Load(in, store, version);
+}

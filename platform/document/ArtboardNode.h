@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/document/ArtboardProperties.h"
+#include "platform/document/CurvesNode.h"
+
+/// A drawing surface within a spread.
+class CORVANE_API ArtboardInterface : public virtual Kernel::Countable
+{
+public:
+    /// A disabled artboard is an ordinary shape, but keeps its properties.
+    virtual bool IsArtboardEnabled() const = 0;
+    virtual ArtboardProperties& GetArtboardProperties() = 0;
+    virtual Node& GetNode() = 0;
+};
+
+/// A rectangular artboard, whose children are its contents. It lies directly on a spread.
+class CORVANE_API ArtboardNode : public CurvesNode, public ArtboardInterface
+{
+    CORVANE_SERIALISABLE(ArtboardNode)
+
+    explicit ArtboardNode(Kernel::RectT<double> const& box = {}) : m_box(box) {}
+
+    bool IsArtboard() const override { return m_enabled; }
+    bool IsArtboardEnabled() const override { return m_enabled; }
+    void SetArtboardEnabled(bool enabled) { m_enabled = enabled; }
+    ArtboardProperties& GetArtboardProperties() override { return *m_properties; }
+    Node& GetNode() override { return *this; }
+
+    Kernel::RectT<double> GetBaseBox() const override { return m_box; }
+    void SetBaseBox(Kernel::RectT<double> const& box) { m_box = box; }
+    Kernel::Counted<Geometry::PolyCurveDbl const> GetPresentationCurves() const override;
+
+    void Save(Kernel::OutSerialiser& out) const override;
+    bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
+
+protected:
+    Kernel::Counted<Node> CloneWithoutChildren() const override;
+    bool CanBeChildOf(Node const& parent) const override;
+
+private:
+    Kernel::RectT<double> m_box;
+    bool m_enabled = true;
+    Kernel::Counted<ArtboardProperties> m_properties = Kernel::MakeCounted<ArtboardProperties>();
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/kernel/Rect.h"
+#include "platform/kernel/String.h"
+#include "platform/renderer/Fill.h"
+
+/// A view of the document that the user can return to.
+struct CORVANE_API ViewPointData
+{
+    Kernel::String name;
+    Kernel::PointT<double> centre;
+    double zoom = 1;
+
+    bool operator==(ViewPointData const&) const = default;
+
+    static Kernel::ClassUID GetClassUID() { return "VwPt"_tag; }
+    void Save(Kernel::OutSerialiser& out) const;
+    bool Load(Kernel::InSerialiser const& in);
+};
+
+/// Overrides what scales along with an object. The application's tools give the flags their meaning.
+struct ScaleOverride
+{
+    int flags = 0;
+    bool enabled = false;
+};
+
+/// The settings that are saved with a document.
+class CORVANE_API DocumentSettings
+{
+public:
+    /// Null for the application's own colour.
+    Kernel::Counted<Renderer::FillDescriptor const> const& GetGuidesFill() const { return m_guidesFill; }
+    void SetGuidesFill(Kernel::Counted<Renderer::FillDescriptor const> fill) { m_guidesFill = std::move(fill); }
+    std::vector<ViewPointData> const& GetViewPoints() const { return m_viewPoints; }
+    void SetViewPoints(std::vector<ViewPointData> viewPoints) { m_viewPoints = std::move(viewPoints); }
+    bool GetShouldReflowPages() const { return m_reflowPages; }
+    void SetShouldReflowPages(bool reflow) { m_reflowPages = reflow; }
+    ScaleOverride& GetScaleOverride() { return m_scaleOverride; }
+
+protected:
+    void SaveSettings(Kernel::OutSerialiser& out) const;
+    void LoadSettings(Kernel::InSerialiser const& in);
+
+private:
+    Kernel::Counted<Renderer::FillDescriptor const> m_guidesFill;
+    std::vector<ViewPointData> m_viewPoints;
+    bool m_reflowPages = false;
+    ScaleOverride m_scaleOverride;
+};

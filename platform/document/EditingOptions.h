@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/document/DocumentDefaults.h"
+
+/// What becomes of a page's edits to master items when it gets another master.
+enum class MasterMigrationStrategy
+{
+    Migrate = 0,
+    Discard = 1,
+};
+
+/// How the application treats pages that the user rearranges.
+class CORVANE_API PageManagementOptions
+{
+public:
+    bool GetShouldAnchorToSpine() const { return m_anchorToSpine; }
+    void SetShouldAnchorToSpine(bool anchor) { m_anchorToSpine = anchor; }
+    MasterMigrationStrategy GetMasterMigrationStrategy() const { return m_strategy; }
+    void SetMasterMigrationStrategy(MasterMigrationStrategy strategy) { m_strategy = strategy; }
+
+private:
+    bool m_anchorToSpine = false;
+    MasterMigrationStrategy m_strategy = MasterMigrationStrategy::Migrate;
+};
+
+/// The choices that last while a document is open and are not saved with it.
+class CORVANE_API EditingOptions
+{
+public:
+    DocumentDefaults* GetDocumentDefaults() { return &m_defaults; }
+    PageManagementOptions* GetPageManagementOptions() { return &m_pageManagement; }
+
+    std::vector<Kernel::Counted<Geometry::CurveDbl>> const& GetPressureProfiles() const { return m_pressureProfiles; }
+    /// Ignores an empty handle.
+    void AddPressureProfile(Kernel::Counted<Geometry::CurveDbl> profile);
+    /// Removes the latest entry that is this very curve.
+    void RemovePressureProfile(Kernel::Counted<Geometry::CurveDbl> const& profile);
+
+private:
+    DocumentDefaults m_defaults;
+    PageManagementOptions m_pageManagement;
+    std::vector<Kernel::Counted<Geometry::CurveDbl>> m_pressureProfiles;
+};

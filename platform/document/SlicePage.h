@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/document/Selectable.h"
+#include "platform/kernel/String.h"
+
+class DocumentController;
+
+/// Something that can be exported to a file of its own.
+class CORVANE_API ExportableInterface : public virtual Kernel::Countable
+{
+public:
+    Kernel::String const& GetExportFilename() const { return m_filename; }
+    void SetExportFilename(Kernel::String filename) { m_filename = std::move(filename); }
+    bool IsIncludedInExport() const { return m_included; }
+    void SetIncludedInExport(bool included) { m_included = included; }
+
+protected:
+    Kernel::String m_filename;
+    bool m_included = false;
+};
+
+/// The export of a whole spread.
+class CORVANE_API SlicePage : public Kernel::Serialisable, public Selectable, public ExportableInterface
+{
+    CORVANE_SERIALISABLE(SlicePage)
+
+    /// Whether it has been given its first export settings.
+    bool IsExportSetUp() const { return m_setUp; }
+    void SetExportSetUp(bool setUp) { m_setUp = setUp; }
+
+    /// The document's name, numbered when there are several spreads; empty for a document without a name.
+    Kernel::String GenerateDefaultFilename(DocumentController const& controller) const;
+
+    void Save(Kernel::OutSerialiser& out) const override;
+    bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
+
+private:
+    bool m_setUp = false;
+};

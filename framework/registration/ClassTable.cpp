@@ -28,6 +28,17 @@
 #include "commands/datamerge/SetDataMergeValueFilterMatchValuesIncludeAllCommand.h"
 #include "commands/datamerge/SetDataMergeValueFilterOperatorCommand.h"
 #include "commands/datamerge/SetDataMergeValueFilterRuleCombineCommand.h"
+#include "commands/settings/AddPressureProfileCommand.h"
+#include "commands/settings/AddViewPointCommand.h"
+#include "commands/settings/AssistantExportSetupCommand.h"
+#include "commands/settings/PageManagementCommands.h"
+#include "commands/settings/SetArtboardPropertiesCommand.h"
+#include "commands/settings/SetFillScaleWithObjectCommands.h"
+#include "commands/settings/SetGuidesFillCommand.h"
+#include "commands/settings/SetLineDescriptorCommand.h"
+#include "commands/settings/SetReflowPagesSettingCommand.h"
+#include "commands/settings/SetScaleLineStyleCommand.h"
+#include "commands/settings/SetScaleOverrideFlagsCommand.h"
 #include "commands/shapes/UngroupAllNodesCommand.h"
 #include "commands/shapes/UngroupNodesCommand.h"
 #include "platform/document/CommandCoverage.h"
@@ -73,10 +84,16 @@ namespace Commands {
 COMMAND("Adfc", 1, AddDataMergeFilterClauseCommand, DocumentCommand, Announced);
 COMMAND("AdDF", 1, AddDataMergeFilterCommand, DocumentCommand, Announced);
 COMMAND("Adfr", 1, AddDataMergeFilterRuleCommand, DocumentCommand, Announced);
+COMMAND("APPC", 1, AddPressureProfileCommand, DocumentCommand, Silent);
+COMMAND("AVwP", 1, AddViewPointCommand, DocumentCommand, Announced);
+COMMAND("AESC", 1, AssistantExportSetupCommand, DocumentCommand, Announced);
 COMMAND("DlDc", 1, DeleteDataMergeFilterClauseCommand, DocumentCommand, Announced);
 COMMAND("DlDF", 1, DeleteDataMergeFilterCommand, DocumentCommand, Announced);
 COMMAND("DlMs", 1, DeleteDataMergeSourceCommand, DocumentCommand, Announced);
 COMMAND("Slze", 1, RasterSolariseCommand, RasterCommand, Announced);
+COMMAND("SanS", 1, SetAnchorPagesSettingCommand, DocumentCommand, Silent);
+COMMAND("SAbP", 1, SetArtboardPropertiesCommand, SelectionCommandBase, Announced);
+COMMAND("SBFS", 1, SetBrushFillScaleWithObjectCommand, SelectionCommandBase, Announced);
 COMMAND("SDME", 1, SetDataMergeEnabledCommand, DocumentCommand, Announced);
 COMMAND("SDMF", 1, SetDataMergeFetcherOptionsCommand, DocumentCommand, Announced);
 COMMAND("dmfr", 1, SetDataMergeFilterAllowedRecords, DocumentCommand, Announced);
@@ -98,6 +115,13 @@ COMMAND("DVfr", 1, SetDataMergeProcessFilterReplacementValueCommand, DocumentCom
 COMMAND("Dsff", 1, SetDataMergeSortFilterFieldIdCommand, DocumentCommand, Announced);
 COMMAND("Dsfa", 1, SetDataMergeSortFilterAscendingCommand, DocumentCommand, Announced);
 COMMAND("DVfc", 1, SetDataMergeValueFilterRuleCombineCommand, DocumentCommand, Announced);
+COMMAND("SGCC", 1, SetGuidesFillCommand, DocumentCommand, Announced);
+COMMAND("SLDC", 1, SetLineDescriptorCommand, SelectionCommandBase, Announced);
+COMMAND("SmmS", 1, SetMasterMigratePagesSettingCommand, DocumentCommand, Silent);
+COMMAND("SPFS", 1, SetPenFillScaleWithObjectCommand, SelectionCommandBase, Announced);
+COMMAND("SrfS", 1, SetReflowPagesSettingCommand, CompoundCommand, Silent);
+COMMAND("SSlC", 1, SetScaleLineStyleCommand, SelectionCommandBase, Announced);
+COMMAND("SPSC", 1, SetScaleOverrideFlagsCommand, DocumentCommand, Announced);
 COMMAND("UANC", 1, UngroupAllNodesCommand, SelectionCommandBase, Announced);
 COMMAND("UGNC", 1, UngroupNodesCommand, SelectionCommandBase, Announced);
 // clang-format on

@@ -1,0 +1,61 @@
+#include "commands/settings/AddViewPointCommand.h"
+
+#include "commands/settings/SettingsNotifications.h"
+#include "platform/kernel/Properties.h"
+
+namespace Commands {
+
+Kernel::Counted<DocumentCommand> AddViewPointCommand::Clone() const
+{
+    return Kernel::MakeCounted<AddViewPointCommand>(m_viewPoint);
+}
+
+void AddViewPointCommand::Add(Direction direction)
+{
+    SetDirection(direction);
+    auto const document = GetDocumentController()->GetDocument();
+    auto viewPoints = document->GetViewPoints();
+    viewPoints.push_back(m_viewPoint);
+    document->SetViewPoints(std::move(viewPoints));
+}
+
+void AddViewPointCommand::Undo()
+{
+    SetDirection(Direction::Undo);
+    auto const document = GetDocumentController()->GetDocument();
+    auto viewPoints = document->GetViewPoints();
+    if (auto const found = std::ranges::find(viewPoints, m_viewPoint); found != viewPoints.end()) {
+        viewPoints.erase(found);
+        document->SetViewPoints(std::move(viewPoints));
+    }
+}
+
+void AddViewPointCommand::Notify(Kernel::NotificationList& notifications)
+{
+    using Kind = ViewPointChangedNotification::Kind;
+    Append<ViewPointChangedNotification>(notifications, GetDocumentController(),
+                                         GetDirection() == Direction::Undo ? Kind::Removed : Kind::Added, m_viewPoint);
+}
+
+bool AddViewPointCommand::Merge(Kernel::Counted<Command const> later)
+{
+    auto const other = CachedInterfaceCast<AddViewPointCommand>(later);
+    if (!IsPreview() || !other)
+        return false;
+    m_viewPoint = other->m_viewPoint;
+    return true;
+}
+
+void AddViewPointCommand::Save(Kernel::OutSerialiser& out) const
+{
+    SaveClassProperty(out, "data"_tag, m_viewPoint);
+    DocumentCommand::Save(out);
+}
+
+bool AddViewPointCommand::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version)
+{
+    LoadClassProperty(in, "data"_tag, m_viewPoint);
+    return DocumentCommand::Load(in, store, version);
+}
+
+} // namespace Commands

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/document/DocumentController.h"
+#include "platform/document/Notifications.h"
+
+/// Guides or margins need redrawing.
+class CORVANE_API GuidesChangedNotification : public DocumentNotification
+{
+public:
+    using DocumentNotification::DocumentNotification;
+
+    int GetDedupeId() const override { return DedupeId::GuidesChanged; }
+    bool RequiredForPreviewing() const override { return true; }
+};
+
+/// Measurements are to be shown in another unit or scale.
+class CORVANE_API DocumentUnitChangedNotification : public DocumentNotification
+{
+public:
+    using DocumentNotification::DocumentNotification;
+};
+
+/// A colour of the user interface has changed.
+class CORVANE_API UIColoursChangedNotification : public Kernel::Notification
+{};
+
+/// A view point was added or removed.
+class CORVANE_API ViewPointChangedNotification : public DocumentNotification
+{
+public:
+    enum class Kind
+    {
+        Added = 0,
+        Removed = 1,
+    };
+
+    ViewPointChangedNotification(Controller controller, Kind kind, ViewPointData viewPoint)
+        : DocumentNotification(std::move(controller)), m_kind(kind), m_viewPoint(std::move(viewPoint))
+    {}
+
+    Kind GetKind() const { return m_kind; }
+    ViewPointData const& GetViewPoint() const { return m_viewPoint; }
+
+private:
+    Kind m_kind;
+    ViewPointData m_viewPoint;
+};
+
+/// Page reflow was switched on or off.
+class CORVANE_API ReflowPagesSettingChangedNotification : public DocumentNotification
+{
+public:
+    using DocumentNotification::DocumentNotification;
+};
+
+/// The scale override's flags or its switch have changed.
+class CORVANE_API ScaleOverrideSettingsChangedNotification : public DocumentNotification
+{
+public:
+    using DocumentNotification::DocumentNotification;
+};

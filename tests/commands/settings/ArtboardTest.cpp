@@ -1,0 +1,189 @@
+#include "commands/settings/ArtboardLayout.h"
+#include "commands/settings/SetArtboardPropertiesCommand.h"
+#include "tests/support/DocumentTest.h"
+
+#include <cmath>
+
+using namespace Commands;
+using testing::ElementsAre;
+
+namespace {
+
+using Axis = GridsAndGuidesInterface::Axis;
+using Box = Kernel::RectT<double>;
+using Margins = MarginsInterface::Margins;
+
+MATCHER_P(IsNear, box, "")
+{
+    *result_listener << arg.left << ' ' << arg.top << ' ' << arg.right << ' ' << arg.bottom;
+    return std::abs(arg.left - box.left) + std::abs(arg.top - box.top) + std::abs(arg.right - box.right) +
+               std::abs(arg.bottom - box.bottom) <
+           1e-9;
+}
+
+/// The selected artboard A with a child, guides and margins; B to its right; D below B.
+class Artboards : public DocumentTest
+{
+protected:
+    Artboards()
+    {
+        properties.SetGuides(Axis::X, {40, 0.1});
+        properties.SetGuides(Axis::Y, {20});
+        properties.SetMargins({10, 10, 10, 10});
+        properties.SetColumnGuides({5, 2});
+        Select({a});
+    }
+
+    Counted<ArtboardNode> AddArtboard(Box const& box) { return Add(spread, MakeCounted<ArtboardNode>(box)); }
+
+    static Counted<SetArtboardPropertiesCommand> MakeResize(double width, double height,
+                                                            SpatialAnchor anchor = SpatialAnchor::TopLeft)
+    {
+        auto command = MakeCounted<SetArtboardPropertiesCommand>();
+        command->SetDimensions({width, height});
+        command->SetAnchorType(anchor);
+        return command;
+    }
+
+    Counted<ArtboardNode> d = AddArtboard({150, 150, 250, 250});
+    Counted<ArtboardNode> b = AddArtboard({150, 0, 250, 100});
+    Counted<ArtboardNode> a = AddArtboard({0, 0, 100, 100});
+    Counted<ShapeNode> child = AddRectangle(a, "child", {10, 10, 20, 20});
+    ArtboardProperties& properties = a->GetArtboardProperties();
+};
+
+TEST_F(Artboards, ContentsAndGuidesKeepToTheAnchorAndNeighboursKeepTheirGaps)
+{
+    struct Case
+    {
+        SpatialAnchor anchor;
+        Box child;
+        double xGuide, yGuide, margin, gutter, textScale;
+    };
+    Case const cases[] = {{SpatialAnchor::Centre, {20, 20, 30, 30}, 50, 30, 10, 5, 1},
+                          {SpatialAnchor::TopRight, {30, 10, 40, 20}, 60, 20, 10, 5, 1},
+                          {SpatialAnchor::TopLeft, {10, 10, 20, 20}, 40, 20, 10, 5, 1},
+                          {SpatialAnchor::None, {10, 10, 20, 20}, 40, 20, 10, 5, 1},
+                          {SpatialAnchor::Stretch, {12, 12, 24, 24}, 48, 24, 12, 6, 1.2}};
+    for (auto const& expected : cases) {
+        SCOPED_TRACE(static_cast<int>(expected.anchor));
+        CheckLifeCycle(MakeResize(120, 120, expected.anchor));
+        EXPECT_THAT(a->GetBaseBox(), IsNear(Box{0, 0, 120, 120}));
+        EXPECT_THAT(b->GetSpreadBaseBox(), IsNear(Box{170, 0, 270, 100}));
+        EXPECT_THAT(d->GetSpreadBaseBox(), IsNear(Box{170, 170, 270, 270}));
+        EXPECT_THAT(child->GetSpreadBaseBox(), IsNear(expected.child));
+        EXPECT_DOUBLE_EQ(properties.GetGuidesPixels96(Axis::X)[0], expected.xGuide);
+        EXPECT_DOUBLE_EQ(properties.GetGuidesPixels96(Axis::Y)[0], expected.yGuide);
+        EXPECT_DOUBLE_EQ(properties.GetMargins().bottom, expected.margin);
+        EXPECT_DOUBLE_EQ(properties.GetColumnGuides().gutter, expected.gutter);
+        EXPECT_DOUBLE_EQ(a->GetFrameTextScale().xx, expected.textScale);
+        Undo();
+    }
+}
+
+TEST_F(Artboards, UndoIsExactForAwkwardSizesAndTransforms)
+{
+    child->SetTransform({0.3, 0.1, 0.7, -0.1, 0.3, 1.0 / 3});
+    b->SetTransform({0.8, -0.6, 100, 0.6, 0.8, -50});
+    AddRectangle(b, "turned");
+    Select({b, a, a});
+    for (auto const anchor : {SpatialAnchor::Stretch, SpatialAnchor::Centre}) {
+        auto const command = MakeResize(77.7, 131.3, anchor);
+        command->SetMargins({1, 2, 3, 4});
+        CheckLifeCycle(command);
+        EXPECT_NEAR(a->GetSpreadBaseBox().Width(), 77.7, 1e-9);
+        EXPECT_NEAR(b->GetSpreadBaseBox().Height(), 131.3, 1e-9);
+        Undo();
+    }
+}
+
+TEST_F(Artboards, DisabledArtboardsAndImpossibleSizesAreNotResized)
+{
+    auto const point = AddArtboard({0, 0, 0, 0});
+    auto const before = Snapshot();
+    for (double const width : {0.0, -5.0, HUGE_VAL, std::nan("")}) {
+        Execute(MakeResize(width, 50));
+        EXPECT_TRUE(Snapshot() == before) << width;
+    }
+
+    b->SetArtboardEnabled(false);
+    Select({a, b, point});
+    CheckLifeCycle(MakeResize(50, 100));
+    EXPECT_THAT(b->GetSpreadBaseBox(), IsNear(Box{100, 0, 200, 100}));
+    EXPECT_THAT(point->GetSpreadBaseBox(), IsNear(Box{0, 0, 0, 0}));
+}
+
+TEST_F(Artboards, AnArtboardOnAnotherSpreadIsRestoredToo)
+{
+    controller->SetCurrentSpread(Add(document, MakeCounted<SpreadNode>(Box{0, 0, 10, 10})));
+    CheckLifeCycle(MakeResize(120, 120, SpatialAnchor::Centre), {.storedCommand = false});
+}
+
+TEST_F(Artboards, EachSetterCopiesOnlyItsOwnProperties)
+{
+    auto command = MakeCounted<SetArtboardPropertiesCommand>();
+    command->SetUseMargins(true);
+    CheckLifeCycle(command);
+    EXPECT_TRUE(properties.GetUseMargins());
+    EXPECT_EQ(properties.GetMargins(), (Margins{10, 10, 10, 10}));
+    EXPECT_EQ(NotificationNames(), Strings{"GuidesChanged"});
+
+    command = MakeCounted<SetArtboardPropertiesCommand>();
+    command->SetDrawingScale(true, MakeCounted<DrawingScale>(50));
+    CheckLifeCycle(command);
+    EXPECT_TRUE(properties.GetUseDrawingScale() && properties.GetUseMargins());
+    EXPECT_EQ(properties.GetDrawingScale()->GetRatio(), 50);
+    EXPECT_EQ(NotificationNames(), Strings{"DocumentUnitChanged"});
+
+    command = MakeCounted<SetArtboardPropertiesCommand>();
+    command->SetMargins({1, 2, 3, 4});
+    command->SetMarginFill(MakeCounted<Renderer::FillDescriptor>());
+    CheckLifeCycle(command);
+    EXPECT_EQ(properties.GetMargins(), (Margins{1, 2, 3, 4}));
+    EXPECT_TRUE(properties.GetMarginFill());
+    EXPECT_FALSE(properties.GetUseMargins());
+}
+
+TEST_F(Artboards, StoredRecordsKeepTheFirstOfAKeyAndNeedTheirKey)
+{
+    auto const load = [&](std::vector<std::pair<Node*, double>> const& records) {
+        return LoadWithFields(SetArtboardPropertiesCommand::GetTypeClassProperties(), [&](auto& out) {
+            out.SaveType("chgs"_tag, ~std::uint64_t());
+            out.SaveObject("nwpt"_tag, nullptr);
+            out.SaveClassArray("olpt"_tag, "MapV"_tag, 1, records, [](auto& entry, auto const& record) {
+                entry.SaveObject("Key_"_tag, record.first);
+                entry.SaveClass("Valu"_tag, "abud"_tag, 1, [&](auto& value) {
+                    value.SaveType("gdsc"_tag, Kernel::PointT<double>{record.second, 1});
+                });
+            });
+        });
+    };
+    auto const command = load({{a, 2}, {a, 4}});
+    command->Undo();
+    EXPECT_THAT(properties.GetGuidesPixels96(Axis::X), ElementsAre(20, 0.05));
+    EXPECT_EQ(properties.GetMargins(), (Margins{5, 10, 5, 10}));
+
+    auto const before = Snapshot();
+    Execute(command);
+    Undo();
+    EXPECT_TRUE(Snapshot() == before);
+    EXPECT_THROW(load({{child, 2}}), Kernel::FutureVersionException);
+}
+
+TEST(ArtboardLayout, OnlyGrowthInBothDirectionsPushesDiagonallyAndAllAreRebased)
+{
+    std::vector<ArtboardResize> artboards{{{160, 160, 260, 260}, {100, 100}}, {{10, 10, 110, 110}, {120, 130}, true}};
+    EXPECT_THAT(LayOutArtboards(artboards, {0, 0}), ElementsAre(Box{180, 190, 280, 290}, Box{10, 10, 130, 140}));
+    artboards[1] = {artboards[1].oldBox, {120, 100}};
+    EXPECT_THAT(LayOutArtboards(artboards, {10, -5}), ElementsAre(Box{150, 165, 250, 265}, Box{0, 15, 120, 115}));
+}
+
+TEST(RectToRect, MapsTheSourceOntoTheTargetWhereThatIsPossible)
+{
+    EXPECT_EQ(RectToRectTransform({10, 20, 30, 60}, {1, 1, 2, 2}), (Kernel::Affine{20, 0, -10, 0, 40, -20}));
+    EXPECT_EQ(RectToRectTransform({5, 0, 5, 4}, {1, 0, 1, 2}), (Kernel::Affine{1, 0, 4, 0, 2, 0}));
+    EXPECT_TRUE(RectToRectTransform({5, 0, 9, 4}, {1, 2, 2, 2}).IsIdentity());
+    EXPECT_TRUE(RectToRectTransform(Kernel::EmptyBox, {1, 1, 2, 2}).IsIdentity());
+}
+
+} // namespace

@@ -1,0 +1,204 @@
+#include "commands/settings/AddPressureProfileCommand.h"
+#include "commands/settings/AddViewPointCommand.h"
+#include "commands/settings/AssistantExportSetupCommand.h"
+#include "commands/settings/PageManagementCommands.h"
+#include "commands/settings/SetGuidesFillCommand.h"
+#include "commands/settings/SetReflowPagesSettingCommand.h"
+#include "commands/settings/SetScaleOverrideFlagsCommand.h"
+#include "commands/settings/SettingsNotifications.h"
+#include "commands/settings/SuspendPreviewCommand.h"
+#include "platform/document/ArtboardNode.h"
+#include "tests/support/DocumentTest.h"
+
+using namespace Commands;
+using testing::ElementsAre;
+
+namespace {
+
+using Box = Kernel::RectT<double>;
+
+class Settings : public DocumentTest
+{
+protected:
+    Settings() : DocumentTest({0, 0, 100, 100}) {}
+
+    Counted<SpreadNode> AddSpread(int pages)
+    {
+        return Add(document, MakeCounted<SpreadNode>(Box{0, 0, 100.0 * pages, 100}, pages));
+    }
+
+    void Preview(Counted<DocumentCommand> const& command)
+    {
+        command->SetPreview(true);
+        Execute(command);
+    }
+
+    /// As in "1{a} 2{b c}": each spread's page count and contents.
+    std::string Pages() const
+    {
+        std::string text;
+        for (auto const& each : document->GetSpreads())
+            text += (text.empty() ? "" : " ") + std::to_string(each->GetPageCount()) + "{" + Tree(each) + "}";
+        return text;
+    }
+
+    static Counted<SlicePage> AddSlicePage(SpreadNode* owner)
+    {
+        owner->SetSlicePage(MakeCounted<SlicePage>());
+        return owner->GetSlicePage();
+    }
+};
+
+TEST_F(Settings, TheGuidesColourStaysTheDefaultAfterUndo)
+{
+    auto const red = MakeCounted<Renderer::FillDescriptor>(Renderer::Colour{1, 0, 0});
+    CheckLifeCycle(MakeCounted<SetGuidesFillCommand>(red));
+    EXPECT_EQ(document->GetGuidesFill(), red);
+    Undo();
+    EXPECT_EQ(NotificationNames(), (Strings{"UIColoursChanged", "GuidesChanged"}));
+    EXPECT_EQ(controller->GetDocumentDefaults()->GetGuidesFillDescriptor(), red);
+}
+
+TEST_F(Settings, TheScaleOverrideChangesEitherItsFlagsOrItsSwitch)
+{
+    CheckLifeCycle(MakeCounted<SetScaleOverrideFlagsCommand>(5)->Clone());
+    CheckLifeCycle(MakeCounted<SetScaleOverrideFlagsCommand>(true)->Clone());
+    EXPECT_EQ(controller->GetScaleOverrideFlags(), 5);
+    CheckLifeCycle(MakeCounted<SetScaleOverrideFlagsCommand>(6));
+    EXPECT_TRUE(controller->GetScaleOverrideEnabled());
+    EXPECT_EQ(NotificationNames(), Strings{"ScaleOverrideSettingsChanged"});
+}
+
+TEST_F(Settings, ViewPointsAreNotStackedAndUndoRemovesTheFirstEqualOne)
+{
+    ViewPointData const a{"a"}, v{"v", {1, 2}, 3};
+    document->SetViewPoints({v, a});
+    auto const command = LoadCommand(*controller, SaveCommand(*controller, AddViewPointCommand(v)));
+    EXPECT_EQ(Execute(command), Outcome::NotStacked);
+    EXPECT_TRUE(controller->GetQueue().IsDirty());
+    Reload();
+    EXPECT_THAT(document->GetViewPoints(), ElementsAre(v, a, v));
+    command->SetDocumentController(controller);
+    command->Undo();
+    EXPECT_THAT(document->GetViewPoints(), ElementsAre(a, v));
+}
+
+TEST_F(Settings, UnstackedPreviewsReplaceEachOther)
+{
+    Preview(MakeCounted<AddViewPointCommand>(ViewPointData{"first"}));
+    Preview(MakeCounted<AddViewPointCommand>(ViewPointData{"second"}));
+    EXPECT_THAT(document->GetViewPoints(), ElementsAre(ViewPointData{"second"}));
+    controller->GetQueue().CancelPreview();
+    EXPECT_TRUE(document->GetViewPoints().empty());
+
+    auto const curve = MakeCounted<Geometry::CurveDbl>();
+    Preview(MakeCounted<AddPressureProfileCommand>(MakeCounted<Geometry::CurveDbl>()));
+    Preview(MakeCounted<AddPressureProfileCommand>(curve));
+    EXPECT_THAT(controller->GetPressureProfiles(), ElementsAre(curve));
+
+    std::vector<std::size_t> profilesSeen;
+    Execute<SuspendPreviewCommand>([&] { profilesSeen.push_back(controller->GetPressureProfiles().size()); });
+    EXPECT_THAT(profilesSeen, ElementsAre(0));
+    EXPECT_THROW(Execute<SuspendPreviewCommand>(nullptr), std::bad_function_call);
+}
+
+TEST_F(Settings, EditingOptionsLeaveNoTraceAndAreNotStored)
+{
+    auto const options = controller->GetPageManagementOptions();
+    auto const anchor = MakeCounted<SetAnchorPagesSettingCommand>(true);
+    auto const profile = MakeCounted<AddPressureProfileCommand>(MakeCounted<Geometry::CurveDbl>());
+    Execute(anchor);
+    Execute(profile);
+    Execute<SetMasterMigratePagesSettingCommand>(MasterMigrationStrategy::Discard);
+    EXPECT_TRUE(options->GetShouldAnchorToSpine());
+    EXPECT_EQ(options->GetMasterMigrationStrategy(), MasterMigrationStrategy::Discard);
+    EXPECT_EQ(controller->GetPressureProfiles().size(), 1u);
+    EXPECT_FALSE(controller->GetQueue().IsDirty() || Undo());
+
+    Execute(LoadCommand(*controller, SaveCommand(*controller, *anchor)));
+    EXPECT_FALSE(options->GetShouldAnchorToSpine());
+    EXPECT_THROW(LoadCommand(*controller, SaveCommand(*controller, *profile)), Kernel::LoadException);
+}
+
+TEST_F(Settings, ReflowPairsPagesAndDropsSpreadsLeftOver)
+{
+    AddRectangle(spread, "a");
+    AddRectangle(AddSpread(1), "b");
+    auto const last = AddSpread(1);
+    auto const c = AddRectangle(last, "c");
+    controller->SetCurrentSpread(last);
+
+    CheckLifeCycle(MakeCounted<SetReflowPagesSettingCommand>(true));
+    EXPECT_EQ(Pages(), "1{a} 2{b c}");
+    EXPECT_EQ(c->GetSpreadBaseBox(), (Box{100, 0, 110, 10}));
+    EXPECT_EQ(controller->GetCurrentSpread(), c->GetSpread());
+    EXPECT_EQ(NotificationNames(), (Strings{"ReflowPagesSettingChanged", "DocumentStructureChanged"}));
+
+    AddSpread(2);
+    CheckLifeCycle(MakeCounted<SetReflowPagesSettingCommand>(false));
+    EXPECT_EQ(Pages(), "1{a} 2{b c} 2{}");
+    EXPECT_FALSE(controller->GetShouldReflowPages());
+}
+
+TEST_F(Settings, ReflowSplitsSpreadsAndAddsThoseItNeeds)
+{
+    spread->SetPages({0, 0, 200, 100}, 2);
+    auto const second = AddSpread(2);
+    auto const b = AddRectangle(spread, "b", {95, 0, 125, 10});
+    AddRectangle(spread, "a");
+    AddRectangle(second, "c");
+    AddRectangle(second, "d", {300, 0, 310, 10});
+
+    CheckLifeCycle(MakeCounted<SetReflowPagesSettingCommand>(true));
+    EXPECT_EQ(Pages(), "1{a} 2{b c} 1{d}");
+    EXPECT_EQ(b->GetSpreadBaseBox(), (Box{-5, 0, 25, 10}));
+    EXPECT_EQ(document->GetPageCount(), 4);
+    EXPECT_EQ(document->GetSpreads()[2]->GetFirstPageIndex(), 3);
+}
+
+TEST_F(Settings, ExportSetupNamesAndIncludesEachNewSpreadOnce)
+{
+    document->SetUserDescription("a/b");
+    auto const first = AddSlicePage(spread);
+    AddSpread(1);
+    auto const done = AddSlicePage(AddSpread(1));
+    auto const last = AddSlicePage(AddSpread(1));
+    done->SetExportSetUp(true);
+
+    CheckLifeCycle(MakeCounted<AssistantExportSetupCommand>());
+    EXPECT_EQ(first->GetExportFilename(), "a_b-1");
+    EXPECT_EQ(last->GetExportFilename(), "a_b-4");
+    EXPECT_TRUE(last->IsIncludedInExport() && !done->IsIncludedInExport());
+    EXPECT_TRUE(controller->GetSelection()->ContainsItem(first));
+
+    controller->GetQueue().MarkSaved();
+    EXPECT_EQ(Execute<AssistantExportSetupCommand>(), Outcome::NotStacked);
+    EXPECT_TRUE(notifications.empty() && !controller->GetQueue().IsDirty());
+}
+
+TEST_F(Settings, ExportSetupOnlyMarksAnUnnamedDocumentWithArtboards)
+{
+    Add(spread, MakeCounted<ArtboardNode>());
+    auto const page = AddSlicePage(AddSpread(1));
+    CheckLifeCycle(MakeCounted<AssistantExportSetupCommand>());
+    EXPECT_TRUE(page->IsExportSetUp() && !page->IsIncludedInExport() && page->GetExportFilename().empty());
+}
+
+TEST_F(Settings, AStoredExportSetupWithoutSpreadsMarksOnlyTheCurrentOne)
+{
+    auto const current = AddSlicePage(spread);
+    auto const other = AddSlicePage(AddSpread(1));
+    auto const load = [&](bool listsNull) {
+        return LoadWithFields(AssistantExportSetupCommand::GetTypeClassProperties(), [&](auto& out) {
+            SaveObjectProperty(out, "Innr"_tag, MakeCounted<CompoundCommand>());
+            if (listsNull)
+                SaveObjectArrayProperty(out, "Spds"_tag, std::vector<Counted<SpreadNode>>(1));
+        });
+    };
+    load(true)->Redo();
+    EXPECT_FALSE(current->IsExportSetUp());
+    load(false)->Redo();
+    EXPECT_TRUE(current->IsExportSetUp() && !other->IsExportSetUp());
+}
+
+} // namespace

@@ -43,6 +43,8 @@
 #include "commands/shapes/UngroupNodesCommand.h"
 #include "platform/document/CommandCoverage.h"
 #include "platform/story/OpenTypeFeatureSetting.h"
+#include "raster/effects/polar/RasterPolarToRectangularCommand.h"
+#include "raster/effects/polar/RasterRectangularToPolarCommand.h"
 #include "raster/effects/solarise/RasterSolariseCommand.h"
 
 namespace {
@@ -90,6 +92,8 @@ COMMAND("AESC", 1, AssistantExportSetupCommand, DocumentCommand, Announced);
 COMMAND("DlDc", 1, DeleteDataMergeFilterClauseCommand, DocumentCommand, Announced);
 COMMAND("DlDF", 1, DeleteDataMergeFilterCommand, DocumentCommand, Announced);
 COMMAND("DlMs", 1, DeleteDataMergeSourceCommand, DocumentCommand, Announced);
+COMMAND("PoRR", 1, RasterPolarToRectangularCommand, RasterCommand, Announced);
+COMMAND("RRPo", 1, RasterRectangularToPolarCommand, RasterCommand, Announced);
 COMMAND("Slze", 1, RasterSolariseCommand, RasterCommand, Announced);
 COMMAND("SanS", 1, SetAnchorPagesSettingCommand, DocumentCommand, Silent);
 COMMAND("SAbP", 1, SetArtboardPropertiesCommand, SelectionCommandBase, Announced);

@@ -72,6 +72,17 @@ struct Zero
     static bool Resolve(DynamicBase const& bitmap, int& x, int& y) { return bitmap.Contains(x, y); }
 };
 
+/// The edge policy by which positions outside a bitmap read the nearest pixel of its edge.
+struct Repeat
+{
+    static bool Resolve(DynamicBase const& bitmap, int& x, int& y)
+    {
+        x = std::min(std::max(x, 0), bitmap.GetWidth() - 1);
+        y = std::min(std::max(y, 0), bitmap.GetHeight() - 1);
+        return x >= 0 && y >= 0; // An empty bitmap has no edge.
+    }
+};
+
 /// Reads a bitmap. It may miss writes to a tile that it holds: to see those, read through the writer.
 class ConstPixelAccessor : public TileCursor<DynamicBitmap const>
 {
@@ -89,6 +100,49 @@ public:
                 pixel[channel] = m_origin.Get<Sample>(channel)[index];
         }
         return pixel;
+    }
+
+    /// As Read, for up to MaxSpanLength positions. It is much faster where neighbours in the list share a tile.
+    template <class Sample, class Edge = Zero>
+    void Gather(std::span<Kernel::PointT<int> const> positions, PixelSpan const& out)
+    {
+        constexpr unsigned tileWidth = TileRowBytes / sizeof(Sample);
+        constexpr int nowhere = -1;
+        int const count = static_cast<int>(positions.size());
+        int tiles[MaxSpanLength];
+        int indices[MaxSpanLength];
+        for (int i = 0; i < count; ++i) {
+            int x = positions[i].x;
+            int y = positions[i].y;
+            bool const inside = Edge::Resolve(m_bitmap, x, y);
+            tiles[i] = inside ? y / TileHeight * DynamicBase::MaxDimension + x / tileWidth : nowhere;
+            indices[i] = y % TileHeight * tileWidth + x % tileWidth;
+        }
+
+        for (int first = 0, end = 0; first < count; first = end) {
+            int const tile = tiles[first];
+            end = static_cast<int>(
+                std::find_if(tiles + first, tiles + count, [=](int other) { return other != tile; }) - tiles);
+            auto const part = out.Advanced(first * sizeof(Sample));
+            if (tile == nowhere) {
+                ClearSpan(m_format, part, end - first);
+            } else {
+                Locate(tile % DynamicBase::MaxDimension * tileWidth, tile / DynamicBase::MaxDimension * TileHeight);
+                CopyFromTile<Sample>({indices + first, indices + end}, part);
+            }
+        }
+    }
+
+private:
+    template <class Sample>
+    void CopyFromTile(std::span<int const> indices, PixelSpan const& out) const
+    {
+        for (int channel = 0; channel < m_format.channels; ++channel) {
+            Sample const* const from = m_origin.Get<Sample>(channel);
+            Sample* const to = out.Get<Sample>(channel);
+            for (std::size_t i = 0; i < indices.size(); ++i)
+                to[i] = from[indices[i]];
+        }
     }
 };
 

@@ -97,13 +97,7 @@ private:
 
     void Gather(std::span<Position const> positions, PixelSpan const& out) override
     {
-        VisitSampleType(m_format, [&]<class Sample>(Sample) {
-            for (std::size_t i = 0; i < positions.size(); ++i) {
-                auto const pixel = m_reader.Read<Sample>(positions[i].x, positions[i].y);
-                for (int channel = 0; channel < m_format.channels; ++channel)
-                    out.Get<Sample>(channel)[i] = pixel[channel];
-            }
-        });
+        VisitSampleType(m_format, [&]<class Sample>(Sample) { m_reader.Gather<Sample>(positions, out); });
     }
 
     ConstPixelAccessor m_reader;

@@ -92,6 +92,17 @@ std::vector<std::byte> BytesOf(DynamicBitmap const& bitmap)
     return {buffer.GetBuffer().begin(), buffer.GetBuffer().end()};
 }
 
+std::uint32_t Crc32(std::vector<std::byte> const& bytes)
+{
+    std::uint32_t crc = ~0u;
+    for (std::byte const byte : bytes) {
+        crc ^= std::to_integer<std::uint32_t>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc >> 1 ^ (crc & 1 ? 0xEDB88320 : 0);
+    }
+    return ~crc;
+}
+
 testing::AssertionResult SamePixels(DynamicBitmap const& actual, DynamicBitmap const& expected)
 {
     if (!actual.HasLayoutOf(expected))

@@ -28,6 +28,9 @@ Pixel PixelAt(Raster::DynamicBuffer const& buffer, int x, int y);
 /// The interleaved little-endian samples.
 std::vector<std::byte> BytesOf(Raster::DynamicBitmap const& bitmap);
 
+/// The checksum of zlib and PNG.
+std::uint32_t Crc32(std::vector<std::byte> const& bytes);
+
 /// Bit for bit. A failure names the first pixel that differs.
 testing::AssertionResult SamePixels(Raster::DynamicBitmap const& actual, Raster::DynamicBitmap const& expected);
 testing::AssertionResult HasPixels(Raster::DynamicBitmap const& actual, Painter const& expected);

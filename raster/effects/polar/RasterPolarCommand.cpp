@@ -1,0 +1,38 @@
+#include "raster/effects/polar/RasterPolarCommand.h"
+
+#include "raster/effects/ApplyRasterEffect.h"
+
+namespace Commands {
+namespace {
+
+/// Only the spread's size counts, not where its box starts.
+Raster::PolarParams GetPolarParams(SpreadNode const& spread, MutableRasterInterface const& layer)
+{
+    auto const box = spread.GetBaseBox();
+    auto const toRaster = layer.GetDomainToRasterTransform();
+    return {.first = InverseAffineParams(toRaster),
+            .origin = {0, 0},
+            .centre = {0.5 * box.Width(), 0.5 * box.Height()},
+            .size = {box.Width(), box.Height()},
+            .last = toRaster};
+}
+
+} // namespace
+
+Raster::PixelRect RasterPolarCommand::DoEffect(Kernel::NonCounted<MutableRasterInterface> layer)
+{
+    auto const controller = GetDocumentController();
+    auto const spread = controller->GetCurrentSpread();
+    auto const rect = layer->GetRasterBoundingBox();
+    if (!spread || rect.IsEmpty())
+        return {};
+
+    auto const source = layer->GetBitmap()->Clone();
+    Raster::ProcessRequest request{
+        .rect = &rect, .progress = Progress, .progressData = static_cast<RasterCommand*>(this)};
+    ApplyRasterEffect(*CreateOperation(GetPolarParams(*spread, *layer)), *controller, *source, *layer, request);
+    // The layer is asked, because a run from a mipmap level succeeds without loading the source.
+    return layer->GetBitmap()->IsPendingDelayLoad() ? Raster::PixelRect{} : rect;
+}
+
+} // namespace Commands

@@ -1,0 +1,121 @@
+#include "raster/pipeline/SupersamplingSampler.h"
+
+#include "platform/kernel/Numeric.h"
+#include "platform/raster/PixelAccessor.h"
+#include "raster/pipeline/SampleArithmetic.h"
+#include "raster/pipeline/WideVectors.h"
+
+namespace Raster {
+namespace {
+
+constexpr float SubsampleWeight = 1.0f / (SubsamplesPerSide * SubsamplesPerSide);
+
+/// Takes one sub-sample of all the span's pixels at a time, so that the loops vectorise while each pixel's sum still
+/// grows row by row and from left to right.
+template <class Arithmetic>
+class SupersamplingSampler final : public SpanSource
+{
+public:
+    SupersamplingSampler(DynamicBitmap const& source, double scale, std::unique_ptr<SubsampleMap> map)
+        : m_alphaChannel(source.GetFormatInfo().AlphaChannel()), m_scale(scale), m_map(std::move(map)), m_reader(source)
+    {}
+
+    ConstPixelSpan SpanRead(int x, int y, int count, PixelSpan const& scratch) override
+    {
+        WithWidestVectors([&] {
+            Start(x, count);
+            AddSubsamples(x, y, count);
+            StoreMeans(scratch, count);
+        });
+        return scratch;
+    }
+
+    void ReleaseTiles() override { m_reader.ReleaseTiles(); }
+
+private:
+    using Sample = typename Arithmetic::Sample;
+
+    void Start(int left, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_columns[0][i] = static_cast<float>(left + i);
+        for (int column = 1; column < SubsamplesPerSide; ++column)
+            std::transform(m_columns[column - 1], m_columns[column - 1] + count, m_columns[column], NextSubsample);
+        for (int channel = 0; channel <= m_alphaChannel; ++channel)
+            std::fill_n(m_sums[channel], count, 0.0f);
+    }
+
+    void AddSubsamples(int left, int top, int count)
+    {
+        auto y = static_cast<float>(top);
+        for (int row = 0; row < SubsamplesPerSide; ++row, y = NextSubsample(y)) {
+            for (int column = 0; column < SubsamplesPerSide; ++column) {
+                m_map->Map({left, count, column, m_columns[column], y}, m_positions);
+                ReadSource(count);
+                AddToSums(count);
+            }
+        }
+    }
+
+    int ToPixel(float coordinate) const { return Kernel::TruncateToInt(static_cast<float>(coordinate * m_scale)); }
+
+    void ReadSource(int count)
+    {
+        Kernel::PointT<int> pixels[MaxSpanLength];
+        for (int i = 0; i < count; ++i)
+            pixels[i] = {ToPixel(m_positions.x[i]), ToPixel(m_positions.y[i])};
+        m_reader.Gather<Sample, Repeat>(std::span(pixels, count), m_values.Get());
+    }
+
+    void AddToSums(int count)
+    {
+        Sample const* const alpha = m_values.Get().Get<Sample>(m_alphaChannel);
+        for (int channel = 0; channel < m_alphaChannel; ++channel) {
+            Sample const* const colour = m_values.Get().Get<Sample>(channel);
+            for (int i = 0; i < count; ++i)
+                m_sums[channel][i] += Arithmetic::Premultiply(colour[i], alpha[i]);
+        }
+        float* const alphaSums = m_sums[m_alphaChannel];
+        for (int i = 0; i < count; ++i)
+            alphaSums[i] += alpha[i];
+    }
+
+    void StoreMeans(PixelSpan const& out, int count) const
+    {
+        float const* const alphaSums = m_sums[m_alphaChannel];
+        for (int channel = 0; channel < m_alphaChannel; ++channel) {
+            Sample* const colourOut = out.Get<Sample>(channel);
+            for (int i = 0; i < count; ++i) {
+                float const alpha = alphaSums[i] * SubsampleWeight;
+                float const colour = m_sums[channel][i] * SubsampleWeight;
+                colourOut[i] = Arithmetic::Store(Arithmetic::Unpremultiply(colour, alpha, 1 / alpha));
+            }
+        }
+        Sample* const alphaOut = out.Get<Sample>(m_alphaChannel);
+        for (int i = 0; i < count; ++i)
+            alphaOut[i] = Arithmetic::Store(alphaSums[i] * SubsampleWeight);
+    }
+
+    int m_alphaChannel;
+    double m_scale;
+    std::unique_ptr<SubsampleMap> m_map;
+    ConstPixelAccessor m_reader;
+
+    float m_columns[SubsamplesPerSide][MaxSpanLength]{}; ///< The x of each pixel's sub-samples.
+    SpanPositions m_positions;
+    SpanStorage m_values;
+    float m_sums[MaxChannels][MaxSpanLength]{};
+};
+
+} // namespace
+
+std::unique_ptr<SpanSource> CreateSupersamplingSampler(DynamicBitmap const& source, double scale,
+                                                       std::unique_ptr<SubsampleMap> map)
+{
+    return VisitSampleArithmetic(
+        source.GetFormatInfo(), [&]<class Arithmetic>(Arithmetic) -> std::unique_ptr<SpanSource> {
+            return std::make_unique<SupersamplingSampler<Arithmetic>>(source, scale, std::move(map));
+        });
+}
+
+} // namespace Raster

@@ -34,6 +34,10 @@ public:
     Raster::Format GetFormat() const { return m_document->GetRasterState().format; }
     void SetFormat(Raster::Format format) { m_document->GetRasterState().format = GetFormatInfo(format).format; }
 
+    /// What the numbers in the document's pixels mean. Setting them converts nothing.
+    Raster::ICCManager::ICCProfileSet GetProfiles() const { return m_document->GetRasterState().profiles; }
+    void SetProfiles(Raster::ICCManager::ICCProfileSet const& set) { m_document->GetRasterState().profiles = set; }
+
     /// The selected pixels; never null. Setting an empty handle selects nothing.
     Kernel::Counted<SelectionRasterNode const> GetRasterSelection() const;
     void SetRasterSelection(Kernel::Counted<SelectionRasterNode const> selection);

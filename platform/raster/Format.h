@@ -55,6 +55,10 @@ struct FormatInfo
     constexpr int TileWidth() const { return TileRowBytes / sampleSize; }
     constexpr int AlphaChannel() const { return channels - 1; }
     constexpr bool IsAlphaOnly() const { return channels == 1; }
+    constexpr bool IsRGB() const
+    {
+        return format == Format::RGBA8 || format == Format::RGBA16 || format == Format::RGBAUF;
+    }
     constexpr int FullChannelSet() const { return (1 << channels) - 1; }
     constexpr bool HasAllChannels(int mask) const { return (mask & FullChannelSet()) == FullChannelSet(); }
 };

@@ -1,5 +1,6 @@
 #include "raster/effects/SelectionMask.h"
 
+#include "platform/raster/PixelConversion.h"
 #include "raster/pipeline/driver/ProcessEntry.h"
 
 namespace Commands {
@@ -10,11 +11,7 @@ using namespace Raster;
 template <class To, class From>
 To ChangeDepth(From value)
 {
-    float const coverage = value / static_cast<float>(FullValue<From>);
-    if constexpr (std::is_floating_point_v<To>)
-        return coverage;
-    else // Also for NaN, the value is in range.
-        return coverage > 0 ? static_cast<To>(std::min(coverage, 1.0f) * FullValue<To> + 0.5f) : To{};
+    return Quantise<To>(value / static_cast<float>(FullValue<From>));
 }
 
 class MaskDepthOp : public PointOperation

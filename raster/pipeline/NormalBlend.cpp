@@ -1,7 +1,7 @@
 #include "raster/pipeline/NormalBlend.h"
 
+#include "platform/raster/WideVectors.h"
 #include "raster/pipeline/SampleArithmetic.h"
-#include "raster/pipeline/WideVectors.h"
 
 #include <cmath>
 

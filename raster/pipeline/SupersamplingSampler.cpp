@@ -2,8 +2,8 @@
 
 #include "platform/kernel/Numeric.h"
 #include "platform/raster/PixelAccessor.h"
+#include "platform/raster/WideVectors.h"
 #include "raster/pipeline/SampleArithmetic.h"
-#include "raster/pipeline/WideVectors.h"
 
 namespace Raster {
 namespace {

@@ -1,6 +1,6 @@
 #include "raster/effects/polar/PolarMaps.h"
 
-#include "raster/pipeline/WideVectors.h"
+#include "platform/raster/WideVectors.h"
 
 #include <optional>
 

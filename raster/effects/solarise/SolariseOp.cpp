@@ -1,6 +1,6 @@
 #include "raster/effects/solarise/SolariseOp.h"
 
-#include "raster/pipeline/WideVectors.h"
+#include "platform/raster/WideVectors.h"
 
 namespace Raster {
 namespace {

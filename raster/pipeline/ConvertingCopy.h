@@ -1,0 +1,16 @@
+#pragma once
+
+#include "raster/pipeline/Operation.h"
+
+namespace Raster {
+
+/// A copy from any colour format into any format. Between equal formats it is a plain Copy.
+class CORVANE_API ConvertingCopy : public PointOperation
+{
+public:
+    bool Accepts(Format source, Format destination) const override;
+    bool IsPlainCopy(ProcessRun const& run) const override;
+    void ProcessSpan(ProcessRun const& run, ConstPixelSpan const& in, PixelSpan const& out, int count) const override;
+};
+
+} // namespace Raster

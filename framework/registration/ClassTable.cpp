@@ -46,6 +46,7 @@
 #include "raster/effects/polar/RasterPolarToRectangularCommand.h"
 #include "raster/effects/polar/RasterRectangularToPolarCommand.h"
 #include "raster/effects/solarise/RasterSolariseCommand.h"
+#include "raster/effects/websafe-dither/RasterWebSafeDitherCommand.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ COMMAND("DlMs", 1, DeleteDataMergeSourceCommand, DocumentCommand, Announced);
 COMMAND("PoRR", 1, RasterPolarToRectangularCommand, RasterCommand, Announced);
 COMMAND("RRPo", 1, RasterRectangularToPolarCommand, RasterCommand, Announced);
 COMMAND("Slze", 1, RasterSolariseCommand, RasterCommand, Announced);
+COMMAND("WSDC", 1, RasterWebSafeDitherCommand, RasterCommand, Announced);
 COMMAND("SanS", 1, SetAnchorPagesSettingCommand, DocumentCommand, Silent);
 COMMAND("SAbP", 1, SetArtboardPropertiesCommand, SelectionCommandBase, Announced);
 COMMAND("SBFS", 1, SetBrushFillScaleWithObjectCommand, SelectionCommandBase, Announced);

@@ -71,6 +71,16 @@ TEST_F(HostApply, TakesRawSamplesAndAChannelMask)
     }));
 }
 
+TEST_F(HostApply, DithersRawSamples)
+{
+    WriteRaw("in", MakeBitmap(Format::IA8, 4, 3, {128, 255}));
+    ASSERT_TRUE(Apply("WSDC in out --raw IA8:4x3")) << printed;
+    EXPECT_THAT(printed, testing::StartsWith("Websafe Dither: "));
+    EXPECT_TRUE(HasPixels(*ToBitmap(ImageFile::ReadRaw(folder / "out", 4, 3, Format::IA8)), [](int x, int y) {
+        return Pixel{(x + y) % 2 ? 102.0f : 153, 255};
+    }));
+}
+
 TEST_F(HostApply, ExplainsBadInputAndWritesNothing)
 {
     WritePng("in.png", MakeNoise(Format::RGBA8, 8, 8));

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/stock/RasterCommand.h"
+
+namespace Commands {
+
+/// Reduces the selected raster layers to the web-safe colours and full transparency, by error diffusion.
+class CORVANE_API RasterWebSafeDitherCommand : public RasterCommand
+{
+    CORVANE_SERIALISABLE(RasterWebSafeDitherCommand)
+
+    Kernel::LocalisedString GetDescription() const override { return CommandDescription("Websafe Dither"); }
+    Kernel::Counted<DocumentCommand> Clone() const override
+    {
+        return Kernel::MakeCounted<RasterWebSafeDitherCommand>();
+    }
+    bool CanRepeat() const override { return true; }
+
+protected:
+    Raster::PixelRect DoEffect(Kernel::NonCounted<MutableRasterInterface> layer) override;
+};
+
+} // namespace Commands

@@ -1,0 +1,86 @@
+#include "platform/story/ComposedStory.h"
+
+#include "platform/story/Font.h"
+
+namespace Story {
+namespace {
+
+/// Italics are the upright shapes, leaning by about eleven degrees.
+constexpr double ItalicSlant = 0.2;
+
+void AddOutline(ComposedGlyph const& composed, Geometry::Point pen, Geometry::PolyCurveDbl& outline)
+{
+    auto const& atts = *composed.atts;
+    auto const width = atts.size * atts.horizontalScale;
+    Kernel::Affine const placement{width, atts.italic ? -ItalicSlant * width : 0, pen.x, 0, atts.size, pen.y};
+    for (auto contour : Font::Get(atts.bold).GetShape(*composed.glyph->GetCharacter()).outline.GetCurves()) {
+        contour.ApplyTransform(placement);
+        outline.Add(std::move(contour));
+    }
+}
+
+void AddToRuns(LinePart const& line, std::vector<GlyphRun>& runs)
+{
+    auto pen = line.origin;
+    for (auto const& composed : line.glyphs) {
+        if (composed.HasShape()) {
+            if (runs.empty() || *runs.back().atts != *composed.atts)
+                runs.push_back({Kernel::MakeCounted<Geometry::PolyCurveDbl>(), composed.atts});
+            AddOutline(composed, pen, *runs.back().outline);
+        }
+        pen.x += composed.advance;
+    }
+}
+
+} // namespace
+
+bool ComposedColumn::empty() const
+{
+    return lines.empty() || (lines.front().glyphs.front().flags & CompositionFlag::StoryEnd);
+}
+
+Kernel::RectT<double> ComposedFrame::GetScaledTextBox(TextBox which) const
+{
+    auto box = Kernel::EmptyBox;
+    for (auto const& column : m_columns) {
+        for (auto const& line : column.lines) {
+            auto const [x, y] = line.origin;
+            if (!line.isOverflow || which == TextBox::WithOverflow)
+                box = Kernel::UniteBoxes(box, {x, y - line.ascent, x + line.width, y + line.descent});
+        }
+    }
+    return m_textScale.ApplyToBox(box);
+}
+
+std::vector<GlyphRun> ComposedFrame::MakeGlyphRuns() const
+{
+    std::vector<GlyphRun> runs;
+    for (auto const& column : m_columns) {
+        for (auto const& line : column.lines) {
+            if (!line.isOverflow)
+                AddToRuns(line, runs);
+        }
+    }
+    std::erase_if(runs, [](GlyphRun const& run) { return run.outline->empty(); });
+    return runs;
+}
+
+Kernel::String ComposedStory::GetString(StoryRange const& range) const
+{
+    auto const wanted = range.GetIndices();
+    std::u32string text;
+    for (auto const& frame : m_frames) {
+        for (auto const& column : frame.GetColumns()) {
+            for (auto const& line : column.lines) {
+                for (auto const& composed : line.glyphs) {
+                    auto const character = composed.glyph->GetCharacter();
+                    if (character && composed.sourceIndex >= wanted.begin && composed.sourceIndex < wanted.end)
+                        text += *character;
+                }
+            }
+        }
+    }
+    return Kernel::ToUtf8(text);
+}
+
+} // namespace Story

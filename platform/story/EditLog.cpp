@@ -1,0 +1,74 @@
+#include "platform/story/EditLog.h"
+
+#include "platform/kernel/Properties.h"
+
+namespace Story {
+
+void EditLog::Record(Story& story, std::function<void()> const& edit)
+{
+    struct Recording
+    {
+        ~Recording() { log = nullptr; }
+        EditLog*& log;
+    };
+    Recording const recording{story.m_log = this};
+    edit();
+}
+
+void EditLog::Add(std::size_t index, Passage removed, Passage inserted)
+{
+    m_edits.push_back({index, std::move(removed), std::move(inserted)});
+}
+
+void EditLog::Undo(Story& story) const
+{
+    for (auto edit = m_edits.rbegin(); edit != m_edits.rend(); ++edit) {
+        if (!story.Splice(edit->index, edit->inserted.glyphs.size(), edit->removed))
+            return;
+    }
+}
+
+void EditLog::Redo(Story& story) const
+{
+    for (auto const& edit : m_edits) {
+        if (!story.Splice(edit.index, edit.removed.glyphs.size(), edit.inserted))
+            return;
+    }
+}
+
+std::size_t EditLog::Follow(std::size_t index) const
+{
+    for (auto const& edit : m_edits) {
+        auto const oldEnd = edit.index + edit.removed.glyphs.size();
+        auto const newEnd = edit.index + edit.inserted.glyphs.size();
+        index = index >= oldEnd ? index - oldEnd + newEnd : std::min<std::size_t>(index, newEnd);
+    }
+    return index;
+}
+
+void EditLog::Save(Kernel::OutSerialiser& out) const
+{
+    SaveClassArrayProperty(out, "Edts"_tag, m_edits);
+}
+
+bool EditLog::Load(Kernel::InSerialiser const& in)
+{
+    LoadClassArrayProperty(in, "Edts"_tag, m_edits);
+    return true;
+}
+
+void EditLog::Edit::Save(Kernel::OutSerialiser& out) const
+{
+    out.SaveType("Indx"_tag, index);
+    SaveClassProperty(out, "Remd"_tag, removed);
+    SaveClassProperty(out, "Insd"_tag, inserted);
+}
+
+bool EditLog::Edit::Load(Kernel::InSerialiser const& in)
+{
+    LoadClassProperty(in, "Remd"_tag, removed);
+    LoadClassProperty(in, "Insd"_tag, inserted);
+    return in.LoadType("Indx"_tag, index);
+}
+
+} // namespace Story

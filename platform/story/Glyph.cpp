@@ -1,0 +1,153 @@
+#include "platform/story/Glyph.h"
+
+#include "platform/kernel/Properties.h"
+
+#include <mutex>
+#include <unordered_map>
+
+namespace Story {
+namespace {
+
+/// In saved text, the place of a glyph that is saved as an object.
+constexpr char32_t ObjectPlaceholder = 0xFFFFFFFF;
+
+constexpr bool IsUnicodeScalar(char32_t character)
+{
+    return character < 0xD800 || (character > 0xDFFF && character <= 0x10FFFF);
+}
+
+/// A character or a hard break. Glyph strings save it as its code, never as an object.
+class CharacterGlyph : public Glyph
+{
+public:
+    explicit CharacterGlyph(char32_t character) : Glyph(character) {}
+
+    Kernel::Counted<Glyph> Clone() const override { return ForCharacter(*GetCharacter()); }
+
+    void Save(Kernel::OutSerialiser&) const override {}
+    bool Load(Kernel::InSerialiser const&, Kernel::FileStore&, unsigned short) override { return false; }
+    Kernel::ClassProperties const* GetObjectClassProperties() const override { return nullptr; }
+};
+
+} // namespace
+
+CORVANE_REGISTER(FillerTextGlyph, "@GFl"_tag);
+CORVANE_REGISTER(CustomFieldGlyph, "@GCF"_tag);
+
+Kernel::Counted<Glyph> Glyph::ForCharacter(char32_t character)
+{
+    static std::mutex mutex;
+    static std::unordered_map<char32_t, Kernel::Counted<Glyph>> glyphs;
+    std::lock_guard const lock(mutex);
+    auto& glyph = glyphs[character];
+    if (!glyph)
+        glyph = Kernel::MakeCounted<CharacterGlyph>(character);
+    return glyph;
+}
+
+std::u32string Glyph::GetText(FieldDataSource const*) const
+{
+    return m_character ? std::u32string(1, *m_character) : std::u32string();
+}
+
+std::u32string FillerTextGlyph::GetText(FieldDataSource const*) const
+{
+    return U"Lorem ipsum dolor sit amet, consectetur adipiscing elit. Sed do eiusmod tempor incididunt ut labore.";
+}
+
+Kernel::String CustomFieldGlyph::Expand(FieldDataSource const* source) const
+{
+    return source ? source->GetFieldValue(m_guid) : "";
+}
+
+void CustomFieldGlyph::Save(Kernel::OutSerialiser& out) const
+{
+    out.SaveType("GUID"_tag, m_guid);
+}
+
+bool CustomFieldGlyph::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned short)
+{
+    in.LoadType("GUID"_tag, m_guid);
+    return true;
+}
+
+bool IsHardBreak(Glyph const& glyph)
+{
+    return IsParagraphBreak(glyph) || glyph.GetCharacter() == LineSeparator;
+}
+
+bool IsParagraphBreak(Glyph const& glyph)
+{
+    return glyph.GetCharacter() == ParagraphBreak;
+}
+
+bool IsFillerTextGlyph(Glyph const& glyph)
+{
+    return CachedInterfaceCast<FillerTextGlyph>(&glyph) != nullptr;
+}
+
+bool IsFieldGlyph(Glyph const& glyph)
+{
+    return CachedInterfaceCast<FieldGlyph>(&glyph) != nullptr;
+}
+
+GlyphString::GlyphString(std::string_view utf8)
+{
+    Append(utf8);
+}
+
+GlyphString& GlyphString::Append(Kernel::Counted<Glyph> glyph)
+{
+    m_glyphs.push_back(std::move(glyph));
+    return *this;
+}
+
+GlyphString& GlyphString::Append(std::string_view utf8)
+{
+    for (char32_t const character : Kernel::ToUtf32(utf8))
+        Append(Glyph::ForCharacter(character));
+    return *this;
+}
+
+Kernel::String GlyphString::ToString(FieldDataSource const* source) const
+{
+    std::u32string text;
+    for (auto const& glyph : m_glyphs)
+        text += glyph->GetText(source);
+    return Kernel::ToUtf8(text);
+}
+
+void GlyphString::Save(Kernel::OutSerialiser& out) const
+{
+    std::u32string codes;
+    std::vector<Kernel::Counted<Glyph>> objects;
+    for (auto const& glyph : m_glyphs) {
+        codes += glyph->GetCharacter().value_or(ObjectPlaceholder);
+        if (!glyph->GetCharacter())
+            objects.push_back(glyph);
+    }
+    out.SaveTypes("Text"_tag, codes);
+    SaveObjectArrayProperty(out, "Objs"_tag, objects);
+}
+
+bool GlyphString::Load(Kernel::InSerialiser const& in)
+{
+    std::u32string codes;
+    std::vector<Kernel::Counted<Glyph>> objects;
+    in.LoadTypes("Text"_tag, codes);
+    LoadObjectArrayProperty(in, "Objs"_tag, objects);
+
+    m_glyphs.clear();
+    auto object = objects.begin();
+    for (char32_t const code : codes) {
+        if (IsUnicodeScalar(code))
+            Append(Glyph::ForCharacter(code));
+        else if (code == ObjectPlaceholder && object != objects.end() && *object)
+            Append(*object++);
+        else
+            return false;
+    }
+    return true;
+}
+
+} // namespace Story

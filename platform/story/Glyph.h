@@ -1,0 +1,116 @@
+#pragma once
+
+#include "platform/kernel/Serialisable.h"
+
+#include <optional>
+
+namespace Story {
+
+inline constexpr char32_t ParagraphBreak = U'\n';
+inline constexpr char32_t LineSeparator = U'\u2028';
+
+/// What fields ask for their text.
+class CORVANE_API FieldDataSource : public virtual Kernel::Countable
+{
+public:
+    /// Empty when there is no such field.
+    virtual Kernel::String GetFieldValue(Kernel::String const& guid) const = 0;
+};
+
+/// What stands at one position of a story.
+class CORVANE_API Glyph : public Kernel::Serialisable
+{
+public:
+    /// The one glyph of a character, which is a hard break for ParagraphBreak and LineSeparator. Thread-safe.
+    static Kernel::Counted<Glyph> ForCharacter(char32_t character);
+
+    /// Only characters and hard breaks have one.
+    std::optional<char32_t> GetCharacter() const { return m_character; }
+
+    /// The text that the glyph shows, which is none for marks and anchors. The source may be null.
+    virtual std::u32string GetText(FieldDataSource const* source) const;
+
+    /// The glyph for another place in the text: a copy, unless the glyph has no state of its own.
+    virtual Kernel::Counted<Glyph> Clone() const = 0;
+
+protected:
+    Glyph() = default;
+    explicit Glyph(char32_t character) : m_character(character) {}
+
+private:
+    std::optional<char32_t> m_character;
+};
+
+/// Stands for some sentences of dummy text.
+class CORVANE_API FillerTextGlyph : public Glyph
+{
+    CORVANE_SERIALISABLE(FillerTextGlyph)
+
+    std::u32string GetText(FieldDataSource const* source) const override;
+    Kernel::Counted<Glyph> Clone() const override { return Kernel::MakeCounted<FillerTextGlyph>(); }
+
+    void Save(Kernel::OutSerialiser&) const override {}
+    bool Load(Kernel::InSerialiser const&, Kernel::FileStore&, unsigned short) override { return true; }
+};
+
+/// Shows a text that comes from elsewhere.
+class CORVANE_API FieldGlyph : public Glyph
+{
+public:
+    virtual Kernel::String Expand(FieldDataSource const* source) const = 0;
+    std::u32string GetText(FieldDataSource const* source) const final { return Kernel::ToUtf32(Expand(source)); }
+};
+
+/// Shows the value of one of the document's custom fields.
+class CORVANE_API CustomFieldGlyph : public FieldGlyph
+{
+    CORVANE_SERIALISABLE(CustomFieldGlyph)
+
+    explicit CustomFieldGlyph(Kernel::String guid = {}) : m_guid(std::move(guid)) {}
+
+    Kernel::String const& GetCustomFieldGuid() const { return m_guid; }
+
+    Kernel::String Expand(FieldDataSource const* source) const override;
+    Kernel::Counted<Glyph> Clone() const override { return Kernel::MakeCounted<CustomFieldGlyph>(m_guid); }
+
+    void Save(Kernel::OutSerialiser& out) const override;
+    bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
+
+private:
+    Kernel::String m_guid;
+};
+
+/// Predicates for searching a story.
+CORVANE_API bool IsHardBreak(Glyph const& glyph);
+CORVANE_API bool IsParagraphBreak(Glyph const& glyph);
+CORVANE_API bool IsFillerTextGlyph(Glyph const& glyph);
+CORVANE_API bool IsFieldGlyph(Glyph const& glyph);
+
+/// Glyphs without formatting.
+class CORVANE_API GlyphString
+{
+public:
+    GlyphString() = default;
+    explicit GlyphString(std::string_view utf8);
+    explicit GlyphString(Kernel::Counted<Glyph> glyph) : m_glyphs{std::move(glyph)} {}
+
+    auto begin() const { return m_glyphs.begin(); }
+    auto end() const { return m_glyphs.end(); }
+    std::size_t size() const { return m_glyphs.size(); }
+    bool empty() const { return m_glyphs.empty(); }
+
+    GlyphString& Append(Kernel::Counted<Glyph> glyph);
+    GlyphString& Append(std::string_view utf8);
+
+    /// The text that the glyphs show.
+    Kernel::String ToString(FieldDataSource const* source = nullptr) const;
+
+    static Kernel::ClassUID GetClassUID() { return "GStr"_tag; }
+    void Save(Kernel::OutSerialiser& out) const;
+    bool Load(Kernel::InSerialiser const& in);
+
+private:
+    std::vector<Kernel::Counted<Glyph>> m_glyphs;
+};
+
+} // namespace Story

@@ -1,0 +1,199 @@
+#include "platform/story/Index.h"
+
+#include "platform/kernel/Properties.h"
+#include "platform/story/Unicode.h"
+
+namespace Story {
+
+CORVANE_REGISTER(IndexTopic, "@ITp"_tag);
+CORVANE_REGISTER(Index, "@Idx"_tag);
+
+Kernel::String IndexTopic::GetNameWithParents() const
+{
+    return m_parent ? m_parent->GetNameWithParents() + ": " + m_name : m_name;
+}
+
+bool IndexTopic::IsTransitiveParent(IndexTopic const* ancestor) const
+{
+    return m_parent && (m_parent == ancestor || m_parent->IsTransitiveParent(ancestor));
+}
+
+int IndexTopic::DistanceToRoot() const
+{
+    return m_parent ? m_parent->DistanceToRoot() + 1 : 0;
+}
+
+void IndexTopic::Save(Kernel::OutSerialiser& out) const
+{
+    out.SaveType("Name"_tag, m_name);
+    out.SaveType("Sort"_tag, m_sortString);
+    out.SaveType("GUID"_tag, m_guid);
+    out.SaveType("Serl"_tag, m_serial);
+    SaveObjectProperty(out, "Prnt"_tag, m_parent);
+}
+
+bool IndexTopic::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned short)
+{
+    in.LoadType("Name"_tag, m_name);
+    in.LoadType("Sort"_tag, m_sortString);
+    in.LoadType("GUID"_tag, m_guid);
+    in.LoadType("Serl"_tag, m_serial);
+    LoadObjectProperty(in, "Prnt"_tag, m_parent);
+    return true;
+}
+
+bool Index::Contains(IndexTopic const* topic) const
+{
+    return std::find(m_topics.begin(), m_topics.end(), topic) != m_topics.end();
+}
+
+Kernel::Counted<IndexTopic const> Index::FindTopicByName(Kernel::String const& name,
+                                                         Kernel::String const& parentName) const
+{
+    auto const found = std::ranges::find_if(m_topics, [&](IndexTopic const* topic) {
+        return IsEqualNoCase(topic->m_name, name) &&
+               IsEqualNoCase(topic->m_parent ? topic->m_parent->GetNameWithParents() : "", parentName);
+    });
+    return found != m_topics.end() ? *found : nullptr;
+}
+
+Kernel::Counted<IndexTopic const> Index::FindTopicByName(Kernel::String const& nameWithParents) const
+{
+    auto const found = std::ranges::find_if(
+        m_topics, [&](IndexTopic const* topic) { return IsEqualNoCase(topic->GetNameWithParents(), nameWithParents); });
+    return found != m_topics.end() ? *found : nullptr;
+}
+
+bool Index::AddTopic(Kernel::Counted<IndexTopic const> const& topic)
+{
+    if (!topic || Contains(topic) || (topic->m_parent && !Contains(topic->m_parent)))
+        return false;
+    if (topic->m_serial == 0)
+        const_cast<IndexTopic&>(*topic).m_serial = GetLastSerial() + 1;
+    InsertInOrder(topic);
+    return true;
+}
+
+void Index::DeleteTopic(IndexTopic const* topic)
+{
+    std::erase(m_topics, topic);
+}
+
+void Index::RenameTopic(IndexTopic const* topic, Kernel::String const& name)
+{
+    SetSortedField(topic, &IndexTopic::m_name, name);
+}
+
+void Index::SetSortString(IndexTopic const* topic, Kernel::String const& sortString)
+{
+    SetSortedField(topic, &IndexTopic::m_sortString, sortString);
+}
+
+void Index::SetTopicGUID(IndexTopic const* topic, Kernel::String const& guid)
+{
+    if (auto* const own = FindMutable(topic))
+        own->m_guid = guid;
+}
+
+void Index::SetTopicParent(IndexTopic const* topic, Kernel::Counted<IndexTopic const> const& parent)
+{
+    if (parent && (parent == topic || parent->IsTransitiveParent(topic) || !Contains(parent)))
+        return;
+    if (auto* const own = FindMutable(topic))
+        own->m_parent = parent;
+}
+
+std::vector<Kernel::Counted<IndexTopic const>> Index::GetRelatedTo(IndexTopic const* topic) const
+{
+    std::vector<Kernel::Counted<IndexTopic const>> related;
+    for (auto const& link : m_links) {
+        if (link.topic == topic && Contains(link.related))
+            related.push_back(link.related);
+    }
+    return related;
+}
+
+bool Index::AddRelatedTo(IndexTopic const* topic, IndexTopic const* related)
+{
+    Link const link{topic, related};
+    if (!Contains(topic) || !Contains(related) || std::ranges::count(m_links, link) > 0)
+        return false;
+    auto const order = [](Link const& each) { return std::pair(each.topic->m_serial, each.related->m_serial); };
+    m_links.insert(std::ranges::find_if(m_links, [&](Link const& other) { return order(link) < order(other); }), link);
+    return true;
+}
+
+bool Index::RemoveRelatedTo(IndexTopic const* topic, IndexTopic const* related)
+{
+    return Contains(topic) && Contains(related) && std::erase(m_links, Link{topic, related}) > 0;
+}
+
+IndexTopic* Index::FindMutable(IndexTopic const* topic)
+{
+    return Contains(topic) ? const_cast<IndexTopic*>(topic) : nullptr;
+}
+
+void Index::SetSortedField(IndexTopic const* topic, Kernel::String IndexTopic::*field, Kernel::String const& value)
+{
+    if (Kernel::Counted<IndexTopic> const own = FindMutable(topic)) {
+        DeleteTopic(own);
+        (*own).*field = value;
+        InsertInOrder(own);
+    }
+}
+
+void Index::InsertInOrder(Kernel::Counted<IndexTopic const> const& topic)
+{
+    auto const order = [](IndexTopic const* each) {
+        return std::pair(FoldCase(each->m_sortString.empty() ? each->m_name : each->m_sortString), each->m_serial);
+    };
+    m_topics.insert(std::ranges::upper_bound(m_topics, order(topic), {}, order), topic);
+}
+
+std::uint64_t Index::GetLastSerial() const
+{
+    std::uint64_t last = 0;
+    for (auto const& topic : m_topics)
+        last = std::max(last, topic->m_serial);
+    for (auto const& link : m_links)
+        last = std::max({last, link.topic->m_serial, link.related->m_serial});
+    return last;
+}
+
+void Index::Save(Kernel::OutSerialiser& out) const
+{
+    SaveObjectArrayProperty(out, "Tpcs"_tag, m_topics);
+    SaveClassArrayProperty(out, "Lnks"_tag, m_links);
+    out.SaveType("Lang"_tag, Language::GetIdentifier(m_language));
+    out.SaveType("Head"_tag, m_includeSectionHeadings);
+    out.SaveType("Grup"_tag, m_groupPageRanges);
+    out.SaveType("Expd"_tag, m_expandCrossReferences);
+}
+
+bool Index::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned short)
+{
+    LoadObjectArrayProperty(in, "Tpcs"_tag, m_topics);
+    std::erase(m_topics, nullptr);
+    LoadClassArrayProperty(in, "Lnks"_tag, m_links);
+    if (Kernel::String identifier; in.LoadType("Lang"_tag, identifier))
+        m_language = Language::Make(identifier);
+    in.LoadType("Head"_tag, m_includeSectionHeadings);
+    in.LoadType("Grup"_tag, m_groupPageRanges);
+    in.LoadType("Expd"_tag, m_expandCrossReferences);
+    return true;
+}
+
+void Index::Link::Save(Kernel::OutSerialiser& out) const
+{
+    SaveObjectProperty(out, "From"_tag, topic);
+    SaveObjectProperty(out, "To  "_tag, related);
+}
+
+bool Index::Link::Load(Kernel::InSerialiser const& in)
+{
+    LoadObjectProperty(in, "From"_tag, topic);
+    LoadObjectProperty(in, "To  "_tag, related);
+    return topic && related;
+}
+
+} // namespace Story

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "platform/kernel/Serialisable.h"
+#include "platform/story/Language.h"
+
+namespace Story {
+
+/// An entry of a document's index. Only the index changes it.
+class CORVANE_API IndexTopic : public Kernel::Serialisable
+{
+    CORVANE_SERIALISABLE(IndexTopic)
+
+    explicit IndexTopic(Kernel::String name = {}, Kernel::Counted<IndexTopic const> parent = {})
+        : m_name(std::move(name)), m_parent(std::move(parent))
+    {}
+
+    Kernel::String const& GetName() const { return m_name; }
+    /// Outermost first, as in "Birds: Owls".
+    Kernel::String GetNameWithParents() const;
+    /// Takes the place of the name in sorting, unless it is empty.
+    Kernel::String const& GetSortString() const { return m_sortString; }
+    Kernel::String const& GetGUID() const { return m_guid; }
+
+    Kernel::Counted<IndexTopic const> const& GetParent() const { return m_parent; }
+    /// True when `ancestor` lies above this topic at any depth.
+    bool IsTransitiveParent(IndexTopic const* ancestor) const;
+    int DistanceToRoot() const;
+
+    void Save(Kernel::OutSerialiser& out) const override;
+    bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
+
+private:
+    friend class Index;
+
+    Kernel::String m_name;
+    Kernel::String m_sortString;
+    Kernel::String m_guid;
+    Kernel::Counted<IndexTopic const> m_parent;
+    /// Given when the topic first enters an index and kept from then on, so that it returns to the same place.
+    std::uint64_t m_serial = 0;
+};
+
+/// A document's index: its topics, the links between them and its options. Operations on a topic that is not in the
+/// index do nothing.
+class CORVANE_API Index : public Kernel::Serialisable
+{
+    CORVANE_SERIALISABLE(Index)
+
+    /// Topics of all depths, by sort string or name without regard to case, then by age.
+    auto begin() const { return m_topics.begin(); }
+    auto end() const { return m_topics.end(); }
+    bool Contains(IndexTopic const* topic) const;
+
+    /// These ignore case. The parent's name is that with its own parents, and empty for a topic at the top.
+    Kernel::Counted<IndexTopic const> FindTopicByName(Kernel::String const& name,
+                                                      Kernel::String const& parentName) const;
+    Kernel::Counted<IndexTopic const> FindTopicByName(Kernel::String const& nameWithParents) const;
+
+    /// False when the topic is there already or its parent is not.
+    bool AddTopic(Kernel::Counted<IndexTopic const> const& topic);
+    /// The topic keeps its parent and its links, for when it is added again.
+    void DeleteTopic(IndexTopic const* topic);
+
+    void RenameTopic(IndexTopic const* topic, Kernel::String const& name);
+    void SetSortString(IndexTopic const* topic, Kernel::String const& sortString);
+    void SetTopicGUID(IndexTopic const* topic, Kernel::String const& guid);
+    /// Ignores a parent that is the topic itself, lies below it or is not in the index.
+    void SetTopicParent(IndexTopic const* topic, Kernel::Counted<IndexTopic const> const& parent);
+
+    /// The topics that this one refers the reader to, without those that have left the index.
+    std::vector<Kernel::Counted<IndexTopic const>> GetRelatedTo(IndexTopic const* topic) const;
+    /// These return whether they changed anything.
+    bool AddRelatedTo(IndexTopic const* topic, IndexTopic const* related);
+    bool RemoveRelatedTo(IndexTopic const* topic, IndexTopic const* related);
+
+    bool ShouldIncludeSectionHeadings() const { return m_includeSectionHeadings; }
+    void SetShouldIncludeSectionHeadings(bool include) { m_includeSectionHeadings = include; }
+    bool ShouldGroupPageRanges() const { return m_groupPageRanges; }
+    void SetShouldGroupPageRanges(bool group) { m_groupPageRanges = group; }
+    bool ShouldExpandCrossReferences() const { return m_expandCrossReferences; }
+    void SetShouldExpandCrossReferences(bool expand) { m_expandCrossReferences = expand; }
+
+    Kernel::Counted<Language const> const& GetIndexLanguage() const { return m_language; }
+    // Hosts call it by this spelling.
+    void SetIndexLangauge(Kernel::Counted<Language const> language) { m_language = std::move(language); }
+
+    void Save(Kernel::OutSerialiser& out) const override;
+    bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
+
+private:
+    /// Links may form cycles, so the index owns them rather than the topics.
+    struct Link
+    {
+        Kernel::Counted<IndexTopic const> topic;
+        Kernel::Counted<IndexTopic const> related;
+
+        bool operator==(Link const&) const = default;
+
+        static Kernel::ClassUID GetClassUID() { return "Link"_tag; }
+        void Save(Kernel::OutSerialiser& out) const;
+        bool Load(Kernel::InSerialiser const& in);
+    };
+
+    IndexTopic* FindMutable(IndexTopic const* topic);
+    void SetSortedField(IndexTopic const* topic, Kernel::String IndexTopic::*field, Kernel::String const& value);
+    void InsertInOrder(Kernel::Counted<IndexTopic const> const& topic);
+    std::uint64_t GetLastSerial() const;
+
+    std::vector<Kernel::Counted<IndexTopic const>> m_topics;
+    std::vector<Link> m_links;
+    Kernel::Counted<Language const> m_language;
+    bool m_includeSectionHeadings = true;
+    bool m_groupPageRanges = true;
+    bool m_expandCrossReferences = false;
+};
+
+} // namespace Story

@@ -29,6 +29,7 @@ void DocumentNode::Save(Kernel::OutSerialiser& out) const
     SaveClassProperty(out, "Rstr"_tag, m_rasterState);
     SaveObjectArrayProperty(out, "Mrge"_tag, m_dataMergeSources);
     SaveSettings(out);
+    SaveText(out);
     Node::Save(out);
 }
 
@@ -36,7 +37,7 @@ bool DocumentNode::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store
 {
     LoadClassProperty(in, "Rstr"_tag, m_rasterState);
     LoadObjectArrayProperty(in, "Mrge"_tag, m_dataMergeSources);
-    if (!AreDistinctObjects(m_dataMergeSources))
+    if (!AreDistinctObjects(m_dataMergeSources) || !LoadText(in))
         return false;
     LoadSettings(in);
     return Node::Load(in, store, version);

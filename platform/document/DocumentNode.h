@@ -1,13 +1,14 @@
 #pragma once
 
 #include "platform/document/DocumentSettings.h"
+#include "platform/document/DocumentTextInterface.h"
 #include "platform/document/Node.h"
 #include "platform/document/RasterState.h"
 
 class DataMergeSource;
 
 /// The root of the tree. Its children are the spreads; it also holds whatever belongs to the document as a whole.
-class CORVANE_API DocumentNode : public Node, public DocumentSettings
+class CORVANE_API DocumentNode : public Node, public DocumentSettings, public DocumentTextInterface
 {
     CORVANE_SERIALISABLE(DocumentNode)
 

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/document/CustomFieldSource.h"
+#include "platform/document/LocalisableStringManager.h"
+#include "platform/story/Index.h"
+#include "platform/story/Style.h"
+
+#include <set>
+
+class IndexPreview;
+
+/// How new text looks. Neither handle is empty.
+struct DocumentDefaults
+{
+    Kernel::Counted<Story::GlyphAtts const> glyphAtts = Story::GlyphAtts::GetDefault();
+    Kernel::Counted<Story::ParagraphAtts const> paragraphAtts = Story::ParagraphAtts::GetDefault();
+};
+
+/// What a document keeps for all of its text. A base of DocumentNode.
+class CORVANE_API DocumentTextInterface : public virtual Kernel::Countable
+{
+public:
+    CustomFieldSource& GetCustomFieldSource() const { return *m_customFields; }
+    Story::Index& GetIndex() const { return *m_index; }
+    Story::StyleSheet& GetTextStyleSheet() const { return *m_styleSheet; }
+    DocumentDefaults& GetDocumentDefaults() { return m_defaults; }
+    LocalisableStringManager& GetLocalisableStrings() { return m_strings; }
+
+    std::set<Kernel::String> const& GetCustomCaptionCounterTypes() const { return m_counterTypes; }
+    /// These return whether they changed anything.
+    bool AddCustomCaptionCounterType(Kernel::String const& name) { return m_counterTypes.insert(name).second; }
+    bool RemoveCustomCaptionCounterType(Kernel::String const& name) { return m_counterTypes.erase(name) > 0; }
+
+    /// The marks of all stories. The result is cached until text changes.
+    Kernel::Counted<IndexPreview const> GetIndexMarks();
+    /// An empty handle drops the cache.
+    void SetIndexMarkPreview(Kernel::Counted<IndexPreview const> preview) { m_indexPreview = std::move(preview); }
+
+protected:
+    void SaveText(Kernel::OutSerialiser& out) const;
+    bool LoadText(Kernel::InSerialiser const& in);
+
+private:
+    Kernel::Counted<CustomFieldSource> m_customFields = Kernel::MakeCounted<CustomFieldSource>();
+    Kernel::Counted<Story::Index> m_index = Kernel::MakeCounted<Story::Index>();
+    Kernel::Counted<Story::StyleSheet> m_styleSheet = Kernel::MakeCounted<Story::StyleSheet>();
+    DocumentDefaults m_defaults;
+    LocalisableStringManager m_strings;
+    std::set<Kernel::String> m_counterTypes;
+    Kernel::Counted<IndexPreview const> m_indexPreview;
+};

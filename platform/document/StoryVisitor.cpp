@@ -1,0 +1,20 @@
+#include "platform/document/StoryVisitor.h"
+
+std::vector<Kernel::Counted<TextNode>> StoryVisitor::FindStories(Node& root)
+{
+    struct Collector : StoryVisitor
+    {
+        void ReceiveStory(TextNode& node) override { nodes.emplace_back(&node); }
+        std::vector<Kernel::Counted<TextNode>> nodes;
+    };
+    Collector collector;
+    collector.Visit(&root);
+    return std::move(collector.nodes);
+}
+
+bool StoryVisitor::Receive(Kernel::NonCounted<TextNode> node)
+{
+    if (!m_visited.HasVisitedStory(*node))
+        ReceiveStory(*node);
+    return false;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/document/DOMVisitor.h"
+#include "platform/document/TextNode.h"
+
+#include <unordered_set>
+
+/// Tells whether a story has been met before, perhaps through another of its frames.
+class VisitedStories
+{
+public:
+    /// Notes the story as visited.
+    bool HasVisitedStory(StoryInterface const& text) { return !m_stories.insert(&text.GetStory()).second; }
+    void clear() { m_stories.clear(); }
+
+private:
+    std::unordered_set<Story::Story const*> m_stories;
+};
+
+/// Visits each story below a node once, through the first of its frames in document order.
+class CORVANE_API StoryVisitor : public DOMVisitorT<StoryVisitor>
+{
+public:
+    /// One text node for each story.
+    static std::vector<Kernel::Counted<TextNode>> FindStories(Node& root);
+
+    bool Receive(Kernel::NonCounted<TextNode> node);
+
+protected:
+    StoryVisitor() { AddTranslator<TextNode>(); }
+    virtual void ReceiveStory(TextNode& node) = 0;
+
+private:
+    VisitedStories m_visited;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/story/Story.h"
+
+class TextNode;
+
+/// A story and the frames that it runs through. The frames own the flow.
+class CORVANE_API TextFlow : public Kernel::Serialisable
+{
+    CORVANE_SERIALISABLE(TextFlow)
+
+    explicit TextFlow(Kernel::Counted<Story::Story> story = Kernel::MakeCounted<Story::Story>())
+        : m_story(std::move(story))
+    {}
+
+    Story::Story& GetStory() const { return *m_story; }
+
+    void Save(Kernel::OutSerialiser& out) const override;
+    bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
+
+private:
+    friend class TextNode;
+
+    Kernel::Counted<Story::Story> m_story;
+    /// In order, including frames that only the history still holds. Each frame saves its own place.
+    std::vector<TextNode*> m_frames;
+};

@@ -1,0 +1,92 @@
+#include "platform/stock/AlterTocCommand.h"
+
+#include "platform/document/TextNotifications.h"
+#include "platform/document/TocVisitor.h"
+#include "platform/kernel/Properties.h"
+
+CORVANE_REGISTER(AlterTocCommand, "@AlT"_tag);
+
+namespace {
+
+Story::TocAtt GetUsualSettings(Kernel::String const& styleName)
+{
+    return {styleName, {"Heading 1", "Heading 2"}};
+}
+
+Kernel::Counted<Story::TocAtt> MakeTocAtt(Story::StyleSheet const& sheet, Kernel::String const& styleName)
+{
+    auto const style = sheet.GetStyle(styleName);
+    auto const delta = style ? Story::GetTocStyleDeltaFromDelta(style->GetDelta()) : nullptr;
+    auto toc = delta ? delta->GetTocAtt()->Clone() : GetUsualSettings(styleName).Clone();
+    toc->SetTocStyleName(styleName);
+    return toc;
+}
+
+/// One paragraph for each heading, without a break after the last.
+Kernel::String ListHeadings(DocumentNode& document, Story::TocAtt const& toc)
+{
+    Kernel::String entries;
+    for (auto const& node : StoryVisitor::FindStories(document)) {
+        for (auto const& [range, atts] : node->GetStory().GetParagraphs()) {
+            if (atts->toc || std::ranges::count(toc.GetHeadingStyles(), atts->styleName) == 0)
+                continue;
+            Story::StoryRange const heading(node->GetStory(), {range.begin, range.end - 1});
+            entries += heading.GetString(Story::IoFormat::SingleLine, &document.GetCustomFieldSource()) + '\n';
+        }
+    }
+    if (!entries.empty())
+        entries.pop_back();
+    return entries;
+}
+
+} // namespace
+
+Kernel::Counted<AlterTocCommand> AlterTocCommand::MakeApplyTocStyle(Story::TocAtt const* toc, Kernel::String styleName,
+                                                                    DocumentController const& controller)
+{
+    for (auto const& table : TocVisitor::FindTocs(controller)) {
+        if (TocVisitor::GetToc(table) == toc)
+            return new AlterTocCommand(table, std::move(styleName));
+    }
+    return nullptr;
+}
+
+Kernel::Counted<Story::Style const> AlterTocCommand::MakeTocStyle(Kernel::String const& name)
+{
+    return Kernel::MakeCounted<Story::Style>(name, Story::Style::Type::Toc,
+                                             Kernel::MakeCounted<Story::TocStyleDelta>(GetUsualSettings(name)));
+}
+
+void AlterTocCommand::EditStory(TextNode& node, Story::Selection const& selected)
+{
+    auto const document = GetDocumentController()->GetDocument();
+    auto const toc = MakeTocAtt(document->GetTextStyleSheet(), m_styleName);
+    auto& story = node.GetMutableStory();
+
+    auto table = selected.GetMaxRange();
+    if (auto const entries = ListHeadings(*document, *toc); entries != table.GetString())
+        table = story.ReplaceText(table, Story::GlyphString(entries));
+    Story::StoryRange const withLastBreak(story, {table.GetIndices().begin, table.GetIndices().end + 1});
+    story.FormatText(withLastBreak, *Story::MakeDelta(Story::ParagraphAtt::Object::Toc, toc));
+}
+
+void AlterTocCommand::Notify(Kernel::NotificationList& notifications)
+{
+    StoryEditCommand::Notify(notifications);
+    if (!m_followedByOthers)
+        Append<TocsChangedNotification>(notifications, GetDocumentController(), IsPreview());
+}
+
+void AlterTocCommand::Save(Kernel::OutSerialiser& out) const
+{
+    out.SaveType("Styl"_tag, m_styleName);
+    out.SaveType("Foll"_tag, m_followedByOthers);
+    StoryEditCommand::Save(out);
+}
+
+bool AlterTocCommand::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version)
+{
+    in.LoadType("Styl"_tag, m_styleName);
+    in.LoadType("Foll"_tag, m_followedByOthers);
+    return StoryEditCommand::Load(in, store, version);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/stock/StoryEditCommand.h"
+#include "platform/story/Style.h"
+
+/// Gives one table of contents the settings of a TOC style, and lists the headings that these ask for.
+class CORVANE_API AlterTocCommand : public StoryEditCommand
+{
+    CORVANE_SERIALISABLE(AlterTocCommand)
+
+    /// Empty when the document has no such table. A style that the document lacks has the usual settings.
+    static Kernel::Counted<AlterTocCommand> MakeApplyTocStyle(Story::TocAtt const* toc, Kernel::String styleName,
+                                                              DocumentController const& controller);
+    /// A new TOC style with the usual settings.
+    static Kernel::Counted<Story::Style const> MakeTocStyle(Kernel::String const& name);
+
+    /// Of a run of these commands only the last reports that tables have changed.
+    void SetFollowedByOthers(bool followed) { m_followedByOthers = followed; }
+    bool IsFollowedByOthers() const { return m_followedByOthers; }
+
+    Kernel::LocalisedString GetDescription() const override { return CommandDescription("Apply TOC style"); }
+    void Notify(Kernel::NotificationList& notifications) override;
+
+    void Save(Kernel::OutSerialiser& out) const override;
+    bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
+
+private:
+    explicit AlterTocCommand(Kernel::Counted<Selection const> table = {}, Kernel::String styleName = {})
+        : StoryEditCommand(std::move(table)), m_styleName(std::move(styleName))
+    {}
+
+    void EditStory(TextNode& node, Story::Selection const& selected) override;
+
+    Kernel::String m_styleName;
+    bool m_followedByOthers = false;
+};

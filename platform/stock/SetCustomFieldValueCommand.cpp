@@ -1,0 +1,54 @@
+#include "platform/stock/SetCustomFieldValueCommand.h"
+
+#include "platform/document/DocumentController.h"
+#include "platform/document/Notifications.h"
+#include "platform/document/StoryVisitor.h"
+#include "platform/kernel/Properties.h"
+
+CORVANE_REGISTER(SetCustomFieldValueCommand, "@SFV"_tag);
+
+namespace {
+
+void AddTextAreas(DocumentNode& document, SpreadRects& rects)
+{
+    for (auto const& node : StoryVisitor::FindStories(document))
+        node->GetStoryInvalidationBox(rects);
+}
+
+} // namespace
+
+Kernel::String SetCustomFieldValueCommand::GetValue() const
+{
+    return GetDocumentController()->GetDocument()->GetCustomFieldSource().GetFieldValue(m_guid);
+}
+
+void SetCustomFieldValueCommand::SetValue(Kernel::String const& value)
+{
+    auto const document = GetDocumentController()->GetDocument();
+    m_rects.clear();
+    AddTextAreas(*document, m_rects);
+    document->GetCustomFieldSource().SetFieldValue(m_guid, value);
+    AddTextAreas(*document, m_rects);
+}
+
+void SetCustomFieldValueCommand::Notify(Kernel::NotificationList& notifications)
+{
+    Append<AvailableFieldsChangedNotification>(notifications, GetDocumentController(), false);
+    Append<InvalidateDocumentNotification>(notifications, GetDocumentController(), m_rects, nullptr, IsPreview());
+}
+
+void SetCustomFieldValueCommand::Save(Kernel::OutSerialiser& out) const
+{
+    out.SaveType("GUID"_tag, m_guid);
+    out.SaveType("NewV"_tag, m_newValue);
+    out.SaveType("OldV"_tag, m_oldValue);
+    DocumentCommand::Save(out);
+}
+
+bool SetCustomFieldValueCommand::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version)
+{
+    in.LoadType("GUID"_tag, m_guid);
+    in.LoadType("NewV"_tag, m_newValue);
+    in.LoadType("OldV"_tag, m_oldValue);
+    return DocumentCommand::Load(in, store, version);
+}

@@ -1,0 +1,65 @@
+#include "platform/stock/UpdateCrossReferencesCommand.h"
+
+#include "platform/document/DocumentController.h"
+#include "platform/document/StoryVisitor.h"
+#include "platform/story/CrossReference.h"
+
+CORVANE_REGISTER(UpdateCrossReferencesCommand, "@UXR"_tag);
+
+namespace {
+
+Story::AnchorData const* GetAnchor(Story::Glyph const& glyph)
+{
+    auto const* const anchor = CachedInterfaceCast<Story::AnchorGlyph>(&glyph);
+    return anchor ? anchor->GetAnchorData().Get() : nullptr;
+}
+
+std::vector<Story::StoryPos> FindAnchors(DocumentNode& document)
+{
+    std::vector<Story::StoryPos> anchors;
+    for (auto const& node : StoryVisitor::FindStories(document))
+        std::ranges::copy(node->GetStory().GetClientAll().CollectIf(GetAnchor), std::back_inserter(anchors));
+    return anchors;
+}
+
+/// Leaves cross-references out: one that quoted itself would grow with every update.
+Kernel::String QuoteParagraph(Story::StoryPos const& anchor, Story::FieldDataSource const& fields)
+{
+    auto const& story = anchor.GetStory();
+    auto const range = story.GetParagraph(anchor.GetIndex()).range;
+    Kernel::String text;
+    for (auto index = range.begin; index + 1 < range.end; ++index) {
+        if (!IsCrossReferenceGlyph(story.GetGlyph(index)))
+            text += Story::StoryRange(story, {index, index + 1}).GetString(Story::IoFormat::SingleLine, &fields);
+    }
+    return text;
+}
+
+Kernel::String Quote(Story::CrossReferenceGlyph const& reference, std::vector<Story::StoryPos> const& anchors,
+                     Story::FieldDataSource const& fields)
+{
+    auto const found = std::ranges::find_if(
+        anchors, [&](Story::StoryPos const& anchor) { return reference.RefersTo(*GetAnchor(anchor.GetGlyph())); });
+    if (found == anchors.end())
+        return reference.GetAnchorData() ? reference.GetAnchorData()->GetName() : "";
+    return reference.GetTargetType() == Story::CrossReferenceTargetType::Paragraph
+               ? QuoteParagraph(*found, fields)
+               : GetAnchor(found->GetGlyph())->GetName();
+}
+
+} // namespace
+
+void UpdateCrossReferencesCommand::EditStory(TextNode& node, Story::Selection const& selected)
+{
+    auto const document = GetDocumentController()->GetDocument();
+    auto const anchors = FindAnchors(*document);
+    auto& story = node.GetMutableStory();
+    for (auto const& position : selected.CollectIf(Story::IsCrossReferenceGlyph)) {
+        auto const updated = CachedInterfaceCast<Story::CrossReferenceGlyph>(position.GetGlyph().Clone());
+        auto text = updated->GetAtt()->Format(Quote(*updated, anchors, document->GetCustomFieldSource()));
+        if (text == updated->Expand(nullptr))
+            continue;
+        updated->SetDisplayedText(std::move(text));
+        story.ReplaceText({story, {position.GetIndex(), position.GetIndex() + 1}}, Story::GlyphString(updated));
+    }
+}

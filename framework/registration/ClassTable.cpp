@@ -28,6 +28,21 @@
 #include "commands/datamerge/SetDataMergeValueFilterMatchValuesIncludeAllCommand.h"
 #include "commands/datamerge/SetDataMergeValueFilterOperatorCommand.h"
 #include "commands/datamerge/SetDataMergeValueFilterRuleCombineCommand.h"
+#include "commands/index/AddIndexCrossReferenceCommand.h"
+#include "commands/index/DeleteIndexCrossReferenceCommand.h"
+#include "commands/index/DeleteIndexTopicCommand.h"
+#include "commands/index/DeleteTocStyleCommand.h"
+#include "commands/index/InsertIndexMarkWithNewTopicCommand.h"
+#include "commands/index/RenameIndexTopicCommand.h"
+#include "commands/index/RenameTocStyleCommand.h"
+#include "commands/index/ReparentIndexCrossReferenceCommand.h"
+#include "commands/index/ReparentIndexTopicCommand.h"
+#include "commands/index/SetIndexFragmentCommand.h"
+#include "commands/index/SetIndexLanguageCommand.h"
+#include "commands/index/SetIndexOptionCommand.h"
+#include "commands/index/SetIndexTopicGUIDCommand.h"
+#include "commands/index/SetIndexTopicSortCommand.h"
+#include "commands/index/UpdateTocStyleCommand.h"
 #include "commands/settings/AddPressureProfileCommand.h"
 #include "commands/settings/AddViewPointCommand.h"
 #include "commands/settings/AssistantExportSetupCommand.h"
@@ -41,6 +56,18 @@
 #include "commands/settings/SetScaleOverrideFlagsCommand.h"
 #include "commands/shapes/UngroupAllNodesCommand.h"
 #include "commands/shapes/UngroupNodesCommand.h"
+#include "commands/text/AddCaptionCommand.h"
+#include "commands/text/AddCustomFieldCommand.h"
+#include "commands/text/CaptionCounterTypeCommand.h"
+#include "commands/text/ChangeCrossReferenceCommand.h"
+#include "commands/text/ConvertToArtTextCommand.h"
+#include "commands/text/CreateCustomFieldFromTextCommand.h"
+#include "commands/text/DeleteCustomFieldCommand.h"
+#include "commands/text/EmbedLinkedTextCommand.h"
+#include "commands/text/LegacySetCrossReferenceTextForLanguageCommand.h"
+#include "commands/text/LocateTextResourceCommand.h"
+#include "commands/text/RenameCustomFieldCommand.h"
+#include "commands/text/SetAnchorDataGUIDCommand.h"
 #include "platform/document/CommandCoverage.h"
 #include "platform/story/OpenTypeFeatureSetting.h"
 #include "raster/effects/polar/RasterPolarToRectangularCommand.h"
@@ -84,22 +111,43 @@ namespace Commands {
 
 // Stored histories and hosts rely on every column, and on the order of the rows. A parent need not be the real base.
 // clang-format off
+COMMAND("ACpC", 1, AddCaptionCommand, AddChildNodesCommand, Silent);
+COMMAND("acfc", 1, AddCustomFieldCommand, DocumentCommand, Announced);
 COMMAND("Adfc", 1, AddDataMergeFilterClauseCommand, DocumentCommand, Announced);
 COMMAND("AdDF", 1, AddDataMergeFilterCommand, DocumentCommand, Announced);
 COMMAND("Adfr", 1, AddDataMergeFilterRuleCommand, DocumentCommand, Announced);
+COMMAND("SxIT", 1, AddIndexCrossReferenceCommand, DocumentCommand, Announced);
 COMMAND("APPC", 1, AddPressureProfileCommand, DocumentCommand, Silent);
 COMMAND("AVwP", 1, AddViewPointCommand, DocumentCommand, Announced);
 COMMAND("AESC", 1, AssistantExportSetupCommand, DocumentCommand, Announced);
+COMMAND("CCTC", 1, CaptionCounterTypeCommand, DocumentCommand, Silent);
+COMMAND("CCRA", 2, ChangeCrossReferenceCommand, SelectionCommandBase, Announced);
+COMMAND("C2AT", 1, ConvertToArtTextCommand, SelectionCommandBase, Announced);
+COMMAND("CCFT", 1, CreateCustomFieldFromTextCommand, SelectionCommandBase, Announced);
+COMMAND("dcfc", 1, DeleteCustomFieldCommand, DocumentCommand, Announced);
 COMMAND("DlDc", 1, DeleteDataMergeFilterClauseCommand, DocumentCommand, Announced);
 COMMAND("DlDF", 1, DeleteDataMergeFilterCommand, DocumentCommand, Announced);
 COMMAND("DlMs", 1, DeleteDataMergeSourceCommand, DocumentCommand, Announced);
+COMMAND("DxIT", 1, DeleteIndexCrossReferenceCommand, DocumentCommand, Announced);
+COMMAND("DlIT", 1, DeleteIndexTopicCommand, DocumentCommand, Announced);
+COMMAND("DlTS", 1, DeleteTocStyleCommand, DocumentCommand, Announced);
+COMMAND("eltc", 1, EmbedLinkedTextCommand, FormatTextCommand, Silent);
+COMMAND("InIm", 1, InsertIndexMarkWithNewTopicCommand, DocumentCommand, Announced);
+COMMAND("LTRC", 1, LocateTextResourceCommand, SetCurrentSelectionCommand, Announced);
 COMMAND("PoRR", 1, RasterPolarToRectangularCommand, RasterCommand, Announced);
 COMMAND("RRPo", 1, RasterRectangularToPolarCommand, RasterCommand, Announced);
 COMMAND("Slze", 1, RasterSolariseCommand, RasterCommand, Announced);
 COMMAND("WSDC", 1, RasterWebSafeDitherCommand, RasterCommand, Announced);
+COMMAND("rcfc", 1, RenameCustomFieldCommand, DocumentCommand, Announced);
+COMMAND("RnIT", 1, RenameIndexTopicCommand, DocumentCommand, Announced);
+COMMAND("RnTS", 1, RenameTocStyleCommand, DocumentCommand, Announced);
+COMMAND("RpIC", 1, ReparentIndexCrossReferenceCommand, DocumentCommand, Announced);
+COMMAND("RpIT", 1, ReparentIndexTopicCommand, DocumentCommand, Announced);
+COMMAND("SITG", 1, SetAnchorDataGUIDCommand, DocumentCommand, Announced);
 COMMAND("SanS", 1, SetAnchorPagesSettingCommand, DocumentCommand, Silent);
 COMMAND("SAbP", 1, SetArtboardPropertiesCommand, SelectionCommandBase, Announced);
 COMMAND("SBFS", 1, SetBrushFillScaleWithObjectCommand, SelectionCommandBase, Announced);
+COMMAND("SCFL", 1, LegacySetCrossReferenceTextForLanguageCommand, DocumentCommand, Announced);
 COMMAND("SDME", 1, SetDataMergeEnabledCommand, DocumentCommand, Announced);
 COMMAND("SDMF", 1, SetDataMergeFetcherOptionsCommand, DocumentCommand, Announced);
 COMMAND("dmfr", 1, SetDataMergeFilterAllowedRecords, DocumentCommand, Announced);
@@ -122,6 +170,11 @@ COMMAND("Dsff", 1, SetDataMergeSortFilterFieldIdCommand, DocumentCommand, Announ
 COMMAND("Dsfa", 1, SetDataMergeSortFilterAscendingCommand, DocumentCommand, Announced);
 COMMAND("DVfc", 1, SetDataMergeValueFilterRuleCombineCommand, DocumentCommand, Announced);
 COMMAND("SGCC", 1, SetGuidesFillCommand, DocumentCommand, Announced);
+COMMAND("SIFC", 1, SetIndexFragmentCommand, DocumentCommand, Announced);
+COMMAND("SILg", 1, SetIndexLanguageCommand, DocumentCommand, Announced);
+COMMAND("SIOC", 1, SetIndexOptionCommand, DocumentCommand, Announced);
+COMMAND("SITU", 1, SetIndexTopicGUIDCommand, DocumentCommand, Announced);
+COMMAND("SSIT", 1, SetIndexTopicSortCommand, DocumentCommand, Announced);
 COMMAND("SLDC", 1, SetLineDescriptorCommand, SelectionCommandBase, Announced);
 COMMAND("SmmS", 1, SetMasterMigratePagesSettingCommand, DocumentCommand, Silent);
 COMMAND("SPFS", 1, SetPenFillScaleWithObjectCommand, SelectionCommandBase, Announced);
@@ -130,6 +183,7 @@ COMMAND("SSlC", 1, SetScaleLineStyleCommand, SelectionCommandBase, Announced);
 COMMAND("SPSC", 1, SetScaleOverrideFlagsCommand, DocumentCommand, Announced);
 COMMAND("UANC", 1, UngroupAllNodesCommand, SelectionCommandBase, Announced);
 COMMAND("UGNC", 1, UngroupNodesCommand, SelectionCommandBase, Announced);
+COMMAND("UpTS", 1, UpdateTocStyleCommand, DocumentCommand, Announced);
 // clang-format on
 
 } // namespace Commands

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "commands/index/IndexCommand.h"
+#include "framework/SwapValueCommand.h"
+#include "platform/kernel/Properties.h"
+
+namespace Commands {
+
+/// Says how one property of a topic is read, set and saved.
+template <class Value>
+struct IndexTopicProperty
+{
+    Value const& (Story::IndexTopic::*get)() const;
+    void (Story::Index::*set)(Story::IndexTopic const*, Value const&);
+    Kernel::IDTag newTag;
+    Kernel::IDTag oldTag;
+    char const* description;
+};
+
+/// Replaces one property of one topic. The command T names it as `T::Property`.
+template <class T, class Value>
+class CORVANE_API IndexTopicSetterCommand : public IndexCommand<SwapValueCommand<Value>>
+{
+public:
+    IndexTopicSetterCommand(TopicHandle topic, Value value)
+        : IndexCommand<SwapValueCommand<Value>>(std::move(value)), m_topic(std::move(topic))
+    {}
+
+    Kernel::LocalisedString GetDescription() const override { return CommandDescription(T::Property.description); }
+    Kernel::Counted<DocumentCommand> Clone() const override
+    {
+        return Kernel::MakeCounted<T>(m_topic, this->m_newValue);
+    }
+
+    void Save(Kernel::OutSerialiser& out) const override
+    {
+        DocumentCommand::Save(out);
+        SaveObjectProperty(out, "topc"_tag, m_topic);
+        SaveValue(out, T::Property.newTag, this->m_newValue);
+        SaveValue(out, T::Property.oldTag, this->m_oldValue);
+    }
+
+    bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override
+    {
+        LoadObjectProperty(in, "topc"_tag, m_topic);
+        LoadValue(in, T::Property.newTag, this->m_newValue);
+        LoadValue(in, T::Property.oldTag, this->m_oldValue);
+        return DocumentCommand::Load(in, store, version);
+    }
+
+protected:
+    IndexTopicSetterCommand() = default;
+
+private:
+    bool HasTarget() const override { return m_topic && this->GetIndex(); }
+    Value GetValue() const override { return (m_topic.Get()->*T::Property.get)(); }
+    void SetValue(Value const& value) override { (this->GetIndex()->*T::Property.set)(m_topic, value); }
+
+    static void SaveValue(Kernel::OutSerialiser& out, Kernel::IDTag tag, Kernel::String const& text)
+    {
+        out.SaveType(tag, text);
+    }
+    static void SaveValue(Kernel::OutSerialiser& out, Kernel::IDTag tag, TopicHandle const& topic)
+    {
+        SaveObjectProperty(out, tag, topic);
+    }
+    static void LoadValue(Kernel::InSerialiser const& in, Kernel::IDTag tag, Kernel::String& text)
+    {
+        in.LoadType(tag, text);
+    }
+    static void LoadValue(Kernel::InSerialiser const& in, Kernel::IDTag tag, TopicHandle& topic)
+    {
+        LoadObjectProperty(in, tag, topic);
+    }
+
+    TopicHandle m_topic;
+};
+
+} // namespace Commands

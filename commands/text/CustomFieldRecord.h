@@ -1,0 +1,29 @@
+#pragma once
+
+#include "framework/TookEffect.h"
+#include "platform/document/DocumentCommand.h"
+
+namespace Commands {
+
+/// The custom field that a command adds or deletes.
+struct CORVANE_API CustomFieldRecord
+{
+    Kernel::String guid;
+    Kernel::String name;
+    Kernel::String value;
+    /// False when the command found the GUID in use, or for a deletion unknown.
+    TookEffect tookEffect;
+
+    /// These return whether they changed anything.
+    bool AddTo(DocumentController const& controller) const;
+    bool DeleteFrom(DocumentController const& controller) const;
+
+    /// For a command that has added the field: takes over a later rename or change of value of the same field.
+    bool Merge(Command const* later);
+
+    /// As fields of the command.
+    void Save(Kernel::OutSerialiser& out) const;
+    void Load(Kernel::InSerialiser const& in);
+};
+
+} // namespace Commands

@@ -1,0 +1,14 @@
+#include "commands/text/LocateTextResourceCommand.h"
+
+#include "platform/document/TextNotifications.h"
+
+namespace Commands {
+
+void LocateTextResourceCommand::Notify(Kernel::NotificationList& notifications)
+{
+    SetCurrentSelectionCommand::Notify(notifications);
+    if (GetSelections().oldSelection != GetSelections().newSelection)
+        Append<EnsureSelectionVisibleNotification>(notifications);
+}
+
+} // namespace Commands

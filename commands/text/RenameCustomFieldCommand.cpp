@@ -1,0 +1,54 @@
+#include "commands/text/RenameCustomFieldCommand.h"
+
+#include "platform/document/DocumentController.h"
+#include "platform/document/Notifications.h"
+#include "platform/kernel/Properties.h"
+
+namespace Commands {
+
+Kernel::Counted<DocumentCommand> RenameCustomFieldCommand::Clone() const
+{
+    return Kernel::MakeCounted<RenameCustomFieldCommand>(m_guid, m_newValue);
+}
+
+Kernel::String RenameCustomFieldCommand::GetValue() const
+{
+    return GetDocumentController()->GetDocument()->GetCustomFieldSource().GetFieldName(m_guid);
+}
+
+void RenameCustomFieldCommand::SetValue(Kernel::String const& name)
+{
+    GetDocumentController()->GetDocument()->GetCustomFieldSource().SetFieldName(m_guid, name);
+}
+
+bool RenameCustomFieldCommand::Merge(Kernel::Counted<Command const> later)
+{
+    auto const rename = CachedInterfaceCast<RenameCustomFieldCommand>(later);
+    if (!rename || rename->m_guid != m_guid)
+        return false;
+    m_newValue = rename->m_newValue;
+    return true;
+}
+
+void RenameCustomFieldCommand::Notify(Kernel::NotificationList& notifications)
+{
+    Append<AvailableFieldsChangedNotification>(notifications, GetDocumentController(), false);
+}
+
+void RenameCustomFieldCommand::Save(Kernel::OutSerialiser& out) const
+{
+    DocumentCommand::Save(out);
+    out.SaveType("guid"_tag, m_guid);
+    out.SaveType("name"_tag, m_newValue);
+    out.SaveType("onam"_tag, m_oldValue);
+}
+
+bool RenameCustomFieldCommand::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version)
+{
+    in.LoadType("guid"_tag, m_guid);
+    in.LoadType("name"_tag, m_newValue);
+    in.LoadType("onam"_tag, m_oldValue);
+    return DocumentCommand::Load(in, store, version);
+}
+
+} // namespace Commands

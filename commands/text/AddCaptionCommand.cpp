@@ -23,7 +23,7 @@ Kernel::Counted<FrameTextNode> AddCaptionCommand::MakeFrame(Node const* anchor) 
     Geometry::Transform placement;
     auto const rect = m_info->GetPositionForCaption(anchor, m_info->GetDefaultFrameHeight(*controller), placement);
     auto const frame = Kernel::MakeCounted<FrameTextNode>(rect);
-    auto const& defaults = controller->GetDocumentDefaults();
+    auto const& defaults = *controller->GetDocumentDefaults();
     frame->SetText(m_info->GetText(), defaults.glyphAtts, defaults.paragraphAtts);
 
     if (auto const& style = m_info->GetParagraphStyle(); !style.empty()) {

@@ -15,9 +15,9 @@ constexpr Kernel::EnumSerialiser<CaptionInfo::Side> Sides{"CpSd"_tag, CaptionInf
 
 } // namespace
 
-double CaptionInfo::GetDefaultFrameHeight(DocumentController const& controller) const
+double CaptionInfo::GetDefaultFrameHeight(DocumentController& controller) const
 {
-    auto const& atts = *controller.GetDocumentDefaults().glyphAtts;
+    auto const& atts = *controller.GetDocumentDefaults()->glyphAtts;
     auto const& font = Story::Font::Get(atts.bold);
     return font.GetAscent() * atts.size + font.GetDescent() * atts.size;
 }

@@ -25,7 +25,7 @@ class CORVANE_API CaptionInfo : public Kernel::Serialisable
     Kernel::String const& GetParagraphStyle() const { return m_paragraphStyle; }
 
     /// Room for one line of the document's default text.
-    double GetDefaultFrameHeight(DocumentController const& controller) const;
+    double GetDefaultFrameHeight(DocumentController& controller) const;
 
     /// A rectangle as wide as the node, and the transform that puts it beside the node in spread space. Without a
     /// node the caption stands in the spread's corner.

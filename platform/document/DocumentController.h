@@ -21,7 +21,6 @@ public:
     CommandQueue const& GetQueue() const { return m_queue; }
     Kernel::Counted<DocumentNode> const& GetDocument() const { return m_document; }
     Story::StyleSheet& GetTextStyleSheet() const { return m_document->GetTextStyleSheet(); }
-    DocumentDefaults const& GetDocumentDefaults() const { return m_document->GetDocumentDefaults(); }
 
     /// Falls back to the first spread; null only in a document without any.
     Kernel::Counted<SpreadNode> GetCurrentSpread() const;

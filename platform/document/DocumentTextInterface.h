@@ -9,13 +9,6 @@
 
 class IndexPreview;
 
-/// How new text looks. Neither handle is empty.
-struct DocumentDefaults
-{
-    Kernel::Counted<Story::GlyphAtts const> glyphAtts = Story::GlyphAtts::GetDefault();
-    Kernel::Counted<Story::ParagraphAtts const> paragraphAtts = Story::ParagraphAtts::GetDefault();
-};
-
 /// What a document keeps for all of its text. A base of DocumentNode.
 class CORVANE_API DocumentTextInterface : public virtual Kernel::Countable
 {
@@ -23,7 +16,6 @@ public:
     CustomFieldSource& GetCustomFieldSource() const { return *m_customFields; }
     Story::Index& GetIndex() const { return *m_index; }
     Story::StyleSheet& GetTextStyleSheet() const { return *m_styleSheet; }
-    DocumentDefaults& GetDocumentDefaults() { return m_defaults; }
     LocalisableStringManager& GetLocalisableStrings() { return m_strings; }
 
     std::set<Kernel::String> const& GetCustomCaptionCounterTypes() const { return m_counterTypes; }
@@ -44,7 +36,6 @@ private:
     Kernel::Counted<CustomFieldSource> m_customFields = Kernel::MakeCounted<CustomFieldSource>();
     Kernel::Counted<Story::Index> m_index = Kernel::MakeCounted<Story::Index>();
     Kernel::Counted<Story::StyleSheet> m_styleSheet = Kernel::MakeCounted<Story::StyleSheet>();
-    DocumentDefaults m_defaults;
     LocalisableStringManager m_strings;
     std::set<Kernel::String> m_counterTypes;
     Kernel::Counted<IndexPreview const> m_indexPreview;

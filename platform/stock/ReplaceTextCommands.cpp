@@ -5,7 +5,7 @@
 #include "platform/story/IndexMarkGlyph.h"
 
 CORVANE_REGISTER(DeleteTextCommand, "@DlT"_tag);
-CORVANE_REGISTER(ExpandFieldGlyphCommand, "@ExF"_tag);
+CORVANE_REGISTER(ExpandFieldGlyphCommand, "@XFG"_tag);
 CORVANE_REGISTER(InsertIndexMarkCommand, "@IIM"_tag);
 
 void BaseReplaceTextCommand::Do()

@@ -57,6 +57,21 @@ public:
     bool GetScaleOverrideEnabled() const { return m_document->GetScaleOverride().enabled; }
     void SetScaleOverrideEnabled(bool enabled) { m_document->GetScaleOverride().enabled = enabled; }
 
+    /// The reading order: by ascending number, with the members of a group by sequence, and then what has no number.
+    ExportArticleList GetExportArticles() const { return m_document->GetExportArticles(); }
+    /// Marks the lists handed out so far as stale. It never renumbers: the history holds numbers.
+    void UpdateExportArticles() { ++m_exportArticlesRevision; }
+    std::uint64_t GetExportArticlesRevision() const { return m_exportArticlesRevision; }
+
+    Kernel::Counted<EPub::AccessibilityMetadata const> GetAccessibilityMetadata() const
+    {
+        return m_document->GetAccessibilityMetadata();
+    }
+    void SetAccessibilityMetadata(Kernel::Counted<EPub::AccessibilityMetadata const> metadata)
+    {
+        m_document->SetAccessibilityMetadata(std::move(metadata));
+    }
+
     /// Whether the user is looking at this document.
     bool IsActive() const { return m_active; }
     void SetActive(bool active) { m_active = active; }
@@ -66,5 +81,6 @@ private:
     Kernel::Counted<SpreadNode> m_currentSpread;
     Kernel::Counted<Selection const> m_selection = Kernel::MakeCounted<Selection>();
     bool m_active = true;
+    std::uint64_t m_exportArticlesRevision = 0;
     CommandQueue m_queue{*this};
 };

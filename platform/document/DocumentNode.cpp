@@ -30,6 +30,7 @@ void DocumentNode::Save(Kernel::OutSerialiser& out) const
     SaveObjectArrayProperty(out, "Mrge"_tag, m_dataMergeSources);
     SaveSettings(out);
     SaveText(out);
+    SaveExportSettings(out);
     Node::Save(out);
 }
 
@@ -40,5 +41,6 @@ bool DocumentNode::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store
     if (!AreDistinctObjects(m_dataMergeSources) || !LoadText(in))
         return false;
     LoadSettings(in);
+    LoadExportSettings(in);
     return Node::Load(in, store, version);
 }

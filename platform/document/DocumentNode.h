@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/document/DocumentExportSettings.h"
 #include "platform/document/DocumentSettings.h"
 #include "platform/document/DocumentTextInterface.h"
 #include "platform/document/Node.h"
@@ -8,12 +9,18 @@
 class DataMergeSource;
 
 /// The root of the tree. Its children are the spreads; it also holds whatever belongs to the document as a whole.
-class CORVANE_API DocumentNode : public Node, public DocumentSettings, public DocumentTextInterface
+class CORVANE_API DocumentNode : public Node,
+                                 public DocumentSettings,
+                                 public DocumentTextInterface,
+                                 public DocumentExportSettings
 {
     CORVANE_SERIALISABLE(DocumentNode)
 
     std::vector<Kernel::Counted<SpreadNode>> GetSpreads() const;
     int GetPageCount() const;
+    /// The number that the page with this index shows.
+    Kernel::String GetFormattedPageNumber(int index) const { return std::to_string(index + 1); }
+    ExportArticleList GetExportArticles() { return ListArticles(*this); }
 
     RasterState& GetRasterState() { return m_rasterState; }
     /// The data merge sources, in order.

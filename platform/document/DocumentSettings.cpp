@@ -27,6 +27,7 @@ void DocumentSettings::SaveSettings(Kernel::OutSerialiser& out) const
     out.SaveType("Rflw"_tag, m_reflowPages);
     out.SaveType("SOFl"_tag, m_scaleOverride.flags);
     out.SaveType("SOEn"_tag, m_scaleOverride.enabled);
+    out.SaveType("Rsln"_tag, m_resolution);
 }
 
 void DocumentSettings::LoadSettings(Kernel::InSerialiser const& in)
@@ -36,4 +37,5 @@ void DocumentSettings::LoadSettings(Kernel::InSerialiser const& in)
     in.LoadType("Rflw"_tag, m_reflowPages);
     in.LoadType("SOFl"_tag, m_scaleOverride.flags);
     in.LoadType("SOEn"_tag, m_scaleOverride.enabled);
+    in.LoadType("Rsln"_tag, m_resolution);
 }

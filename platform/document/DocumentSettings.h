@@ -4,6 +4,8 @@
 #include "platform/kernel/String.h"
 #include "platform/renderer/Fill.h"
 
+inline constexpr double PointsPerInch = 72;
+
 /// A view of the document that the user can return to.
 struct CORVANE_API ViewPointData
 {
@@ -37,6 +39,9 @@ public:
     bool GetShouldReflowPages() const { return m_reflowPages; }
     void SetShouldReflowPages(bool reflow) { m_reflowPages = reflow; }
     ScaleOverride& GetScaleOverride() { return m_scaleOverride; }
+    /// How many of the document's units make an inch.
+    double GetResolution() const { return m_resolution; }
+    void SetResolution(double dotsPerInch) { m_resolution = dotsPerInch; }
 
 protected:
     void SaveSettings(Kernel::OutSerialiser& out) const;
@@ -47,4 +52,5 @@ private:
     std::vector<ViewPointData> m_viewPoints;
     bool m_reflowPages = false;
     ScaleOverride m_scaleOverride;
+    double m_resolution = PointsPerInch;
 };

@@ -8,6 +8,14 @@ Story::GlyphString LocalisableStringManager::GetString(Story::Language const* la
     return found != m_strings.end() ? found->second : Story::GlyphString();
 }
 
+Story::GlyphString LocalisableStringManager::LookupString(Story::Language const* language,
+                                                          Kernel::String const& key) const
+{
+    auto const exact = GetString(language, key);
+    auto const identifier = Story::Language::GetIdentifier(language);
+    return exact.empty() ? GetString(Story::Language::Make(identifier.substr(0, identifier.find('-'))), key) : exact;
+}
+
 void LocalisableStringManager::SetString(Story::Language const* language, Kernel::String const& key,
                                          Story::GlyphString const& text)
 {

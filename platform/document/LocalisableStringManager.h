@@ -11,6 +11,8 @@ class CORVANE_API LocalisableStringManager
 public:
     /// Empty when none is set for exactly this language; no language is a language of its own.
     Story::GlyphString GetString(Story::Language const* language, Kernel::String const& key) const;
+    /// As above, but "en" also serves for "en-GB".
+    Story::GlyphString LookupString(Story::Language const* language, Kernel::String const& key) const;
     /// An empty text removes the entry.
     void SetString(Story::Language const* language, Kernel::String const& key, Story::GlyphString const& text);
 

@@ -17,8 +17,8 @@ Kernel::IDTag GetTag(NodeChildListType list)
 
 Node::Node(Node const& other)
     : Kernel::Countable(), Kernel::Serialisable(), Selectable(), TransformInterface(other),
-      m_description(other.m_description), m_guid(other.m_guid), m_visible(other.m_visible),
-      m_excludedFromUngroup(other.m_excludedFromUngroup)
+      ExportTaggingInterface(other), m_description(other.m_description), m_guid(other.m_guid),
+      m_visible(other.m_visible), m_excludedFromUngroup(other.m_excludedFromUngroup)
 {
     SetLinkMaster(other.m_linkMaster);
 }
@@ -158,6 +158,7 @@ void Node::SetLinkMaster(Node* master)
 void Node::Save(Kernel::OutSerialiser& out) const
 {
     SavePlacement(out);
+    SaveTagging(out);
     SaveChildListType(out, "@Lst"_tag, m_listType);
     out.SaveTypeUnlessDefault("@Dsc"_tag, m_description);
     out.SaveTypeUnlessDefault("@GID"_tag, m_guid);
@@ -174,6 +175,7 @@ void Node::Save(Kernel::OutSerialiser& out) const
 bool Node::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned short)
 {
     LoadPlacement(in);
+    LoadTagging(in);
     LoadChildListType(in, "@Lst"_tag, m_listType);
     in.LoadType("@Dsc"_tag, m_description);
     in.LoadType("@GID"_tag, m_guid);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/document/ExportTaggingInterface.h"
 #include "platform/document/Selectable.h"
 #include "platform/document/TransformInterface.h"
 
@@ -27,7 +28,10 @@ inline constexpr std::array AllChildLists{
 ///
 /// Its geometry lies in its *base* space; its transform takes that to its *local* space, which is its parent's base
 /// space; and the transforms of all its ancestors take that to *spread* space.
-class CORVANE_API Node : public Kernel::Serialisable, public Selectable, public TransformInterface
+class CORVANE_API Node : public Kernel::Serialisable,
+                         public Selectable,
+                         public TransformInterface,
+                         public ExportTaggingInterface
 {
 public:
     ~Node() override;

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/document/ExportTaggingInterface.h"
 #include "platform/story/Story.h"
 
 class TextNode;
 
 /// A story and the frames that it runs through. The frames own the flow.
-class CORVANE_API TextFlow : public Kernel::Serialisable
+class CORVANE_API TextFlow : public Kernel::Serialisable, public ExportTaggingInterface
 {
     CORVANE_SERIALISABLE(TextFlow)
 

@@ -41,6 +41,7 @@ void StoryInterface::SetText(Story::GlyphString const& text, Kernel::Counted<Sto
 TextNode::TextNode(Kernel::Counted<Story::Story> story, Kernel::Counted<Story::Frame> frame) : m_frame(std::move(frame))
 {
     SetFlow(Kernel::MakeCounted<TextFlow>(std::move(story)), 0);
+    SetIncludeUntagged(true);
 }
 
 TextNode::TextNode(TextNode const& other)
@@ -96,6 +97,20 @@ ComposedFramePtr TextNode::MakeComposedFrame() const
 {
     auto const frames = GetFlowFrames();
     return {MakeComposedStory(), static_cast<std::size_t>(std::ranges::find(frames, this) - frames.begin())};
+}
+
+std::vector<Story::StoryPos> TextNode::GetFrameStarts(Story::ComposedStory const& composed) const
+{
+    std::vector starts(GetFlowFrames().size(), GetStory().gend());
+    auto next = GetStory().gend();
+    for (auto frame = starts.size(); frame-- > 0;) {
+        auto const& columns = composed.GetFrame(frame).GetColumns();
+        auto const first = std::ranges::find_if(columns, [](auto const& column) { return !column.lines.empty(); });
+        if (first != columns.end())
+            next = {GetStory(), first->lines.front().glyphs.front().sourceIndex};
+        starts[frame] = next;
+    }
+    return starts;
 }
 
 Geometry::Transform TextNode::GetTextUiScale() const

@@ -69,6 +69,9 @@ public:
                       Story::FieldDataSource const* fields = nullptr) const override;
     ComposedFramePtr MakeComposedFrame() const override;
 
+    /// Where the text of each of GetFlowFrames starts; for a frame that it does not reach, at its end.
+    std::vector<Story::StoryPos> GetFrameStarts(Story::ComposedStory const& composed) const;
+
     /// From the space in which the text is laid out to base space.
     virtual Geometry::Transform GetTextRenderScale() const { return {}; }
     /// How much larger than its attributes say the text appears on the spread.

@@ -1,26 +1,11 @@
 #include "platform/stock/UpdateCrossReferencesCommand.h"
 
+#include "platform/document/AnchorVisitor.h"
 #include "platform/document/DocumentController.h"
-#include "platform/document/StoryVisitor.h"
-#include "platform/story/CrossReference.h"
 
 CORVANE_REGISTER(UpdateCrossReferencesCommand, "@UXR"_tag);
 
 namespace {
-
-Story::AnchorData const* GetAnchor(Story::Glyph const& glyph)
-{
-    auto const* const anchor = CachedInterfaceCast<Story::AnchorGlyph>(&glyph);
-    return anchor ? anchor->GetAnchorData().Get() : nullptr;
-}
-
-std::vector<Story::StoryPos> FindAnchors(DocumentNode& document)
-{
-    std::vector<Story::StoryPos> anchors;
-    for (auto const& node : StoryVisitor::FindStories(document))
-        std::ranges::copy(node->GetStory().GetClientAll().CollectIf(GetAnchor), std::back_inserter(anchors));
-    return anchors;
-}
 
 /// Leaves cross-references out: one that quoted itself would grow with every update.
 Kernel::String QuoteParagraph(Story::StoryPos const& anchor, Story::FieldDataSource const& fields)
@@ -35,16 +20,16 @@ Kernel::String QuoteParagraph(Story::StoryPos const& anchor, Story::FieldDataSou
     return text;
 }
 
-Kernel::String Quote(Story::CrossReferenceGlyph const& reference, std::vector<Story::StoryPos> const& anchors,
+Kernel::String Quote(Story::CrossReferenceGlyph const& reference, std::vector<AnchorInstance> const& anchors,
                      Story::FieldDataSource const& fields)
 {
     auto const found = std::ranges::find_if(
-        anchors, [&](Story::StoryPos const& anchor) { return reference.RefersTo(*GetAnchor(anchor.GetGlyph())); });
+        anchors, [&](AnchorInstance const& instance) { return reference.RefersTo(*instance.anchor); });
     if (found == anchors.end())
         return reference.GetAnchorData() ? reference.GetAnchorData()->GetName() : "";
     return reference.GetTargetType() == Story::CrossReferenceTargetType::Paragraph
-               ? QuoteParagraph(*found, fields)
-               : GetAnchor(found->GetGlyph())->GetName();
+               ? QuoteParagraph(found->position, fields)
+               : found->anchor->GetName();
 }
 
 } // namespace
@@ -52,7 +37,9 @@ Kernel::String Quote(Story::CrossReferenceGlyph const& reference, std::vector<St
 void UpdateCrossReferencesCommand::EditStory(TextNode& node, Story::Selection const& selected)
 {
     auto const document = GetDocumentController()->GetDocument();
-    auto const anchors = FindAnchors(*document);
+    AnchorVisitor visitor;
+    visitor.Visit(document);
+    auto const& anchors = visitor.GetAnchors();
     auto& story = node.GetMutableStory();
     for (auto const& position : selected.CollectIf(Story::IsCrossReferenceGlyph)) {
         auto const updated = CachedInterfaceCast<Story::CrossReferenceGlyph>(position.GetGlyph().Clone());

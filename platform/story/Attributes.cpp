@@ -92,6 +92,7 @@ Kernel::Counted<ParagraphAtts const> const& ParagraphAtts::GetDefault()
 void ParagraphAtts::Save(Kernel::OutSerialiser& out) const
 {
     out.SaveType("Styl"_tag, styleName);
+    out.SaveTypeUnlessDefault("Numb"_tag, numbered);
     SaveObjectProperty(out, "Link"_tag, linkedFile);
     SaveObjectProperty(out, "Toc "_tag, toc);
 }
@@ -99,6 +100,7 @@ void ParagraphAtts::Save(Kernel::OutSerialiser& out) const
 void ParagraphAtts::Load(Kernel::InSerialiser const& in)
 {
     in.LoadType("Styl"_tag, styleName);
+    in.LoadType("Numb"_tag, numbered);
     LoadObjectProperty(in, "Link"_tag, linkedFile);
     if (!linkedFile)
         linkedFile = LinkedFileAtt::GetDefault();

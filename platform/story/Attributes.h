@@ -85,6 +85,7 @@ struct CORVANE_API ParagraphAtts : virtual Kernel::Countable
     static Kernel::Counted<ParagraphAtts const> const& GetDefault();
 
     Kernel::String styleName;
+    bool numbered = false; ///< Exported as an item of a numbered list.
     Kernel::Counted<LinkedFileAtt const> linkedFile = LinkedFileAtt::GetDefault(); ///< Never empty.
     Kernel::Counted<TocAtt const> toc; ///< Empty outside tables of contents.
 

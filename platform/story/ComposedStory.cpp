@@ -1,6 +1,8 @@
 #include "platform/story/ComposedStory.h"
 
+#include "platform/kernel/Cast.h"
 #include "platform/story/Font.h"
+#include "platform/story/NoteGlyph.h"
 
 namespace Story {
 namespace {
@@ -29,6 +31,19 @@ void AddToRuns(LinePart const& line, std::vector<GlyphRun>& runs)
             AddOutline(composed, pen, *runs.back().outline);
         }
         pen.x += composed.advance;
+    }
+}
+
+template <class Function>
+void ForEachGlyph(std::vector<ComposedFrame> const& frames, Function function)
+{
+    for (auto const& frame : frames) {
+        for (auto const& column : frame.GetColumns()) {
+            for (auto const& line : column.lines) {
+                for (auto const& composed : line.glyphs)
+                    function(composed, line);
+            }
+        }
     }
 }
 
@@ -69,18 +84,37 @@ Kernel::String ComposedStory::GetString(StoryRange const& range) const
 {
     auto const wanted = range.GetIndices();
     std::u32string text;
-    for (auto const& frame : m_frames) {
-        for (auto const& column : frame.GetColumns()) {
-            for (auto const& line : column.lines) {
-                for (auto const& composed : line.glyphs) {
-                    auto const character = composed.glyph->GetCharacter();
-                    if (character && composed.sourceIndex >= wanted.begin && composed.sourceIndex < wanted.end)
-                        text += *character;
-                }
-            }
-        }
-    }
+    ForEachGlyph(m_frames, [&](ComposedGlyph const& composed, LinePart const&) {
+        auto const character = composed.glyph->GetCharacter();
+        if (character && composed.sourceIndex >= wanted.begin && composed.sourceIndex < wanted.end)
+            text += *character;
+    });
     return Kernel::ToUtf8(text);
+}
+
+int ComposedStory::GetNoteNumber(Glyph const& note) const
+{
+    int count = 0;
+    int number = 0;
+    ForEachGlyph(m_frames, [&](ComposedGlyph const& composed, LinePart const&) {
+        if (composed.glyph->GetCharacter() || !CachedInterfaceCast<NoteGlyph>(composed.glyph.Get()))
+            return;
+        ++count;
+        if (composed.glyph == &note)
+            number = count;
+    });
+    return number;
+}
+
+Kernel::Counted<Numberer> ComposedStory::MakeNumberer(StoryPos const& position) const
+{
+    auto const numberer = Kernel::MakeCounted<Numberer>();
+    ForEachGlyph(m_frames, [&](ComposedGlyph const& composed, LinePart const& line) {
+        if (line.paragraphAtts->numbered && composed.sourceIndex < position.GetIndex() && composed.IsSource() &&
+            IsParagraphBreak(*composed.glyph))
+            numberer->Next();
+    });
+    return numberer;
 }
 
 } // namespace Story

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/geometry/Curve.h"
+#include "platform/story/Numberer.h"
 #include "platform/story/Position.h"
 
 // A story laid out in its frames. It is a snapshot, which any thread may read. Positions are in the frame's text
@@ -105,6 +106,11 @@ public:
 
     /// The text that a range of the story shows, with fields expanded.
     Kernel::String GetString(StoryRange const& range) const;
+
+    /// Notes count from 1; any other glyph gives 0.
+    int GetNoteNumber(Glyph const& note) const;
+    /// One that has counted the paragraphs which end in front of the position.
+    Kernel::Counted<Numberer> MakeNumberer(StoryPos const& position) const;
 
 private:
     std::vector<ComposedFrame> m_frames;

@@ -1,0 +1,106 @@
+#include "platform/document/DocumentExportSettings.h"
+
+#include "platform/document/DOMVisitor.h"
+#include "platform/kernel/Properties.h"
+
+namespace {
+
+/// Finds the nodes of the reading order by article number, in document order and one for each story.
+class TaggedNodeVisitor : public DOMVisitorT<TaggedNodeVisitor>
+{
+public:
+    TaggedNodeVisitor() { AddTranslator<Node>(); }
+
+    bool Receive(Kernel::NonCounted<Node> node)
+    {
+        auto const& tagging = GetExportTagging(*node);
+        int const number = tagging.GetArticleIndex();
+        if ((number != NoExportNumber || node->IsIncludeUntagged()) && m_seen.insert(&tagging).second)
+            (number == NoExportNumber ? unnumbered : numbered[number]).emplace_back(node);
+        return false;
+    }
+
+    std::map<int, ExportArticleCollector::Nodes> numbered;
+    ExportArticleCollector::Nodes unnumbered;
+
+private:
+    std::unordered_set<ExportTaggingInterface const*> m_seen;
+};
+
+void AppendSingles(ExportArticleList& articles, ExportArticleCollector::Nodes const& nodes)
+{
+    for (auto const& node : nodes)
+        articles.push_back(Kernel::MakeCounted<ExportArticleCollector>(node));
+}
+
+} // namespace
+
+Kernel::Counted<ExportArticle> DocumentExportSettings::GetArticle(int number) const
+{
+    auto const found = m_articles.find(number);
+    return found != m_articles.end() ? found->second : nullptr;
+}
+
+void DocumentExportSettings::SetArticle(int number, Kernel::Counted<ExportArticle> article)
+{
+    if (article)
+        m_articles[number] = std::move(article);
+    else
+        m_articles.erase(number);
+}
+
+ExportArticleList DocumentExportSettings::ListArticles(Node& root) const
+{
+    TaggedNodeVisitor visitor;
+    visitor.Visit(&root);
+    for (auto group = m_articles.lower_bound(0); group != m_articles.end(); ++group)
+        visitor.numbered.try_emplace(group->first);
+
+    ExportArticleList articles;
+    for (auto& [number, nodes] : visitor.numbered) {
+        std::ranges::stable_sort(nodes, {}, [](Node* node) { return GetExportTagging(*node).GetSequenceIndex(); });
+        if (auto const record = GetArticle(number))
+            articles.push_back(Kernel::MakeCounted<ExportArticleCollector>(record, std::move(nodes)));
+        else
+            AppendSingles(articles, nodes);
+    }
+    AppendSingles(articles, visitor.unnumbered);
+    return articles;
+}
+
+void DocumentExportSettings::AddCssFile(Kernel::Counted<EPub::CSSFile const> file, int position)
+{
+    bool const inside = position >= 0 && position < std::ssize(m_cssFiles);
+    if (file)
+        m_cssFiles.insert(inside ? m_cssFiles.begin() + position : m_cssFiles.end(), std::move(file));
+}
+
+void DocumentExportSettings::RemoveCssFile(Kernel::Counted<EPub::CSSFile const> const& file)
+{
+    auto const found = std::find(m_cssFiles.rbegin(), m_cssFiles.rend(), file);
+    if (found != m_cssFiles.rend())
+        m_cssFiles.erase(std::prev(found.base()));
+}
+
+void DocumentExportSettings::RemoveCssFile(int index)
+{
+    if (index >= 0 && index < std::ssize(m_cssFiles))
+        m_cssFiles.erase(m_cssFiles.begin() + index);
+}
+
+void DocumentExportSettings::SaveExportSettings(Kernel::OutSerialiser& out) const
+{
+    SaveMapProperty(out, "Arts"_tag, m_articles);
+    SaveObjectArrayProperty(out, "CSSs"_tag, m_cssFiles);
+    SaveObjectProperty(out, "Covr"_tag, m_cover);
+    SaveObjectProperty(out, "Accs"_tag, m_metadata);
+}
+
+void DocumentExportSettings::LoadExportSettings(Kernel::InSerialiser const& in)
+{
+    LoadMapProperty(in, "Arts"_tag, m_articles);
+    LoadObjectArrayProperty(in, "CSSs"_tag, m_cssFiles);
+    std::erase(m_cssFiles, nullptr);
+    LoadObjectProperty(in, "Covr"_tag, m_cover);
+    LoadObjectProperty(in, "Accs"_tag, m_metadata);
+}

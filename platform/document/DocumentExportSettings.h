@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/document/ExportArticle.h"
+#include "platform/epub/Resources.h"
+
+#include <map>
+
+/// What a document keeps for e-book export. A base of DocumentNode.
+class CORVANE_API DocumentExportSettings
+{
+public:
+    using ArticleMap = std::map<int, Kernel::Counted<ExportArticle>>;
+
+    /// The records of the groups, by article number. A command may park some under negative keys while it runs.
+    ArticleMap const& GetArticles() const { return m_articles; }
+    void SetArticles(ArticleMap articles) { m_articles = std::move(articles); }
+    Kernel::Counted<ExportArticle> GetArticle(int number) const;
+    /// An empty handle removes the record.
+    void SetArticle(int number, Kernel::Counted<ExportArticle> article);
+
+    static constexpr int AtEnd = -1;
+    EPub::CSSFiles const& GetCssFiles() const { return m_cssFiles; }
+    /// A position outside the list appends. An empty handle adds nothing.
+    void AddCssFile(Kernel::Counted<EPub::CSSFile const> file, int position);
+    /// These ignore what is not in the list. Of a file that is there twice, the later entry goes.
+    void RemoveCssFile(Kernel::Counted<EPub::CSSFile const> const& file);
+    void RemoveCssFile(int index);
+
+    /// These may be empty.
+    Kernel::Counted<EPubCoverInfo const> const& GetEPubCoverInfo() const { return m_cover; }
+    void SetEPubCoverInfo(Kernel::Counted<EPubCoverInfo const> cover) { m_cover = std::move(cover); }
+    Kernel::Counted<EPub::AccessibilityMetadata const> const& GetAccessibilityMetadata() const { return m_metadata; }
+    void SetAccessibilityMetadata(Kernel::Counted<EPub::AccessibilityMetadata const> data)
+    {
+        m_metadata = std::move(data);
+    }
+
+protected:
+    /// The reading order of the nodes below the root.
+    ExportArticleList ListArticles(Node& root) const;
+
+    void SaveExportSettings(Kernel::OutSerialiser& out) const;
+    void LoadExportSettings(Kernel::InSerialiser const& in);
+
+private:
+    ArticleMap m_articles;
+    EPub::CSSFiles m_cssFiles;
+    Kernel::Counted<EPubCoverInfo const> m_cover;
+    Kernel::Counted<EPub::AccessibilityMetadata const> m_metadata;
+};

@@ -28,6 +28,18 @@
 #include "commands/datamerge/SetDataMergeValueFilterMatchValuesIncludeAllCommand.h"
 #include "commands/datamerge/SetDataMergeValueFilterOperatorCommand.h"
 #include "commands/datamerge/SetDataMergeValueFilterRuleCombineCommand.h"
+#include "commands/export/AddCssFileCommand.h"
+#include "commands/export/AddExportArticleCommand.h"
+#include "commands/export/DeleteExportArticleCommand.h"
+#include "commands/export/ExportStoryCommand.h"
+#include "commands/export/MoveExportArticlesCommand.h"
+#include "commands/export/RemoveCssFileCommand.h"
+#include "commands/export/RenameExportArticleCommand.h"
+#include "commands/export/ReparentExportArticlesCommand.h"
+#include "commands/export/SetDocumentAccessibilityMetadataCommand.h"
+#include "commands/export/SetEPubCoverInfoCommand.h"
+#include "commands/export/SetExportArticleIncludeUntaggedCommand.h"
+#include "commands/export/SetHideExportArticleFromReaderCommand.h"
 #include "commands/index/AddIndexCrossReferenceCommand.h"
 #include "commands/index/DeleteIndexCrossReferenceCommand.h"
 #include "commands/index/DeleteIndexTopicCommand.h"
@@ -112,10 +124,12 @@ namespace Commands {
 // Stored histories and hosts rely on every column, and on the order of the rows. A parent need not be the real base.
 // clang-format off
 COMMAND("ACpC", 1, AddCaptionCommand, AddChildNodesCommand, Silent);
+COMMAND("ACSS", 1, AddCssFileCommand, DocumentCommand, Silent);
 COMMAND("acfc", 1, AddCustomFieldCommand, DocumentCommand, Announced);
 COMMAND("Adfc", 1, AddDataMergeFilterClauseCommand, DocumentCommand, Announced);
 COMMAND("AdDF", 1, AddDataMergeFilterCommand, DocumentCommand, Announced);
 COMMAND("Adfr", 1, AddDataMergeFilterRuleCommand, DocumentCommand, Announced);
+COMMAND("aeac", 1, AddExportArticleCommand, DocumentCommand, Silent);
 COMMAND("SxIT", 1, AddIndexCrossReferenceCommand, DocumentCommand, Announced);
 COMMAND("APPC", 1, AddPressureProfileCommand, DocumentCommand, Silent);
 COMMAND("AVwP", 1, AddViewPointCommand, DocumentCommand, Announced);
@@ -128,19 +142,25 @@ COMMAND("dcfc", 1, DeleteCustomFieldCommand, DocumentCommand, Announced);
 COMMAND("DlDc", 1, DeleteDataMergeFilterClauseCommand, DocumentCommand, Announced);
 COMMAND("DlDF", 1, DeleteDataMergeFilterCommand, DocumentCommand, Announced);
 COMMAND("DlMs", 1, DeleteDataMergeSourceCommand, DocumentCommand, Announced);
+COMMAND("deac", 1, DeleteExportArticleCommand, DocumentCommand, Silent);
 COMMAND("DxIT", 1, DeleteIndexCrossReferenceCommand, DocumentCommand, Announced);
 COMMAND("DlIT", 1, DeleteIndexTopicCommand, DocumentCommand, Announced);
 COMMAND("DlTS", 1, DeleteTocStyleCommand, DocumentCommand, Announced);
 COMMAND("eltc", 1, EmbedLinkedTextCommand, FormatTextCommand, Silent);
+COMMAND("ExSt", 1, ExportStoryCommand, SelectionCommandBase, Silent);
 COMMAND("InIm", 1, InsertIndexMarkWithNewTopicCommand, DocumentCommand, Announced);
 COMMAND("LTRC", 1, LocateTextResourceCommand, SetCurrentSelectionCommand, Announced);
+COMMAND("meac", 1, MoveExportArticlesCommand, DocumentCommand, Silent);
 COMMAND("PoRR", 1, RasterPolarToRectangularCommand, RasterCommand, Announced);
 COMMAND("RRPo", 1, RasterRectangularToPolarCommand, RasterCommand, Announced);
 COMMAND("Slze", 1, RasterSolariseCommand, RasterCommand, Announced);
 COMMAND("WSDC", 1, RasterWebSafeDitherCommand, RasterCommand, Announced);
+COMMAND("RCSS", 1, RemoveCssFileCommand, DocumentCommand, Silent);
 COMMAND("rcfc", 1, RenameCustomFieldCommand, DocumentCommand, Announced);
+COMMAND("rnac", 1, RenameExportArticleCommand, DocumentCommand, Silent);
 COMMAND("RnIT", 1, RenameIndexTopicCommand, DocumentCommand, Announced);
 COMMAND("RnTS", 1, RenameTocStyleCommand, DocumentCommand, Announced);
+COMMAND("reac", 1, ReparentExportArticlesCommand, DocumentCommand, Silent);
 COMMAND("RpIC", 1, ReparentIndexCrossReferenceCommand, DocumentCommand, Announced);
 COMMAND("RpIT", 1, ReparentIndexTopicCommand, DocumentCommand, Announced);
 COMMAND("SITG", 1, SetAnchorDataGUIDCommand, DocumentCommand, Announced);
@@ -169,8 +189,12 @@ COMMAND("DVfr", 1, SetDataMergeProcessFilterReplacementValueCommand, DocumentCom
 COMMAND("Dsff", 1, SetDataMergeSortFilterFieldIdCommand, DocumentCommand, Announced);
 COMMAND("Dsfa", 1, SetDataMergeSortFilterAscendingCommand, DocumentCommand, Announced);
 COMMAND("DVfc", 1, SetDataMergeValueFilterRuleCombineCommand, DocumentCommand, Announced);
+COMMAND("SAcC", 1, SetDocumentAccessibilityMetadataCommand, DocumentCommand, Silent);
+COMMAND("SECI", 1, SetEPubCoverInfoCommand, NoParent, Silent);
+COMMAND("eaiu", 1, SetExportArticleIncludeUntaggedCommand, DocumentCommand, Silent);
 COMMAND("SGCC", 1, SetGuidesFillCommand, DocumentCommand, Announced);
 COMMAND("SIFC", 1, SetIndexFragmentCommand, DocumentCommand, Announced);
+COMMAND("hdac", 1, SetHideExportArticleFromReaderCommand, DocumentCommand, Silent);
 COMMAND("SILg", 1, SetIndexLanguageCommand, DocumentCommand, Announced);
 COMMAND("SIOC", 1, SetIndexOptionCommand, DocumentCommand, Announced);
 COMMAND("SITU", 1, SetIndexTopicGUIDCommand, DocumentCommand, Announced);

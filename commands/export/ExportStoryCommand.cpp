@@ -1,0 +1,158 @@
+#include "commands/export/ExportStoryCommand.h"
+
+#include "platform/document/AnchorVisitor.h"
+#include "platform/document/FlowingEPubHelpers.h"
+#include "platform/document/TextSelection.h"
+#include "platform/epub/FlowingEPubExporter.h"
+#include "platform/story/StoryWriters.h"
+
+namespace Commands {
+namespace {
+
+constexpr char const* DocumentName = "Story1.xhtml";
+
+/// A backslash separates folders on every system.
+Kernel::String GetExtension(Kernel::String const& path)
+{
+    auto const last = path.find_last_of("./\\");
+    return last != Kernel::String::npos && last > 0 && path[last] == '.' ? path.substr(last + 1) : "";
+}
+
+ExportResult WriteFile(Kernel::String const& path, Kernel::String const& content)
+{
+    Kernel::File file;
+    if (!file.Open(path))
+        return ExportResult::OpenFailed;
+    bool const written = file.Write(Kernel::AsBytes(content)) == content.size();
+    return file.Close() && written ? ExportResult::Success : ExportResult::WriteFailed;
+}
+
+Kernel::String MakeRtf(DocumentController const& controller, TextNode const& frame)
+{
+    double const pointsScale = controller.GetDocument()->GetResolution() / PointsPerInch;
+    auto const unitsPerPoint = [&](double uiScale) { return pointsScale / (uiScale == 0 ? 1 : uiScale); };
+    auto const uiScale = frame.GetTextUiScale();
+    return StoryToRtf(frame.GetStory(), controller.GetTextStyleSheet(), frame.GetFieldDataSource(),
+                      unitsPerPoint(uiScale.xx), unitsPerPoint(uiScale.yy));
+}
+
+/// The stories that an export has met, each composed once.
+class ComposedStories
+{
+public:
+    void Add(TextNode const& node)
+    {
+        if (auto& composed = m_stories[&node.GetStory()]; !composed)
+            composed = node.MakeComposedStory();
+    }
+
+    /// Null for any other story.
+    Story::ComposedStory const* Find(Story::Story const& story) const
+    {
+        auto const found = m_stories.find(&story);
+        return found != m_stories.end() ? found->second.Get() : nullptr;
+    }
+
+private:
+    std::unordered_map<Story::Story const*, Kernel::Counted<Story::ComposedStory const>> m_stories;
+};
+
+/// The callbacks refer to the arguments.
+EPub::HtmlExporter::Callbacks MakeCallbacks(EPub::HtmlExporter& exporter, DocumentController const& controller,
+                                            TextNode const& frame, ComposedStories& stories)
+{
+    EPub::HtmlExporter::Callbacks callbacks;
+    callbacks.handlePin = [&](Story::PinInterface const& pin) {
+        FlowingEPubHelpers::HandlePin(pin, exporter, controller.GetProfiles(),
+                                      [&](TextNode const& node) { stories.Add(node); });
+    };
+    callbacks.writesPinAsImage = FlowingEPubHelpers::WritesPinAsImage;
+    callbacks.getNoteNumber = [&](Story::Glyph const& note, Story::StoryPos const& position) {
+        auto const* const composed = stories.Find(position.GetStory());
+        return composed ? composed->GetNoteNumber(note) : 0;
+    };
+    callbacks.getNumberer = [&](Story::StoryPos const& position) {
+        auto const* const composed = stories.Find(position.GetStory());
+        return composed ? composed->MakeNumberer(position)->Clone() : nullptr;
+    };
+    callbacks.getFieldText = [&](Story::FieldGlyph const& field, Story::StoryPos const& position) {
+        return stories.Find(position.GetStory()) ? field.Expand(frame.GetFieldDataSource()) : "";
+    };
+    callbacks.getLocalisedString = [&](Kernel::String const& key, Story::Language const* language,
+                                       Kernel::String const& fallback) {
+        auto const text = controller.GetDocument()->GetLocalisableStrings().LookupString(language, key);
+        return text.empty() ? Story::GlyphString(fallback) : text;
+    };
+    return callbacks;
+}
+
+void RegisterAnchors(EPub::AnchorRegistry& registry, TextNode& frame)
+{
+    AnchorVisitor visitor;
+    visitor.Visit(&frame);
+    for (auto const& instance : visitor.GetAnchors())
+        registry.RegisterAnchor(DocumentName, instance.anchor, instance.position);
+}
+
+/// A page starts with the first frame of the flow that lies on it.
+void RegisterPages(EPub::AnchorRegistry& registry, DocumentNode const& document, TextNode const& frame,
+                   Story::ComposedStory const& composed)
+{
+    auto const frames = frame.GetFlowFrames();
+    auto const starts = frame.GetFrameStarts(composed);
+    std::set<int> registered;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        auto const* const spread = frames[i]->GetSpread();
+        if (!spread || !spread->IsWithin(document))
+            continue;
+        int const page = spread->GetFirstPageIndex() + spread->GetPageIndexOfBox(frames[i]->GetSpreadBaseBox());
+        if (registered.insert(page).second)
+            registry.RegisterPage(DocumentName, page, document.GetFormattedPageNumber(page), starts[i]);
+    }
+}
+
+} // namespace
+
+template <class Exporter>
+void ExportStoryCommand::ExportBook(TextNode& frame)
+{
+    Exporter exporter(FlowingEPubHelpers::ExportSettingsForDocument(
+        m_path, *GetDocumentController(), CachedInterfaceCast<EPub::FlowingEPubOptions>(m_options),
+        frame.GetStory().gbegin().GetGlyphAtts()->language, frame));
+    DoExport(exporter, frame);
+}
+
+void ExportStoryCommand::Do()
+{
+    SetDirection(Direction::Do);
+    auto const frame = GetFirstFrameTextNode(GetSelection());
+    if (!frame)
+        return;
+
+    m_result = ExportResult::WriteFailed;
+    auto const extension = GetExtension(m_path);
+    if (extension == "rtf")
+        m_result = WriteFile(m_path, MakeRtf(*GetDocumentController(), *frame));
+    else if (extension == "txt")
+        m_result = WriteFile(m_path, StoryToText(frame->GetStory(), frame->GetFieldDataSource()));
+    else if (extension == "epub")
+        ExportBook<EPub::FlowingEPubExporter>(*frame);
+    else if (extension == "htm")
+        ExportBook<EPub::HtmlExporter>(*frame);
+}
+
+void ExportStoryCommand::DoExport(EPub::HtmlExporter& exporter, TextNode& frame)
+{
+    auto const controller = GetDocumentController();
+    auto const& story = frame.GetStory();
+    ComposedStories stories;
+    stories.Add(frame);
+    exporter.SetCallbacks(MakeCallbacks(exporter, *controller, frame, stories));
+    RegisterAnchors(exporter.GetAnchorRegistry(), frame);
+    RegisterPages(exporter.GetAnchorRegistry(), *controller->GetDocument(), frame, *stories.Find(story));
+
+    bool const exported = exporter.Open(m_path) && exporter.ExportStory(story, DocumentName);
+    m_result = exporter.End() && exported ? ExportResult::Success : ExportResult::WriteFailed;
+}
+
+} // namespace Commands

@@ -1,0 +1,317 @@
+#include "commands/export/AddExportArticleCommand.h"
+#include "commands/export/DeleteExportArticleCommand.h"
+#include "commands/export/MoveExportArticlesCommand.h"
+#include "commands/export/RenameExportArticleCommand.h"
+#include "commands/export/ReparentExportArticlesCommand.h"
+#include "commands/export/SetExportArticleIncludeUntaggedCommand.h"
+#include "commands/export/SetHideExportArticleFromReaderCommand.h"
+#include "tests/support/TextTest.h"
+
+namespace {
+
+using AddArticle = Commands::AddExportArticleCommand;
+using Delete = Commands::DeleteExportArticleCommand;
+using Rename = Commands::RenameExportArticleCommand;
+using Move = Commands::MoveExportArticlesCommand;
+using Reparent = Commands::ReparentExportArticlesCommand;
+using Include = Commands::SetExportArticleIncludeUntaggedCommand;
+using Hide = Commands::SetHideExportArticleFromReaderCommand;
+
+/// Nodes have small letters and groups capitals: "Gabc" is a group with three members, and "" a gap in the numbers.
+class ReadingOrderTest : public TextTest
+{
+protected:
+    void Build(Strings const& articles, std::string_view unnumbered = "")
+    {
+        for (int number = 0; number < std::ssize(articles); ++number) {
+            int sequence = NoExportNumber;
+            for (char const name : articles[number]) {
+                auto const article = std::isupper(name) ? AddRecord(number) : AddNode(name);
+                article->SetName({name});
+                article->SetArticleIndex(number);
+                article->SetSequenceIndex(sequence++);
+            }
+        }
+        for (char const name : unnumbered)
+            AddNode(name)->GetNodes().front()->SetIncludeUntagged(true);
+    }
+
+    Counted<ExportArticleCollector> AddNode(char name)
+    {
+        auto const article = MakeCounted<ExportArticleCollector>(AddRectangle(spread, {name}));
+        article->SetName({name});
+        return article;
+    }
+
+    Counted<ExportArticleCollector> AddRecord(int number)
+    {
+        document->SetArticle(number, MakeCounted<ExportArticle>());
+        return MakeCounted<ExportArticleCollector>(document->GetArticle(number));
+    }
+
+    ExportArticleList Find(std::string_view names) const
+    {
+        std::map<std::string, Counted<ExportArticleCollector>> all;
+        for (auto const& article : controller->GetExportArticles()) {
+            all[article->GetName()] = article;
+            for (auto const& member : article->Unpack())
+                all[member->GetName()] = member;
+        }
+        ExportArticleList found;
+        for (char const name : names)
+            found.push_back(all.at({name}));
+        return found;
+    }
+
+    /// As in "0x 1G(a0 b1)". A single article shows a sequence number only if it wrongly has one.
+    std::string Order() const
+    {
+        std::string text;
+        for (auto const& article : controller->GetExportArticles()) {
+            text +=
+                (text.empty() ? "" : " ") + std::to_string(article->GetArticleIndex(*controller)) + article->GetName();
+            std::string members;
+            for (auto const& member : article->Unpack()) {
+                if (article->GetArticle() || member->GetSequenceIndex() != NoExportNumber)
+                    members +=
+                        (members.empty() ? "" : " ") + member->GetName() + std::to_string(member->GetSequenceIndex());
+            }
+            text += article->GetArticle() || !members.empty() ? "(" + members + ")" : "";
+        }
+        return text;
+    }
+
+    void Expect(Counted<DocumentCommand> const& command, std::string const& order)
+    {
+        CheckLifeCycle(command);
+        EXPECT_EQ(Order(), order);
+        EXPECT_EQ(NotificationNames(), Strings{"ExportArticlesChanged"});
+        Undo();
+    }
+
+    /// The names alone, as Build takes them. Numbers must count up from 0, and sequence numbers must rise.
+    Strings CheckedNames() const
+    {
+        Strings names;
+        for (auto const& article : controller->GetExportArticles()) {
+            EXPECT_EQ(article->GetArticleIndex(*controller), std::ssize(names));
+            EXPECT_EQ(article->GetSequenceIndex(), NoExportNumber);
+            names.push_back(article->GetName());
+            int last = NoExportNumber;
+            for (auto const& member : article->GetArticle() ? article->Unpack() : ExportArticleList()) {
+                EXPECT_GT(member->GetSequenceIndex(), std::exchange(last, member->GetSequenceIndex()));
+                names.back() += member->GetName();
+            }
+        }
+        return names;
+    }
+
+    void ExpectRoundTrip(Counted<DocumentCommand> const& command, Strings const& expected, std::string const& before)
+    {
+        Execute(command);
+        ASSERT_EQ(CheckedNames(), expected);
+        auto const after = Order();
+        Undo();
+        ASSERT_EQ(Order(), before);
+        Redo();
+        ASSERT_EQ(Order(), after);
+        Undo();
+    }
+};
+
+Strings Without(Strings articles, std::string const& names)
+{
+    for (auto& article : articles)
+        std::erase_if(article, [&](char name) { return names.find(name) != std::string::npos; });
+    std::erase(articles, "");
+    return articles;
+}
+
+/// What a move should give, worked out on the names. "|" holds the place.
+Strings Moved(Strings articles, std::string const& names, int target)
+{
+    Strings moved;
+    std::string leaving;
+    for (char const name : names) {
+        auto const home = *std::ranges::find_if(articles, [&](auto const& a) { return a.find(name) != a.npos; });
+        if (home.front() == name || names.find(home.front()) == std::string::npos)
+            leaving += moved.emplace_back(home.front() == name ? home : std::string{name});
+    }
+    articles.insert(articles.begin() + target + 1, "|");
+    articles = Without(articles, leaving);
+    articles.insert(articles.erase(std::ranges::find(articles, "|")), moved.begin(), moved.end());
+    return articles;
+}
+
+Strings Reparented(Strings articles, std::string names, int parent, int position)
+{
+    std::erase_if(names, [](char name) { return std::isupper(name); });
+    auto& group = articles[parent];
+    group.insert(position < 0 ? group.size() : std::min<std::size_t>(position + 1, group.size()), "|");
+    articles = Without(articles, names);
+    for (auto& article : articles) {
+        if (auto const place = article.find('|'); place != std::string::npos)
+            article.replace(place, 1, names);
+    }
+    return articles;
+}
+
+TEST_F(ReadingOrderTest, EveryMoveAndReparentOfUpToThreeItemsIsRightAndReversible)
+{
+    Strings const start{"x", "Gabc", "E", "y", "Hd"};
+    Build(start);
+    auto const before = Order();
+    std::string const items = "xGabcEyHd";
+    std::set<std::string> lists;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        lists.insert({items[i]});
+        for (std::size_t j = i + 1; j < items.size(); ++j) {
+            lists.insert({{items[i], items[j]}, {items[j], items[i]}});
+            for (std::size_t k = j + 1; k < items.size(); ++k)
+                lists.insert({items[j], items[k], items[i]});
+        }
+    }
+    for (auto const& names : lists) {
+        for (int target = -1; target < std::ssize(start); ++target)
+            ASSERT_NO_FATAL_FAILURE(
+                ExpectRoundTrip(MakeCounted<Move>(Find(names), target), Moved(start, names, target), before))
+                << names << " after " << target;
+        for (auto const& [parent, position] :
+             {std::pair{1, -1}, {1, 0}, {1, 1}, {1, 2}, {1, 3}, {2, 0}, {4, 0}, {4, 1}})
+            ASSERT_NO_FATAL_FAILURE(ExpectRoundTrip(MakeCounted<Reparent>(Find(names), parent, position),
+                                                    Reparented(start, names, parent, position), before))
+                << names << " into " << parent << " at " << position;
+    }
+}
+
+TEST_F(ReadingOrderTest, MoveNumbersEverythingAndClosesUpGroupsInFrontOfTheTarget)
+{
+    Build({"x", "Gabc", "", "y"}, "uv");
+    Expect(MakeCounted<Move>(Find("xb"), 3), "0G(a0 c1) 1y 2x 3b 4u 5v");
+    Expect(MakeCounted<Move>(Find("b"), -1), "0b 1x 2G(a0 c2) 3y 4u 5v");
+    Expect(MakeCounted<Move>(Find("vbGv"), 0), "0x 1v 2G(a0 b1 c2) 3y 4u");
+    Expect(MakeCounted<Move>(Find("x"), 1), "0G(a0 b1 c2) 1x 2y 3u 4v");
+    Expect(MakeCounted<Move>(Find("x"), std::numeric_limits<int>::max()), "0G(a0 b1 c2) 1y 2u 3v 4x");
+}
+
+TEST_F(ReadingOrderTest, ReparentMakesRoomInTheGroupAndClosesUpElsewhere)
+{
+    Build({"x", "Gabc", "Hde"}, "u");
+    Expect(MakeCounted<Reparent>(Find("x"), 1, 1), "0G(a0 x1 b2 c3) 1H(d0 e1) -1u");
+    Expect(MakeCounted<Reparent>(Find("a"), 1, 2), "0x 1G(b0 a1 c2) 2H(d0 e1) -1u");
+    Expect(MakeCounted<Reparent>(Find("udx"), 1, -1), "0G(a0 b1 c2 u3 d4 x5) 1H(e0)");
+    for (int const notAGroup : {-1, 0, 7})
+        ExpectNoEffect(MakeCounted<Reparent>(Find("a"), notAGroup, 0));
+}
+
+TEST_F(ReadingOrderTest, AddInsertsAnEmptyGroupAndAnnouncesItOnce)
+{
+    Build({"x", "Ga"}, "u");
+    Expect(MakeCounted<AddArticle>(), "0x 1G(a0) 2() -1u");
+    Expect(MakeCounted<AddArticle>(-5), "0x 1G(a0) 2() -1u");
+    Expect(MakeCounted<AddArticle>(0), "0() 1x 2G(a0) -1u");
+
+    auto const revision = controller->GetExportArticlesRevision();
+    Execute<AddArticle>(1);
+    EXPECT_NE(controller->GetExportArticlesRevision(), revision);
+    auto const added = FindNotification<ExportArticlesChangedNotification>()->GetAddedArticle();
+    Undo();
+    Redo();
+    EXPECT_FALSE(FindNotification<ExportArticlesChangedNotification>()->GetAddedArticle());
+    EXPECT_EQ(added->GetArticleIndex(*controller), 1);
+}
+
+TEST_F(ReadingOrderTest, DeleteLeavesTheMembersInTheGroupsPlace)
+{
+    Build({"Gabc", "E", "Hd", "", "y"});
+    Expect(MakeCounted<Delete>(0), "0a 1b 2c 3E() 4H(d0) 6y");
+    Expect(MakeCounted<Delete>(1), "0G(a0 b1 c2) 1H(d0) 3y");
+    Expect(MakeCounted<Delete>(2), "0G(a0 b1 c2) 1E() 2d 4y");
+    for (int const index : {-1, 4, std::numeric_limits<int>::max()})
+        ExpectNoEffect(MakeCounted<Delete>(index));
+}
+
+TEST_F(ReadingOrderTest, TheFramesOfAStoryAreOneArticle)
+{
+    Build({"x"});
+    auto const first = AddText("text");
+    auto const second = AddText("");
+    second->LinkAfter(*first);
+    CheckLifeCycle(MakeCounted<Move>(ExportArticleList{MakeCounted<ExportArticleCollector>(second)}, -1));
+    EXPECT_EQ(Order(), "0 1x");
+    EXPECT_EQ(first->GetTextFlow()->GetArticleIndex(), 0);
+    EXPECT_EQ(second->GetArticleIndex(), NoExportNumber);
+    EXPECT_EQ(Find("x").front()->GetNodes().front()->Clone()->GetArticleIndex(), NoExportNumber);
+}
+
+TEST_F(ReadingOrderTest, RenamesOfOneArticleMerge)
+{
+    Build({"x", "Ga"});
+    Expect(MakeCounted<Rename>(Find("G").front(), "K"), "0x 1K(a0)");
+    EXPECT_FALSE(FindNotification<ExportArticlesChangedNotification>()->IsRenamed());
+    Execute<Rename>(Find("x").front(), "y");
+    EXPECT_TRUE(FindNotification<ExportArticlesChangedNotification>()->IsRenamed());
+    EXPECT_EQ(Execute<Rename>(Find("y").front(), "z"), Outcome::Merged);
+    EXPECT_EQ(Execute<Rename>(Find("a").front(), "b"), Outcome::Stacked);
+    Undo();
+    Undo();
+    EXPECT_EQ(Order(), "0x 1G(a0)");
+    Redo();
+    EXPECT_EQ(Order(), "0z 1G(a0)");
+}
+
+TEST_F(ReadingOrderTest, IncludeRestoresEachNodesOwnFlag)
+{
+    Build({}, "u");
+    AddNode('v');
+    auto const selection = Select(spread->GetChildren());
+    Expect(MakeCounted<Include>(true, selection), "-1u -1v");
+    Expect(MakeCounted<Include>(false, selection), "");
+    EXPECT_EQ(Include(false, selection).GetDescription(),
+              Kernel::LocalisedString("Exclude from Reading Order", "Command Description"));
+
+    LoadWithFields(Include::GetTypeClassProperties(), [&](auto& out) {
+        SaveObjectProperty(out, "@Sel"_tag, selection);
+        out.SaveType("oinc"_tag, true);
+    })->Undo();
+    EXPECT_EQ(Order(), "-1u -1v");
+}
+
+TEST_F(ReadingOrderTest, HideEndsAutomaticHidingAlsoInItsOlderForm)
+{
+    Build({"x", "Ga"});
+    auto const group = Find("G").front();
+    group->SetHide(false, true);
+    CheckLifeCycle(MakeCounted<Hide>(Find("xGG"), true));
+    EXPECT_TRUE(Find("x").front()->IsHidden() && group->IsHidden() && !group->IsAutoHide());
+
+    LoadWithFields(Hide::GetTypeClassProperties(), [&](auto& out) {
+        out.SaveType("ohid"_tag, false);
+        out.SaveType("oaut"_tag, true);
+        SaveObjectProperty(out, "arti"_tag, group);
+    })->Undo();
+    EXPECT_TRUE(!group->IsHidden() && group->IsAutoHide());
+}
+
+TEST_F(ReadingOrderTest, DamagedListsAndExtremeNumbersLoseNoArticle)
+{
+    Build({"x", "Gab"});
+    constexpr int huge = std::numeric_limits<int>::max();
+    for (auto const* commandClass :
+         {Move::GetTypeClassProperties(), Reparent::GetTypeClassProperties(), Delete::GetTypeClassProperties(),
+          AddArticle::GetTypeClassProperties(), Hide::GetTypeClassProperties(), Rename::GetTypeClassProperties()}) {
+        auto const command = LoadWithFields(commandClass, [&](Kernel::OutSerialiser& out) {
+            for (auto const tag : {"artc"_tag, "arts"_tag, "unsq"_tag})
+                SaveObjectArrayProperty(out, tag, ExportArticleList(3));
+            for (auto const tag : {"idx."_tag, "trgt"_tag, "insp"_tag, "prnt"_tag, "posn"_tag})
+                out.SaveType(tag, huge);
+            out.SaveTypes("seqm"_tag, std::vector{huge, 1, huge, 5});
+            out.SaveTypes("ohds"_tag, std::vector{true});
+        });
+        for (auto const step : {&Command::Undo, &Command::Redo, &Command::Undo, &Command::Do, &Command::Undo})
+            (*command.*step)();
+        EXPECT_EQ(Order(), "0x 1G(a0 b1)") << commandClass->GetName();
+    }
+}
+
+} // namespace

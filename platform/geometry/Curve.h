@@ -37,6 +37,7 @@ public:
     void Close() { m_closed = true; }
 
     Point GetStart() const { return m_start; }
+    Point GetEnd() const { return empty() ? m_start : m_segments.back().end; }
     std::vector<Segment> const& GetSegments() const { return m_segments; }
     bool IsClosed() const { return m_closed; }
     bool empty() const { return m_segments.empty(); }

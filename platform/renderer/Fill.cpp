@@ -1,6 +1,7 @@
 #include "platform/renderer/Fill.h"
 
 #include "platform/kernel/Properties.h"
+#include "platform/raster/DynamicBitmap.h"
 
 namespace Renderer {
 
@@ -21,6 +22,8 @@ bool Colour::Load(Kernel::InSerialiser const& in)
     return true;
 }
 
+FillDescriptor::FillDescriptor(Raster::DynamicBitmap const& image) : m_image(image.Clone()) {}
+
 Kernel::Counted<FillDescriptor> FillDescriptor::CloneWithNewScaleWithObject(bool scaleWithObject) const
 {
     auto copy = Kernel::MakeCounted<FillDescriptor>(*this);
@@ -33,6 +36,8 @@ void FillDescriptor::Save(Kernel::OutSerialiser& out) const
     out.SaveType("Scal"_tag, m_scaleWithObject);
     if (m_colour)
         SaveClassProperty(out, "Colr"_tag, *m_colour);
+    if (m_image)
+        SaveObjectProperty(out, "Imag"_tag, m_image);
 }
 
 bool FillDescriptor::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned short)
@@ -40,6 +45,9 @@ bool FillDescriptor::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, un
     in.LoadType("Scal"_tag, m_scaleWithObject);
     if (Colour colour; LoadClassProperty(in, "Colr"_tag, colour))
         m_colour = colour;
+    LoadObjectProperty(in, "Imag"_tag, m_image);
+    if (m_image && in.IsExisting(m_image)) // effects may still write that one
+        m_image = m_image->Clone();
     return true;
 }
 

@@ -4,6 +4,10 @@
 
 #include <optional>
 
+namespace Raster {
+class DynamicBitmap;
+}
+
 namespace Renderer {
 
 /// sRGB with straight alpha, each from 0 to 1.
@@ -21,7 +25,7 @@ struct CORVANE_API Colour
     bool Load(Kernel::InSerialiser const& in);
 };
 
-/// How an area or a line is painted: with one colour or not at all. Immutable.
+/// How an area or a line is painted: with one colour, with an image or not at all. Immutable.
 class CORVANE_API FillDescriptor : public Kernel::Serialisable
 {
     CORVANE_SERIALISABLE(FillDescriptor)
@@ -31,10 +35,13 @@ class CORVANE_API FillDescriptor : public Kernel::Serialisable
 
     FillDescriptor() = default;
     explicit FillDescriptor(Colour colour) : m_colour(colour) {}
+    /// Each pixel is one unit of the base space of the object that is painted. The fill keeps a clone.
+    explicit FillDescriptor(Raster::DynamicBitmap const& image);
 
     std::optional<Colour> const& GetColour() const { return m_colour; }
-    bool IsFillNone() const { return !m_colour; }
-    bool IsFillVisible(double threshold = VisibleOpacity) const { return m_colour && m_colour->alpha >= threshold; }
+    Kernel::Counted<Raster::DynamicBitmap const> const& GetImage() const { return m_image; }
+    bool IsFillNone() const { return !m_colour && !m_image; }
+    bool IsFillVisible(double threshold = VisibleOpacity) const { return m_image || (m_colour && m_colour->alpha >= threshold); }
 
     /// Whether the fill follows the scaling of its object or keeps its size.
     bool GetScaleWithObject() const { return m_scaleWithObject; }
@@ -45,6 +52,7 @@ class CORVANE_API FillDescriptor : public Kernel::Serialisable
 
 private:
     std::optional<Colour> m_colour;
+    Kernel::Counted<Raster::DynamicBitmap const> m_image;
     bool m_scaleWithObject = true;
 };
 

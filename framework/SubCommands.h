@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/document/DocumentCommand.h"
+#include "platform/document/StructureCommandHelper.h"
 #include "platform/kernel/Properties.h"
 
 /// The commands that another one owns and runs: in order, and in reverse for Undo.
@@ -42,6 +43,14 @@ public:
     bool ValidateUntrusted() const
     {
         return std::ranges::all_of(m_commands, [](auto const& command) { return command->ValidateUntrusted(); });
+    }
+
+    void GetNewNodes(std::vector<Kernel::Counted<Node>>& nodes) const
+    {
+        for (auto const& command : m_commands) {
+            if (auto const* const adding = CachedInterfaceCast<NewNodesCommandInterface>(command.Get()))
+                adding->GetNewNodes(nodes);
+        }
     }
 
     auto begin() const { return m_commands.begin(); }

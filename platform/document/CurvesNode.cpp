@@ -8,6 +8,8 @@ constexpr Kernel::EnumSerialiser<Geometry::WindingOrderMode> WindingModes{
     "Wind"_tag, Geometry::WindingOrderMode::EvenOdd, Geometry::WindingOrderMode::NonZero};
 constexpr Kernel::EnumSerialiser<ShapeNode::Kind> ShapeKinds{"ShKd"_tag, ShapeNode::Kind::Rectangle,
                                                              ShapeNode::Kind::Ellipse};
+constexpr Kernel::EnumSerialiser<CompoundOperation> CompoundOperations{"CmOp"_tag, CompoundOperation::Add,
+                                                                       CompoundOperation::Xor};
 
 } // namespace
 
@@ -33,6 +35,9 @@ void CurvesNode::Save(Kernel::OutSerialiser& out) const
 {
     SaveBrushFill(out);
     SaveLineStyle(out);
+    out.SaveTypeUnlessDefault("@Ctr"_tag, GetContourOffset());
+    if (GetCompoundOperation() != CompoundOperation::Add)
+        out.SaveEnum("@COp"_tag, GetCompoundOperation(), CompoundOperations);
     Node::Save(out);
 }
 
@@ -40,6 +45,10 @@ bool CurvesNode::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, 
 {
     LoadBrushFill(in);
     LoadLineStyle(in);
+    if (double offset = 0; in.LoadType("@Ctr"_tag, offset))
+        SetContourOffset(offset);
+    if (CompoundOperation operation{}; in.LoadEnum("@COp"_tag, operation, CompoundOperations))
+        SetCompoundOperation(operation);
     return Node::Load(in, store, version);
 }
 

@@ -25,14 +25,51 @@ public:
     virtual void SetMutableCurvesWindingOrderMode(Geometry::WindingOrderMode mode) = 0;
 };
 
+/// A setting for the application's contour tool: how far outside the outline the contour lies.
+class CORVANE_API ContourInterface : public virtual Kernel::Countable
+{
+public:
+    double GetContourOffset() const { return m_contourOffset; }
+    void SetContourOffset(double offset) { m_contourOffset = offset; }
+
+private:
+    double m_contourOffset = 0;
+};
+
+/// What a member of a compound shape does to the area of the members below it.
+enum class CompoundOperation
+{
+    Add,
+    Subtract,
+    Intersect,
+    Xor,
+};
+
+/// The part that an outline plays when it lies in a CompoundCurveNode.
+class CORVANE_API CompoundOperationInterface : public virtual Kernel::Countable
+{
+public:
+    CompoundOperation GetCompoundOperation() const { return m_operation; }
+    void SetCompoundOperation(CompoundOperation operation) { m_operation = operation; }
+
+private:
+    CompoundOperation m_operation = CompoundOperation::Add;
+};
+
 /// A node that fills and strokes an outline.
 class CORVANE_API CurvesNode : public Node,
                                public ConstCurvesInterface,
                                public BrushFillInterface,
-                               public LineStyleInterface
+                               public LineStyleInterface,
+                               public ContourInterface,
+                               public CompoundOperationInterface
 {
 public:
     Kernel::RectT<double> GetBaseBox() const override;
+    Kernel::Counted<Geometry::PolyCurveDbl const> CreateDefaultTextWrapCurves() const override
+    {
+        return GetPresentationCurves();
+    }
 
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;

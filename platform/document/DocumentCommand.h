@@ -8,6 +8,10 @@
 class DocumentController;
 class Selection;
 
+namespace Raster {
+class BlockDeduplicationSupport;
+}
+
 /// The base of every command that edits a document and can be stored.
 class CORVANE_API DocumentCommand : public DomainCommand, public Kernel::Serialisable
 {
@@ -36,6 +40,9 @@ class CORVANE_API DocumentCommand : public DomainCommand, public Kernel::Seriali
     bool CanMerge(Kernel::Counted<Command const> later) const override;
     /// How soon the next command must follow to be offered to Merge.
     virtual std::chrono::milliseconds MergeTimeout() const { return std::chrono::seconds(1); }
+
+    /// Lets the bitmaps that the command keeps share equal tiles with others. The abort flag may be null.
+    virtual void Deduplicate(Raster::BlockDeduplicationSupport& /*support*/, bool const* /*abort*/) {}
 
     virtual bool MakesDOMDirty() const { return true; }
     virtual bool CanOnlyOperateOnCurrentSpread() const { return false; }

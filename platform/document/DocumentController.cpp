@@ -50,3 +50,22 @@ bool DocumentController::HasArtboards() const
         return std::ranges::any_of(spread->GetChildren(), [](Node const* node) { return node->IsArtboard(); });
     });
 }
+
+Kernel::Counted<Node> DocumentController::GetSymbolAtIndex(int index) const
+{
+    return index >= 0 && index < GetSymbolCount() ? m_document->GetSymbols()[index] : nullptr;
+}
+
+void DocumentController::RemoveSymbolAtIndex(int index)
+{
+    if (auto& symbols = m_document->GetSymbols(); GetSymbolAtIndex(index))
+        symbols.erase(symbols.begin() + index);
+}
+
+void DocumentController::InsertSymbolAtIndex(Kernel::Counted<Node> const& symbol, int index)
+{
+    auto& symbols = m_document->GetSymbols();
+    if (symbol && symbol != m_document && index >= 0 && index <= GetSymbolCount() &&
+        std::ranges::count(symbols, symbol) == 0)
+        symbols.insert(symbols.begin() + index, symbol);
+}

@@ -47,6 +47,13 @@ public:
     int MergeChannelMask(Kernel::NonCounted<MutableRasterInterface const> layer) const;
     void SetChannelMask(int mask) { m_document->GetRasterState().channelMask = mask; }
 
+    int GetSymbolCount() const { return static_cast<int>(m_document->GetSymbols().size()); }
+    /// Null for an index that is out of range. The two edits then change nothing.
+    Kernel::Counted<Node> GetSymbolAtIndex(int index) const;
+    void RemoveSymbolAtIndex(int index);
+    /// Ignores a node that is in the list already, and the document itself.
+    void InsertSymbolAtIndex(Kernel::Counted<Node> const& symbol, int index);
+
     /// On any spread.
     bool HasArtboards() const;
 

@@ -28,6 +28,7 @@ void DocumentNode::Save(Kernel::OutSerialiser& out) const
 {
     SaveClassProperty(out, "Rstr"_tag, m_rasterState);
     SaveObjectArrayProperty(out, "Mrge"_tag, m_dataMergeSources);
+    SaveObjectArrayProperty(out, "Syms"_tag, m_symbols);
     SaveSettings(out);
     SaveText(out);
     SaveExportSettings(out);
@@ -38,7 +39,8 @@ bool DocumentNode::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store
 {
     LoadClassProperty(in, "Rstr"_tag, m_rasterState);
     LoadObjectArrayProperty(in, "Mrge"_tag, m_dataMergeSources);
-    if (!AreDistinctObjects(m_dataMergeSources) || !LoadText(in))
+    LoadObjectArrayProperty(in, "Syms"_tag, m_symbols);
+    if (!AreDistinctObjects(m_dataMergeSources) || !AreDistinctObjects(m_symbols) || !LoadText(in))
         return false;
     LoadSettings(in);
     LoadExportSettings(in);

@@ -25,6 +25,8 @@ class CORVANE_API DocumentNode : public Node,
     RasterState& GetRasterState() { return m_rasterState; }
     /// The data merge sources, in order.
     std::vector<Kernel::Counted<DataMergeSource>>& GetDataMergeSettings() { return m_dataMergeSources; }
+    /// The symbols, in order. They are not part of the tree.
+    std::vector<Kernel::Counted<Node>>& GetSymbols() { return m_symbols; }
 
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
@@ -37,4 +39,5 @@ protected:
 private:
     RasterState m_rasterState;
     std::vector<Kernel::Counted<DataMergeSource>> m_dataMergeSources;
+    std::vector<Kernel::Counted<Node>> m_symbols;
 };

@@ -17,8 +17,8 @@ Kernel::IDTag GetTag(NodeChildListType list)
 
 Node::Node(Node const& other)
     : Kernel::Countable(), Kernel::Serialisable(), Selectable(), TransformInterface(other),
-      ExportTaggingInterface(other), m_description(other.m_description), m_guid(other.m_guid),
-      m_visible(other.m_visible), m_excludedFromUngroup(other.m_excludedFromUngroup)
+      ExportTaggingInterface(other), TagInterface(other), TextWrapInterface(other), m_description(other.m_description),
+      m_guid(other.m_guid), m_visible(other.m_visible), m_excludedFromUngroup(other.m_excludedFromUngroup)
 {
     SetLinkMaster(other.m_linkMaster);
 }
@@ -146,6 +146,12 @@ Kernel::RectT<double> Node::GetVisibleBox(Geometry::Transform const& localToTarg
     return box;
 }
 
+Kernel::Counted<Geometry::PolyCurveDbl const> Node::CreateDefaultTextWrapCurves() const
+{
+    auto const box = GetBaseBox();
+    return box == Kernel::EmptyBox ? nullptr : Kernel::MakeCounted<Geometry::PolyCurveDbl>(box);
+}
+
 void Node::SetLinkMaster(Node* master)
 {
     if (m_linkMaster)
@@ -159,6 +165,8 @@ void Node::Save(Kernel::OutSerialiser& out) const
 {
     SavePlacement(out);
     SaveTagging(out);
+    SaveTags(out);
+    SaveTextWrap(out);
     SaveChildListType(out, "@Lst"_tag, m_listType);
     out.SaveTypeUnlessDefault("@Dsc"_tag, m_description);
     out.SaveTypeUnlessDefault("@GID"_tag, m_guid);
@@ -176,6 +184,8 @@ bool Node::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned sho
 {
     LoadPlacement(in);
     LoadTagging(in);
+    LoadTags(in);
+    LoadTextWrap(in);
     LoadChildListType(in, "@Lst"_tag, m_listType);
     in.LoadType("@Dsc"_tag, m_description);
     in.LoadType("@GID"_tag, m_guid);

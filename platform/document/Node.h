@@ -2,6 +2,8 @@
 
 #include "platform/document/ExportTaggingInterface.h"
 #include "platform/document/Selectable.h"
+#include "platform/document/TagInterface.h"
+#include "platform/document/TextWrapInterface.h"
 #include "platform/document/TransformInterface.h"
 
 #include <array>
@@ -31,7 +33,9 @@ inline constexpr std::array AllChildLists{
 class CORVANE_API Node : public Kernel::Serialisable,
                          public Selectable,
                          public TransformInterface,
-                         public ExportTaggingInterface
+                         public ExportTaggingInterface,
+                         public TagInterface,
+                         public TextWrapInterface
 {
 public:
     ~Node() override;
@@ -84,10 +88,16 @@ public:
     Kernel::String const& GetGUID() const { return m_guid; }
     void SetGUID(Kernel::String guid) { m_guid = std::move(guid); }
     bool IsVisible() const { return m_visible; }
+    /// Whether neither the node nor any of its ancestors is hidden.
+    bool IsVisibleInDomain() const { return m_visible && (!m_parent || m_parent->IsVisibleInDomain()); }
     void SetVisible(bool visible) { m_visible = visible; }
     bool IsExcludedFromUngroup() const { return m_excludedFromUngroup; }
     void SetExcludedFromUngroup(bool excluded) { m_excludedFromUngroup = excluded; }
     virtual bool IsArtboard() const { return false; }
+
+    bool IsPinnedInline() const override { return m_parent && m_listType == NodeChildListType::Pinned; }
+    /// The base box, unless the node knows better.
+    Kernel::Counted<Geometry::PolyCurveDbl const> CreateDefaultTextWrapCurves() const override;
 
     /// A node of a symbol's instance is linked to its counterpart in the symbol. Neither owns the other.
     bool IsLinked() const { return m_linkMaster; }

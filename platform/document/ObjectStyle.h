@@ -1,18 +1,22 @@
 #pragma once
 
 #include "platform/document/Node.h"
-#include "platform/document/StyleInterfaces.h"
+#include "platform/renderer/RenderTarget.h"
 
-/// The fill and line of a node, taken from one to be given to others.
-class CORVANE_API ObjectStyle : public virtual Kernel::Countable
+/// The fill, line and contour of a node, taken from one to be given to others.
+class CORVANE_API ObjectStyle
 {
 public:
     /// What a node lacks is taken as none, or is not given to it.
     void Set(Node const& node);
+    /// The style of something that was drawn. It has no contour.
+    void SetForRendering(Renderer::Paint paint);
     void Apply(Node& node) const;
 
+    void ClearFill() { m_paint.fill = nullptr; }
+    void ClearContour() { m_contourOffset = 0; }
+
 private:
-    Kernel::Counted<Renderer::FillDescriptor const> m_brushFill;
-    Kernel::Counted<Renderer::FillDescriptor const> m_penFill;
-    Kernel::Counted<Renderer::LineStyleDescriptor const> m_lineStyle;
+    Renderer::Paint m_paint;
+    double m_contourOffset = 0;
 };

@@ -23,6 +23,12 @@ bool StructureCommandHelper::AddChildFront(Node* parent, NodeChildListType list,
     return parent && Insert(parent, list, node, parent->GetFirstChild(list), edit);
 }
 
+bool StructureCommandHelper::PutBack(Node* parent, Node* node, Node* predecessor)
+{
+    return predecessor ? InsertChildAfter(parent, node, predecessor)
+                       : node && AddChildFront(parent, node->GetChildListType(), node);
+}
+
 bool StructureCommandHelper::RemoveFromParent(Node* node, Edit edit)
 {
     if (!node || !node->GetParent())

@@ -31,6 +31,8 @@ public:
     bool InsertChildAfter(Node* parent, Node* node, Node* sibling, Edit edit = Edit::Permanent);
     bool AddChildBack(Node* parent, NodeChildListType list, Node* node, Edit edit = Edit::Permanent);
     bool AddChildFront(Node* parent, NodeChildListType list, Node* node, Edit edit = Edit::Permanent);
+    /// Inserts after the predecessor or, without one, at the front of the list that held the node last.
+    bool PutBack(Node* parent, Node* node, Node* predecessor);
     bool RemoveFromParent(Node* node, Edit edit = Edit::Permanent);
     bool ReplaceNode(Node* node, Node* replacement);
     /// Announces a move, so that both parents are reported whatever comes of it.

@@ -14,7 +14,7 @@ void BrushFillInterface::LoadBrushFill(Kernel::InSerialiser const& in)
 
 bool LineStyleInterface::IsLineStyleVisible() const
 {
-    return m_line && m_line->GetWeight() > 0 && m_penFill && m_penFill->IsFillVisible();
+    return m_line && m_line->IsLineStyleVisible(m_penFill);
 }
 
 void LineStyleInterface::SaveLineStyle(Kernel::OutSerialiser& out) const

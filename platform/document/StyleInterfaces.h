@@ -22,6 +22,7 @@ public:
     /// May be null.
     Kernel::Counted<Renderer::FillDescriptor const> const& GetBrushFillDescriptor() const { return m_fill; }
     void SetBrushFillDescriptor(Kernel::Counted<Renderer::FillDescriptor const> fill) { m_fill = std::move(fill); }
+    bool IsBrushFillNone() const { return !m_fill || m_fill->IsFillNone(); }
     bool IsBrushFillVisible() const { return m_fill && m_fill->IsFillVisible(); }
 
 protected:

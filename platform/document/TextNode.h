@@ -32,6 +32,7 @@ struct ComposedFramePtr
     Kernel::Counted<Story::ComposedStory const> story;
     std::size_t index = 0;
 
+    Story::ComposedFrame const& operator*() const { return story->GetFrame(index); }
     Story::ComposedFrame const* operator->() const { return &story->GetFrame(index); }
 };
 
@@ -81,6 +82,10 @@ public:
     Kernel::Counted<Geometry::PolyCurveDbl const> GetPresentationCurves() const override;
     /// The outline of the frame, in base space.
     Kernel::Counted<Geometry::PolyCurveDbl const> GetTextFrameAsCurves() const;
+    Kernel::Counted<Geometry::PolyCurveDbl const> CreateDefaultTextWrapCurves() const override
+    {
+        return Node::CreateDefaultTextWrapCurves();
+    }
 
     void GetStoryInvalidationBox(SpreadRects& rects) const override;
     void OnStoryChange(ChangeResult& result) const override;

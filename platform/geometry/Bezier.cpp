@@ -33,8 +33,8 @@ int CountChords(Bezier const& cubic)
 {
     auto const& [control1, control2, end, isCubic] = cubic.segment;
     double const length = Distance(cubic.start, control1) + Distance(control1, control2) + Distance(control2, end);
-    double const bend = 2 * std::max(Distance(Mix(cubic.start, control2, 0.5), control1),
-                                     Distance(Mix(control1, end, 0.5), control2));
+    double const bend =
+        2 * std::max(Distance(Mix(cubic.start, control2, 0.5), control1), Distance(Mix(control1, end, 0.5), control2));
     // With n chords the error is at most 3/4 · bend / n².
     return std::max(1, Kernel::TruncateToInt(std::ceil(std::sqrt(0.75 * bend / (length * Flatness)))));
 }

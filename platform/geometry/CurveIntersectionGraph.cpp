@@ -227,12 +227,13 @@ Kernel::Counted<PolyCurveDbl> CurveIntersectionGraph::DivideClippedEdges(unsigne
 
 void CurveIntersectionGraph::PrepareShapeBuilder()
 {
-    bool const clipped = std::ranges::count(m_inputs, Role::Clip, &Input::role) > 0;
+    auto const has = [this](Role role) { return std::ranges::count(m_inputs, role, &Input::role) > 0; };
+    bool const clipped = has(Role::Content) && has(Role::Clip);
     EnableAreas([&](Cover const& cover) {
         auto const holds = [&](Role role) {
             return std::ranges::any_of(cover, [&](unsigned input) { return m_inputs[input].role == role; });
         };
-        return holds(Role::Content) && (!clipped || holds(Role::Clip));
+        return clipped ? holds(Role::Content) && holds(Role::Clip) : !cover.empty();
     });
 }
 

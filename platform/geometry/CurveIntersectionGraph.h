@@ -75,7 +75,7 @@ public:
     /// The stretches of one input's outline that lie in another's area.
     Kernel::Counted<PolyCurveDbl> DivideClippedEdges(unsigned input, unsigned clip) const;
 
-    /// Enables the faces that content covers; where there are clips, only those that one of them covers too.
+    /// Enables the covered faces. Where there are both content and clips, one of each must cover a face.
     void PrepareShapeBuilder();
     /// Enables the bounded faces that pass the test, and no others.
     void EnableAreas(std::function<bool(Cover const&)> const& test);

@@ -2,6 +2,7 @@
 
 #include "platform/kernel/Abortable.h"
 #include "platform/kernel/Properties.h"
+#include "platform/raster/BlockDeduplicationSupport.h"
 #include "platform/raster/Mipmap.h"
 
 namespace Raster {
@@ -75,6 +76,16 @@ std::size_t DynamicBitmap::CountTiles() const
 {
     auto const grid = GetTileRange(GetBounds());
     return static_cast<std::size_t>(grid.right) * grid.bottom * GetFormatInfo().channels;
+}
+
+void DynamicBitmap::Deduplicate(BlockDeduplicationSupport& support, bool const* abort)
+{
+    for (Tile& tile : m_tiles) {
+        if (Kernel::IsAborted(abort))
+            return;
+        if (auto const storage = tile.ShareStorage())
+            tile.SetStorage(support.FindEqual(storage));
+    }
 }
 
 void DynamicBitmap::SetDelayLoader(DelayLoader loader)

@@ -9,6 +9,8 @@
 
 namespace Raster {
 
+class BlockDeduplicationSupport;
+
 /// When a bitmap's reduced levels follow its pixels.
 enum class MipmapMode
 {
@@ -58,6 +60,9 @@ class CORVANE_API DynamicBitmap : public DynamicBase, public Kernel::Serialisabl
     /// Plane after plane, each row by row.
     std::span<Tile const> GetTiles() const { return m_tiles; }
     std::span<Tile> GetTiles() { return m_tiles; }
+
+    /// Gives up each tile's storage for an equal one that the support has seen. No pixel changes.
+    void Deduplicate(BlockDeduplicationSupport& support, bool const* abort = nullptr);
 
     /// Puts off fetching the pixels until they are needed. One successful load serves all clones.
     void SetDelayLoader(DelayLoader loader);

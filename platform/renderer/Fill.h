@@ -41,7 +41,10 @@ class CORVANE_API FillDescriptor : public Kernel::Serialisable
     std::optional<Colour> const& GetColour() const { return m_colour; }
     Kernel::Counted<Raster::DynamicBitmap const> const& GetImage() const { return m_image; }
     bool IsFillNone() const { return !m_colour && !m_image; }
-    bool IsFillVisible(double threshold = VisibleOpacity) const { return m_image || (m_colour && m_colour->alpha >= threshold); }
+    bool IsFillVisible(double threshold = VisibleOpacity) const
+    {
+        return m_image || (m_colour && m_colour->alpha >= threshold);
+    }
 
     /// Whether the fill follows the scaling of its object or keeps its size.
     bool GetScaleWithObject() const { return m_scaleWithObject; }

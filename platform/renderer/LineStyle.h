@@ -2,6 +2,7 @@
 
 #include "platform/geometry/Curve.h"
 #include "platform/kernel/String.h"
+#include "platform/renderer/Fill.h"
 
 namespace Renderer {
 
@@ -154,6 +155,11 @@ class CORVANE_API LineStyleDescriptor : public Kernel::Serialisable
     Kernel::Counted<LineStyle> CloneLineStyle() const;
     double GetWeight() const { return m_style ? m_style->GetWeight() : 0; }
     bool IsLineStyleNone() const { return !m_style || m_style->GetKind() == LineStyle::Kind::None; }
+    /// When it is drawn with the fill, which may be null.
+    bool IsLineStyleVisible(FillDescriptor const* fill) const
+    {
+        return GetWeight() > 0 && fill && fill->IsFillVisible();
+    }
 
     StrokeAlignment GetAlignment() const { return m_alignment; }
     void SetAlignment(StrokeAlignment alignment) { m_alignment = alignment; }

@@ -3,7 +3,7 @@
 #include "framework/SubCommands.h"
 
 /// Several commands as one step.
-class CORVANE_API CompoundCommand : public DocumentCommand
+class CORVANE_API CompoundCommand : public DocumentCommand, public NewNodesCommandInterface
 {
     CORVANE_SERIALISABLE(CompoundCommand)
 
@@ -17,6 +17,7 @@ class CORVANE_API CompoundCommand : public DocumentCommand
     void Redo() override;
     void Teardown() override;
     void Notify(Kernel::NotificationList& notifications) override { m_commands.Notify(notifications); }
+    void GetNewNodes(std::vector<Kernel::Counted<Node>>& nodes) const override { m_commands.GetNewNodes(nodes); }
 
     bool ValidateUntrusted() override;
     void PostDequeueWithMutableController(Kernel::NonCounted<DocumentController> controller) override;

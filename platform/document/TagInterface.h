@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/kernel/Serialisable.h"
+#include "platform/kernel/String.h"
+
+#include <map>
+
+/// What a node tells exporters and assistive tools about itself.
+class CORVANE_API TagInterface : public virtual Kernel::Countable
+{
+public:
+    bool GetMarkAsDecoration() const { return m_decoration; }
+    void SetMarkAsDecoration(bool decoration) { m_decoration = decoration; }
+
+    /// In the order in which they were added.
+    std::vector<Kernel::String> GetMetadataValuesForKey(Kernel::String const& key) const;
+    void AddMetadataValueForKey(Kernel::String const& key, Kernel::String const& value)
+    {
+        m_metadata.emplace(key, value);
+    }
+    void RemoveMetadataValuesForKey(Kernel::String const& key) { m_metadata.erase(key); }
+
+protected:
+    void SaveTags(Kernel::OutSerialiser& out) const;
+    void LoadTags(Kernel::InSerialiser const& in);
+
+private:
+    bool m_decoration = false;
+    std::multimap<Kernel::String, Kernel::String> m_metadata;
+};

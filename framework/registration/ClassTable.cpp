@@ -66,6 +66,13 @@
 #include "commands/settings/SetReflowPagesSettingCommand.h"
 #include "commands/settings/SetScaleLineStyleCommand.h"
 #include "commands/settings/SetScaleOverrideFlagsCommand.h"
+#include "commands/shapes/DeleteSymbolCommand.h"
+#include "commands/shapes/DivideShapesCommand.h"
+#include "commands/shapes/EditWrapShapeCommand.h"
+#include "commands/shapes/FillHolesCommand.h"
+#include "commands/shapes/ReplaceBitmapCommand.h"
+#include "commands/shapes/SetMarkAsDecorationCommand.h"
+#include "commands/shapes/SetMetadataTagCommand.h"
 #include "commands/shapes/UngroupAllNodesCommand.h"
 #include "commands/shapes/UngroupNodesCommand.h"
 #include "commands/text/AddCaptionCommand.h"
@@ -145,9 +152,13 @@ COMMAND("DlMs", 1, DeleteDataMergeSourceCommand, DocumentCommand, Announced);
 COMMAND("deac", 1, DeleteExportArticleCommand, DocumentCommand, Silent);
 COMMAND("DxIT", 1, DeleteIndexCrossReferenceCommand, DocumentCommand, Announced);
 COMMAND("DlIT", 1, DeleteIndexTopicCommand, DocumentCommand, Announced);
+COMMAND("DSyC", 1, DeleteSymbolCommand, DocumentCommand, Announced);
 COMMAND("DlTS", 1, DeleteTocStyleCommand, DocumentCommand, Announced);
+COMMAND("DiSC", 1, DivideShapesCommand, SelectionCommandBase, Announced);
+COMMAND("EWSC", 1, EditWrapShapeCommand, DocumentCommand, Announced);
 COMMAND("eltc", 1, EmbedLinkedTextCommand, FormatTextCommand, Silent);
 COMMAND("ExSt", 1, ExportStoryCommand, SelectionCommandBase, Silent);
+COMMAND("FHsC", 1, FillHolesCommand, DocumentCommand, Announced);
 COMMAND("InIm", 1, InsertIndexMarkWithNewTopicCommand, DocumentCommand, Announced);
 COMMAND("LTRC", 1, LocateTextResourceCommand, SetCurrentSelectionCommand, Announced);
 COMMAND("meac", 1, MoveExportArticlesCommand, DocumentCommand, Silent);
@@ -163,6 +174,7 @@ COMMAND("RnTS", 1, RenameTocStyleCommand, DocumentCommand, Announced);
 COMMAND("reac", 1, ReparentExportArticlesCommand, DocumentCommand, Silent);
 COMMAND("RpIC", 1, ReparentIndexCrossReferenceCommand, DocumentCommand, Announced);
 COMMAND("RpIT", 1, ReparentIndexTopicCommand, DocumentCommand, Announced);
+COMMAND("ReBC", 1, ReplaceBitmapCommand, SelectionCommandBase, Announced);
 COMMAND("SITG", 1, SetAnchorDataGUIDCommand, DocumentCommand, Announced);
 COMMAND("SanS", 1, SetAnchorPagesSettingCommand, DocumentCommand, Silent);
 COMMAND("SAbP", 1, SetArtboardPropertiesCommand, SelectionCommandBase, Announced);
@@ -200,7 +212,9 @@ COMMAND("SIOC", 1, SetIndexOptionCommand, DocumentCommand, Announced);
 COMMAND("SITU", 1, SetIndexTopicGUIDCommand, DocumentCommand, Announced);
 COMMAND("SSIT", 1, SetIndexTopicSortCommand, DocumentCommand, Announced);
 COMMAND("SLDC", 1, SetLineDescriptorCommand, SelectionCommandBase, Announced);
+COMMAND("SMaD", 1, SetMarkAsDecorationCommand, SelectionCommandBase, Announced);
 COMMAND("SmmS", 1, SetMasterMigratePagesSettingCommand, DocumentCommand, Silent);
+COMMAND("SMtC", 1, SetMetadataTagCommand, SelectionCommandBase, Announced);
 COMMAND("SPFS", 1, SetPenFillScaleWithObjectCommand, SelectionCommandBase, Announced);
 COMMAND("SrfS", 1, SetReflowPagesSettingCommand, CompoundCommand, Silent);
 COMMAND("SSlC", 1, SetScaleLineStyleCommand, SelectionCommandBase, Announced);

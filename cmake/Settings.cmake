@@ -43,5 +43,17 @@ find_package(PkgConfig REQUIRED)
 function(corvane_sources result)
     list(TRANSFORM ARGN APPEND "/*.cpp" OUTPUT_VARIABLE patterns)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${patterns})
+    foreach(source IN LISTS sources)
+        get_filename_component(folder ${source} DIRECTORY)
+        file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${folder})
+        string(MAKE_C_IDENTIFIER ${folder} group)
+        set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${group})
+    endforeach()
     set(${result} ${sources} PARENT_SCOPE)
+endfunction()
+
+# With CMAKE_UNITY_BUILD the target's sources are compiled a folder at a time, which is several times as fast as file
+# by file. File-local names must therefore differ within a folder.
+function(corvane_compile_by_folder target)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
 endfunction()

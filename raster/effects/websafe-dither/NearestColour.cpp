@@ -9,15 +9,15 @@ namespace {
 
 using Colour = DynamicPalette::Colour;
 
-constexpr int Alpha = 3;
+constexpr int AlphaLane = 3;
 
 /// From 0 to 1. Alpha counts only by being zero or not.
 double Distance(Colour const& a, Colour const& b)
 {
-    if (a[Alpha] == 0 || b[Alpha] == 0)
-        return a[Alpha] == b[Alpha] ? 0 : 1;
+    if (a[AlphaLane] == 0 || b[AlphaLane] == 0)
+        return a[AlphaLane] == b[AlphaLane] ? 0 : 1;
     double sum = 0;
-    for (int channel = 0; channel < Alpha; ++channel) {
+    for (int channel = 0; channel < AlphaLane; ++channel) {
         double const difference = Normalise(a[channel]) - Normalise(b[channel]);
         sum += difference * difference;
     }
@@ -36,7 +36,8 @@ DynamicPalette MakeWebSafePalette()
 
 Colour NearestPaletteColour(DynamicPalette const& palette, Colour const& pixel)
 {
-    if (auto const transparent = palette.GetTransparentIndex(); transparent && pixel[Alpha] != FullValue<std::uint16_t>)
+    if (auto const transparent = palette.GetTransparentIndex();
+        transparent && pixel[AlphaLane] != FullValue<std::uint16_t>)
         return palette.GetColour(*transparent);
 
     std::size_t best = 0;

@@ -20,13 +20,35 @@ void DynamicBase::RequireFormat(Format format) const
 void DynamicBase::SyncHostCache(PixelRect const* rect, bool const* abort) const
 {
     if (m_hardware)
-        m_hardware->SyncHost(rect ? *rect : GetBounds(), abort);
+        m_hardware->SyncHost(*this, rect ? *rect : GetBounds(), abort);
 }
 
 void DynamicBase::InvalidateHardwareCache(PixelRect const& rect) const
 {
     if (m_hardware)
-        m_hardware->Invalidate(rect);
+        m_hardware->InvalidateHardware(Intersection(rect, GetBounds()));
+}
+
+std::shared_ptr<HardwareDevice> DynamicBase::GetHardwareDevice() const
+{
+    return m_hardware ? m_hardware->GetDevice() : nullptr;
+}
+
+bool DynamicBase::SyncHardwareCache(std::shared_ptr<HardwareDevice> const& device, PixelRect const* rect,
+                                    bool const* abort) const
+{
+    return m_hardware && m_hardware->SyncHardware(*this, device, rect ? *rect : GetBounds(), abort);
+}
+
+BoundBuffer DynamicBase::RetainHardwareBuffer(HardwareDevice const& device) const
+{
+    return {m_hardware ? m_hardware->GetBuffer(device) : nullptr, m_width, m_height};
+}
+
+void DynamicBase::InvalidateHostCache(PixelRect const& rect)
+{
+    if (m_hardware)
+        m_hardware->InvalidateHost(rect);
 }
 
 void DynamicBase::SetLayout(int width, int height, Format format)
@@ -36,7 +58,7 @@ void DynamicBase::SetLayout(int width, int height, Format format)
     m_format = &Raster::GetFormatInfo(format);
     m_width = width;
     m_height = height;
-    m_hardware.reset();
+    m_hardware = std::make_unique<HardwareCache>();
 }
 
 } // namespace Raster

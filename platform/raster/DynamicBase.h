@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/raster/Format.h"
-#include "platform/raster/Hardware.h"
+#include "platform/raster/HardwareCache.h"
 
 #include <memory>
 
@@ -32,11 +32,20 @@ public:
     /// Throws FormatException for any other.
     void RequireFormat(Format format) const;
 
-    void SetHardwareCache(std::unique_ptr<HardwareCache> cache) const { m_hardware = std::move(cache); }
-    /// Call before using pixels on the host; without a rectangle, for all of them.
+    /// Call before using pixels on the host; without a rectangle, for all of them. Throws when the device fails.
     void SyncHostCache(PixelRect const* rect = nullptr, bool const* abort = nullptr) const;
     /// Call after writing pixels on the host.
     void InvalidateHardwareCache(PixelRect const& rect) const;
+
+    /// The device that holds a copy, or null.
+    std::shared_ptr<HardwareDevice> GetHardwareDevice() const;
+    /// Call before a kernel uses pixels. False when the device has no room, or the upload fails or is aborted.
+    bool SyncHardwareCache(std::shared_ptr<HardwareDevice> const& device, PixelRect const* rect,
+                           bool const* abort) const;
+    /// The whole copy, or no buffer if the device has none.
+    BoundBuffer RetainHardwareBuffer(HardwareDevice const& device) const;
+    /// Call after a kernel has written pixels.
+    void InvalidateHostCache(PixelRect const& rect);
 
 protected:
     DynamicBase() = default;
@@ -50,7 +59,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     FormatInfo const* m_format = &Formats.front();
-    mutable std::unique_ptr<HardwareCache> m_hardware;
+    std::unique_ptr<HardwareCache> m_hardware; ///< Null until there is a layout.
 };
 
 } // namespace Raster

@@ -21,9 +21,21 @@ public:
         m_bytes.assign(GetOffset(0, height), std::byte{});
     }
 
-    std::span<std::byte> GetBuffer() { return m_bytes; }
-    std::span<std::byte const> GetBuffer() const { return m_bytes; }
+    /// For use outside the pipeline: these two keep a device's copy in step, as of the call.
+    std::span<std::byte> GetBuffer()
+    {
+        SyncHostCache();
+        InvalidateHardwareCache(GetBounds());
+        return m_bytes;
+    }
 
+    std::span<std::byte const> GetBuffer() const
+    {
+        SyncHostCache();
+        return m_bytes;
+    }
+
+    /// The host's pixel as it is, which may be behind a device's.
     std::byte* GetPixel(int x, int y) { return m_bytes.data() + GetOffset(x, y); }
     std::byte const* GetPixel(int x, int y) const { return m_bytes.data() + GetOffset(x, y); }
 

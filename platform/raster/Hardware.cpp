@@ -1,22 +1,101 @@
 #include "platform/raster/Hardware.h"
 
-#include <atomic>
+#include "platform/raster/DevicePixels.h"
+#include "platform/raster/KernelFragments.h"
 
-namespace Raster::Hardware {
+#include <atomic>
+#include <utility>
+#include <vector>
+
+namespace Raster {
 namespace {
 
+std::atomic<std::uint64_t> g_executedKernels{0};
 std::atomic<std::uint64_t> g_failedKernels{0};
+
+Kernel::CriticalSection g_deviceLock;
+std::shared_ptr<HardwareDevice> g_device;
+
+std::shared_ptr<HardwareDevice> ExchangeDevice(std::shared_ptr<HardwareDevice> device)
+{
+    std::lock_guard const lock(g_deviceLock);
+    return std::exchange(g_device, std::move(device));
+}
+
+/// Each text comes after those whose functions it calls.
+std::string JoinFragments(HardwareKernelDescriptor const& texts, HardwareKernelLanguage language)
+{
+    std::string program;
+    for (char const* const text :
+         {GetDialectFragment(language), texts.sourceTraits, texts.destTraits, texts.maskTraits, texts.conversion,
+          texts.source, texts.dest, texts.readMask, texts.process, texts.transform, GetPixelCentreFragment(language),
+          texts.edge, texts.sample, texts.blend, texts.filter, texts.perPixel}) {
+        if (text)
+            program.append(text).push_back('\n');
+    }
+    return program;
+}
 
 } // namespace
 
-void IncrementFailedKernels()
+HardwareDeviceSession::HardwareDeviceSession(std::shared_ptr<HardwareDevice> device)
+    : m_previous(ExchangeDevice(std::move(device)))
+{}
+
+HardwareDeviceSession::~HardwareDeviceSession()
+{
+    ExchangeDevice(m_previous);
+}
+
+bool ShouldExecuteKernel(PixelRect const& rect)
+{
+    return !rect.IsEmpty() && Hardware::GetDevice();
+}
+
+bool IsKernelBroken(HardwareKernelDescriptor const& descriptor, HardwareDevice& device)
+{
+    return device.HasFailedToBuild(JoinFragments(descriptor, device.GetKernelLanguage()));
+}
+
+bool ExecuteKernel(HardwareDevice& device, HardwareKernelDescriptor const& descriptor, KernelArguments const& arguments)
+{
+    HardwareProgram* const program = device.GetProgram(JoinFragments(descriptor, device.GetKernelLanguage()));
+    if (!program || !program->Launch(arguments))
+        return false;
+    ++g_executedKernels;
+    return true;
+}
+
+std::shared_ptr<HardwareBuffer> SmallHardwareBuffer(HardwareDevice& device, FormatInfo const& format,
+                                                    std::span<std::byte const> pixel)
+{
+    if (std::ssize(pixel) != format.PixelSize())
+        throw FormatException("The pixel is not of the format");
+    std::vector<std::byte> devicePixel(GetDevicePixelSize(format));
+    ToDevicePixels(format, pixel.data(), devicePixel.data(), 1);
+    auto buffer = device.CreateBuffer(1, 1, GetDevicePixelSize(format));
+    return buffer && buffer->Write({0, 0, 1, 1}, devicePixel.data()) ? buffer : nullptr;
+}
+
+std::shared_ptr<HardwareDevice> Hardware::GetDevice()
+{
+    std::lock_guard const lock(g_deviceLock);
+    return g_device;
+}
+
+std::uint64_t Hardware::GetExecutedKernels()
+{
+    return g_executedKernels;
+}
+
+void Hardware::IncrementFailedKernels()
 {
     ++g_failedKernels;
 }
 
-std::uint64_t GetFailedKernels()
+std::uint64_t Hardware::GetFailedKernels()
 {
     return g_failedKernels;
 }
 
-} // namespace Raster::Hardware
+} // namespace Raster

@@ -1,24 +1,65 @@
 #pragma once
 
-#include "platform/raster/PixelRect.h"
+#include "platform/raster/Format.h"
+#include "platform/raster/HardwareDevice.h"
 
 #include <cstdint>
 
+/// Choosing a device and running kernels on it. Without a HardwareDeviceSession all work is done on the CPU.
 namespace Raster {
 
-/// A device's copy of one bitmap or buffer. Either side may be ahead of the other, rectangle by rectangle.
-class CORVANE_API HardwareCache
+/// Offers all pixel work to the device, for as long as it lives.
+class CORVANE_API HardwareDeviceSession
 {
 public:
-    virtual ~HardwareCache() = default;
+    explicit HardwareDeviceSession(std::shared_ptr<HardwareDevice> device);
+    ~HardwareDeviceSession();
+    HardwareDeviceSession(HardwareDeviceSession const&) = delete;
+    HardwareDeviceSession& operator=(HardwareDeviceSession const&) = delete;
 
-    /// Brings back what kernels have written in the rectangle.
-    virtual void SyncHost(PixelRect const& rect, bool const* abort) = 0;
-    /// The host has written the rectangle.
-    virtual void Invalidate(PixelRect const& rect) = 0;
+private:
+    std::shared_ptr<HardwareDevice> m_previous;
 };
 
+/// The texts of one kernel. It owns none of them.
+struct HardwareKernelDescriptor
+{
+    char const* sourceTraits = nullptr;
+    char const* destTraits = nullptr;
+    char const* maskTraits = nullptr;
+    char const* conversion = nullptr;
+    char const* perPixel = nullptr;
+    char const* source = nullptr;
+    char const* dest = nullptr;
+    char const* readMask = nullptr;
+    char const* process = nullptr;
+    char const* transform = nullptr;
+    char const* sample = nullptr;
+    char const* blend = nullptr;
+    char const* edge = nullptr;
+    char const* filter = nullptr;
+};
+
+/// False while the host has chosen no device.
+CORVANE_API bool ShouldExecuteKernel(PixelRect const& rect);
+
+/// True when the kernel has been tried on the device and did not compile.
+CORVANE_API bool IsKernelBroken(HardwareKernelDescriptor const& descriptor, HardwareDevice& device);
+
+/// Compiles the kernel unless the device has it already, runs it, and waits for its end. False when it did not run.
+CORVANE_API bool ExecuteKernel(HardwareDevice& device, HardwareKernelDescriptor const& descriptor,
+                               KernelArguments const& arguments);
+
+/// A buffer that holds one pixel, given with its samples side by side. Null on failure.
+CORVANE_API std::shared_ptr<HardwareBuffer> SmallHardwareBuffer(HardwareDevice& device, FormatInfo const& format,
+                                                                std::span<std::byte const> pixel);
+
 namespace Hardware {
+
+/// That of the innermost session, or null.
+CORVANE_API std::shared_ptr<HardwareDevice> GetDevice();
+
+CORVANE_API std::uint64_t GetExecutedKernels();
 
 /// Counts a run that the CPU had to take over. Results don't tell, so the count is the only sign of a broken kernel.
 CORVANE_API void IncrementFailedKernels();

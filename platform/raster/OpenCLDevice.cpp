@@ -1,0 +1,213 @@
+#include "platform/kernel/Trace.h"
+#include "platform/raster/HardwareDevice.h"
+#include "platform/raster/KernelFragments.h"
+
+#define CL_TARGET_OPENCL_VERSION 120
+#include <CL/cl.h>
+
+#include <array>
+#include <vector>
+
+namespace Raster {
+namespace {
+
+template <class Object>
+using Handle = std::shared_ptr<std::remove_pointer_t<Object>>;
+
+template <class Object, class Release>
+Handle<Object> Own(Object object, Release release)
+{
+    return object ? Handle<Object>(object, release) : nullptr;
+}
+
+using Sizes = std::array<std::size_t, 3>;
+
+/// Fixed, because a driver that is left to choose compiles anew for each size of rectangle.
+constexpr Sizes WorkGroup{64, 1, 1};
+
+/// What a device's buffers and programs share with it, and may need after it has gone.
+struct Connection
+{
+    Handle<cl_context> context;
+    Handle<cl_command_queue> queue;
+
+    Handle<cl_mem> Allocate(cl_mem_flags flags, std::size_t size, void const* contents = nullptr) const
+    {
+        return Own(clCreateBuffer(context.get(), flags, size, const_cast<void*>(contents), nullptr),
+                   clReleaseMemObject);
+    }
+};
+
+class OpenCLBuffer final : public HardwareBuffer
+{
+public:
+    OpenCLBuffer(Connection connection, Handle<cl_mem> memory, std::size_t width, std::size_t pixelSize)
+        : m_connection(std::move(connection)), m_memory(std::move(memory)), m_width(width), m_pixelSize(pixelSize)
+    {}
+
+    cl_mem Get() const { return m_memory.get(); }
+
+    bool Write(PixelRect const& rect, std::byte const* pixels) override
+    {
+        return Transfer(clEnqueueWriteBufferRect, rect, pixels);
+    }
+
+    bool Read(PixelRect const& rect, std::byte* pixels) override
+    {
+        return Transfer(clEnqueueReadBufferRect, rect, pixels);
+    }
+
+private:
+    template <class Enqueue, class Byte>
+    bool Transfer(Enqueue enqueue, PixelRect const& rect, Byte* pixels) const
+    {
+        Sizes const origin{rect.left * m_pixelSize, static_cast<std::size_t>(rect.top), 0};
+        Sizes const hostOrigin{};
+        Sizes const region{rect.Width() * m_pixelSize, static_cast<std::size_t>(rect.Height()), 1};
+        return enqueue(m_connection.queue.get(), Get(), CL_TRUE, origin.data(), hostOrigin.data(), region.data(),
+                       m_width * m_pixelSize, 0, 0, 0, pixels, 0, nullptr, nullptr) == CL_SUCCESS;
+    }
+
+    Connection m_connection;
+    Handle<cl_mem> m_memory;
+    std::size_t m_width;
+    std::size_t m_pixelSize;
+};
+
+class OpenCLProgram final : public HardwareProgram
+{
+public:
+    OpenCLProgram(Connection connection, Handle<cl_kernel> kernel)
+        : m_connection(std::move(connection)), m_kernel(std::move(kernel))
+    {}
+
+    bool Launch(KernelArguments const& arguments) override
+    {
+        auto const parameters = m_connection.Allocate(CL_MEM_READ_ONLY | CL_MEM_COPY_HOST_PTR,
+                                                      arguments.parameters.size_bytes(), arguments.parameters.data());
+        std::size_t const groups = (arguments.rect.Width() + WorkGroup[0] - 1) / WorkGroup[0];
+        Sizes const items{groups * WorkGroup[0], static_cast<std::size_t>(arguments.rect.Height())};
+        cl_command_queue const queue = m_connection.queue.get();
+
+        std::lock_guard const lock(m_lock);
+        return parameters && Bind(arguments, parameters.get()) &&
+               clEnqueueNDRangeKernel(queue, m_kernel.get(), 2, nullptr, items.data(), WorkGroup.data(), 0, nullptr,
+                                      nullptr) == CL_SUCCESS &&
+               clFinish(queue) == CL_SUCCESS;
+    }
+
+private:
+    /// In the order of the per-pixel fragment's parameters.
+    bool Bind(KernelArguments const& arguments, cl_mem parameters) const
+    {
+        cl_uint index = 0;
+        auto const set = [&](auto const& value) {
+            return clSetKernelArg(m_kernel.get(), index++, sizeof value, &value) == CL_SUCCESS;
+        };
+        auto const setBuffer = [&](std::shared_ptr<HardwareBuffer> const& buffer) {
+            auto const* const own = dynamic_cast<OpenCLBuffer const*>(buffer.get());
+            return own && set(own->Get());
+        };
+        auto const setImage = [&](BoundBuffer const& image) {
+            return setBuffer(image.buffer) && set(std::array<cl_int, 2>{image.width, image.height});
+        };
+        PixelRect const& rect = arguments.rect;
+        return setImage(arguments.source) && setImage(arguments.destination) && setImage(arguments.mask) &&
+               setImage(arguments.secondaryMask) && setImage(arguments.sampler) && set(parameters) &&
+               setBuffer(arguments.processPixels) &&
+               set(std::array<cl_int, 4>{rect.left, rect.top, rect.right, rect.bottom});
+    }
+
+    Connection m_connection;
+    Handle<cl_kernel> m_kernel;
+    Kernel::CriticalSection m_lock; ///< A kernel object holds its arguments, so it serves one launch at a time.
+};
+
+class OpenCLDevice final : public HardwareDevice
+{
+public:
+    OpenCLDevice(cl_device_id device, Connection connection) : m_device(device), m_connection(std::move(connection)) {}
+
+    HardwareKernelLanguage GetKernelLanguage() const override { return HardwareKernelLanguage::Macros; }
+
+    std::shared_ptr<HardwareBuffer> CreateBuffer(int width, int height, int pixelSize) override
+    {
+        auto memory = m_connection.Allocate(CL_MEM_READ_WRITE, static_cast<std::size_t>(width) * height * pixelSize);
+        return memory ? std::make_shared<OpenCLBuffer>(m_connection, std::move(memory), width, pixelSize) : nullptr;
+    }
+
+    std::unique_ptr<HardwareProgram> Build(std::string const& text) override
+    {
+        char const* source = text.c_str();
+        auto const program =
+            Own(clCreateProgramWithSource(m_connection.context.get(), 1, &source, nullptr, nullptr), clReleaseProgram);
+        if (!program)
+            return nullptr;
+        if (clBuildProgram(program.get(), 1, &m_device, GetBuildOptions().c_str(), nullptr, nullptr) != CL_SUCCESS) {
+            Kernel::Trace("A kernel does not compile:\n" + GetBuildLog(program.get()) + "\n");
+            return nullptr;
+        }
+        auto kernel = Own(clCreateKernel(program.get(), KernelEntryPoint, nullptr), clReleaseKernel);
+        return kernel ? std::make_unique<OpenCLProgram>(m_connection, std::move(kernel)) : nullptr;
+    }
+
+private:
+    /// Where the device can, it divides as exactly as the CPU does.
+    std::string GetBuildOptions() const
+    {
+        cl_device_fp_config abilities = 0;
+        clGetDeviceInfo(m_device, CL_DEVICE_SINGLE_FP_CONFIG, sizeof abilities, &abilities, nullptr);
+        std::string options = "-cl-std=CL1.2 -w";
+        if (abilities & CL_FP_CORRECTLY_ROUNDED_DIVIDE_SQRT)
+            options += " -cl-fp32-correctly-rounded-divide-sqrt";
+        return options;
+    }
+
+    std::string GetBuildLog(cl_program program) const
+    {
+        std::size_t size = 0;
+        clGetProgramBuildInfo(program, m_device, CL_PROGRAM_BUILD_LOG, 0, nullptr, &size);
+        std::vector<char> log(size + 1);
+        clGetProgramBuildInfo(program, m_device, CL_PROGRAM_BUILD_LOG, size, log.data(), nullptr);
+        return log.data();
+    }
+
+    cl_device_id m_device;
+    Connection m_connection;
+};
+
+std::vector<cl_platform_id> GetPlatforms()
+{
+    cl_uint count = 0;
+    if (clGetPlatformIDs(0, nullptr, &count) != CL_SUCCESS)
+        return {};
+    std::vector<cl_platform_id> platforms(count);
+    return clGetPlatformIDs(count, platforms.data(), nullptr) == CL_SUCCESS ? platforms : decltype(platforms)();
+}
+
+std::shared_ptr<HardwareDevice> OpenFirstDevice(cl_platform_id platform, cl_device_type type)
+{
+    cl_device_id device = nullptr;
+    if (clGetDeviceIDs(platform, type, 1, &device, nullptr) != CL_SUCCESS)
+        return nullptr;
+    auto const context = Own(clCreateContext(nullptr, 1, &device, nullptr, nullptr, nullptr), clReleaseContext);
+    auto const queue =
+        context ? Own(clCreateCommandQueue(context.get(), device, 0, nullptr), clReleaseCommandQueue) : nullptr;
+    return queue ? std::make_shared<OpenCLDevice>(device, Connection{context, queue}) : nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<HardwareDevice> OpenOpenCLDevice()
+{
+    auto const platforms = GetPlatforms();
+    for (cl_device_type const type : std::array<cl_device_type, 2>{CL_DEVICE_TYPE_GPU, CL_DEVICE_TYPE_ALL}) {
+        for (cl_platform_id const platform : platforms) {
+            if (auto device = OpenFirstDevice(platform, type))
+                return device;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace Raster

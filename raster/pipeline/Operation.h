@@ -3,6 +3,7 @@
 #include "platform/kernel/Dispatch.h"
 #include "raster/pipeline/ProcessRun.h"
 #include "raster/pipeline/SpanSource.h"
+#include "raster/pipeline/gpu/OperationKernel.h"
 
 namespace Raster {
 
@@ -33,9 +34,8 @@ public:
     /// False for work that is never meant for a device, and so doesn't count as a failed kernel.
     virtual bool TriesHardware() const { return true; }
 
-    /// True when a kernel has done the run and marked the host's copy of the rectangle stale. False declines, with
-    /// nothing written, as every operation does while there is no device.
-    virtual bool ProcessHardware(ProcessRun const& /*run*/) const { return false; }
+    /// The operation's share of a kernel, which is asked for only when there is a device. Nothing declines the run.
+    virtual std::optional<OperationKernel> GetKernel(ProcessRun const& /*run*/) const { return std::nullopt; }
 
     /// The run on the CPU: ProcessHost. Override it for set-up that a device doesn't need, or for work that cannot
     /// be cut into jobs.
@@ -53,6 +53,7 @@ class CORVANE_API Copy : public Operation
 {
 public:
     std::unique_ptr<SpanSource> CreateSource(ProcessRun const& run) const override;
+    std::optional<OperationKernel> GetKernel(ProcessRun const&) const override { return OperationKernel(); }
     bool IsPlainCopy(ProcessRun const&) const override { return true; }
 };
 

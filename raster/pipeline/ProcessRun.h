@@ -52,6 +52,7 @@ struct ProcessRun
     void* progressData = nullptr;
 
     bool IsAborted() const { return Kernel::IsAborted(abort); }
+    DynamicBitmap const* GetMaskBitmap() const { return mask ? mask->binding->bitmap.Get() : nullptr; }
     bool WritesAllChannels() const { return destination.GetFormatInfo().HasAllChannels(channelMask); }
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "raster/effects/polar/PolarKernel.h"
 #include "raster/effects/polar/PolarMaps.h"
 #include "raster/pipeline/Operation.h"
 
@@ -18,6 +19,11 @@ public:
     {
         return CreateSupersamplingSampler(dynamic_cast<DynamicBitmap const&>(*run.source), run.transform.scale,
                                           CreateMap());
+    }
+
+    std::optional<OperationKernel> GetKernel(ProcessRun const&) const override
+    {
+        return OperationKernel{.distortion = GetKernelChain(GetChain())};
     }
 
     int ChooseMipmapLevel(DynamicBitmap const& source) const override

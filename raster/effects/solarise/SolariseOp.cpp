@@ -1,6 +1,7 @@
 #include "raster/effects/solarise/SolariseOp.h"
 
 #include "platform/raster/WideVectors.h"
+#include "raster/pipeline/gpu/KernelText.h"
 
 namespace Raster {
 namespace {
@@ -17,7 +18,22 @@ void Fold(Sample const* in, Sample* out, int count)
         out[i] = in[i] > Middle<Sample> ? static_cast<Sample>(FullValue<Sample> - in[i]) : in[i];
 }
 
+constexpr KernelText ProcessText{
+    "inline dest_type Process(source_type source, dest_type dest, float mask, params_address_space float* "
+    "process_params, constant_address_space void* process_pixels)",
+    {
+        "dest_type mixer = dest_greater_than_middle(source);",
+        "dest = ((dest_maximum()-source)*mixer)+(source*((dest_type)1-mixer));",
+        "dest_copy_alpha(source,dest);",
+        "return dest;",
+    }};
+
 } // namespace
+
+std::optional<OperationKernel> SolariseOp::GetKernel(ProcessRun const&) const
+{
+    return OperationKernel{.process = ProcessText};
+}
 
 void SolariseOp::ProcessSpan(ProcessRun const& run, ConstPixelSpan const& in, PixelSpan const& out, int count) const
 {

@@ -1,6 +1,8 @@
 #include "raster/pipeline/driver/HardwareOrHost.h"
 
+#include "platform/raster/Hardware.h"
 #include "raster/pipeline/Operation.h"
+#include "raster/pipeline/driver/ProcessHardware.h"
 
 namespace Raster {
 namespace {
@@ -21,8 +23,7 @@ bool SyncHostCaches(ProcessRun const& run)
             image->SyncHostCache(rect, run.abort);
         return !run.IsAborted();
     };
-    return sync(run.source, nullptr) && sync(&run.destination, &run.rect) &&
-           sync(run.mask ? run.mask->binding->bitmap.Get() : nullptr, nullptr);
+    return sync(run.source, nullptr) && sync(&run.destination, &run.rect) && sync(run.GetMaskBitmap(), nullptr);
 }
 
 /// However the work ends, pixels may have been written.
@@ -53,7 +54,7 @@ void ProcessHardwareOrHost(ProcessRun run, ProcessRequest& request)
         return;
 
     bool const triesHardware = run.operation.TriesHardware();
-    if (triesHardware && run.operation.ProcessHardware(run)) {
+    if (triesHardware && ProcessHardware(run)) {
         request.processed = true;
         return;
     }

@@ -31,6 +31,11 @@ if(CORVANE_SANITIZE)
     add_link_options(-fsanitize=${CORVANE_SANITIZE})
 endif()
 
+add_library(corvane-leak-suppressions INTERFACE)
+if(CORVANE_SANITIZE MATCHES "address")
+    target_sources(corvane-leak-suppressions INTERFACE ${CMAKE_CURRENT_LIST_DIR}/LeakSuppressions.cpp)
+endif()
+
 find_program(CCACHE ccache)
 if(CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE})

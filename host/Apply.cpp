@@ -3,6 +3,7 @@
 #include "imagefile/ImageFile.h"
 #include "platform/document/DocumentController.h"
 #include "platform/kernel/Timer.h"
+#include "platform/raster/Hardware.h"
 #include "platform/raster/Transfer.h"
 #include "platform/stock/RasterCommand.h"
 
@@ -71,12 +72,21 @@ Kernel::Counted<DocumentController> OpenInput(ApplyOptions const& options)
     return controller;
 }
 
+std::shared_ptr<Raster::HardwareDevice> OpenDevice()
+{
+    auto device = Raster::OpenOpenCLDevice();
+    if (!device)
+        throw Kernel::Exception("--device: no OpenCL device can be opened");
+    return device;
+}
+
 } // namespace
 
 void Apply(ApplyOptions const& options)
 {
     auto const command = CreateCommand(options.identifier);
     auto const controller = OpenInput(options);
+    Raster::HardwareDeviceSession const device(options.useOpenCL ? OpenDevice() : nullptr);
 
     Kernel::Timer const timer;
     controller->GetQueue().Execute(command);
@@ -88,4 +98,8 @@ void Apply(ApplyOptions const& options)
     (options.raw ? ImageFile::WriteRaw : ImageFile::WritePng)(options.output, ToBuffer(*layer->GetBitmap()));
     std::cout << command->GetDescription().ToString() << ": " << std::fixed << std::setprecision(3) << milliseconds
               << " ms\n";
+    if (options.useOpenCL) {
+        std::cout << "kernels: " << Raster::Hardware::GetExecutedKernels() << " run, "
+                  << Raster::Hardware::GetFailedKernels() << " declined\n";
+    }
 }

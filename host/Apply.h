@@ -15,6 +15,7 @@ struct ApplyOptions
     std::optional<std::string> selection;
     int channels = Raster::AllChannels;
     bool undo = false;
+    bool useOpenCL = false;
 };
 
 /// Runs one raster command on a document that has the input as its only layer, and writes that layer. The command

@@ -1,4 +1,5 @@
 #include "imagefile/ImageFile.h"
+#include "tests/support/Device.h"
 #include "tests/support/Pixels.h"
 
 #include <gmock/gmock.h>
@@ -22,9 +23,10 @@ protected:
     }
     ~HostApply() override { std::filesystem::remove_all(folder); }
 
-    bool Apply(std::string const& arguments)
+    bool Apply(std::string const& arguments, std::string const& environment = "")
     {
-        auto const line = "cd '" + folder.string() + "' && '" HOST_PROGRAM "' apply " + arguments + " 2>&1";
+        auto const line =
+            "cd '" + folder.string() + "' && " + environment + " '" HOST_PROGRAM "' apply " + arguments + " 2>&1";
         std::FILE* const pipe = popen(line.c_str(), "r");
         printed.clear();
         for (int character = 0; (character = std::fgetc(pipe)) != EOF;)
@@ -81,6 +83,19 @@ TEST_F(HostApply, DithersRawSamples)
     }));
 }
 
+TEST_F(HostApply, UsesTheDeviceOnRequestAndSaysWhenThereIsNone)
+{
+    PrepareDeviceEnvironment();
+    WritePng("in.png", MakeBitmap(Format::RGBA8, 3, 2, {128, 129, 200, 177}));
+    ASSERT_TRUE(Apply("Slze in.png out.png --device opencl")) << printed;
+    EXPECT_THAT(printed, testing::EndsWith(" ms\nkernels: 1 run, 0 declined\n"));
+    EXPECT_EQ(PixelAt(ImageFile::ReadPng(folder / "out.png"), 2, 1), (Pixel{128, 126, 55, 177}));
+
+    EXPECT_FALSE(Apply("Slze in.png none.png --device opencl", "OCL_ICD_VENDORS=."));
+    EXPECT_THAT(printed, testing::HasSubstr("no OpenCL device"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "none.png"));
+}
+
 TEST_F(HostApply, ExplainsBadInputAndWritesNothing)
 {
     WritePng("in.png", MakeNoise(Format::RGBA8, 8, 8));
@@ -98,6 +113,7 @@ TEST_F(HostApply, ExplainsBadInputAndWritesNothing)
         {"Slze in.png out --selection small.png", "size of the input"},
         {"Slze in.png out --selection in.png", "must be a grey picture"},
         {"Slze in.png out/nowhere", "cannot be created"},
+        {"Slze in.png out --device abacus", "abacus not in {cpu,opencl}"},
         {"Slze raw out --raw A8:8x9", "need 72 bytes, not 64"},
         {"Slze raw out --raw A9:8x8", "unknown pixel format"},
         {"Slze raw out --raw A8:-8x-8", "expected FORMAT:WxH"},

@@ -80,6 +80,7 @@ Pixel PixelAt(DynamicBitmap const& bitmap, int x, int y)
 
 Pixel PixelAt(DynamicBuffer const& buffer, int x, int y)
 {
+    buffer.SyncHostCache();
     return VisitSampleType(buffer.GetFormatInfo(), [&](auto sample) {
         auto const* const samples = reinterpret_cast<decltype(sample) const*>(buffer.GetPixel(x, y));
         return Pixel(samples, samples + buffer.GetFormatInfo().channels);

@@ -1,3 +1,4 @@
+#include "platform/raster/Hardware.h"
 #include "raster/pipeline/driver/ProcessEntry.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/ProgressLog.h"

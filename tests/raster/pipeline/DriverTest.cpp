@@ -1,3 +1,4 @@
+#include "platform/raster/Hardware.h"
 #include "platform/raster/PixelAccessor.h"
 #include "raster/pipeline/driver/ProcessEntry.h"
 #include "tests/support/Pixels.h"
@@ -7,24 +8,6 @@ using namespace Testing;
 using Kernel::MakeCounted;
 
 namespace {
-
-/// Notes what the driver asks of a device's copy.
-struct CacheLog : HardwareCache
-{
-    std::vector<PixelRect> synced;
-    std::vector<PixelRect> invalidated;
-
-    static CacheLog& Attach(DynamicBase const& image)
-    {
-        auto cache = std::make_unique<CacheLog>();
-        CacheLog& log = *cache;
-        image.SetHardwareCache(std::move(cache));
-        return log;
-    }
-
-    void SyncHost(PixelRect const& rect, bool const*) override { synced.push_back(rect); }
-    void Invalidate(PixelRect const& rect) override { invalidated.push_back(rect); }
-};
 
 Pixel Position(int x, int y)
 {
@@ -39,12 +22,10 @@ Bitmap MakeMipmapOnly(int width, int height, Bitmap const& level1)
     return bitmap;
 }
 
-TEST(Driver, FallsBackToTheHostAndKeepsTheCachesInStep)
+TEST(Driver, FallsBackToTheHostAndReportsIt)
 {
     auto const source = MakeBitmap(Format::IA8, 100, 100, {1, 2});
     auto const destination = MakeCounted<DynamicBitmap>(100, 100, Format::IA8);
-    CacheLog const& sourceCache = CacheLog::Attach(*source);
-    CacheLog const& cache = CacheLog::Attach(*destination);
     auto const failures = Hardware::GetFailedKernels();
 
     PixelRect rect{100, 0, 200, 50};
@@ -60,41 +41,21 @@ TEST(Driver, FallsBackToTheHostAndKeepsTheCachesInStep)
     EXPECT_TRUE(context.processed);
     EXPECT_FALSE(copy.processed) << "only a run on all channels reports back";
     EXPECT_EQ(Hardware::GetFailedKernels(), failures + 1);
-    EXPECT_EQ(sourceCache.synced, std::vector{source->GetBounds()});
-    EXPECT_EQ(cache.synced, (std::vector<PixelRect>{{0, 0, 50, 50}}));
-    EXPECT_EQ(cache.invalidated, cache.synced);
 
     context.channelMask = 3;
     ProcessEntry(Copy(), *destination, *source, context);
     EXPECT_TRUE(copy.processed);
 }
 
-TEST(Driver, LeavesTheHostAloneWhenAKernelRuns)
-{
-    struct Accelerated : Copy
-    {
-        bool ProcessHardware(ProcessRun const&) const override { return true; }
-    };
-    auto const destination = MakeCounted<DynamicBitmap>(1, 1, Format::A8);
-    CacheLog const& cache = CacheLog::Attach(*destination);
-    ProcessContext context;
-    ProcessEntry(Accelerated(), *destination, *MakeBitmap(Format::A8, 1, 1, Pixel{1}), context);
-    EXPECT_TRUE(context.processed);
-    EXPECT_TRUE(cache.synced.empty() && cache.invalidated.empty());
-    EXPECT_EQ(PixelAt(*destination, 0, 0), Pixel{0});
-}
-
-TEST(Driver, AnAbortEndsAfterTheRowAndStillInvalidatesTheDevice)
+TEST(Driver, AnAbortEndsAfterTheRow)
 {
     auto const source = MakeBitmap(Format::A8, 200, 100, Pixel{9});
     auto const destination = MakeCounted<DynamicBitmap>(200, 100, Format::A8);
-    CacheLog const& cache = CacheLog::Attach(*destination);
     bool abort = false;
     ProcessContext context{{nullptr, &abort, [](float, void* flag) { *static_cast<bool*>(flag) = true; }, &abort}};
     ProcessEntry(Copy(), *destination, *source, context);
     EXPECT_TRUE(HasPixels(*destination, [](int, int y) { return Pixel{y == 0 ? 9.0f : 0}; }));
     EXPECT_FALSE(HasReferencedTiles(*destination) || HasReferencedTiles(*source));
-    EXPECT_EQ(cache.invalidated, std::vector{destination->GetBounds()});
 }
 
 TEST(Driver, LoadsAPendingSourceUnlessToldToSkipIt)
@@ -176,14 +137,12 @@ TEST(Driver, CommitsWholeTilesOfASourceOfTheSameSize)
 {
     auto const source = MakeBitmap(Format::A16, 400, 300, Pixel{9});
     auto const destination = MakeBitmap(Format::A16, 400, 300, Pixel{1});
-    CacheLog const& cache = CacheLog::Attach(*destination);
     PixelRect const rect{100, 0, 300, 10};
     ShareTilesFormatDispatch(*destination, *source, {&rect});
     ShareTilesFormatDispatch(*destination, *MakeBitmap(Format::A16, 200, 150, Pixel{5}));
     *PixelAccessor(*source).MoveTo(0, 0).Get<std::uint16_t>(0) = 3;
 
     EXPECT_TRUE(HasPixels(*destination, [](int x, int y) { return Pixel{x < 384 && y < 256 ? 9.0f : 1}; }));
-    EXPECT_EQ(cache.invalidated, (std::vector<PixelRect>{{0, 0, 384, 256}}));
 }
 
 } // namespace

@@ -1,0 +1,174 @@
+#include "platform/kernel/Trace.h"
+#include "raster/effects/solarise/RasterSolariseCommand.h"
+#include "raster/effects/websafe-dither/RasterWebSafeDitherCommand.h"
+#include "raster/pipeline/driver/KernelAssembly.h"
+#include "tests/raster/gpu/KernelFixture.h"
+#include "tests/support/RasterTest.h"
+
+#include <gmock/gmock.h>
+
+using namespace Raster;
+using namespace Testing;
+
+namespace {
+
+/// Grey pixels, because a run on one of their channels always goes to the CPU.
+class Fallback : public RasterTest
+{
+protected:
+    static Bitmap Grey(Pixel const& pixel) { return MakeBitmap(Format::IA8, 300, 260, pixel); }
+
+    KernelCounts CopyOnDevice(Bitmap const& to, Bitmap const& from, Route const& route = {})
+    {
+        return RunOn(device, [&] { Process(Copy(), to, from, route); });
+    }
+
+    /// The pixels as a kernel sees them.
+    Bitmap ReadOnDevice(Bitmap const& bitmap)
+    {
+        auto copy = Grey({0, 0});
+        EXPECT_EQ(CopyOnDevice(copy, bitmap), OneKernel);
+        return copy;
+    }
+
+    std::shared_ptr<TestDevice> const device = std::make_shared<TestDevice>();
+};
+
+TEST_F(Fallback, TheTwoSidesTakeTurnsRectangleByRectangle)
+{
+    // The same steps on the CPU alone give the expected pixels. Nothing reads the host's until the end.
+    auto const steps = [](Bitmap const& bitmap) {
+        Process(Copy(), bitmap, Grey({10, 20}), {.rect = PixelRect{5, 5, 290, 258}});
+        Process(Copy(), bitmap, Grey({30, 40}), {.channels = 1, .rect = PixelRect{100, 100, 300, 200}});
+        Process(Copy(), bitmap, Grey({50, 60}), {.rect = PixelRect{150, 0, 160, 150}});
+        Process(Copy(), bitmap, Grey({70, 80}), {.channels = 2, .rect = PixelRect{0, 140, 155, 260}});
+        PixelRect const corner{299, 0, 300, 1};
+        ShareTilesFormatDispatch(*bitmap, *Grey({90, 100}), {&corner});
+    };
+    auto const expected = Grey({1, 2});
+    auto const actual = Grey({1, 2});
+    auto const earlier = actual->Clone();
+    steps(expected);
+    EXPECT_EQ(RunOn(device, [&] { steps(actual); }), (KernelCounts{2, 2}));
+    EXPECT_TRUE(SamePixels(*ReadOnDevice(actual), *expected));
+    EXPECT_TRUE(SamePixels(*actual->Clone(), *expected));
+    EXPECT_TRUE(SamePixels(*earlier, *Grey({1, 2})));
+    EXPECT_EQ(device->builds, 1) << "one program serves every size";
+}
+
+TEST_F(Fallback, TheCpuFetchesASourceAndAMaskThatKernelsWrote)
+{
+    auto const source = Grey({0, 0});
+    auto const mask = MakeBitmap(Format::A8, 1, 1, Pixel{0});
+    ASSERT_EQ(CopyOnDevice(source, Grey({10, 20})), OneKernel);
+    ASSERT_EQ(CopyOnDevice(mask, MakeBitmap(Format::A8, 1, 1, Pixel{255})), OneKernel);
+    EXPECT_EQ(source->GetConstTile(0, 0, 0).GetConstBuffer()[0], std::byte{0}) << "the host has not been asked yet";
+
+    auto const result = Grey({1, 2});
+    Process(Copy(), result, source, {.mask = mask, .rect = PixelRect{0, 0, 2, 1}});
+    EXPECT_EQ(PixelAt(*result, 0, 0), (Pixel{10, 20}));
+}
+
+TEST_F(Fallback, ABufferIsEditedBetweenTwoKernels)
+{
+    auto const bitmap = Grey({10, 20});
+    auto const edit = [&] {
+        DynamicBuffer buffer(1, 1, Format::IA8);
+        ProcessIntoBuffer(Copy(), buffer, *bitmap, {});
+        buffer.GetBuffer()[1] = std::byte{99};
+        ProcessRequest request;
+        ProcessEntry(Copy(), *bitmap, buffer, request, {});
+    };
+    EXPECT_EQ(RunOn(device, edit), KernelCounts{.run = 2});
+    EXPECT_EQ(PixelAt(*bitmap, 0, 0), (Pixel{10, 99}));
+}
+
+TEST_F(Fallback, AnAbortedCpuRunStillReachesTheDevice)
+{
+    auto const bitmap = Grey({0, 0});
+    ASSERT_EQ(CopyOnDevice(bitmap, Grey({10, 20})), OneKernel);
+    bool abort = false;
+    auto const setFlag = [](float, void* flag) { Kernel::SetAborted(static_cast<bool*>(flag)); };
+    ProcessContext context{{nullptr, &abort, setFlag, &abort}, 1};
+    EXPECT_EQ(RunOn(device, [&] { ProcessEntry(Copy(), *bitmap, *Grey({30, 40}), context); }), OneDecline);
+    EXPECT_FALSE(SamePixels(*bitmap, *Grey({10, 20})));
+    EXPECT_TRUE(SamePixels(*ReadOnDevice(bitmap), *bitmap));
+}
+
+TEST_F(Fallback, AFailingDeviceLosesNoPixel)
+{
+    for (bool TestDevice::*const ability : {&TestDevice::hasRoom, &TestDevice::launches}) {
+        auto const bitmap = Grey({0, 0});
+        ASSERT_EQ(CopyOnDevice(bitmap, Grey({10, 20})), OneKernel);
+        PixelRect const rect{10, 10, 20, 20};
+        (*device).*ability = false;
+        EXPECT_EQ(CopyOnDevice(bitmap, Grey({30, 40}), {.rect = rect}), OneDecline);
+        (*device).*ability = true;
+        EXPECT_TRUE(HasPixels(*ReadOnDevice(bitmap), [&](int x, int y) {
+            return Inside(rect, x, y) ? Pixel{30, 40} : Pixel{10, 20};
+        }));
+    }
+}
+
+TEST_F(Fallback, AResultFollowsItsBitmapToAnotherDevice)
+{
+    auto const bitmap = Grey({0, 0});
+    ASSERT_EQ(RunOn(std::make_shared<TestDevice>(), [&] { Process(Copy(), bitmap, Grey({10, 20})); }), OneKernel);
+    EXPECT_TRUE(SamePixels(*ReadOnDevice(bitmap), *Grey({10, 20})));
+}
+
+TEST_F(Fallback, WhatTheDeviceCannotTakeIsDoneOnTheCpu)
+{
+    struct CopyWithKernel : Copy
+    {
+        std::optional<OperationKernel> GetKernel(ProcessRun const&) const override { return kernel; }
+        OperationKernel kernel;
+    } operation;
+    auto const copy = [&] {
+        auto const bitmap = Grey({0, 0});
+        auto const counts = RunOn(device, [&] { Process(operation, bitmap, Grey({10, 20})); });
+        EXPECT_TRUE(SamePixels(*bitmap, *Grey({10, 20})));
+        return counts;
+    };
+
+    device->language = HardwareKernelLanguage{2};
+    EXPECT_EQ(copy(), OneDecline);
+    EXPECT_EQ(device->builds, 0);
+    device->language = HardwareKernelLanguage::Macros;
+
+    constexpr int header = 7;
+    operation.kernel.processParams.resize(MaxKernelParameters - header);
+    EXPECT_EQ(copy(), OneKernel);
+    operation.kernel.processParams.push_back(0);
+    EXPECT_EQ(copy(), OneDecline);
+
+    std::string log;
+    Kernel::TraceSession const trace([&](std::string_view text) { log += text; });
+    operation.kernel = {.process = "no_such_type broken;"};
+    EXPECT_EQ(copy(), OneDecline);
+    EXPECT_THAT(log, testing::HasSubstr("no_such_type"));
+    EXPECT_EQ(copy(), OneDecline);
+    EXPECT_EQ(device->builds, 2) << "a failure is remembered";
+}
+
+TEST_F(Fallback, CommandsLiveTheirWholeLifeOnTheDevice)
+{
+    auto const expectAsOnCpu = [&](Counted<DocumentCommand> const& command, KernelCounts const& counts) {
+        auto const expected = MakePattern(Format::RGBA8, 300, 20);
+        auto const actual = expected->Clone();
+        AddLayer(expected);
+        controller->GetQueue().Execute(command->Clone());
+        AddLayer(actual);
+        EXPECT_EQ(RunOn(device, [&] { controller->GetQueue().Execute(command->Clone()); }), counts);
+        EXPECT_TRUE(SamePixels(*actual, *expected));
+
+        AddLayer(MakePattern(Format::RGBA8, 300, 20));
+        EXPECT_GT(RunOn(device, [&] { CheckLifeCycle(command); }).run, 0u);
+    };
+    SelectPixels({250, 3, 270, 9}, 200);
+    expectAsOnCpu(MakeCounted<Commands::RasterSolariseCommand>(), OneKernel);
+    // Its two copies are kernels, and the second writes the layer itself. The dither between them has none.
+    expectAsOnCpu(MakeCounted<Commands::RasterWebSafeDitherCommand>(), {2, 1});
+}
+
+} // namespace

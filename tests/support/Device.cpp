@@ -1,0 +1,62 @@
+#include "tests/support/Device.h"
+
+#include <cstdlib>
+
+namespace Testing {
+namespace {
+
+using namespace Raster;
+
+class SwitchedProgram : public HardwareProgram
+{
+public:
+    SwitchedProgram(std::unique_ptr<HardwareProgram> program, bool const& launches)
+        : m_program(std::move(program)), m_launches(launches)
+    {}
+
+    bool Launch(KernelArguments const& arguments) override { return m_launches && m_program->Launch(arguments); }
+
+private:
+    std::unique_ptr<HardwareProgram> m_program;
+    bool const& m_launches;
+};
+
+} // namespace
+
+void PrepareDeviceEnvironment()
+{
+    constexpr int keepExisting = 0;
+    setenv("POCL_CACHE_DIR", KERNEL_CACHE_FOLDER, keepExisting);
+    // The driver's handler would swallow a division by zero anywhere in the process.
+    setenv("POCL_SIGFPE_HANDLER", "0", keepExisting);
+}
+
+TestDevice::TestDevice()
+{
+    PrepareDeviceEnvironment();
+    m_device = OpenOpenCLDevice();
+    if (!m_device)
+        throw Kernel::Exception("These tests need an OpenCL device; scripts/setup installs one");
+}
+
+std::shared_ptr<HardwareBuffer> TestDevice::CreateBuffer(int width, int height, int pixelSize)
+{
+    return hasRoom ? m_device->CreateBuffer(width, height, pixelSize) : nullptr;
+}
+
+std::unique_ptr<HardwareProgram> TestDevice::Build(std::string const& text)
+{
+    ++builds;
+    auto program = m_device->Build(text);
+    return program ? std::make_unique<SwitchedProgram>(std::move(program), launches) : nullptr;
+}
+
+KernelCounts RunOn(std::shared_ptr<HardwareDevice> const& device, std::function<void()> const& work)
+{
+    KernelCounts const before{Hardware::GetExecutedKernels(), Hardware::GetFailedKernels()};
+    HardwareDeviceSession const session(device);
+    work();
+    return {Hardware::GetExecutedKernels() - before.run, Hardware::GetFailedKernels() - before.declined};
+}
+
+} // namespace Testing

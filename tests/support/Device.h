@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/raster/Hardware.h"
+
+#include <functional>
+#include <ostream>
+
+/// Running pixel work on the real OpenCL device.
+namespace Testing {
+
+/// Points the driver, in this process and its children, at the build tree's cache of compiled kernels.
+void PrepareDeviceEnvironment();
+
+/// The OpenCL device, with faults that can be switched on. Without one the constructor throws, so the test fails.
+class TestDevice : public Raster::HardwareDevice
+{
+public:
+    TestDevice();
+
+    Raster::HardwareKernelLanguage GetKernelLanguage() const override { return language; }
+    std::shared_ptr<Raster::HardwareBuffer> CreateBuffer(int width, int height, int pixelSize) override;
+    std::unique_ptr<Raster::HardwareProgram> Build(std::string const& text) override;
+
+    Raster::HardwareKernelLanguage language = Raster::HardwareKernelLanguage::Macros;
+    bool hasRoom = true;
+    bool launches = true;
+    int builds = 0;
+
+private:
+    std::shared_ptr<Raster::HardwareDevice> m_device;
+};
+
+/// The fall-back gives the right pixels too, so a test of kernels has to look at these.
+struct KernelCounts
+{
+    std::uint64_t run = 0;
+    std::uint64_t declined = 0;
+
+    bool operator==(KernelCounts const&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, KernelCounts const& counts)
+    {
+        return out << counts.run << " run, " << counts.declined << " declined";
+    }
+};
+
+inline constexpr KernelCounts OneKernel{.run = 1};
+inline constexpr KernelCounts OneDecline{.declined = 1};
+
+KernelCounts RunOn(std::shared_ptr<Raster::HardwareDevice> const& device, std::function<void()> const& work);
+
+} // namespace Testing

@@ -1,3 +1,4 @@
+#include "platform/raster/Hardware.h"
 #include "raster/effects/websafe-dither/ErrorDiffusionDither.h"
 #include "raster/effects/websafe-dither/RasterWebSafeDitherCommand.h"
 #include "raster/pipeline/driver/ProcessEntry.h"

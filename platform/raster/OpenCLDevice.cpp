@@ -12,12 +12,12 @@ namespace Raster {
 namespace {
 
 template <class Object>
-using Handle = std::shared_ptr<std::remove_pointer_t<Object>>;
+using ClHandle = std::shared_ptr<std::remove_pointer_t<Object>>;
 
 template <class Object, class Release>
-Handle<Object> Own(Object object, Release release)
+ClHandle<Object> Own(Object object, Release release)
 {
-    return object ? Handle<Object>(object, release) : nullptr;
+    return object ? ClHandle<Object>(object, release) : nullptr;
 }
 
 using Sizes = std::array<std::size_t, 3>;
@@ -28,10 +28,10 @@ constexpr Sizes WorkGroup{64, 1, 1};
 /// What a device's buffers and programs share with it, and may need after it has gone.
 struct Connection
 {
-    Handle<cl_context> context;
-    Handle<cl_command_queue> queue;
+    ClHandle<cl_context> context;
+    ClHandle<cl_command_queue> queue;
 
-    Handle<cl_mem> Allocate(cl_mem_flags flags, std::size_t size, void const* contents = nullptr) const
+    ClHandle<cl_mem> Allocate(cl_mem_flags flags, std::size_t size, void const* contents = nullptr) const
     {
         return Own(clCreateBuffer(context.get(), flags, size, const_cast<void*>(contents), nullptr),
                    clReleaseMemObject);
@@ -41,7 +41,7 @@ struct Connection
 class OpenCLBuffer final : public HardwareBuffer
 {
 public:
-    OpenCLBuffer(Connection connection, Handle<cl_mem> memory, std::size_t width, std::size_t pixelSize)
+    OpenCLBuffer(Connection connection, ClHandle<cl_mem> memory, std::size_t width, std::size_t pixelSize)
         : m_connection(std::move(connection)), m_memory(std::move(memory)), m_width(width), m_pixelSize(pixelSize)
     {}
 
@@ -69,7 +69,7 @@ private:
     }
 
     Connection m_connection;
-    Handle<cl_mem> m_memory;
+    ClHandle<cl_mem> m_memory;
     std::size_t m_width;
     std::size_t m_pixelSize;
 };
@@ -77,7 +77,7 @@ private:
 class OpenCLProgram final : public HardwareProgram
 {
 public:
-    OpenCLProgram(Connection connection, Handle<cl_kernel> kernel)
+    OpenCLProgram(Connection connection, ClHandle<cl_kernel> kernel)
         : m_connection(std::move(connection)), m_kernel(std::move(kernel))
     {}
 
@@ -119,7 +119,7 @@ private:
     }
 
     Connection m_connection;
-    Handle<cl_kernel> m_kernel;
+    ClHandle<cl_kernel> m_kernel;
     Kernel::CriticalSection m_lock; ///< A kernel object holds its arguments, so it serves one launch at a time.
 };
 

@@ -11,6 +11,7 @@ class CORVANE_API CompoundCurveNode : public CurvesNode
     Kernel::Counted<Geometry::PolyCurveDbl const> GetPresentationCurves() const override;
 
 protected:
+    void RenderContent(Renderer::BitmapRenderTarget& target, NodeRenderOptions const& options) const override;
     Kernel::Counted<Node> CloneWithoutChildren() const override
     {
         return Kernel::MakeCounted<CompoundCurveNode>(*this);

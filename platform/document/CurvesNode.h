@@ -76,6 +76,7 @@ public:
 
 protected:
     Kernel::RectT<double> GetOwnVisibleBox(Geometry::Transform const& baseToTarget) const override;
+    void RenderContent(Renderer::BitmapRenderTarget& target, NodeRenderOptions const& options) const override;
 };
 
 /// A shape of freely editable curves.

@@ -38,6 +38,12 @@ void DocumentCommand::RunSubCommand(DocumentCommand& command) const
     command.Do();
 }
 
+void DocumentCommand::Progress(float fraction, void* command)
+{
+    auto const& self = *static_cast<DocumentCommand const*>(command);
+    self.GetDocumentController()->UpdateProgress(self, fraction);
+}
+
 void DocumentCommand::Save(Kernel::OutSerialiser& out) const
 {
     out.SaveType("@Prv"_tag, m_preview);

@@ -53,6 +53,9 @@ class CORVANE_API DocumentCommand : public DomainCommand, public Kernel::Seriali
     virtual bool ShouldStackForMacro() const { return true; }
     virtual bool ShouldPresentInMacro() const { return true; }
 
+    /// A progress function that passes each fraction on to the controller. Its data is the command, as this class.
+    static void Progress(float fraction, void* command);
+
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
 

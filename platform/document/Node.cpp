@@ -133,16 +133,25 @@ Kernel::RectT<double> Node::GetOwnVisibleBox(Geometry::Transform const& baseToTa
     return baseToTarget.ApplyToBox(GetBaseBox());
 }
 
-Kernel::RectT<double> Node::GetVisibleBox(Geometry::Transform const& localToTarget) const
+Node::Boxes Node::MeasureSpreadVisibleBoxes() const
+{
+    Boxes boxes;
+    GetVisibleBox(GetLocalToSpreadTransform(), &boxes);
+    return boxes;
+}
+
+Kernel::RectT<double> Node::GetVisibleBox(Geometry::Transform const& localToTarget, Boxes* measured) const
 {
     auto const baseToTarget = localToTarget * GetTransform();
     auto box = GetOwnVisibleBox(baseToTarget);
     for (auto const list : AllChildLists) {
-        if (list == NodeChildListType::Clip || list == NodeChildListType::Wrap)
+        if (!IsDrawn(list))
             continue;
         for (Node const* child = GetFirstChild(list); child; child = child->m_next)
-            box = Kernel::UniteBoxes(box, child->GetVisibleBox(baseToTarget));
+            box = Kernel::UniteBoxes(box, child->GetVisibleBox(baseToTarget, measured));
     }
+    if (measured)
+        measured->emplace(this, box);
     return box;
 }
 

@@ -7,8 +7,13 @@
 #include "platform/document/TransformInterface.h"
 
 #include <array>
+#include <unordered_map>
 
 class SpreadNode;
+
+namespace Renderer {
+class BitmapRenderTarget;
+}
 
 /// The lists in which a node keeps its children.
 enum class NodeChildListType
@@ -38,6 +43,15 @@ class CORVANE_API Node : public Kernel::Serialisable,
                          public TextWrapInterface
 {
 public:
+    using Boxes = std::unordered_map<Node const*, Kernel::RectT<double>>;
+
+    struct NodeRenderOptions
+    {
+        /// From MeasureSpreadVisibleBoxes, for a target whose logical space is the spread's: a node whose box misses
+        /// the target is skipped with all that it holds.
+        Boxes spreadBoxes;
+    };
+
     ~Node() override;
     Node& operator=(Node const&) = delete;
 
@@ -82,6 +96,12 @@ public:
     Kernel::RectT<double> GetSpreadBaseBox() const { return GetBaseToSpreadTransform().ApplyToBox(GetBaseBox()); }
     /// Holds everything that the node and its descendants draw.
     Kernel::RectT<double> GetSpreadVisibleBox() const { return GetVisibleBox(GetLocalToSpreadTransform()); }
+    /// The same for the node and for each descendant that is drawn, in one walk.
+    Boxes MeasureSpreadVisibleBoxes() const;
+
+    /// Draws the node and its descendants on a target whose transform starts from the node's local space. It shows only
+    /// where all of its clip children do. Several threads may do this at once.
+    void Render(Renderer::BitmapRenderTarget& target, NodeRenderOptions const& options) const;
 
     Kernel::String const& GetDescription() const { return m_description; }
     void SetUserDescription(Kernel::String description) { m_description = std::move(description); }
@@ -118,6 +138,10 @@ protected:
     virtual bool CanBeChildOf(Node const& /*parent*/) const { return true; }
     /// What the node itself draws, without its children, in the space that the matrix takes its base space to.
     virtual Kernel::RectT<double> GetOwnVisibleBox(Geometry::Transform const& baseToTarget) const;
+    /// Draws the node itself and its main children, in base space.
+    virtual void RenderContent(Renderer::BitmapRenderTarget& target, NodeRenderOptions const& options) const;
+    void RenderChildren(Renderer::BitmapRenderTarget& target, NodeRenderOptions const& options,
+                        NodeChildListType list = NodeChildListType::Main) const;
 
 private:
     struct ChildList
@@ -130,7 +154,11 @@ private:
 
     ChildList& GetList(NodeChildListType list) { return m_children[static_cast<std::size_t>(list)]; }
     ChildList const& GetList(NodeChildListType list) const { return m_children[static_cast<std::size_t>(list)]; }
-    Kernel::RectT<double> GetVisibleBox(Geometry::Transform const& localToTarget) const;
+    static bool IsDrawn(NodeChildListType list)
+    {
+        return list != NodeChildListType::Clip && list != NodeChildListType::Wrap;
+    }
+    Kernel::RectT<double> GetVisibleBox(Geometry::Transform const& localToTarget, Boxes* measured = nullptr) const;
 
     Node* m_parent = nullptr;
     Node* m_previous = nullptr;

@@ -22,6 +22,15 @@ Kernel::Counted<Kernel::Notification> InvalidateDocumentNotification::Merge(Kern
     return this;
 }
 
+Kernel::Counted<Kernel::Notification>
+InvalidateDocumentAllNotification::Merge(Kernel::Counted<Kernel::Notification> later)
+{
+    auto merged = InvalidateDocumentNotification::Merge(later);
+    if (merged && CachedInterfaceCast<DocumentNotification>(later)->IsPreview())
+        MarkAsPreview();
+    return merged;
+}
+
 Kernel::Counted<Kernel::Notification> NewSelectionNotification::Merge(Kernel::Counted<Kernel::Notification> later)
 {
     auto const other = CachedInterfaceCast<NewSelectionNotification>(later);

@@ -44,6 +44,9 @@ public:
     virtual bool RequiredForPreviewing() const { return false; }
     virtual bool MustProcessWithoutDocumentLock() const { return false; }
 
+protected:
+    void MarkAsPreview() { m_preview = true; }
+
 private:
     Controller m_controller;
     bool m_preview;
@@ -87,6 +90,18 @@ public:
 private:
     SpreadRects m_rects;
     Kernel::Counted<Selection const> m_selection;
+};
+
+/// The whole document needs redrawing.
+class CORVANE_API InvalidateDocumentAllNotification : public InvalidateDocumentNotification
+{
+public:
+    InvalidateDocumentAllNotification(Controller controller, bool preview)
+        : InvalidateDocumentNotification(std::move(controller), {}, nullptr, preview)
+    {}
+
+    /// Stands for any later invalidation of the document, and is a preview if either is.
+    Kernel::Counted<Kernel::Notification> Merge(Kernel::Counted<Kernel::Notification> later) override;
 };
 
 /// Something about these nodes has changed.

@@ -40,6 +40,7 @@ class CORVANE_API RasterNode : public Node, public MutableRasterInterface
 
 protected:
     Kernel::Counted<Node> CloneWithoutChildren() const override { return Kernel::MakeCounted<RasterNode>(*this); }
+    void RenderContent(Renderer::BitmapRenderTarget& target, NodeRenderOptions const& options) const override;
 
 private:
     Kernel::Counted<Raster::DynamicBitmap> m_bitmap;

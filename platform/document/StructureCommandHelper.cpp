@@ -39,6 +39,12 @@ bool StructureCommandHelper::RemoveFromParent(Node* node, Edit edit)
     return true;
 }
 
+void StructureCommandHelper::RemoveChildren(Node* parent, NodeChildListType list)
+{
+    while (parent && parent->HasChildren(list))
+        RemoveFromParent(parent->GetLastChild(list));
+}
+
 bool StructureCommandHelper::ReplaceNode(Node* node, Node* replacement)
 {
     return node && InsertChildBefore(node->GetParent(), replacement, node) && RemoveFromParent(node);

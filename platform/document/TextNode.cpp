@@ -142,8 +142,8 @@ Kernel::RectT<double> TextNode::GetOwnVisibleBox(Geometry::Transform const& base
     auto const textToTarget = baseToTarget * composed->GetTextScale();
     auto box = CurvesNode::GetOwnVisibleBox(baseToTarget);
     for (auto const& run : composed->MakeGlyphRuns()) {
-        auto const inked = Grow(run.outline->GetBoundingBox(), run.atts->GetLineWeight());
-        box = Kernel::UniteBoxes(box, textToTarget.ApplyToBox(inked));
+        double const reach = run.atts->lineStyle ? run.atts->lineStyle->GetReach(textToTarget) : 0;
+        box = Kernel::UniteBoxes(box, Grow(textToTarget.ApplyToBox(run.outline->GetBoundingBox()), reach));
     }
     return box;
 }

@@ -104,6 +104,7 @@ protected:
     /// Leaves the present flow and becomes the last frame of the other node's.
     void JoinFlowOf(TextNode const& other);
     Kernel::RectT<double> GetOwnVisibleBox(Geometry::Transform const& baseToTarget) const override;
+    void RenderContent(Renderer::BitmapRenderTarget& target, NodeRenderOptions const& options) const override;
 
 private:
     void SetFlow(Kernel::Counted<TextFlow> flow, std::uint32_t place);

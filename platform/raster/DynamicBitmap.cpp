@@ -112,6 +112,14 @@ void DynamicBitmap::ForceDelayLoad(bool const* abort) const
     InvalidateHardwareCache(GetBounds());
 }
 
+void DynamicBitmap::RequirePixels() const
+{
+    ForceDelayLoad();
+    if (IsPendingDelayLoad())
+        throw Kernel::Exception("The pixels of a bitmap cannot be loaded");
+    SyncHostCache();
+}
+
 DynamicBitmap::MipmapListeners DynamicBitmap::GetMipmapListeners() const
 {
     std::lock_guard const lock(m_lock);

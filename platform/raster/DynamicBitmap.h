@@ -69,6 +69,8 @@ class CORVANE_API DynamicBitmap : public DynamicBase, public Kernel::Serialisabl
     bool IsPendingDelayLoad() const;
     /// Blocks until the pixels are there. If they cannot be had, the load stays pending.
     void ForceDelayLoad(bool const* abort = nullptr) const;
+    /// Makes all pixels readable on the host, or throws.
+    void RequirePixels() const;
 
     MipmapMode GetMipmapMode() const { return m_mipmapMode; }
     void SetMipmapMode(MipmapMode mode) { m_mipmapMode = mode; }

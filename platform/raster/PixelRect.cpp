@@ -1,5 +1,7 @@
 #include "platform/raster/PixelRect.h"
 
+#include "platform/raster/Format.h"
+
 #include <cmath>
 
 namespace {
@@ -33,6 +35,15 @@ Raster::PixelRect Raster::Intersection(PixelRect const& a, PixelRect const& b)
     PixelRect const common{std::max(first.left, second.left), std::max(first.top, second.top),
                            std::min(first.right, second.right), std::min(first.bottom, second.bottom)};
     return common.left <= common.right && common.top <= common.bottom ? common : PixelRect{};
+}
+
+Kernel::SizeT<int> Raster::GetVariableTileDimensionsForClipRect(PixelRect const& clip, int bytesPerChannel)
+{
+    constexpr int large = 2 * TileHeight;
+    constexpr int plenty = 64;
+    constexpr int maxRowBytes = 4 * TileRowBytes; // so that a block of deep pixels still fits a processor's cache
+    int const side = (clip.Width() / large) * (clip.Height() / large) >= plenty ? large : TileHeight;
+    return {std::min(side, maxRowBytes / bytesPerChannel), side};
 }
 
 void TransformRectOutward(Raster::PixelRect& rect, Raster::AffineTransform::Params const& matrix, double tolerance)

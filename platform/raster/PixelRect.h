@@ -15,6 +15,10 @@ inline constexpr PixelRect UnsetRect{-2147483647, -2147483647, -2147483647, -214
 /// Either may be inverted. Rectangles that only touch give their shared edge; those that don't meet, (0, 0, 0, 0).
 CORVANE_API PixelRect Intersection(PixelRect const& a, PixelRect const& b);
 
+/// A size for the blocks in which the rectangle is drawn in parallel: whole tiles, and more of them while that leaves
+/// plenty of blocks to share out.
+CORVANE_API Kernel::SizeT<int> GetVariableTileDimensionsForClipRect(PixelRect const& clip, int bytesPerChannel);
+
 inline Kernel::RectT<double> ToBox(PixelRect const& rect)
 {
     return {static_cast<double>(rect.left), static_cast<double>(rect.top), static_cast<double>(rect.right),

@@ -1,0 +1,7 @@
+#include "platform/document/CorvaneController.h"
+
+CorvaneController& CorvaneController::GetInstance()
+{
+    static CorvaneController instance;
+    return instance;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/document/Node.h"
+#include "platform/kernel/Dispatch.h"
+#include "platform/renderer/BitmapRenderTarget.h"
+
+/// A node made ready to be drawn block by block, from several threads at once. The tree must not change meanwhile.
+class CORVANE_API DynamicNodeRenderingEngine
+{
+public:
+    struct Settings
+    {
+        int width = 0;
+        int height = 0;
+        Raster::Format format = Raster::Format::RGBA8;
+        Geometry::Transform spreadToPixels;
+        Renderer::BitmapRenderTarget::Settings target;
+        bool whiteBackground = false; ///< Or else transparent.
+        int maxThreads = Kernel::Dispatch::AllThreads;
+    };
+
+    DynamicNodeRenderingEngine(Kernel::Counted<Node const> root, Settings settings);
+
+    Settings const& GetSettings() const { return m_settings; }
+
+    /// Draws over what the buffer holds. Its first pixel is the engine's pixel `origin`.
+    void Draw(Raster::DynamicBuffer& block, Kernel::PointT<int> origin, bool const* abort = nullptr) const;
+
+private:
+    Kernel::Counted<Node const> m_root;
+    Settings m_settings;
+    Node::NodeRenderOptions m_options;
+};

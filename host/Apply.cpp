@@ -15,14 +15,17 @@ namespace {
 
 using Raster::DynamicBuffer;
 
+/// Not a raster command, but it too leaves one layer.
+constexpr Kernel::ClassUID FlattenIdentifier = "Fltn"_tag;
+
 Kernel::Counted<DocumentCommand> CreateCommand(std::string const& identifier)
 {
     auto const tag = Kernel::ParseTag(identifier);
     auto const* const properties = tag ? Kernel::ClassProperties::Find(*tag) : nullptr;
     if (!properties)
         throw Kernel::Exception("no command has the identifier '" + identifier + "'");
-    auto const command = CachedInterfaceCast<RasterCommand>(properties->CreateObject());
-    if (!command)
+    auto const command = CachedInterfaceCast<DocumentCommand>(properties->CreateObject());
+    if (!CachedInterfaceCast<RasterCommand>(command) && *tag != FlattenIdentifier)
         throw Kernel::Exception("'" + identifier + "' is not a raster command");
     return command;
 }

@@ -89,6 +89,10 @@
 #include "commands/text/SetAnchorDataGUIDCommand.h"
 #include "platform/document/CommandCoverage.h"
 #include "platform/story/OpenTypeFeatureSetting.h"
+#include "raster/effects/flatten/FlattenCommand.h"
+#include "raster/effects/flipcanvas/FlipCanvasCommand.h"
+#include "raster/effects/inflate/InflateUntrustedRasterNodesCommand.h"
+#include "raster/effects/pluginfilter/RasterPluginFilterCommand.h"
 #include "raster/effects/polar/RasterPolarToRectangularCommand.h"
 #include "raster/effects/polar/RasterRectangularToPolarCommand.h"
 #include "raster/effects/solarise/RasterSolariseCommand.h"
@@ -159,9 +163,13 @@ COMMAND("EWSC", 1, EditWrapShapeCommand, DocumentCommand, Announced);
 COMMAND("eltc", 1, EmbedLinkedTextCommand, FormatTextCommand, Silent);
 COMMAND("ExSt", 1, ExportStoryCommand, SelectionCommandBase, Silent);
 COMMAND("FHsC", 1, FillHolesCommand, DocumentCommand, Announced);
+COMMAND("Fltn", 1, FlattenCommand, DocumentCommand, Announced);
+COMMAND("FliC", 1, FlipCanvasCommand, DocumentCommand, Announced);
 COMMAND("InIm", 1, InsertIndexMarkWithNewTopicCommand, DocumentCommand, Announced);
+COMMAND("IURC", 1, InflateUntrustedRasterNodesCommand, SelectionCommandBase, Silent);
 COMMAND("LTRC", 1, LocateTextResourceCommand, SetCurrentSelectionCommand, Announced);
 COMMAND("meac", 1, MoveExportArticlesCommand, DocumentCommand, Silent);
+COMMAND("RpFC", 1, RasterPluginFilterCommand, RasterCommand, Announced);
 COMMAND("PoRR", 1, RasterPolarToRectangularCommand, RasterCommand, Announced);
 COMMAND("RRPo", 1, RasterRectangularToPolarCommand, RasterCommand, Announced);
 COMMAND("Slze", 1, RasterSolariseCommand, RasterCommand, Announced);

@@ -83,6 +83,12 @@ std::shared_ptr<HardwareDevice> Hardware::GetDevice()
     return g_device;
 }
 
+bool Hardware::GetHardwareBroken()
+{
+    auto const device = GetDevice();
+    return device && device->IsBroken();
+}
+
 std::uint64_t Hardware::GetExecutedKernels()
 {
     return g_executedKernels;

@@ -58,6 +58,8 @@ namespace Hardware {
 
 /// That of the innermost session, or null.
 CORVANE_API std::shared_ptr<HardwareDevice> GetDevice();
+/// False also when there is no device.
+CORVANE_API bool GetHardwareBroken();
 
 CORVANE_API std::uint64_t GetExecutedKernels();
 

@@ -4,6 +4,7 @@
 #include "platform/raster/PixelRect.h"
 
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace Raster {
@@ -37,6 +38,8 @@ struct KernelArguments
     std::span<float const> parameters;
     std::shared_ptr<HardwareBuffer> processPixels;
     PixelRect rect; ///< Of the destination.
+    /// Says that the kernel would set every byte of the destination to this, which a device may do in a faster way.
+    std::optional<std::byte> fillByte;
 };
 
 /// A compiled kernel.
@@ -60,6 +63,8 @@ public:
     virtual std::shared_ptr<HardwareBuffer> CreateBuffer(int width, int height, int pixelSize) = 0;
     /// Null when the text doesn't compile; the compiler's log is traced.
     virtual std::unique_ptr<HardwareProgram> Build(std::string const& text) = 0;
+    /// Whether the device cannot finish its work at present, so that results may be missing.
+    virtual bool IsBroken() = 0;
 
     /// Builds each text once, also one that fails.
     HardwareProgram* GetProgram(std::string const& text);

@@ -57,6 +57,14 @@ public:
         return Transfer(clEnqueueReadBufferRect, rect, pixels);
     }
 
+    bool Fill(std::byte value, std::size_t rows)
+    {
+        cl_command_queue const queue = m_connection.queue.get();
+        return clEnqueueFillBuffer(queue, Get(), &value, sizeof value, 0, rows * m_width * m_pixelSize, 0, nullptr,
+                                   nullptr) == CL_SUCCESS &&
+               clFinish(queue) == CL_SUCCESS;
+    }
+
 private:
     template <class Enqueue, class Byte>
     bool Transfer(Enqueue enqueue, PixelRect const& rect, Byte* pixels) const
@@ -83,6 +91,10 @@ public:
 
     bool Launch(KernelArguments const& arguments) override
     {
+        if (arguments.fillByte) {
+            auto* const destination = dynamic_cast<OpenCLBuffer*>(arguments.destination.buffer.get());
+            return destination && destination->Fill(*arguments.fillByte, arguments.destination.height);
+        }
         auto const parameters = m_connection.Allocate(CL_MEM_READ_ONLY | CL_MEM_COPY_HOST_PTR,
                                                       arguments.parameters.size_bytes(), arguments.parameters.data());
         std::size_t const groups = (arguments.rect.Width() + WorkGroup[0] - 1) / WorkGroup[0];
@@ -129,6 +141,7 @@ public:
     OpenCLDevice(cl_device_id device, Connection connection) : m_device(device), m_connection(std::move(connection)) {}
 
     HardwareKernelLanguage GetKernelLanguage() const override { return HardwareKernelLanguage::Macros; }
+    bool IsBroken() override { return clFinish(m_connection.queue.get()) != CL_SUCCESS; }
 
     std::shared_ptr<HardwareBuffer> CreateBuffer(int width, int height, int pixelSize) override
     {

@@ -96,6 +96,15 @@ TEST_F(HostApply, UsesTheDeviceOnRequestAndSaysWhenThereIsNone)
     EXPECT_FALSE(std::filesystem::exists(folder / "none.png"));
 }
 
+TEST_F(HostApply, FlattensALayerToTheSamePixels)
+{
+    auto const input = MakeNoise(Format::LAB16, 5, 3);
+    WriteRaw("in", input);
+    ASSERT_TRUE(Apply("Fltn in out --raw LAB16:5x3")) << printed;
+    EXPECT_THAT(printed, testing::HasSubstr("Flatten document: "));
+    EXPECT_TRUE(SamePixels(*ToBitmap(ImageFile::ReadRaw(folder / "out", 5, 3, Format::LAB16)), *input));
+}
+
 TEST_F(HostApply, ExplainsBadInputAndWritesNothing)
 {
     WritePng("in.png", MakeNoise(Format::RGBA8, 8, 8));

@@ -20,10 +20,12 @@ public:
     Raster::HardwareKernelLanguage GetKernelLanguage() const override { return language; }
     std::shared_ptr<Raster::HardwareBuffer> CreateBuffer(int width, int height, int pixelSize) override;
     std::unique_ptr<Raster::HardwareProgram> Build(std::string const& text) override;
+    bool IsBroken() override { return brokenReports-- > 0 || m_device->IsBroken(); }
 
     Raster::HardwareKernelLanguage language = Raster::HardwareKernelLanguage::Macros;
     bool hasRoom = true;
     bool launches = true;
+    int brokenReports = 0; ///< How often it is still to say that it is broken.
     int builds = 0;
 
 private:

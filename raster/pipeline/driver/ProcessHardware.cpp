@@ -27,7 +27,8 @@ std::optional<KernelArguments> RetainBuffers(ProcessRun const& run, OperationKer
                               .secondaryMask = unused,
                               .sampler = unused,
                               .processPixels = unused.buffer,
-                              .rect = run.rect};
+                              .rect = run.rect,
+                              .fillByte = kernel.fillByte};
     if (run.source) {
         arguments.source = run.source->RetainHardwareBuffer(device);
     } else {

@@ -22,6 +22,8 @@ struct OperationKernel
     /// For a run without a source: the one pixel that is read everywhere, in the destination's format, with its
     /// samples side by side.
     std::span<std::byte const> sourcePixel;
+    /// For a run that sets every byte of its destination to the same value.
+    std::optional<std::byte> fillByte;
 };
 
 } // namespace Raster

@@ -1,0 +1,124 @@
+#include "raster/effects/pluginfilter/RasterPluginFilterCommand.h"
+
+#include "raster/effects/ApplyRasterEffect.h"
+#include "raster/pipeline/driver/ProcessEntry.h"
+
+namespace Commands {
+namespace {
+
+using Raster::PixelRect;
+
+/// Plug-ins get the same pieces whatever the format.
+constexpr int TileSide = 256;
+
+/// The rectangle comes from the plug-in, so it may be inverted or wider than an int can say.
+bool FitsBuffer(PixelRect const& rect)
+{
+    auto const box = Raster::ToBox(rect);
+    return std::min(box.Width(), box.Height()) >= 0 &&
+           std::max(box.Width(), box.Height()) <= Raster::DynamicBuffer::MaxDimension;
+}
+
+/// One pass of a plug-in over one bitmap. Input always comes from the untouched source, so that a margin never holds
+/// pixels that are already filtered.
+class PluginTileRun
+{
+public:
+    PluginTileRun(Kernel::Counted<Raster::RasterFilterPlugin> const& plugin, Raster::DynamicBitmap const& source,
+                  RasterCommand& command)
+        : m_session(plugin), m_parallel(plugin->SupportsParallelTiles()), m_source(source), m_command(command),
+          m_columns((source.GetWidth() + TileSide - 1) / TileSide),
+          m_tileCount(m_columns * ((source.GetHeight() + TileSide - 1) / TileSide))
+    {}
+
+    /// Null when any part of the work fails.
+    Kernel::Counted<Raster::DynamicBitmap const> Filter()
+    {
+        if (!m_session.Configure(m_source.GetFormat(), m_source.GetWidth(), m_source.GetHeight()))
+            return nullptr;
+        m_result->Create(m_source.GetWidth(), m_source.GetHeight(), m_source.GetFormat());
+        auto const runTile = [this](unsigned long long index) {
+            if (!m_failed && !FilterPluginTile(static_cast<int>(index)))
+                m_failed = true;
+        };
+        Kernel::Dispatch::DispatchParallelFor(m_tileCount, runTile, m_parallel ? Kernel::Dispatch::AllThreads : 1);
+        return m_failed ? nullptr : m_result;
+    }
+
+private:
+    bool FilterPluginTile(int index)
+    {
+        int const left = index % m_columns * TileSide;
+        int const top = index / m_columns * TileSide;
+        auto const rect = Raster::Intersection({left, top, left + TileSide, top + TileSide}, m_source.GetBounds());
+        auto const needed = m_session.MeasureRequiredInput(rect);
+        if (!FitsBuffer(needed))
+            return false;
+
+        Raster::DynamicBuffer input(needed.Width(), needed.Height(), m_source.GetFormat());
+        auto const place = Raster::ToBox(needed);
+        if (!ProcessIntoBuffer(Raster::Copy(), input, m_source, {place.left, place.top}))
+            return false;
+        input.SyncHostCache();
+
+        Raster::DynamicBuffer output(rect.Width(), rect.Height(), m_source.GetFormat());
+        if (!m_session.FilterOutput(needed, rect, input.GetBuffer().data(), output.GetBuffer().data()))
+            return false;
+        WriteBack(output, rect);
+        return true;
+    }
+
+    void WriteBack(Raster::DynamicBuffer const& output, PixelRect const& rect)
+    {
+        std::lock_guard const lock(m_lock);
+        Raster::ProcessRequest request{&rect};
+        auto const place = Raster::ToBox(rect);
+        ProcessEntry(Raster::Copy(), *m_result, output, request, {-place.left, -place.top});
+        RasterCommand::Progress(static_cast<float>(++m_finished) / static_cast<float>(m_tileCount), &m_command);
+    }
+
+    Raster::RasterFilterPlugin::Session m_session;
+    bool const m_parallel;
+    Raster::DynamicBitmap const& m_source;
+    RasterCommand& m_command;
+    int const m_columns;
+    int const m_tileCount;
+    std::atomic<bool> m_failed{false};
+
+    Kernel::CriticalSection m_lock; ///< Guards the members below.
+    Kernel::Counted<Raster::DynamicBitmap> m_result = Kernel::MakeCounted<Raster::DynamicBitmap>();
+    int m_finished = 0;
+};
+
+} // namespace
+
+Kernel::LocalisedString RasterPluginFilterCommand::GetDescription() const
+{
+    return Kernel::LocalisedString::CreateFakeFromString(m_plugin ? m_plugin->GetDisplayName() : Kernel::String());
+}
+
+Kernel::Counted<DocumentCommand> RasterPluginFilterCommand::Clone() const
+{
+    return Kernel::MakeCounted<RasterPluginFilterCommand>(m_plugin);
+}
+
+PixelRect RasterPluginFilterCommand::DoEffect(Kernel::NonCounted<MutableRasterInterface> layer)
+{
+    if (!m_plugin)
+        return {};
+    auto const controller = GetDocumentController();
+    auto const source = layer->GetBitmap()->Clone();
+
+    DomainWriterUnlockSession unlock(controller);
+    auto const filtered = PluginTileRun(m_plugin, *source, *this).Filter();
+    unlock.Acquire();
+    if (!filtered)
+        return {};
+
+    // Under a selection too, the whole bitmap is filtered and reported as changed.
+    Raster::ProcessRequest request;
+    ApplyRasterEffect(Raster::Copy(), *controller, *filtered, *layer, request);
+    return filtered->GetBounds();
+}
+
+} // namespace Commands

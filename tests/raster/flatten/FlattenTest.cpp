@@ -1,0 +1,143 @@
+#include "platform/kernel/Trace.h"
+#include "raster/effects/flatten/FlattenCommand.h"
+#include "tests/support/RasterTest.h"
+
+#include <cmath>
+
+using Commands::FlattenCommand;
+using Geometry::Transform;
+using namespace Raster;
+using namespace Testing;
+
+namespace {
+
+Pixel const Red{255, 0, 0, 255};
+Pixel const Blue{0, 0, 255, 255};
+Pixel const Nothing{0, 0, 0, 0};
+
+class Flatten : public RasterTest
+{
+protected:
+    Flatten() : RasterTest({0, 0, 100.9, 50.2}) {}
+
+    void AddRedAndBlue()
+    {
+        auto const red = AddRectangle(spread, "red", {10, 10, 30, 30});
+        red->SetBrushFillDescriptor(MakeCounted<Renderer::FillDescriptor>(Renderer::Colour{1, 0, 0}));
+        AddRectangle(spread, "blue", {20, 20, 40, 40})
+            ->SetBrushFillDescriptor(MakeCounted<Renderer::FillDescriptor>(Renderer::Colour{0, 0, 1}));
+        Select({red});
+    }
+
+    RasterNode const& GetResult() const { return dynamic_cast<RasterNode const&>(*spread->GetFirstChild()); }
+
+    std::string traced;
+    Kernel::TraceSession trace{[this](std::string_view text) { traced = text; }};
+};
+
+TEST_F(Flatten, ReplacesTheSpreadsChildrenByOneSelectedLayer)
+{
+    AddRedAndBlue();
+    bool locked = true;
+    controller->SetProgressListener([&](DomainCommand const&, float) { locked = controller->IsWriterLocked(); });
+    CheckLifeCycle(MakeCounted<FlattenCommand>());
+
+    EXPECT_FALSE(locked);
+    EXPECT_THAT(traced, testing::MatchesRegex("Flatten = [0-9.]+ms\r\n"));
+    EXPECT_EQ(NotificationNames(), (Strings{"DocumentStructureChanged", "InvalidateDocumentAll", "NewSelection"}));
+    EXPECT_EQ(controller->GetSelection()->GetNodes(), spread->GetChildren());
+    EXPECT_EQ(GetResult().GetRasterBoundingBox(), (PixelRect{0, 0, 100, 50}));
+    EXPECT_TRUE(HasPixels(*GetResult().GetBitmap(), [](int x, int y) {
+        return Inside({20, 20, 40, 40}, x, y) ? Blue : Inside({10, 10, 30, 30}, x, y) ? Red : Nothing;
+    }));
+
+    Undo();
+    EXPECT_EQ(Tree(), "red blue");
+    EXPECT_EQ(FindNotification<NewSelectionNotification>()->GetCurrent(), controller->GetSelection());
+}
+
+TEST_F(Flatten, KeepsEveryBitOfALayerInEachColourFormat)
+{
+    spread->SetPages({0, 0, 300, 260}, 1);
+    for (FormatInfo const& format : Formats) {
+        if (format.IsAlphaOnly())
+            continue;
+        SCOPED_TRACE(format.name);
+        auto const noise = MakeNoise(format.format, 300, 260);
+        controller->SetFormat(format.format);
+        AddLayer(noise);
+        Execute<FlattenCommand>();
+        EXPECT_TRUE(SamePixels(*GetResult().GetBitmap(), *noise));
+        spread->GetFirstChild()->RemoveFromParent();
+    }
+}
+
+TEST_F(Flatten, ArtworkStaysInPlaceOnAnOffsetSpread)
+{
+    AddRedAndBlue();
+    spread->SetPages({15, 5, 45, 45}, 1);
+    for (Transform const& placement : {Transform(), Transform::Translation(-15, -5), Transform::Translation(70, 3)}) {
+        spread->SetTransform(placement);
+        Execute<FlattenCommand>();
+        EXPECT_EQ(GetResult().GetLocalBaseBox(), spread->GetBaseBox());
+        EXPECT_EQ(PixelAt(*GetResult().GetBitmap(), 0, 5), Red);
+        EXPECT_EQ(PixelAt(*GetResult().GetBitmap(), 24, 34), Blue);
+        EXPECT_EQ(PixelAt(*GetResult().GetBitmap(), 25, 34), Nothing);
+        Undo();
+    }
+}
+
+TEST_F(Flatten, LeavesTheDocumentAloneWhenThereCanBeNoPicture)
+{
+    AddRedAndBlue();
+    std::pair<Format, double> const cases[]{{Format::A8, 10},     {Format::AF, 10},      {Format::RGBA8, 0.9},
+                                            {Format::RGBA8, 1e6}, {Format::RGBA8, 1e30}, {Format::RGBA8, std::nan("")}};
+    for (auto const& [format, width] : cases) {
+        controller->SetFormat(format);
+        spread->SetPages({0, 0, width, 10}, 1);
+        EXPECT_EQ(Execute<FlattenCommand>(), Outcome::NotStacked);
+        EXPECT_EQ(Tree(), "red blue");
+    }
+
+    spread->SetPages({0, 0, 10, 10}, 1);
+    AddLayer(MakePattern(Format::RGBA8, 4, 4))->GetMutableBitmap()->SetDelayLoader([](bool const*) { return nullptr; });
+    EXPECT_THROW(Execute<FlattenCommand>(), Kernel::Exception);
+    EXPECT_EQ(Tree(), "red blue layer");
+}
+
+TEST_F(Flatten, DamagedOrReusedStoredCommandsLoseNothing)
+{
+    AddRedAndBlue();
+    auto const before = Snapshot();
+    auto const stray = MakeCounted<GroupNode>();
+    auto const load = [&](Counted<Node> const& flattened) {
+        return LoadWithFields(FlattenCommand::GetTypeClassProperties(), [&](Kernel::OutSerialiser& out) {
+            SaveObjectProperty(out, "NewN"_tag, flattened);
+            SaveObjectArrayProperty(out, "OldN"_tag, std::vector<Counted<Node>>{nullptr, stray});
+        });
+    };
+
+    auto const withoutLayer = load(MakeCounted<GroupNode>());
+    withoutLayer->Undo();
+    withoutLayer->Redo();
+    load(MakeCounted<RasterNode>())->Undo();
+    Execute(load(MakeCounted<RasterNode>()));
+    Undo();
+    EXPECT_TRUE(Snapshot() == before);
+
+    auto const withEmptyEntry = load(MakeCounted<RasterNode>());
+    withEmptyEntry->Redo();
+    withEmptyEntry->Undo();
+    EXPECT_EQ(spread->CountChildren(), 1u);
+}
+
+TEST_F(Flatten, InvalidatingAllStandsForOtherInvalidations)
+{
+    auto const all = MakeCounted<InvalidateDocumentAllNotification>(controller, false);
+    EXPECT_FALSE(all->Merge(MakeCounted<DocumentStructureChangedNotification>(controller, true)));
+    EXPECT_FALSE(all->IsPreview());
+    EXPECT_EQ(all->Merge(MakeCounted<InvalidateDocumentNotification>(controller, SpreadRects(), nullptr, true)), all);
+    EXPECT_TRUE(all->IsPreview());
+}
+
+} // namespace

@@ -1,34 +1,28 @@
 #include "commands/settings/SetArtboardPropertiesCommand.h"
-#include "examples/Tour.h"
+#include "examples/Drawing.h"
 
 namespace {
 
-template <class N, class... Arguments>
-Node& Add(Node& parent, char const* name, Arguments... arguments)
-{
-    auto const node = Kernel::MakeCounted<N>(arguments...);
-    node->SetUserDescription(name);
-    parent.AddChildBack(NodeChildListType::Main, node);
-    return *node;
-}
-
-void Play(std::filesystem::path const&)
+void Play(std::filesystem::path const& outputFolder)
 {
     using Box = Kernel::RectT<double>;
-    auto const controller = DocumentController::Create({0, 0, 400, 400});
+    auto const controller = DocumentController::Create({-30, -30, 300, 300});
     Node& spread = *controller->GetCurrentSpread();
-    Node& cover = Add<ArtboardNode>(spread, "cover", Box{0, 0, 100, 100});
-    Add<ShapeNode>(cover, "logo", ShapeNode::Kind::Ellipse, Box{40, 40, 60, 60});
-    Add<ArtboardNode>(spread, "beside", Box{150, 0, 250, 100});
-    Add<ArtboardNode>(spread, "diagonal", Box{150, 150, 250, 250});
+    auto& cover = Add<ArtboardNode>(spread, "cover", Box{0, 0, 100, 100});
+    Paint(cover, {1, 0.9f, 0.6f}, 2);
+    Paint(Add<ShapeNode>(cover, "logo", ShapeNode::Kind::Ellipse, Box{40, 40, 60, 60}), {0.8f, 0.1f, 0.1f});
+    Paint(Add<ArtboardNode>(spread, "beside", Box{150, 0, 250, 100}), {0.8f, 0.9f, 1}, 2);
+    Paint(Add<ArtboardNode>(spread, "diagonal", Box{150, 150, 250, 250}), {0.8f, 1, 0.8f}, 2);
     controller->SetSelection(Selection::CreateWithSingleObject(&cover));
     PrintTree("Three artboards, 50 apart", *controller);
+    DrawDocument(*controller, outputFolder / "artboards-before.png");
 
     auto const resize = Kernel::MakeCounted<Commands::SetArtboardPropertiesCommand>();
     resize->SetDimensions({120, 120});
     resize->SetAnchorType(SpatialAnchor::Centre);
     controller->GetQueue().Execute(resize);
     PrintTree("The cover resized about its centre; the others make room", *controller);
+    DrawDocument(*controller, outputFolder / "artboards-after.png");
     controller->GetQueue().Undo();
     PrintTree("After undo", *controller);
 }

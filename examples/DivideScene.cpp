@@ -1,5 +1,5 @@
 #include "commands/shapes/DivideShapesCommand.h"
-#include "examples/Tour.h"
+#include "examples/Drawing.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ Kernel::Counted<Node> MakeWord(char const* text)
     return word;
 }
 
-void Play(std::filesystem::path const&)
+void Play(std::filesystem::path const& outputFolder)
 {
     auto const controller = DocumentController::Create({0, 0, 200, 100});
     std::vector const nodes{MakeCircle(10, {1, 0, 0}, "red"), MakeCircle(60, {0, 0, 1}, "blue"), MakeWord("Cut")};
@@ -32,10 +32,12 @@ void Play(std::filesystem::path const&)
         controller->GetCurrentSpread()->AddChildBack(NodeChildListType::Main, node);
     controller->SetSelection(Selection::CreateWithNodes(nodes));
     PrintTree("Two circles and a word", *controller);
+    DrawDocument(*controller, outputFolder / "divide-before.png", /*zoom*/ 3);
 
     constexpr bool retainAll = false;
     controller->GetQueue().Execute(MakeCounted<Commands::DivideShapesCommand>(retainAll));
     PrintTree("Divided", *controller);
+    DrawDocument(*controller, outputFolder / "divide-after.png", /*zoom*/ 3);
     controller->GetQueue().Undo();
     PrintTree("After undo", *controller);
 }

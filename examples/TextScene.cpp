@@ -1,7 +1,7 @@
 #include "commands/index/DeleteIndexTopicCommand.h"
 #include "commands/index/InsertIndexMarkWithNewTopicCommand.h"
 #include "commands/text/CreateCustomFieldFromTextCommand.h"
-#include "examples/Tour.h"
+#include "examples/Drawing.h"
 #include "platform/stock/SetCustomFieldValueCommand.h"
 #include "platform/story/IndexMarkGlyph.h"
 
@@ -54,14 +54,16 @@ void PlayIndex(Kernel::Counted<DocumentController> const& controller, Kernel::Co
     PrintText("After undo", *frame);
 }
 
-void Play(std::filesystem::path const&)
+void Play(std::filesystem::path const& outputFolder)
 {
     auto const controller = DocumentController::Create({0, 0, 200, 100});
     auto const frame = MakeCounted<FrameTextNode>(Kernel::RectT<double>{10, 10, 190, 90});
     frame->SetText(Story::GlyphString("The survey found twelve owls."));
     controller->GetCurrentSpread()->AddChildBack(NodeChildListType::Main, frame);
     PrintText("A text frame", *frame);
+    DrawDocument(*controller, outputFolder / "field-before.png", /*zoom*/ 3);
     PlayField(*controller, frame);
+    DrawDocument(*controller, outputFolder / "field-after.png", /*zoom*/ 3);
     PlayIndex(controller, frame);
 }
 

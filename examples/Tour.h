@@ -15,5 +15,15 @@ public:
     Scene(int position, char const* title, Play play);
 };
 
+/// Makes a named node the last of the parent's children.
+template <class N, class... Arguments>
+N& Add(Node& parent, char const* name, Arguments... arguments)
+{
+    auto const node = Kernel::MakeCounted<N>(arguments...);
+    node->SetUserDescription(name);
+    parent.AddChildBack(NodeChildListType::Main, node);
+    return *node;
+}
+
 /// Prints the current spread's tree under a heading; selected nodes are starred.
 void PrintTree(std::string_view heading, DocumentController const& controller);

@@ -1,39 +1,34 @@
 #include "commands/shapes/UngroupAllNodesCommand.h"
-#include "examples/Tour.h"
-#include "platform/document/CurvesNode.h"
+#include "examples/Drawing.h"
 #include "platform/document/GroupNode.h"
 #include "platform/document/Storage.h"
 
 namespace {
 
-Node& Add(Node& parent, Kernel::Counted<Node> const& node, char const* name)
+void AddSquare(Node& parent, char const* name, double left, Renderer::Colour colour)
 {
-    node->SetUserDescription(name);
-    parent.AddChildBack(NodeChildListType::Main, node);
-    return *node;
+    Paint(Add<ShapeNode>(parent, name, ShapeNode::Kind::Rectangle, Kernel::RectT<double>{left, 0, left + 10, 10}),
+          colour);
 }
 
-Kernel::Counted<Node> MakeSquare(double left)
-{
-    return Kernel::MakeCounted<ShapeNode>(ShapeNode::Kind::Rectangle, Kernel::RectT<double>{left, 0, left + 10, 10});
-}
-
-void Play(std::filesystem::path const&)
+void Play(std::filesystem::path const& outputFolder)
 {
     auto const controller = DocumentController::Create({0, 0, 200, 100});
-    Node& outer = Add(*controller->GetCurrentSpread(), Kernel::MakeCounted<GroupNode>(), "outer");
+    Node& outer = Add<GroupNode>(*controller->GetCurrentSpread(), "outer");
     outer.SetTransform(Geometry::Transform::Translation(10, 0));
-    Add(outer, MakeSquare(0), "a");
-    Node& inner = Add(outer, Kernel::MakeCounted<GroupNode>(), "inner");
+    AddSquare(outer, "a", 0, {1, 0, 0});
+    Node& inner = Add<GroupNode>(outer, "inner");
     inner.SetTransform(Geometry::Transform::Scale(2, 2));
-    Add(inner, MakeSquare(10), "b");
-    Add(inner, MakeSquare(25), "c");
+    AddSquare(inner, "b", 10, {0, 1, 0});
+    AddSquare(inner, "c", 25, {0, 0, 1});
     controller->SetSelection(Selection::CreateWithSingleObject(&outer));
     PrintTree("Nested groups", *controller);
+    DrawDocument(*controller, outputFolder / "ungroup-before.png", /*zoom*/ 3);
 
     auto& queue = controller->GetQueue();
     queue.Execute(Kernel::MakeCounted<Commands::UngroupAllNodesCommand>());
     PrintTree("After ungroup all", *controller);
+    DrawDocument(*controller, outputFolder / "ungroup-after.png", /*zoom*/ 3);
     queue.Undo();
     PrintTree("After undo", *controller);
     queue.Redo();

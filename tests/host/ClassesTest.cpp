@@ -1,4 +1,5 @@
 #include "platform/kernel/Serialisable.h"
+#include "platform/kernel/Stream.h"
 #include "tests/host/HostProcess.h"
 
 #include <gmock/gmock.h>
@@ -13,8 +14,9 @@ TEST(Host, ListsTheClassesInOrder)
 {
     auto const result = RunHost("classes");
     EXPECT_EQ(result.status, 0);
-    EXPECT_THAT(result.output, HasSubstr("UANC 1 SelectionCommandBase UngroupAllNodesCommand\n"
-                                         "UGNC 1 SelectionCommandBase UngroupNodesCommand\n"));
+    // Stored histories depend on every line of this file.
+    auto const expected = Kernel::File::ReadAll(EXPECTED_CLASSES).value();
+    EXPECT_EQ(result.output, std::string(expected.begin(), expected.end()));
 }
 
 TEST(Host, ExplainsAWrongArgumentOrAMissingLibrary)

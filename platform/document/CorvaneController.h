@@ -1,15 +1,25 @@
 #pragma once
 
-#include "platform/kernel/Export.h"
+#include "platform/kernel/Notification.h"
 #include "platform/raster/ResamplerType.h"
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 
 /// What belongs to the application rather than to one document. Safe to use from several threads.
 class CORVANE_API CorvaneController
 {
 public:
+    using Listener = std::function<void(Kernel::Counted<Kernel::Notification> const&)>;
+
     static CorvaneController& GetInstance();
+
+    /// The listener hears one notification at a time, in order, on the thread that posts it. A command may be waiting
+    /// for it, so it must not use that document's queue.
+    void SetNotificationListener(Listener listener);
+    /// For news that cannot wait for a command's Notify. Call it without the writer lock.
+    void PostNotification(Kernel::Counted<Kernel::Notification> const& notification);
 
     /// How the user wants enlarged bitmaps drawn.
     Raster::ResamplerType GetUpViewResamplerType() const { return m_upViewResampler; }
@@ -19,4 +29,6 @@ private:
     CorvaneController() = default;
 
     std::atomic<Raster::ResamplerType> m_upViewResampler{Raster::ResamplerType::Bilinear};
+    std::recursive_mutex m_listenerMutex;
+    Listener m_listener;
 };

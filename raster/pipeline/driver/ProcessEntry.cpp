@@ -44,6 +44,13 @@ void ShareTiles(DynamicBitmap& destination, DynamicBitmap const& source, PixelRe
     destination.InvalidateHardwareCache(touched);
 }
 
+template <class Sample>
+Kernel::Counted<TileStorage> CreateFullTile(Sample)
+{
+    std::vector<Sample> const samples(TileBytes / sizeof(Sample), FullValue<Sample>);
+    return Kernel::MakeCounted<TileStorage>(std::as_bytes(std::span(samples)).data());
+}
+
 } // namespace
 
 void ProcessEntry(Operation const& operation, DynamicBitmap& destination, DynamicBitmap const& source,
@@ -86,6 +93,16 @@ void ShareTilesFormatDispatch(DynamicBitmap& destination, DynamicBitmap const& s
         ShareTiles(destination, pixels, request.GetRect(destination));
     };
     WriteBitmap(destination, request, [&] { ProcessEntrySource(source, 0, request, step); });
+}
+
+void ResetBitmapRegion(DynamicBitmap& bitmap, ProcessRequest const& request)
+{
+    WriteBitmap(bitmap, request, [&] {
+        auto const full = VisitSampleType(bitmap.GetFormatInfo(), [](auto zero) { return CreateFullTile(zero); });
+        for (Tile& tile : bitmap.GetTiles())
+            tile.SetStorage(full);
+        bitmap.InvalidateHardwareCache(bitmap.GetBounds());
+    });
 }
 
 } // namespace Raster

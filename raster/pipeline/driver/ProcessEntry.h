@@ -28,4 +28,7 @@ CORVANE_API bool ProcessIntoBuffer(Operation const& operation, DynamicBuffer& de
 CORVANE_API void ShareTilesFormatDispatch(DynamicBitmap& destination, DynamicBitmap const& source,
                                           ProcessRequest const& request = {});
 
+/// Makes every sample of the bitmap full, whatever the request's rectangle, at the cost of a single tile.
+CORVANE_API void ResetBitmapRegion(DynamicBitmap& bitmap, ProcessRequest const& request);
+
 } // namespace Raster

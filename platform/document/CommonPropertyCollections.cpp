@@ -1,0 +1,13 @@
+#include "platform/document/CommonPropertyCollections.h"
+
+namespace CommonPropertyCollections {
+
+std::unique_ptr<Kernel::MutablePropertyCollectionSession> MakeMutableSession(Kernel::IDTag collection)
+{
+    static Kernel::PropertyCollection generations;
+    if (collection != tagCollectionGenerationsUID)
+        return nullptr;
+    return std::make_unique<Kernel::MutablePropertyCollectionSession>(generations);
+}
+
+} // namespace CommonPropertyCollections

@@ -87,6 +87,9 @@
 #include "commands/text/LocateTextResourceCommand.h"
 #include "commands/text/RenameCustomFieldCommand.h"
 #include "commands/text/SetAnchorDataGUIDCommand.h"
+#include "inference/GenerateImageNodeCommand.h"
+#include "inference/GenerateVectorNodeCommand.h"
+#include "inference/RemoveBGCommand.h"
 #include "platform/document/CommandCoverage.h"
 #include "platform/story/OpenTypeFeatureSetting.h"
 #include "raster/effects/flatten/FlattenCommand.h"
@@ -165,6 +168,8 @@ COMMAND("ExSt", 1, ExportStoryCommand, SelectionCommandBase, Silent);
 COMMAND("FHsC", 1, FillHolesCommand, DocumentCommand, Announced);
 COMMAND("Fltn", 1, FlattenCommand, DocumentCommand, Announced);
 COMMAND("FliC", 1, FlipCanvasCommand, DocumentCommand, Announced);
+COMMAND("GINC", 1, GenerateImageNodeCommand, AddChildNodesCommand, Announced);
+COMMAND("GVNC", 1, GenerateVectorNodeCommand, AddChildNodesCommand, Announced);
 COMMAND("InIm", 1, InsertIndexMarkWithNewTopicCommand, DocumentCommand, Announced);
 COMMAND("IURC", 1, InflateUntrustedRasterNodesCommand, SelectionCommandBase, Silent);
 COMMAND("LTRC", 1, LocateTextResourceCommand, SetCurrentSelectionCommand, Announced);
@@ -174,6 +179,7 @@ COMMAND("PoRR", 1, RasterPolarToRectangularCommand, RasterCommand, Announced);
 COMMAND("RRPo", 1, RasterRectangularToPolarCommand, RasterCommand, Announced);
 COMMAND("Slze", 1, RasterSolariseCommand, RasterCommand, Announced);
 COMMAND("WSDC", 1, RasterWebSafeDitherCommand, RasterCommand, Announced);
+COMMAND("RmBG", 1, RemoveBGCommand, RasterCommand, Announced);
 COMMAND("RCSS", 1, RemoveCssFileCommand, DocumentCommand, Silent);
 COMMAND("rcfc", 1, RenameCustomFieldCommand, DocumentCommand, Announced);
 COMMAND("rnac", 1, RenameExportArticleCommand, DocumentCommand, Silent);

@@ -23,7 +23,8 @@ bool IsEligible(CurvesNode const& shape, bool removeInternalLines)
 
 void AddShapes(Node& node, bool removeInternalLines, Shapes& shapes)
 {
-    if (!node.IsVisible() || CachedInterfaceCast<TextFrameInterface>(&node))
+    // An artboard has no holes, and replacing it would take all its contents away.
+    if (!node.IsVisible() || node.IsArtboard() || CachedInterfaceCast<TextFrameInterface>(&node))
         return;
     if (auto* const shape = CachedInterfaceCast<CurvesNode>(&node)) {
         if (IsEligible(*shape, removeInternalLines))

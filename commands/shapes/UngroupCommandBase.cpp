@@ -10,7 +10,10 @@ void UngroupCommandBase::Do()
 {
     m_collected.emplace();
     SelectionCommand::Do();
-    m_selections.Select(*this, m_collected->CloneImmutable());
+    auto children = m_collected->CloneImmutable()->GetNodes();
+    // A group that was selected along with its parent has been dissolved since it was collected.
+    std::erase_if(children, [](Node const* child) { return !child->GetParent(); });
+    m_selections.Select(*this, Selection::CreateWithNodes(children));
     m_collected.reset();
 }
 

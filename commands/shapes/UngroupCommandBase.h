@@ -30,6 +30,7 @@ protected:
     std::vector<UngroupAllGroupRecord> m_records; ///< A stack: Do and Redo push, Undo pops.
 
 private:
+    void PrepareUndo() override { m_records.clear(); }
     void Dissolve(Node& group);
     void MoveChildOut(Node& child, UngroupAllGroupRecord& record);
     void RestoreLastGroup();

@@ -10,6 +10,29 @@ namespace {
 constexpr auto TargetTypes = Story::CrossReferenceTargetTypeEnumSerialiser::GetInstance();
 constexpr unsigned short VersionWithoutFields = 1;
 
+/// Tells which frame of a flow shows a glyph. It composes the story at most once.
+class FrameFinder
+{
+public:
+    explicit FrameFinder(TextNode const& node) : m_frames(node.GetFlowFrames()) {}
+
+    TextNode const& GetFrameAt(std::size_t index)
+    {
+        auto const& first = *m_frames.front();
+        if (m_frames.size() == 1)
+            return first;
+        if (m_starts.empty())
+            m_starts = first.GetFrameStarts(*first.MakeComposedStory());
+        auto const next =
+            std::ranges::upper_bound(m_starts.begin() + 1, m_starts.end(), index, {}, &Story::StoryPos::GetIndex);
+        return *m_frames[static_cast<std::size_t>(next - m_starts.begin()) - 1];
+    }
+
+private:
+    std::vector<TextNode*> m_frames;
+    std::vector<Story::StoryPos> m_starts;
+};
+
 } // namespace
 
 ChangeCrossReferenceCommand::ChangeCrossReferenceCommand(Story::CrossReferenceTargetType targetType,
@@ -30,8 +53,7 @@ Kernel::Counted<DocumentCommand> ChangeCrossReferenceCommand::Clone() const
 void ChangeCrossReferenceCommand::PostLoad(Kernel::NonCounted<DocumentController> controller)
 {
     SelectionCommandBase::PostLoad(controller);
-    if (m_update)
-        m_update->PostLoad(controller);
+    m_update.PostLoad(controller);
 }
 
 void ChangeCrossReferenceCommand::BeginPhase()
@@ -50,15 +72,15 @@ void ChangeCrossReferenceCommand::Do()
     m_oldAnchorsDetached.clear();
     m_oldUiScales.clear();
     SelectionCommand::Do();
-    m_update = Kernel::MakeCounted<UpdateCrossReferencesCommand>(std::exchange(m_changedText, {}).CloneImmutable());
-    RunSubCommand(*m_update);
+    auto const changedText = std::exchange(m_changedText, {}).CloneImmutable();
+    m_update.clear();
+    m_update.Run(Kernel::MakeCounted<UpdateCrossReferencesCommand>(changedText), *this);
 }
 
 void ChangeCrossReferenceCommand::Undo()
 {
     BeginPhase();
-    if (m_update)
-        m_update->Undo();
+    m_update.Undo();
     SelectionCommand::Undo();
 }
 
@@ -66,8 +88,7 @@ void ChangeCrossReferenceCommand::Redo()
 {
     BeginPhase();
     SelectionCommand::Redo();
-    if (m_update)
-        m_update->Redo();
+    m_update.Redo();
 }
 
 void ChangeCrossReferenceCommand::ReceiveInterface(Kernel::NonCounted<StoryInterface> text)
@@ -75,6 +96,7 @@ void ChangeCrossReferenceCommand::ReceiveInterface(Kernel::NonCounted<StoryInter
     if (GetDirection() == Direction::Teardown || m_visited.HasVisitedStory(*text))
         return;
     auto& node = *CachedInterfaceCast<TextNode>(text);
+    FrameFinder frames(node);
     std::vector<Story::SelectionRange> changed;
     m_report.Track(node, [&] {
         for (auto const& position : MakeStorySelection(*GetSelectionItem()).CollectIf(Story::IsCrossReferenceGlyph)) {
@@ -87,7 +109,7 @@ void ChangeCrossReferenceCommand::ReceiveInterface(Kernel::NonCounted<StoryInter
             if (GetDirection() == Direction::Undo)
                 Restore(glyph, m_glyphCounter++);
             else
-                Apply(glyph, node);
+                Apply(glyph, frames.GetFrameAt(index));
         }
     });
     if (!changed.empty())
@@ -103,11 +125,11 @@ void ChangeCrossReferenceCommand::Record(Story::CrossReferenceGlyph const& glyph
     m_oldAnchorsDetached.push_back(glyph.IsAnchorDetached());
 }
 
-void ChangeCrossReferenceCommand::Apply(Story::CrossReferenceGlyph& glyph, TextNode const& node) const
+void ChangeCrossReferenceCommand::Apply(Story::CrossReferenceGlyph& glyph, TextNode const& frame) const
 {
     if (m_newAtt) {
         if (!glyph.GetAtt()->IsSameStyle(*m_newAtt))
-            glyph.SetUiScale(node.GetTextUiScale());
+            glyph.SetUiScale(frame.GetTextUiScale());
         glyph.SetAtt(m_newAtt);
     }
     if (m_newAnchor) {
@@ -132,8 +154,7 @@ void ChangeCrossReferenceCommand::Restore(Story::CrossReferenceGlyph& glyph, std
 void ChangeCrossReferenceCommand::Notify(Kernel::NotificationList& notifications)
 {
     m_report.Notify(*this, notifications);
-    if (m_update)
-        m_update->Notify(notifications);
+    m_update.Notify(notifications);
 }
 
 void ChangeCrossReferenceCommand::Save(Kernel::OutSerialiser& out) const
@@ -149,7 +170,7 @@ void ChangeCrossReferenceCommand::Save(Kernel::OutSerialiser& out) const
     // Stored histories spell these two with different case.
     out.SaveType("NDCh"_tag, m_newAnchorDetached);
     out.SaveTypes("ODch"_tag, m_oldAnchorsDetached);
-    SaveObjectProperty(out, "UCmd"_tag, m_update);
+    m_update.SaveSingle(out, "UCmd"_tag);
 }
 
 bool ChangeCrossReferenceCommand::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version)
@@ -167,7 +188,7 @@ bool ChangeCrossReferenceCommand::Load(Kernel::InSerialiser const& in, Kernel::F
     LoadObjectArrayProperty(in, "OAnc"_tag, m_oldAnchors);
     in.LoadType("NDCh"_tag, m_newAnchorDetached);
     in.LoadTypes("ODch"_tag, m_oldAnchorsDetached);
-    LoadObjectProperty(in, "UCmd"_tag, m_update);
+    m_update.LoadSingle(in, "UCmd"_tag);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/SelectionCommand.h"
+#include "framework/SubCommands.h"
 #include "platform/document/StoryChangeReport.h"
 #include "platform/document/StoryVisitor.h"
 #include "platform/story/CrossReference.h"
@@ -40,7 +41,7 @@ private:
     void BeginPhase();
     void ReceiveInterface(Kernel::NonCounted<StoryInterface> text) override;
     void Record(Story::CrossReferenceGlyph const& glyph);
-    void Apply(Story::CrossReferenceGlyph& glyph, TextNode const& node) const;
+    void Apply(Story::CrossReferenceGlyph& glyph, TextNode const& frame) const;
     void Restore(Story::CrossReferenceGlyph& glyph, std::size_t index) const;
 
     Story::CrossReferenceTargetType m_newTargetType = Story::CrossReferenceTargetType::Anchor;
@@ -54,7 +55,7 @@ private:
     std::vector<Kernel::Counted<Story::CrossReferenceAtt const>> m_oldAtts;
     std::vector<bool> m_oldAnchorsDetached;
     std::vector<Raster::AffineTransform::Params> m_oldUiScales;
-    Kernel::Counted<DocumentCommand> m_update;
+    SubCommands<> m_update; ///< At most one.
 
     // The state of the present phase.
     StoryChangeReport m_report;

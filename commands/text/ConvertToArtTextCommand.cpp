@@ -132,14 +132,14 @@ void ConvertToArtTextCommand::Redo()
 void ConvertToArtTextCommand::Receive(Kernel::NonCounted<FrameTextNode> frame)
 {
     if (GetDirection() == Direction::Do)
-        Replace(*frame);
+        DoReplaceObject(*frame);
     else if (GetDirection() == Direction::Undo)
         UndoReplaceObject(*frame, *this);
     else if (GetDirection() == Direction::Redo)
         RedoReplaceObject(*frame, *this);
 }
 
-void ConvertToArtTextCommand::Replace(FrameTextNode& frame)
+void ConvertToArtTextCommand::DoReplaceObject(FrameTextNode& frame)
 {
     // A frame inside one that has just been replaced has left the document with it.
     bool const inDocument = frame.IsWithin(*GetDocumentController()->GetDocument());
@@ -149,7 +149,7 @@ void ConvertToArtTextCommand::Replace(FrameTextNode& frame)
         return;
     }
     replacement->SetUserDescription(frame.GetDescription());
-    DoReplaceObject(frame, *replacement, *this);
+    ObjectReplacementCommandHelper::DoReplaceObject(frame, *replacement, *this);
     auto& item = m_replacements->AddSelectable(replacement);
     if (CachedInterfaceCast<TextNode>(replacement))
         SetTextSubSelection(item, Kernel::MakeCounted<TextSelection>(0));

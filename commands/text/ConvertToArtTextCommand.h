@@ -34,7 +34,7 @@ class CORVANE_API ConvertToArtTextCommand : public SelectionCommand<ConvertToArt
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
 
 private:
-    void Replace(FrameTextNode& frame);
+    void DoReplaceObject(FrameTextNode& frame);
 
     Kernel::Counted<MutableSelection> m_replacements; ///< Only during Do.
     SelectionChange m_selections;

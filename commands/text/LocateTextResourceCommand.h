@@ -17,7 +17,7 @@ class CORVANE_API LocateTextResourceCommand : public SetCurrentSelectionCommand
     {
         return {"Locate resource", "Locate resource command name"};
     }
-    bool IsSetCurrentSpread() const { return true; }
+    bool IsSetCurrentSpread() const override { return true; }
 
     void Notify(Kernel::NotificationList& notifications) override;
 };

@@ -16,6 +16,8 @@ void ObjectReplacementCommandHelper::DoReplaceObject(Node& oldNode, Node& newNod
     newNode.SetGUID(oldNode.GetGUID());
     newNode.SetVisible(oldNode.IsVisible());
     newNode.SetTransformConstraints(oldNode.GetTransformConstraints());
+    newNode.SetTextWrapStyle(oldNode.GetTextWrapStyle());
+    newNode.CopyTagsFrom(oldNode);
     bool const replaced = Exchange(&oldNode, &newNode);
     state.GetReplacements().push_back({&oldNode, replaced ? &newNode : nullptr});
 }

@@ -11,7 +11,7 @@ class CORVANE_API ObjectReplacementCommandHelper : public StructureCommandHelper
 public:
     using State = ProxyStateManager<StructureInterface>;
 
-    /// The new node takes over the old one's identity, visibility and constraints.
+    /// The new node takes over the old one's identity, visibility, constraints, wrap style and tags.
     void DoReplaceObject(Node& oldNode, Node& newNode, State& state);
     /// Notes that a visited node stays.
     void DontReplaceObject(Node& node, State& state);

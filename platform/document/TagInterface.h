@@ -20,6 +20,12 @@ public:
     }
     void RemoveMetadataValuesForKey(Kernel::String const& key) { m_metadata.erase(key); }
 
+    void CopyTagsFrom(TagInterface const& other)
+    {
+        m_decoration = other.m_decoration;
+        m_metadata = other.m_metadata;
+    }
+
 protected:
     void SaveTags(Kernel::OutSerialiser& out) const;
     void LoadTags(Kernel::InSerialiser const& in);

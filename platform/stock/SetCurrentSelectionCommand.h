@@ -13,6 +13,8 @@ class CORVANE_API SetCurrentSelectionCommand : public DocumentCommand
 
     Kernel::LocalisedString GetDescription() const override { return CommandDescription("Select"); }
     bool MakesDOMDirty() const override { return false; }
+    /// Tells the application that the command is there to take the user to another place, not just to select.
+    virtual bool IsSetCurrentSpread() const { return false; }
 
     void Do() override;
     void Undo() override;

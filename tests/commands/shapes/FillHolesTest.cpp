@@ -1,4 +1,5 @@
 #include "commands/shapes/FillHolesCommand.h"
+#include "platform/document/ArtboardNode.h"
 #include "platform/document/ImageNode.h"
 #include "platform/kernel/Abortable.h"
 #include "tests/commands/shapes/ShapeTest.h"
@@ -88,7 +89,11 @@ TEST_F(FillHolesTest, LeavesAloneWhatTheModeDoesNotApplyTo)
 {
     auto const hidden = AddGroup(spread, "hidden");
     hidden->SetVisible(false);
+    auto const artboard = Add(spread, MakeCounted<ArtboardNode>(Box{0, 0, 50, 50}), "artboard");
+    artboard->SetBrushFillDescriptor(Red);
     std::pair<Counted<Node>, bool> const cases[] = {
+        {artboard, FillHoles},
+        {artboard, RemoveLines},
         {AddShape(spread, MakeFrame()), FillHoles},
         {AddShape(spread, MakeFrame(), MakeCounted<Renderer::FillDescriptor>(Renderer::Colour{.alpha = 0.001F})),
          FillHoles},

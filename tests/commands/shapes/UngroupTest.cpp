@@ -45,6 +45,7 @@ TEST_F(Ungroup, AGroupAndItsDescendantPickedInReverseAreDissolvedInDocumentOrder
     Select({h, g});
     CheckLifeCycle(MakeCounted<UngroupNodesCommand>());
     EXPECT_EQ(Tree(), "a b c d W");
+    EXPECT_EQ(SelectedNames(), (Strings{"a", "d", "b", "c"}));
 }
 
 TEST_F(Ungroup, AllDissolvesNestedGroupsInnermostFirst)

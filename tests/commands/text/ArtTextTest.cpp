@@ -65,6 +65,19 @@ TEST_F(ArtText, LooksExactlyLikeTheScaledFrame)
     EXPECT_EQ(SelectedRanges(), (std::vector<Story::SelectionRange>{{0, 0}}));
 }
 
+TEST_F(ArtText, KeepsTheTagsAndWrapStyleOfTheFrame)
+{
+    auto const frame = AddText("text");
+    frame->SetMarkAsDecoration(true);
+    frame->AddMetadataValueForKey("alt", "a word");
+    frame->SetTextWrapStyle(Story::WrapStyle::Type::Tight);
+
+    auto const art = ConvertOne(frame);
+    EXPECT_TRUE(art->GetMarkAsDecoration());
+    EXPECT_EQ(art->GetMetadataValuesForKey("alt"), Strings{"a word"});
+    EXPECT_EQ(art->GetTextWrapStyle(), Story::WrapStyle::Type::Tight);
+}
+
 TEST_F(ArtText, FieldsAndFillerBecomeCharactersAndOverflowIsKept)
 {
     document->GetCustomFieldSource().AddField("g", "n", "value");

@@ -51,6 +51,21 @@ TEST_F(CrossReference, NewAttributesKeepTheTargetsAndRescaleWhereTheStyleChanges
               (Strings{"InvalidateDocument", "StoryChanged", "InvalidateDocument", "StoryChanged"}));
 }
 
+TEST_F(CrossReference, TakesTheScaleOfTheFrameThatShowsIt)
+{
+    // Twenty lines do not fit the first frame, so the last reference lies in the second.
+    frame->GetMutableStory().ReplaceText({frame->GetStory(), {3, 4}}, Story::GlyphString(std::string(20, '\n')));
+    auto const linked = AddText("");
+    linked->LinkAfter(*frame);
+    linked->SetTransform(Geometry::Transform::Scale(2, 2));
+    frame->SetTransform(Geometry::Transform::Scale(3, 3));
+
+    CheckLifeCycle(MakeCounted<ChangeCrossReferenceCommand>(Target::Anchor, see, nullptr, false,
+                                                            SelectText(frame, {{0, frame->GetStory().GetLength()}})));
+    EXPECT_EQ(At(2).GetUiScale(), Geometry::Transform::Scale(3, 3));
+    EXPECT_EQ(At(23).GetUiScale(), Geometry::Transform::Scale(2, 2));
+}
+
 TEST_F(CrossReference, AStoryIsRetargetedOnceThroughTwoFrames)
 {
     auto const linked = AddText("");

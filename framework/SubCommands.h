@@ -19,8 +19,7 @@ public:
     /// Prepares and does a command that was built while its owner runs, and keeps it.
     void Run(Kernel::Counted<C> command, DocumentCommand const& owner)
     {
-        command->PostDequeueWithMutableController(owner.GetDocumentController());
-        command->Do();
+        owner.RunSubCommand(*command);
         Add(std::move(command));
     }
 

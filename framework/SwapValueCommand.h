@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/document/DocumentCommand.h"
+#include "platform/kernel/Properties.h"
 
 /// A command that replaces one value: Do notes the old one, Undo puts it back. The derived class says where the value
 /// lives, and saves both under its own tags.
@@ -25,6 +26,18 @@ protected:
     virtual bool HasTarget() const { return true; }
     virtual Value GetValue() const = 0;
     virtual void SetValue(Value const& value) = 0;
+
+    void SaveValues(Kernel::OutSerialiser& out, Kernel::IDTag newTag, Kernel::IDTag oldTag) const
+    {
+        SaveProperty(out, newTag, m_newValue);
+        SaveProperty(out, oldTag, m_oldValue);
+    }
+
+    void LoadValues(Kernel::InSerialiser const& in, Kernel::IDTag newTag, Kernel::IDTag oldTag)
+    {
+        LoadProperty(in, newTag, m_newValue);
+        LoadProperty(in, oldTag, m_oldValue);
+    }
 
     Value m_newValue;
     Value m_oldValue{};

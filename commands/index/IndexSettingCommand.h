@@ -14,14 +14,12 @@ public:
     void Save(Kernel::OutSerialiser& out) const override
     {
         DocumentCommand::Save(out);
-        out.SaveType("nwNm"_tag, this->m_newValue);
-        out.SaveType("olNm"_tag, this->m_oldValue);
+        this->SaveValues(out, "nwNm"_tag, "olNm"_tag);
     }
 
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override
     {
-        in.LoadType("nwNm"_tag, this->m_newValue);
-        in.LoadType("olNm"_tag, this->m_oldValue);
+        this->LoadValues(in, "nwNm"_tag, "olNm"_tag);
         return DocumentCommand::Load(in, store, version);
     }
 

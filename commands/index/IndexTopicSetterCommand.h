@@ -36,15 +36,13 @@ public:
     {
         DocumentCommand::Save(out);
         SaveObjectProperty(out, "topc"_tag, m_topic);
-        SaveValue(out, T::Property.newTag, this->m_newValue);
-        SaveValue(out, T::Property.oldTag, this->m_oldValue);
+        this->SaveValues(out, T::Property.newTag, T::Property.oldTag);
     }
 
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override
     {
         LoadObjectProperty(in, "topc"_tag, m_topic);
-        LoadValue(in, T::Property.newTag, this->m_newValue);
-        LoadValue(in, T::Property.oldTag, this->m_oldValue);
+        this->LoadValues(in, T::Property.newTag, T::Property.oldTag);
         return DocumentCommand::Load(in, store, version);
     }
 
@@ -55,23 +53,6 @@ private:
     bool HasTarget() const override { return m_topic && this->GetIndex(); }
     Value GetValue() const override { return (m_topic.Get()->*T::Property.get)(); }
     void SetValue(Value const& value) override { (this->GetIndex()->*T::Property.set)(m_topic, value); }
-
-    static void SaveValue(Kernel::OutSerialiser& out, Kernel::IDTag tag, Kernel::String const& text)
-    {
-        out.SaveType(tag, text);
-    }
-    static void SaveValue(Kernel::OutSerialiser& out, Kernel::IDTag tag, TopicHandle const& topic)
-    {
-        SaveObjectProperty(out, tag, topic);
-    }
-    static void LoadValue(Kernel::InSerialiser const& in, Kernel::IDTag tag, Kernel::String& text)
-    {
-        in.LoadType(tag, text);
-    }
-    static void LoadValue(Kernel::InSerialiser const& in, Kernel::IDTag tag, TopicHandle& topic)
-    {
-        LoadObjectProperty(in, tag, topic);
-    }
 
     TopicHandle m_topic;
 };

@@ -36,7 +36,7 @@ void UpdateTocStyleCommand::Save(Kernel::OutSerialiser& out) const
     out.SaveType("TcNm"_tag, m_name);
     SaveObjectProperty(out, "Dlta"_tag, m_delta);
     m_tocCommands.Save(out, "AlCm"_tag);
-    out.SaveObject("TSCm"_tag, m_styleCommands.empty() ? nullptr : m_styleCommands[0].Get());
+    m_styleCommands.SaveSingle(out, "TSCm"_tag);
     DocumentCommand::Save(out);
 }
 
@@ -45,8 +45,7 @@ bool UpdateTocStyleCommand::Load(Kernel::InSerialiser const& in, Kernel::FileSto
     in.LoadType("TcNm"_tag, m_name);
     LoadObjectProperty(in, "Dlta"_tag, m_delta);
     m_tocCommands.Load(in, "AlCm"_tag);
-    if (Kernel::Counted<TextStyleCommand> setStyle; LoadObjectProperty(in, "TSCm"_tag, setStyle))
-        m_styleCommands.Add(setStyle);
+    m_styleCommands.LoadSingle(in, "TSCm"_tag);
     return DocumentCommand::Load(in, store, version);
 }
 

@@ -31,37 +31,34 @@ void UngroupNodesCommand::PostDequeueWithMutableController(Kernel::NonCounted<Do
             instances.AddSelectable(node);
     }
     if (!instances.empty()) {
-        m_detach = Kernel::MakeCounted<DetachSymbolCommand>(instances.CloneImmutable());
-        m_detach->PostDequeueWithMutableController(controller);
+        m_detach.clear();
+        m_detach.Add(Kernel::MakeCounted<DetachSymbolCommand>(instances.CloneImmutable()));
+        m_detach.PostDequeueWithMutableController(controller);
     }
 }
 
 void UngroupNodesCommand::PostLoad(Kernel::NonCounted<DocumentController> controller)
 {
-    if (m_detach)
-        m_detach->PostLoad(controller);
+    m_detach.PostLoad(controller);
     UngroupCommandBase::PostLoad(controller);
 }
 
 void UngroupNodesCommand::Do()
 {
     SetDirection(Direction::Do);
-    if (m_detach)
-        m_detach->Do();
+    m_detach.Do();
     UngroupCommandBase::Do();
 }
 
 void UngroupNodesCommand::Undo()
 {
     UngroupCommandBase::Undo();
-    if (m_detach)
-        m_detach->Undo();
+    m_detach.Undo();
 }
 
 void UngroupNodesCommand::Redo()
 {
-    if (m_detach)
-        m_detach->Redo();
+    m_detach.Redo();
     UngroupCommandBase::Redo();
 }
 
@@ -85,7 +82,7 @@ void UngroupNodesCommand::EditChild(Node& group, Node& child, std::function<void
 void UngroupNodesCommand::Save(Kernel::OutSerialiser& out) const
 {
     SaveUndoState(out);
-    SaveObjectProperty(out, "DSmC"_tag, m_detach);
+    m_detach.SaveSingle(out, "DSmC"_tag);
     out.SaveType("RACs"_tag, m_relaxConstraints);
     UngroupCommandBase::Save(out);
 }
@@ -93,7 +90,7 @@ void UngroupNodesCommand::Save(Kernel::OutSerialiser& out) const
 bool UngroupNodesCommand::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version)
 {
     LoadUndoState(in);
-    LoadObjectProperty(in, "DSmC"_tag, m_detach);
+    m_detach.LoadSingle(in, "DSmC"_tag);
     if (!in.LoadType("RACs"_tag, m_relaxConstraints))
         m_relaxConstraints = false; // histories older than the flag did not relax
     return UngroupCommandBase::Load(in, store, version);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/shapes/UngroupCommandBase.h"
+#include "framework/SubCommands.h"
 #include "platform/stock/DetachSymbolCommand.h"
 
 namespace Commands {
@@ -32,7 +33,7 @@ private:
     void EditChild(Node& group, Node& child, std::function<void()> const& edit) override;
 
     bool m_relaxConstraints;
-    Kernel::Counted<DetachSymbolCommand> m_detach; // its notifications are not passed on
+    SubCommands<DetachSymbolCommand> m_detach; ///< At most one. Its notifications are not passed on.
 };
 
 } // namespace Commands

@@ -34,8 +34,7 @@ Kernel::Counted<FrameTextNode> AddCaptionCommand::MakeFrame(Node const* anchor) 
     }
 
     auto const composed = frame->MakeComposedStory({}, &controller->GetDocument()->GetCustomFieldSource());
-    auto const textHeight =
-        composed->GetFrame(0).GetScaledTextBox(Story::ComposedFrame::TextBox::WithOverflow).Height();
+    auto const textHeight = composed->GetFrame(0).GetScaledTextBox().Height();
     if (textHeight > rect.Height()) {
         auto* const columns = CachedInterfaceCast<Story::ColumnFrame>(&frame->GetMutableStoryFrameI());
         columns->SetRect(m_info->GetPositionForCaption(anchor, textHeight, placement));

@@ -39,15 +39,13 @@ void RenameCustomFieldCommand::Save(Kernel::OutSerialiser& out) const
 {
     DocumentCommand::Save(out);
     out.SaveType("guid"_tag, m_guid);
-    out.SaveType("name"_tag, m_newValue);
-    out.SaveType("onam"_tag, m_oldValue);
+    SaveValues(out, "name"_tag, "onam"_tag);
 }
 
 bool RenameCustomFieldCommand::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version)
 {
     in.LoadType("guid"_tag, m_guid);
-    in.LoadType("name"_tag, m_newValue);
-    in.LoadType("onam"_tag, m_oldValue);
+    LoadValues(in, "name"_tag, "onam"_tag);
     return DocumentCommand::Load(in, store, version);
 }
 

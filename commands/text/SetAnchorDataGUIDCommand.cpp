@@ -19,15 +19,13 @@ void SetAnchorDataGUIDCommand::Save(Kernel::OutSerialiser& out) const
 {
     DocumentCommand::Save(out);
     SaveObjectProperty(out, "anch"_tag, m_anchor);
-    out.SaveType("nwGD"_tag, m_newValue);
-    out.SaveType("olGD"_tag, m_oldValue);
+    SaveValues(out, "nwGD"_tag, "olGD"_tag);
 }
 
 bool SetAnchorDataGUIDCommand::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version)
 {
     LoadObjectProperty(in, "anch"_tag, m_anchor);
-    in.LoadType("nwGD"_tag, m_newValue);
-    in.LoadType("olGD"_tag, m_oldValue);
+    LoadValues(in, "nwGD"_tag, "olGD"_tag);
     return DocumentCommand::Load(in, store, version);
 }
 

@@ -25,6 +25,8 @@ class CORVANE_API DocumentCommand : public DomainCommand, public Kernel::Seriali
     virtual void PostDequeueWithMutableController(Kernel::NonCounted<DocumentController> controller);
     /// Called after Load. An owner forwards this, like the above, to its sub-commands.
     virtual void PostLoad(Kernel::NonCounted<DocumentController> controller);
+    /// Prepares and does a sub-command that was built while this one runs.
+    void RunSubCommand(DocumentCommand& command) const;
 
     /// A command with the same parameters that has not been done; nothing when it cannot be copied.
     virtual Kernel::Counted<DocumentCommand> Clone() const { return nullptr; }
@@ -58,10 +60,6 @@ class CORVANE_API DocumentCommand : public DomainCommand, public Kernel::Seriali
 
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
-
-protected:
-    /// Prepares and does a sub-command that was built while this one runs.
-    void RunSubCommand(DocumentCommand& command) const;
 
 private:
     Kernel::Weak<DocumentController> m_controller; // which owns the history, and so this command

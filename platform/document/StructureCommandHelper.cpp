@@ -56,12 +56,6 @@ void StructureCommandHelper::PlanMove(Node* node, Node* futureParent)
     NoteChangedParent(futureParent);
 }
 
-void StructureCommandHelper::UndoStructureChanges(Node* node)
-{
-    while (FindLastEntry(node))
-        UndoLastEntry(*node);
-}
-
 void StructureCommandHelper::UndoAdd(Node* node)
 {
     if (auto const* entry = FindLastEntry(node); entry && entry->added)

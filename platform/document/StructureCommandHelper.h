@@ -40,8 +40,7 @@ public:
     /// Announces a move, so that both parents are reported whatever comes of it.
     void PlanMove(Node* node, Node* futureParent);
 
-    /// Take back all of a node's edits, or only the last when it is of the kind named.
-    void UndoStructureChanges(Node* node);
+    /// Take back a node's last edit, when it is of the kind named.
     void UndoAdd(Node* node);
     void UndoRemove(Node* node);
 

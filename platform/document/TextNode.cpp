@@ -229,5 +229,5 @@ ArtTextNode::ArtTextNode(Kernel::Counted<Story::Story> story, Geometry::Point or
 
 Kernel::RectT<double> ArtTextNode::GetBaseBox() const
 {
-    return MakeComposedFrame()->GetScaledTextBox(Story::ComposedFrame::TextBox::WithOverflow);
+    return MakeComposedFrame()->GetScaledTextBox();
 }

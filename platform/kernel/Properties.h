@@ -127,31 +127,34 @@ bool LoadClassArrayProperty(Kernel::InSerialiser const& in, Kernel::IDTag tag, s
     return true;
 }
 
-namespace Kernel::Detail {
-
+/// For a template's field, which may be a value class, an object, a plain value or an enumeration for which
+/// GetEnumSerialiser is overloaded.
 template <class T>
-void SaveMapField(OutSerialiser& out, IDTag tag, T const& field)
+void SaveProperty(Kernel::OutSerialiser& out, Kernel::IDTag tag, T const& field)
 {
     if constexpr (requires { T::GetClassUID(); })
         SaveClassProperty(out, tag, field);
     else if constexpr (requires { field.Get(); })
         SaveObjectProperty(out, tag, field);
+    else if constexpr (std::is_enum_v<T>)
+        out.SaveEnum(tag, field, GetEnumSerialiser(field));
     else
         out.SaveType(tag, field);
 }
 
+/// Also false for an object that loads as an empty handle.
 template <class T>
-bool LoadMapField(InSerialiser const& in, IDTag tag, T& field)
+bool LoadProperty(Kernel::InSerialiser const& in, Kernel::IDTag tag, T& field)
 {
     if constexpr (requires { T::GetClassUID(); })
         return LoadClassProperty(in, tag, field);
     else if constexpr (requires { field.Get(); })
         return LoadObjectProperty(in, tag, field) && field;
+    else if constexpr (std::is_enum_v<T>)
+        return in.LoadEnum(tag, field, GetEnumSerialiser(field));
     else
         return in.LoadType(tag, field);
 }
-
-} // namespace Kernel::Detail
 
 /// For a map whose keys and values are plain values, objects or value classes. Where the keys are objects use a vector
 /// of pairs, since the order of addresses differs from run to run.
@@ -159,8 +162,8 @@ template <class Map>
 void SaveMapProperty(Kernel::OutSerialiser& out, Kernel::IDTag tag, Map const& field)
 {
     out.SaveClassArray(tag, "MapV"_tag, 1, field, [](Kernel::OutSerialiser& nested, auto const& entry) {
-        Kernel::Detail::SaveMapField(nested, "Key_"_tag, entry.first);
-        Kernel::Detail::SaveMapField(nested, "Valu"_tag, entry.second);
+        SaveProperty(nested, "Key_"_tag, entry.first);
+        SaveProperty(nested, "Valu"_tag, entry.second);
     });
 }
 
@@ -177,8 +180,7 @@ bool LoadMapProperty(Kernel::InSerialiser const& in, Kernel::IDTag tag, Map& fie
     for (auto const& entry : *entries) {
         Key key{};
         typename Map::value_type::second_type value{};
-        if (!Kernel::Detail::LoadMapField(entry, "Key_"_tag, key) ||
-            !Kernel::Detail::LoadMapField(entry, "Valu"_tag, value))
+        if (!LoadProperty(entry, "Key_"_tag, key) || !LoadProperty(entry, "Valu"_tag, value))
             throw Kernel::FutureVersionException("The field " + Kernel::ToString(tag) + " cannot be read");
         if (keys.insert(key).second)
             field.insert(field.end(), typename Map::value_type(std::move(key), std::move(value)));

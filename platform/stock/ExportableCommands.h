@@ -29,16 +29,14 @@ public:
     void Save(Kernel::OutSerialiser& out) const override
     {
         SaveObjectProperty(out, "Expt"_tag, m_exportable);
-        out.SaveType("NewV"_tag, this->m_newValue);
-        out.SaveType("OldV"_tag, this->m_oldValue);
+        this->SaveValues(out, "NewV"_tag, "OldV"_tag);
         DocumentCommand::Save(out);
     }
 
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override
     {
         LoadObjectProperty(in, "Expt"_tag, m_exportable);
-        in.LoadType("NewV"_tag, this->m_newValue);
-        in.LoadType("OldV"_tag, this->m_oldValue);
+        this->LoadValues(in, "NewV"_tag, "OldV"_tag);
         return DocumentCommand::Load(in, store, version);
     }
 

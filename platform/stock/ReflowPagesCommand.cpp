@@ -18,14 +18,12 @@ void ReflowPagesCommand::Notify(Kernel::NotificationList& notifications)
 
 void ReflowPagesCommand::Save(Kernel::OutSerialiser& out) const
 {
-    SaveClassProperty(out, "NewV"_tag, m_newValue);
-    SaveClassProperty(out, "OldV"_tag, m_oldValue);
+    SaveValues(out, "NewV"_tag, "OldV"_tag);
     DocumentCommand::Save(out);
 }
 
 bool ReflowPagesCommand::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version)
 {
-    LoadClassProperty(in, "NewV"_tag, m_newValue);
-    LoadClassProperty(in, "OldV"_tag, m_oldValue);
+    LoadValues(in, "NewV"_tag, "OldV"_tag);
     return DocumentCommand::Load(in, store, version);
 }

@@ -40,15 +40,13 @@ void SetCustomFieldValueCommand::Notify(Kernel::NotificationList& notifications)
 void SetCustomFieldValueCommand::Save(Kernel::OutSerialiser& out) const
 {
     out.SaveType("GUID"_tag, m_guid);
-    out.SaveType("NewV"_tag, m_newValue);
-    out.SaveType("OldV"_tag, m_oldValue);
+    SaveValues(out, "NewV"_tag, "OldV"_tag);
     DocumentCommand::Save(out);
 }
 
 bool SetCustomFieldValueCommand::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version)
 {
     in.LoadType("GUID"_tag, m_guid);
-    in.LoadType("NewV"_tag, m_newValue);
-    in.LoadType("OldV"_tag, m_oldValue);
+    LoadValues(in, "NewV"_tag, "OldV"_tag);
     return DocumentCommand::Load(in, store, version);
 }

@@ -33,8 +33,7 @@ void SetLocalisableStringCommand::Save(Kernel::OutSerialiser& out) const
 {
     out.SaveType("Lang"_tag, Story::Language::GetIdentifier(m_language));
     out.SaveType("Key "_tag, m_key);
-    SaveClassProperty(out, "NewT"_tag, m_newValue);
-    SaveClassProperty(out, "OldT"_tag, m_oldValue);
+    SaveValues(out, "NewT"_tag, "OldT"_tag);
     DocumentCommand::Save(out);
 }
 
@@ -43,7 +42,6 @@ bool SetLocalisableStringCommand::Load(Kernel::InSerialiser const& in, Kernel::F
     if (Kernel::String identifier; in.LoadType("Lang"_tag, identifier))
         m_language = Story::Language::Make(identifier);
     in.LoadType("Key "_tag, m_key);
-    LoadClassProperty(in, "NewT"_tag, m_newValue);
-    LoadClassProperty(in, "OldT"_tag, m_oldValue);
+    LoadValues(in, "NewT"_tag, "OldT"_tag);
     return DocumentCommand::Load(in, store, version);
 }

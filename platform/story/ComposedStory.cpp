@@ -54,14 +54,13 @@ bool ComposedColumn::empty() const
     return lines.empty() || (lines.front().glyphs.front().flags & CompositionFlag::StoryEnd);
 }
 
-Kernel::RectT<double> ComposedFrame::GetScaledTextBox(TextBox which) const
+Kernel::RectT<double> ComposedFrame::GetScaledTextBox() const
 {
     auto box = Kernel::EmptyBox;
     for (auto const& column : m_columns) {
         for (auto const& line : column.lines) {
             auto const [x, y] = line.origin;
-            if (!line.isOverflow || which == TextBox::WithOverflow)
-                box = Kernel::UniteBoxes(box, {x, y - line.ascent, x + line.width, y + line.descent});
+            box = Kernel::UniteBoxes(box, {x, y - line.ascent, x + line.width, y + line.descent});
         }
     }
     return m_textScale.ApplyToBox(box);

@@ -72,12 +72,6 @@ struct GlyphRun
 class CORVANE_API ComposedFrame
 {
 public:
-    enum class TextBox
-    {
-        Visible = 1,
-        WithOverflow = 2,
-    };
-
     ComposedFrame(std::vector<ComposedColumn> columns, Kernel::Affine const& textScale)
         : m_columns(std::move(columns)), m_textScale(textScale)
     {}
@@ -85,8 +79,8 @@ public:
     std::vector<ComposedColumn> const& GetColumns() const { return m_columns; }
     Kernel::Affine const& GetTextScale() const { return m_textScale; }
 
-    /// The box of the lines in the space of the frame; EmptyBox when there are none.
-    Kernel::RectT<double> GetScaledTextBox(TextBox which) const;
+    /// The box of all lines, overflow included, in the space of the frame; EmptyBox when there are none.
+    Kernel::RectT<double> GetScaledTextBox() const;
 
     /// What is to be drawn, in order and in text space. No outline is empty.
     std::vector<GlyphRun> MakeGlyphRuns() const;

@@ -8,7 +8,6 @@ namespace {
 using Kernel::MakeCounted;
 using Story::GlyphString;
 using testing::ElementsAre;
-using TextBox = Story::ComposedFrame::TextBox;
 
 /// Of the default font at the default size.
 constexpr double LineHeight = 12 * 2384.0 / 2048;
@@ -39,8 +38,8 @@ TEST(Composer, FlowsThroughColumnsAndFramesAndKeepsTheOverflow)
 
     auto const& last = composed->GetFrame(1);
     EXPECT_THAT(GetLines(last.GetColumns()[0]), ElementsAre("four-", "fold ", "000000", "00 six\n"));
-    EXPECT_NEAR(last.GetScaledTextBox(TextBox::Visible).Height(), 2 * LineHeight, 1e-9);
-    EXPECT_NEAR(last.GetScaledTextBox(TextBox::WithOverflow).Height(), 4 * LineHeight, 1e-9);
+    EXPECT_EQ(std::ranges::count(last.GetColumns()[0].lines, true, &Story::LinePart::isOverflow), 2);
+    EXPECT_NEAR(last.GetScaledTextBox().Height(), 4 * LineHeight, 1e-9);
     EXPECT_LT(last.MakeGlyphRuns().at(0).outline->GetBoundingBox().bottom, 130);
 }
 

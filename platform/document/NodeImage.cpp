@@ -1,13 +1,12 @@
 #include "platform/document/NodeImage.h"
 
-#include "platform/document/RasterNode.h"
-#include "platform/document/TextNode.h"
-#include "platform/kernel/Cast.h"
+#include "platform/document/DynamicNodeRenderingEngine.h"
+#include "platform/kernel/Exception.h"
 #include "platform/kernel/Numeric.h"
 #include "platform/raster/BitmapConversion.h"
 #include "platform/raster/Transfer.h"
 
-#include <cairo.h>
+#include <png.h>
 
 #include <cmath>
 
@@ -15,92 +14,24 @@ namespace {
 
 constexpr double MaxSide = 2048;
 
-using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
-using Profiles = Raster::ICCManager::ICCProfileSet;
-
-void Paint(cairo_t* cairo, Renderer::FillDescriptor const* fill, void (*paint)(cairo_t*))
+/// The pixels are RGBA8 in sRGB.
+Kernel::Bytes EncodePng(Raster::DynamicBuffer const& pixels)
 {
-    if (!fill || fill->IsFillNone())
-        return;
-    auto const& colour = *fill->GetColour();
-    cairo_set_source_rgba(cairo, colour.red, colour.green, colour.blue, colour.alpha);
-    paint(cairo);
-}
-
-void SetPath(cairo_t* cairo, Geometry::PolyCurveDbl const& outline)
-{
-    cairo_new_path(cairo);
-    for (auto const& curve : outline.GetCurves()) {
-        cairo_move_to(cairo, curve.GetStart().x, curve.GetStart().y);
-        for (auto const& [first, second, end, isCubic] : curve.GetSegments())
-            cairo_curve_to(cairo, first.x, first.y, second.x, second.y, end.x, end.y);
-        if (curve.IsClosed())
-            cairo_close_path(cairo);
-    }
-}
-
-void DrawCurves(cairo_t* cairo, CurvesNode const& node)
-{
-    auto const outline = node.GetPresentationCurves();
-    if (!outline)
-        return;
-    SetPath(cairo, *outline);
-    bool const evenOdd = node.GetConstCurvesWindingOrderMode() == Geometry::WindingOrderMode::EvenOdd;
-    cairo_set_fill_rule(cairo, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-    if (auto const* const text = CachedInterfaceCast<TextNode>(&node))
-        return Paint(cairo, text->GetStory().GetGlyphAtts(0)->fill, cairo_fill);
-    Paint(cairo, node.GetBrushFillDescriptor(), cairo_fill_preserve);
-    if (node.IsLineStyleVisible()) {
-        cairo_set_line_width(cairo, node.GetLineStyleDescriptor()->GetWeight());
-        Paint(cairo, node.GetPenFillDescriptor(), cairo_stroke);
-    }
-}
-
-void DrawBitmap(cairo_t* cairo, Raster::DynamicBitmap const& bitmap, Profiles const& profiles)
-{
-    auto const pixels = ToBuffer(*ConvertFormatOrProfile(bitmap, profiles.rgb, Raster::Format::RGBA8, {}));
-    std::vector<std::uint32_t> premultiplied;
-    for (auto rest = pixels.GetBuffer(); !rest.empty(); rest = rest.subspan(4)) {
-        auto const alpha = std::to_integer<std::uint32_t>(rest[3]);
-        auto const scaled = [&](std::size_t channel) {
-            return (std::to_integer<std::uint32_t>(rest[channel]) * alpha + 127) / 255;
-        };
-        premultiplied.push_back(alpha << 24 | scaled(0) << 16 | scaled(1) << 8 | scaled(2));
-    }
-    Surface const source(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(premultiplied.data()),
-                                                             CAIRO_FORMAT_ARGB32, pixels.GetWidth(), pixels.GetHeight(),
-                                                             pixels.GetWidth() * 4),
-                         cairo_surface_destroy);
-    cairo_set_source_surface(cairo, source.get(), 0, 0);
-    cairo_paint(cairo);
-    cairo_surface_finish(source.get());
-}
-
-void Draw(cairo_t* cairo, Node const& node, Geometry::Transform const& localToImage, Profiles const& profiles)
-{
-    auto const toImage = localToImage * node.GetTransform();
-    if (!node.IsVisible() || !std::isnormal(toImage.Determinant()))
-        return;
-    cairo_matrix_t const matrix{toImage.xx, toImage.yx, toImage.xy, toImage.yy, toImage.tx, toImage.ty};
-    cairo_set_matrix(cairo, &matrix);
-    if (auto const* const curves = CachedInterfaceCast<CurvesNode>(&node))
-        DrawCurves(cairo, *curves);
-    else if (auto const* const layer = CachedInterfaceCast<RasterNode>(&node))
-        DrawBitmap(cairo, *layer->GetBitmap(), profiles);
-    for (auto const& child : node.GetChildren())
-        Draw(cairo, *child, toImage, profiles);
-}
-
-cairo_status_t AppendBytes(void* file, unsigned char const* data, unsigned size)
-{
-    auto& bytes = *static_cast<Kernel::Bytes*>(file);
-    bytes.insert(bytes.end(), data, data + size);
-    return CAIRO_STATUS_SUCCESS;
+    png_image image{.version = PNG_IMAGE_VERSION,
+                    .width = static_cast<png_uint_32>(pixels.GetWidth()),
+                    .height = static_cast<png_uint_32>(pixels.GetHeight()),
+                    .format = PNG_FORMAT_RGBA};
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+    Kernel::Bytes png(size);
+    if (!png_image_write_to_memory(&image, png.data(), &size, false, pixels.GetBuffer().data(), 0, nullptr))
+        throw Kernel::Exception("A pinned object cannot be drawn");
+    png.resize(size);
+    return png;
 }
 
 } // namespace
 
-Kernel::Bytes DrawNodeAsPng(Node const& node, Profiles const& profiles)
+Kernel::Bytes DrawNodeAsPng(Node const& node, Raster::ICCManager::ICCProfileSet const& profiles)
 {
     auto const box = node.GetSpreadVisibleBox();
     double const scale = std::min(1.0, MaxSide / std::max(box.Width(), box.Height()));
@@ -109,14 +40,11 @@ Kernel::Bytes DrawNodeAsPng(Node const& node, Profiles const& profiles)
     if (box.IsEmpty() || width <= 0 || height <= 0)
         return {};
 
-    Surface const surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy);
-    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> const cairo(cairo_create(surface.get()), cairo_destroy);
-    auto const spreadToImage =
+    // Deeper than the file, because the pixels are in the document's profile until they are converted.
+    constexpr auto format = Raster::Format::RGBA16;
+    auto const spreadToPixels =
         Geometry::Transform::Scale(scale, scale) * Geometry::Transform::Translation(-box.left, -box.top);
-    Draw(cairo.get(), node, spreadToImage * node.GetLocalToSpreadTransform(), profiles);
-
-    Kernel::Bytes png;
-    if (cairo_surface_write_to_png_stream(surface.get(), AppendBytes, &png) != CAIRO_STATUS_SUCCESS)
-        throw Kernel::Exception("A pinned object cannot be drawn");
-    return png;
+    Raster::DynamicBuffer drawn(width, height, format);
+    DynamicNodeRenderingEngine(&node, {width, height, format, spreadToPixels, {profiles}}).Draw(drawn, {0, 0});
+    return EncodePng(ToBuffer(*ConvertFormatOrProfile(*ToBitmap(drawn), profiles.rgb, Raster::Format::RGBA8, {})));
 }

@@ -34,16 +34,24 @@ public:
         Removed = 1,
     };
 
+    static constexpr int NoIndex = -1;
+
     ViewPointChangedNotification(Controller controller, Kind kind, ViewPointData viewPoint)
         : DocumentNotification(std::move(controller)), m_kind(kind), m_viewPoint(std::move(viewPoint))
     {}
+
+    /// A view point that is added or removed is named by its value: these two are for edits of one in place.
+    int GetIndex() const { return m_index; }
+    Kernel::String const& GetText() const { return m_text; }
 
     Kind GetKind() const { return m_kind; }
     ViewPointData const& GetViewPoint() const { return m_viewPoint; }
 
 private:
+    int m_index = NoIndex;
     Kind m_kind;
     ViewPointData m_viewPoint;
+    Kernel::String m_text;
 };
 
 /// Page reflow was switched on or off.

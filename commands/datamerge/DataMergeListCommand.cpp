@@ -11,8 +11,8 @@ Kernel::LocalisedString DataMergeListCommand::GetDescription() const
 void DataMergeListCommand::Do()
 {
     SetDirection(Direction::Do);
-    m_changedNothing = !(m_source && HasTargets() && DoEdit());
-    if (m_changedNothing)
+    m_tookEffect.Set(m_source && HasTargets() && DoEdit());
+    if (!m_tookEffect)
         return;
     UpdateFilters();
     RefreshPreview();
@@ -31,7 +31,7 @@ void DataMergeListCommand::Redo()
 void DataMergeListCommand::Replay(Direction direction, void (DataMergeListCommand::*edit)())
 {
     SetDirection(direction);
-    if (m_changedNothing || !m_source || !HasTargets())
+    if (!m_tookEffect || !m_source || !HasTargets())
         return;
     (this->*edit)();
     UpdateFilters();
@@ -52,8 +52,7 @@ void DataMergeListCommand::Save(Kernel::OutSerialiser& out) const
     SaveObjectProperty(out, "targ"_tag, m_source);
     SaveFields(out);
     m_previewCommand.SaveSingle(out, "uppv"_tag);
-    if (m_changedNothing)
-        out.SaveType("noop"_tag, m_changedNothing);
+    m_tookEffect.Save(out);
     DocumentCommand::Save(out);
 }
 
@@ -62,7 +61,7 @@ bool DataMergeListCommand::Load(Kernel::InSerialiser const& in, Kernel::FileStor
     LoadObjectProperty(in, "targ"_tag, m_source);
     LoadFields(in);
     m_previewCommand.LoadSingle(in, "uppv"_tag);
-    in.LoadType("noop"_tag, m_changedNothing);
+    m_tookEffect.Load(in);
     return DocumentCommand::Load(in, store, version);
 }
 

@@ -2,6 +2,7 @@
 
 #include "commands/datamerge/DataMergeCommand.h"
 #include "commands/datamerge/ListEntry.h"
+#include "framework/TookEffect.h"
 
 namespace Commands {
 
@@ -45,7 +46,7 @@ private:
     void Replay(Direction direction, void (DataMergeListCommand::*edit)());
 
     Kind m_kind;
-    bool m_changedNothing = false;
+    TookEffect m_tookEffect;
 };
 
 /// A list command that edits one entry of one list.

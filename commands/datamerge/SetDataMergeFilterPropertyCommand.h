@@ -70,8 +70,8 @@ public:
 
     void Save(Kernel::OutSerialiser& out) const override
     {
-        SaveValue(out, "valu"_tag, this->m_newValue);
-        SaveValue(out, "olvl"_tag, this->m_oldValue);
+        SaveProperty(out, "valu"_tag, this->m_newValue);
+        SaveProperty(out, "olvl"_tag, this->m_oldValue);
         SaveObjectProperty(out, "trgt"_tag, m_target);
         SaveObjectProperty(out, "srce"_tag, this->m_source);
         this->m_previewCommand.SaveSingle(out, "udcm"_tag);
@@ -81,8 +81,8 @@ public:
 
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override
     {
-        LoadValue(in, "valu"_tag, this->m_newValue);
-        LoadValue(in, "olvl"_tag, this->m_oldValue);
+        LoadProperty(in, "valu"_tag, this->m_newValue);
+        LoadProperty(in, "olvl"_tag, this->m_oldValue);
         LoadObjectProperty(in, "trgt"_tag, m_target);
         LoadObjectProperty(in, "srce"_tag, this->m_source);
         this->m_previewCommand.LoadSingle(in, "udcm"_tag);
@@ -102,26 +102,6 @@ private:
     {
         this->UpdateFilters();
         m_warnings = this->m_source->GetWarnings();
-    }
-
-    static void SaveValue(Kernel::OutSerialiser& out, Kernel::IDTag tag, Value const& value)
-    {
-        if constexpr (std::is_enum_v<Value>)
-            out.SaveEnum(tag, value, GetEnumSerialiser(value));
-        else if constexpr (std::is_same_v<Value, Kernel::IndexRangeList>)
-            SaveClassProperty(out, tag, value);
-        else
-            out.SaveType(tag, value);
-    }
-
-    static void LoadValue(Kernel::InSerialiser const& in, Kernel::IDTag tag, Value& value)
-    {
-        if constexpr (std::is_enum_v<Value>)
-            in.LoadEnum(tag, value, GetEnumSerialiser(value));
-        else if constexpr (std::is_same_v<Value, Kernel::IndexRangeList>)
-            LoadClassProperty(in, tag, value);
-        else
-            in.LoadType(tag, value);
     }
 
     unsigned m_oldPreviewRow = 0;

@@ -25,17 +25,10 @@ String Escape(std::string_view text)
 
 String Markup(std::string_view pattern, std::initializer_list<String> arguments)
 {
+    std::vector<String> escaped;
+    std::ranges::transform(arguments, std::back_inserter(escaped), Escape);
     String markup;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        auto const argument =
-            i + 1 < pattern.size() ? static_cast<std::size_t>(pattern[i + 1] - '1') : arguments.size();
-        if (pattern[i] == '%' && argument < arguments.size()) {
-            markup += Escape(arguments.begin()[argument]);
-            ++i;
-        } else {
-            markup += pattern[i];
-        }
-    }
+    Kernel::AppendFormatVT(markup, pattern, escaped);
     return markup;
 }
 

@@ -69,12 +69,12 @@ String ToStringT(double value)
     return {digits, std::to_chars(std::begin(digits), std::end(digits), value).ptr};
 }
 
-void AppendFormatVT(String& text, std::string_view format, std::initializer_list<String> arguments)
+void AppendFormatVT(String& text, std::string_view format, std::vector<String> const& arguments)
 {
     for (std::size_t i = 0; i < format.size(); ++i) {
         if (format[i] == '%' && i + 1 < format.size()) {
             if (auto const index = static_cast<std::size_t>(format[i + 1] - '1'); index < arguments.size()) {
-                text += arguments.begin()[index];
+                text += arguments[index];
                 ++i;
                 continue;
             }

@@ -2,10 +2,10 @@
 
 #include "platform/kernel/Export.h"
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace Kernel {
 
@@ -28,7 +28,7 @@ CORVANE_API String ToUtf8(std::u32string_view text);
 CORVANE_API String ToStringT(double value);
 
 /// Appends the format with %1 to %9 replaced by the arguments.
-CORVANE_API void AppendFormatVT(String& text, std::string_view format, std::initializer_list<String> arguments);
+CORVANE_API void AppendFormatVT(String& text, std::string_view format, std::vector<String> const& arguments);
 
 /// A text for the user, with the context under which a host looks up its translation.
 class LocalisedString

@@ -7,9 +7,9 @@
 /// What a fill or a line paints.
 enum class ContentType
 {
-    Any = 0, ///< For commands that do not care.
-    Shape = 1,
-    Text = 2,
+    Any = 0,   ///< Whichever comes first: the glyphs of a text node, the outline of anything else.
+    Shape = 1, ///< Outlines, that of a text frame among them.
+    Text = 2,  ///< Glyphs.
 };
 
 inline constexpr Kernel::EnumSerialiser<ContentType> ContentTypeEnumSerialiser{"CnTy"_tag, ContentType::Any,
@@ -43,7 +43,6 @@ public:
     void SetLineStyleDescriptor(Kernel::Counted<Renderer::LineStyleDescriptor const> line) { m_line = std::move(line); }
     void SetPenFillDescriptor(Kernel::Counted<Renderer::FillDescriptor const> fill) { m_penFill = std::move(fill); }
     bool IsLineStyleVisible() const;
-    virtual ContentType GetLineStyleContentType() const { return ContentType::Shape; }
 
 protected:
     void SaveLineStyle(Kernel::OutSerialiser& out) const;

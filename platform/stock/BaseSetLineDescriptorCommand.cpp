@@ -3,6 +3,7 @@
 #include "platform/document/DocumentController.h"
 #include "platform/document/GroupNode.h"
 #include "platform/document/Notifications.h"
+#include "platform/document/TextSelection.h"
 #include "platform/kernel/Properties.h"
 
 using Renderer::LineStyleDescriptor;
@@ -27,9 +28,9 @@ void LineCommandOptions::Load(Kernel::InSerialiser const& in)
 void BaseSetLineDescriptorCommand::Do()
 {
     m_records.clear();
+    m_textRecords.clear();
     SelectionCommand::Do();
-    std::set<Node const*> seen; // an object may be selected along with its group
-    std::erase_if(m_records, [&](Record const& record) { return !seen.insert(record.node).second; });
+    m_seen.clear();
     ApplyToRecords();
     if (m_options.defaultsMode == LineCommandDefaultsMode::Update && !IsPreview()) {
         auto const defaults = GetDocumentController()->GetDocumentDefaults();
@@ -42,6 +43,9 @@ void BaseSetLineDescriptorCommand::Undo()
     SetDirection(Direction::Undo);
     for (auto const& record : m_records)
         SetLine(*record.node, record.oldLine);
+    m_textChanges.clear();
+    for (auto const& record : m_textRecords)
+        m_textChanges.Track(record.GetNode(), [&] { record.Restore(); });
 }
 
 void BaseSetLineDescriptorCommand::Redo()
@@ -54,13 +58,34 @@ void BaseSetLineDescriptorCommand::ReceiveNode(Kernel::NonCounted<Node> node)
 {
     if (GetDirection() != Direction::Do)
         return;
+    auto* const text = CachedInterfaceCast<TextNode>(node);
+    if (text && m_options.contentType != ContentType::Shape) {
+        ReceiveText(*text);
+        return;
+    }
+    if (!m_seen.insert(node).second)
+        return;
     if (auto const* const line = CachedInterfaceCast<LineStyleInterface>(node)) {
-        if (m_options.contentType == ContentType::Any || m_options.contentType == line->GetLineStyleContentType())
+        if (m_options.contentType != ContentType::Text)
             m_records.push_back({node, line->GetLineStyleDescriptor()});
     } else if (CachedInterfaceCast<LogicalNode>(node)) {
         for (auto const& child : node->GetChildren())
             ReceiveNode(child);
     }
+}
+
+void BaseSetLineDescriptorCommand::ReceiveText(TextNode& text)
+{
+    // The item is another one when the text was reached through its group.
+    auto const item = GetSelectionItem();
+    auto const* const ranges = item->GetSelectable() == &text ? GetTextSubSelection(*item) : nullptr;
+    auto const& story = text.GetStory();
+    if (!ranges && !m_seen.insert(&story).second)
+        return;
+    TextLineRecord record(&text,
+                          {story, ranges ? ranges->GetRanges() : std::vector{story.GetClientAll().GetIndices()}});
+    if (!record.empty())
+        m_textRecords.push_back(std::move(record));
 }
 
 void BaseSetLineDescriptorCommand::ApplyToRecords()
@@ -70,6 +95,14 @@ void BaseSetLineDescriptorCommand::ApplyToRecords()
         auto const line = CachedInterfaceCast<LineStyleInterface>(record.node)->GetLineStyleDescriptor();
         double const scale = LineStyleDescriptor::GetScaleFactor(record.node->GetBaseToSpreadTransform());
         SetLine(*record.node, GetEdited(line, scale));
+    }
+    m_textChanges.clear();
+    for (auto const& record : m_textRecords) {
+        auto const& text = record.GetNode();
+        double const scale =
+            LineStyleDescriptor::GetScaleFactor(text.GetBaseToSpreadTransform() * text.GetTextRenderScale());
+        auto const edit = [&](Descriptor const& line) { return GetEdited(line, scale); };
+        m_textChanges.Track(text, [&] { record.Apply(edit); });
     }
 }
 
@@ -93,12 +126,15 @@ void BaseSetLineDescriptorCommand::Notify(Kernel::NotificationList& notification
     Append<NodesAttributesChangedNotification>(notifications, GetSelection(), GetDocumentController(), IsPreview());
     Append<InvalidateDocumentNotification>(notifications, GetDocumentController(), std::exchange(m_dirty, {}),
                                            GetSelection(), IsPreview());
+    if (!m_textRecords.empty())
+        m_textChanges.Notify(*this, notifications);
 }
 
 void BaseSetLineDescriptorCommand::Save(Kernel::OutSerialiser& out) const
 {
     m_options.Save(out);
     SaveClassArrayProperty(out, "OldS"_tag, m_records);
+    SaveClassArrayProperty(out, "OldT"_tag, m_textRecords);
     SelectionCommand::Save(out);
 }
 
@@ -107,6 +143,7 @@ bool BaseSetLineDescriptorCommand::Load(Kernel::InSerialiser const& in, Kernel::
 {
     m_options.Load(in);
     LoadClassArrayProperty(in, "OldS"_tag, m_records);
+    LoadClassArrayProperty(in, "OldT"_tag, m_textRecords);
     return SelectionCommand::Load(in, store, version);
 }
 

@@ -2,7 +2,11 @@
 
 #include "framework/SelectionCommand.h"
 #include "platform/document/SpreadRects.h"
+#include "platform/document/StoryChangeReport.h"
 #include "platform/document/StyleInterfaces.h"
+#include "platform/stock/TextLineRecord.h"
+
+#include <set>
 
 /// Whether a line command also changes the line that new objects get. Undo leaves the defaults alone.
 enum class LineCommandDefaultsMode
@@ -27,7 +31,7 @@ struct CORVANE_API LineCommandOptions
     void Load(Kernel::InSerialiser const& in);
 };
 
-/// Replaces the line descriptor of each selected object, or of the objects in a selected group, by an edited copy.
+/// Replaces the line descriptor of each selected object or glyph, or of those in a selected group, by an edited copy.
 class CORVANE_API BaseSetLineDescriptorCommand : public SelectionCommandWithNodeInterfaces<BaseSetLineDescriptorCommand>
 {
 public:
@@ -35,7 +39,7 @@ public:
     void Undo() override;
     void Redo() override;
     void Notify(Kernel::NotificationList& notifications) override;
-    bool ShouldStackForUndo() const override { return !m_records.empty(); }
+    bool ShouldStackForUndo() const override { return !m_records.empty() || !m_textRecords.empty(); }
 
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
@@ -52,7 +56,7 @@ protected:
     LineCommandOptions m_options;
 
 private:
-    using Descriptor = Kernel::Counted<Renderer::LineStyleDescriptor const>;
+    using Descriptor = TextLineRecord::Line;
 
     /// One object's line before the command.
     struct Record
@@ -66,10 +70,15 @@ private:
     };
 
     void ReceiveNode(Kernel::NonCounted<Node> node) override;
+    void ReceiveText(TextNode& text);
     void ApplyToRecords();
     Descriptor GetEdited(Descriptor const& line, double scale);
     void SetLine(Node& node, Descriptor line);
 
     std::vector<Record> m_records;
+    std::vector<TextLineRecord> m_textRecords;
+    /// The nodes and whole stories that Do has met: an object may be selected with its group, a story in each frame.
+    std::set<void const*> m_seen;
     SpreadRects m_dirty;
+    StoryChangeReport m_textChanges;
 };

@@ -9,13 +9,8 @@ void FormatTextCommand::EditStory(TextNode& node, Story::Selection const& select
     if (!m_delta)
         return;
     auto& story = node.GetMutableStory();
-    for (auto const& range : selected.GetRanges()) {
-        // The closing break cannot be selected, but goes with the text in front of it.
-        auto indices = range.GetIndices();
-        if (indices.end == story.GetLength())
-            ++indices.end;
-        story.FormatText({story, indices}, *m_delta);
-    }
+    for (auto const& range : selected.GetRanges())
+        story.FormatText(story.WithClosingBreak(range), *m_delta);
 }
 
 void FormatTextCommand::Save(Kernel::OutSerialiser& out) const

@@ -14,6 +14,18 @@ double GetReach(GlyphAtts const& atts)
     return widestGlyphInEms * atts.size * std::max(1.0, atts.horizontalScale) + atts.GetLineWeight();
 }
 
+template <class Format>
+void FormatPassage(Passage& passage, Format const& format)
+{
+    std::unordered_map<GlyphAtts const*, Kernel::Counted<GlyphAtts const>> results;
+    for (auto& each : passage.glyphs) {
+        auto& result = results[each.atts];
+        if (!result)
+            result = format(*each.atts);
+        each.atts = result;
+    }
+}
+
 } // namespace
 
 CORVANE_REGISTER(Story, "@Str"_tag);
@@ -29,6 +41,12 @@ Story::Story(GlyphString const& text, Kernel::Counted<GlyphAtts const> const& at
 FormattedGlyph const& Story::At(std::size_t index) const
 {
     return index < m_front.size() ? m_front[index] : m_back[GetLength() - index];
+}
+
+StoryRange Story::WithClosingBreak(StoryRange const& range) const
+{
+    auto const [begin, end] = range.GetIndices();
+    return {*this, {begin, end == GetLength() ? end + 1 : end}};
 }
 
 std::vector<AttributeRun> Story::GetAttributeRuns(SelectionRange range) const
@@ -99,12 +117,8 @@ void Story::FormatText(StoryRange const& range, Delta const& delta)
     auto const lastBreak = GetParagraph(range.empty() ? begin : end - 1).range.end - 1;
 
     auto passage = Copy({begin, end});
-    std::unordered_map<GlyphAtts const*, Kernel::Counted<GlyphAtts const>> results;
+    FormatPassage(passage, [&](GlyphAtts const& atts) { return delta.ApplyToGlyph(atts); });
     for (auto& each : passage.glyphs) {
-        auto& result = results[each.atts];
-        if (!result)
-            result = delta.ApplyToGlyph(*each.atts);
-        each.atts = result;
         if (each.paragraphAtts)
             each.paragraphAtts = delta.ApplyToParagraph(*each.paragraphAtts);
     }
@@ -115,6 +129,14 @@ void Story::FormatText(StoryRange const& range, Delta const& delta)
         closing.paragraphAtts = delta.ApplyToParagraph(*closing.paragraphAtts);
         Splice(lastBreak, 1, {{closing}});
     }
+}
+
+void Story::FormatGlyphs(SelectionRange range,
+                         std::function<Kernel::Counted<GlyphAtts const>(GlyphAtts const&)> const& format)
+{
+    auto passage = Copy(range);
+    FormatPassage(passage, format);
+    Splice(range.begin, range.size(), passage);
 }
 
 Kernel::Counted<Story> Story::Clone() const

@@ -38,6 +38,8 @@ class CORVANE_API Story : public Kernel::Serialisable
     /// The text without, and with, the closing break.
     StoryRange GetClientAll() const { return {*this, {0, GetLength()}}; }
     StoryRange GetAll() const { return {*this, {0, GetLength() + 1}}; }
+    /// The closing break cannot be selected, but is formatted with the text in front of it.
+    StoryRange WithClosingBreak(StoryRange const& range) const;
 
     Glyph const& GetGlyph(std::size_t index) const { return *At(index).glyph; }
     Glyph& GetMutableGlyph(std::size_t index) { return *At(index).glyph; }
@@ -62,6 +64,9 @@ class CORVANE_API Story : public Kernel::Serialisable
 
     /// Formats the glyphs of the range and every paragraph that it touches.
     void FormatText(StoryRange const& range, Delta const& delta);
+    /// Formats only the glyphs. The function is asked once for those that share their attributes.
+    void FormatGlyphs(SelectionRange range,
+                      std::function<Kernel::Counted<GlyphAtts const>(GlyphAtts const&)> const& format);
 
     /// The same text in glyphs of its own. Its tables of contents are new ones.
     Kernel::Counted<Story> Clone() const;

@@ -1,7 +1,8 @@
 #include "commands/settings/SetFillScaleWithObjectCommands.h"
 #include "commands/settings/SetLineDescriptorCommand.h"
 #include "commands/settings/SetScaleLineStyleCommand.h"
-#include "tests/support/DocumentTest.h"
+#include "platform/document/GroupNode.h"
+#include "tests/support/TextTest.h"
 
 using namespace Commands;
 using namespace Renderer;
@@ -237,6 +238,60 @@ TEST_F(Lines, FillScalingRestoresEachFlagAndSkipsAbsentFills)
     auto const before = Snapshot();
     LoadWithFields(SetBrushFillScaleWithObjectCommand::GetTypeClassProperties(), [](auto&) {})->Undo();
     EXPECT_TRUE(Snapshot() == before);
+}
+
+/// A frame that is scaled by 3, in a group.
+class TextLines : public TextTest
+{
+protected:
+    TextLines() { text->SetTransform(Geometry::Transform::Scale(3, 3)); }
+
+    /// One digit for each glyph.
+    std::string Weights() const
+    {
+        std::string weights;
+        for (std::size_t i = 0; i < text->GetStory().GetLength(); ++i)
+            weights += std::to_string(static_cast<int>(text->GetStory().GetGlyphAtts(i)->GetLineWeight()));
+        return weights;
+    }
+
+    Counted<GroupNode> group = AddGroup(spread, "group");
+    Counted<FrameTextNode> text = Add(group, MakeCounted<FrameTextNode>(Kernel::RectT<double>{0, 0, 500, 200}));
+};
+
+TEST_F(TextLines, SelectedGlyphsGetTheLineUnlessTheFrameIsAskedFor)
+{
+    text->SetText(Story::GlyphString("abcdef"));
+    SelectRanges(text, {{1, 3}, {5, 6}});
+    CheckLifeCycle(MakeCounted<SetLineDescriptorCommand>(MakeLine(2, true), LineProperty::ScaleWithObject));
+    int const mask = LineProperty::Type | LineProperty::Weight;
+    CheckLifeCycle(MakeCounted<SetLineDescriptorCommand>(MakeLine(2), mask));
+    EXPECT_EQ(Weights(), "022002");
+    EXPECT_THAT(NotificationNames(), testing::Contains("StoryChanged"));
+    EXPECT_FALSE(text->GetLineStyleDescriptor());
+
+    Select({group, text});
+    CheckLifeCycle(MakeCounted<SetScaleLineStyleCommand>(false, LineCommandOptions{ContentType::Text}));
+    EXPECT_EQ(Weights(), "066006");
+    CheckLifeCycle(MakeCounted<SetLineDescriptorCommand>(MakeLine(4), mask, LineCommandOptions{ContentType::Shape}));
+    EXPECT_EQ(Weights(), "066006");
+    EXPECT_EQ(text->GetLineStyleDescriptor()->GetWeight(), 4);
+}
+
+TEST_F(TextLines, OnlyCommandsOnTheSameGlyphsMerge)
+{
+    text->SetText(Story::GlyphString("abcd"));
+    int const mask = LineProperty::Type | LineProperty::Weight | LineProperty::Alignment;
+    SelectRanges(text, {{0, 2}});
+    Execute<SetLineDescriptorCommand>(MakeLine(1), mask, Merging);
+    SelectRanges(text, {{1, 3}});
+    auto const before = Snapshot();
+    EXPECT_EQ(Execute<SetLineDescriptorCommand>(MakeLine(2), mask, Merging), Outcome::Stacked);
+    EXPECT_EQ(Execute<SetLineDescriptorCommand>(MakeLine(3), mask, Merging), Outcome::Merged);
+    Undo();
+    EXPECT_TRUE(Snapshot() == before);
+    Redo();
+    EXPECT_EQ(Weights(), "1330");
 }
 
 } // namespace

@@ -71,7 +71,7 @@ class StandIn : public Service::Backend
 
 void PrintFailure(Kernel::Counted<Kernel::Notification> const& notification)
 {
-    if (auto const* failure = dynamic_cast<AIOperationFailedNotification const*>(notification.Get()))
+    if (auto const* failure = CachedInterfaceCast<AIOperationFailedNotification>(notification.Get()))
         std::cout << failure->GetMessage().ToString() << ": " << failure->GetResult().message << '\n';
 }
 

@@ -17,6 +17,8 @@ using Raster::DynamicBuffer;
 
 /// Not a raster command, but it too leaves one layer.
 constexpr Kernel::ClassUID FlattenIdentifier = "Fltn"_tag;
+constexpr Kernel::ClassUID RemoveBackgroundIdentifier = "RmBG"_tag;
+constexpr Kernel::ClassUID PluginFilterIdentifier = "RpFC"_tag;
 
 Kernel::Counted<DocumentCommand> CreateCommand(std::string const& identifier)
 {
@@ -27,6 +29,9 @@ Kernel::Counted<DocumentCommand> CreateCommand(std::string const& identifier)
     auto const command = CachedInterfaceCast<DocumentCommand>(properties->CreateObject());
     if (!CachedInterfaceCast<RasterCommand>(command) && *tag != FlattenIdentifier)
         throw Kernel::Exception("'" + identifier + "' is not a raster command");
+    // These would change nothing, and the unchanged picture would pass for their result.
+    if (*tag == RemoveBackgroundIdentifier || *tag == PluginFilterIdentifier)
+        throw Kernel::Exception("'" + identifier + "' needs an inference service or a plug-in; this host has neither");
     return command;
 }
 

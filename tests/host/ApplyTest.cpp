@@ -116,6 +116,7 @@ TEST_F(HostApply, ExplainsBadInputAndWritesNothing)
     std::pair<char const*, char const*> const cases[]{
         {"Nope in.png out", "no command has the identifier 'Nope'"},
         {"UGNC in.png out", "not a raster command"},
+        {"RmBG in.png out", "needs an inference service"},
         {"Slze missing.png out", "missing.png: the file cannot be read"},
         {"Slze raw out", "raw: Not a PNG"},
         {"Slze cut.png out", "ends too early"},

@@ -7,20 +7,14 @@
 namespace Raster {
 namespace {
 
-/// One row of tiles.
-void ConvertBand(DynamicBitmap const& source, DynamicBitmap& result, SpanConverter const& converter, int band)
+/// The part must lie within one tile of either bitmap.
+void ConvertPart(DynamicBitmap const& source, DynamicBitmap& result, SpanConverter const& converter,
+                 PixelRect const& part)
 {
-    FormatInfo const& from = source.GetFormatInfo();
-    FormatInfo const& to = result.GetFormatInfo();
-    int const step = std::min(from.TileWidth(), to.TileWidth());
-    int const bottom = std::min((band + 1) * TileHeight, source.GetHeight());
     ConstPixelAccessor reader(source);
     PixelAccessor writer(result);
-    for (int x = 0; x < source.GetWidth(); x += step) {
-        int const count = std::min(step, source.GetWidth() - x);
-        for (int y = band * TileHeight; y < bottom; ++y)
-            converter.Convert(reader.MoveTo(x, y), writer.MoveTo(x, y), count);
-    }
+    for (int y = part.top; y < part.bottom; ++y)
+        converter.Convert(reader.MoveTo(part.left, y), writer.MoveTo(part.left, y), part.Width());
 }
 
 } // namespace
@@ -57,9 +51,10 @@ Kernel::Counted<DynamicBitmap> ConvertFormatOrProfile(DynamicBitmap const& sourc
 
     auto result =
         Kernel::MakeCounted<DynamicBitmap>(source.GetWidth(), source.GetHeight(), format, source.GetMipmapMode());
-    Kernel::Dispatch::DispatchParallelFor(source.GetTileRange(source.GetBounds()).bottom, [&](unsigned long long band) {
-        ConvertBand(source, *result, converter, static_cast<int>(band));
-    });
+    int const width = std::min(source.GetFormatInfo().TileWidth(), result->GetFormatInfo().TileWidth());
+    auto const parts = CutOnGrid(source.GetBounds(), width, TileHeight);
+    Kernel::Dispatch::DispatchParallelFor(
+        parts.size(), [&](unsigned long long index) { ConvertPart(source, *result, converter, parts[index]); });
     return result;
 }
 

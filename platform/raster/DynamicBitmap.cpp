@@ -59,6 +59,16 @@ Kernel::Counted<DynamicBitmap> DynamicBitmap::Clone() const
     return clone;
 }
 
+Kernel::Counted<DynamicBitmap> DynamicBitmap::CloneArea(PixelRect const& rect) const
+{
+    SyncHostCache();
+    auto clone = Kernel::MakeCounted<DynamicBitmap>(GetWidth(), GetHeight(), GetFormat());
+    std::lock_guard const lock(m_lock);
+    clone->TakeOverTiles(*this, rect);
+    clone->m_delayLoad = m_delayLoad;
+    return clone;
+}
+
 PixelRect DynamicBitmap::GetTileRange(PixelRect const& rect) const
 {
     int const width = GetFormatInfo().TileWidth();
@@ -76,6 +86,20 @@ std::size_t DynamicBitmap::CountTiles() const
 {
     auto const grid = GetTileRange(GetBounds());
     return static_cast<std::size_t>(grid.right) * grid.bottom * GetFormatInfo().channels;
+}
+
+PixelRect DynamicBitmap::TakeOverTiles(DynamicBitmap const& source, PixelRect const& rect)
+{
+    auto const range = GetTileRange(Intersection(rect, Intersection(GetBounds(), source.GetBounds())));
+    PixelRect touched;
+    for (int row = range.top; row < range.bottom; ++row) {
+        for (int column = range.left; column < range.right; ++column) {
+            for (int channel = 0; channel < GetFormatInfo().channels; ++channel)
+                GetMutableTile(channel, column, row) = source.GetConstTile(channel, column, row);
+            touched = Kernel::UniteAreas(touched, GetTileRect(column, row));
+        }
+    }
+    return touched;
 }
 
 void DynamicBitmap::Deduplicate(BlockDeduplicationSupport& support, bool const* abort)

@@ -50,6 +50,8 @@ class CORVANE_API DynamicBitmap : public DynamicBase, public Kernel::Serialisabl
 
     /// Shares the tiles, the levels and a pending load. It keeps the listeners and is not mipmap-only.
     Kernel::Counted<DynamicBitmap> Clone() const;
+    /// A cheaper clone for work on one area: the tiles that the rectangle doesn't touch and the levels are left out.
+    Kernel::Counted<DynamicBitmap> CloneArea(PixelRect const& rect) const;
 
     /// The columns and rows of tiles that a rectangle inside the bitmap touches.
     PixelRect GetTileRange(PixelRect const& rect) const;
@@ -61,6 +63,9 @@ class CORVANE_API DynamicBitmap : public DynamicBase, public Kernel::Serialisabl
     std::span<Tile const> GetTiles() const { return m_tiles; }
     std::span<Tile> GetTiles() { return m_tiles; }
 
+    /// Shares every tile that the rectangle touches with a source of the same format, and returns their pixels. Loads
+    /// and caches are the caller's business.
+    PixelRect TakeOverTiles(DynamicBitmap const& source, PixelRect const& rect);
     /// Gives up each tile's storage for an equal one that the support has seen. No pixel changes.
     void Deduplicate(BlockDeduplicationSupport& support, bool const* abort = nullptr);
 

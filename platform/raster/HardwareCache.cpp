@@ -1,7 +1,6 @@
 #include "platform/raster/HardwareCache.h"
 
 #include "platform/kernel/Abortable.h"
-#include "platform/kernel/Dispatch.h"
 #include "platform/raster/DevicePixels.h"
 #include "platform/raster/DynamicBuffer.h"
 #include "platform/raster/PixelAccessor.h"
@@ -9,13 +8,13 @@
 namespace Raster {
 namespace {
 
-/// The stale part of a rectangle, in bands that keep the staging memory small and within one row of tiles.
+/// The stale part of a rectangle, in bands that keep the staging memory small.
 std::vector<PixelRect> GetStaleBands(PixelRegion const& stale, PixelRect const& rect)
 {
     std::vector<PixelRect> bands;
     for (PixelRect const& part : stale.GetPartsIn(rect)) {
-        for (int y = part.top - part.top % TileHeight; y < part.bottom; y += TileHeight)
-            bands.push_back(Intersection(part, {part.left, y, part.right, y + TileHeight}));
+        auto const ofPart = CutOnGrid(part, DynamicBase::MaxDimension, TileHeight);
+        bands.insert(bands.end(), ofPart.begin(), ofPart.end());
     }
     return bands;
 }
@@ -44,18 +43,18 @@ public:
 
     void ReadFrom(DynamicBitmap const& bitmap)
     {
-        ForEachSpan(bitmap, [&](ConstPixelSpan const& span, std::byte* staged, int count) {
+        ForEachTileRow(bitmap, m_rect, [&](ConstPixelSpan const& span, int x, int y, int count) {
             InterleavedRow row;
             Interleave(m_format, span, row.data(), count);
-            ToDevicePixels(m_format, row.data(), staged, count);
+            ToDevicePixels(m_format, row.data(), At(x, y), count);
         });
     }
 
     void WriteTo(DynamicBitmap& bitmap)
     {
-        ForEachSpan(bitmap, [&](PixelSpan const& span, std::byte const* staged, int count) {
+        ForEachTileRow(bitmap, m_rect, [&](PixelSpan const& span, int x, int y, int count) {
             InterleavedRow row;
-            FromDevicePixels(m_format, staged, row.data(), count);
+            FromDevicePixels(m_format, At(x, y), row.data(), count);
             Deinterleave(m_format, row.data(), span, count);
         });
     }
@@ -70,19 +69,6 @@ private:
     }
 
     std::byte* At(int x, int y) { return m_bytes.data() + GetOffset(x, y); }
-
-    /// One job for each tile.
-    template <class Bitmap, class Visitor>
-    void ForEachSpan(Bitmap& bitmap, Visitor const& visit)
-    {
-        auto const tiles = bitmap.GetTileRange(m_rect);
-        Kernel::Dispatch::DispatchParallelFor(tiles.Width(), [&](unsigned long long index) {
-            auto const part = Intersection(m_rect, bitmap.GetTileRect(tiles.left + static_cast<int>(index), tiles.top));
-            TileCursor<Bitmap> cursor(bitmap);
-            for (int y = part.top; y < part.bottom; ++y)
-                visit(cursor.MoveTo(part.left, y), At(part.left, y), part.Width());
-        });
-    }
 
     FormatInfo const& m_format;
     PixelRect m_rect;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/kernel/Dispatch.h"
 #include "platform/raster/DynamicBitmap.h"
 #include "platform/raster/PixelSpan.h"
 
@@ -65,6 +66,19 @@ extern template class TileCursor<DynamicBitmap const>;
 
 /// Writes a bitmap, and reads back what it has written. Touching a tile makes it the bitmap's own.
 using PixelAccessor = TileCursor<DynamicBitmap>;
+
+/// Calls visit(pixels, x, y, count) for every row of the rectangle in every tile, with one parallel job for each tile.
+template <class Bitmap, class Visitor>
+void ForEachTileRow(Bitmap& bitmap, PixelRect const& rect, Visitor const& visit)
+{
+    auto const parts = CutOnGrid(rect, bitmap.GetFormatInfo().TileWidth(), TileHeight);
+    Kernel::Dispatch::DispatchParallelFor(parts.size(), [&](unsigned long long index) {
+        PixelRect const& part = parts[index];
+        TileCursor<Bitmap> cursor(bitmap);
+        for (int y = part.top; y < part.bottom; ++y)
+            visit(cursor.MoveTo(part.left, y), part.left, y, part.Width());
+    });
+}
 
 /// The edge policy by which positions outside a bitmap read zero. A policy may instead move the position inside.
 struct Zero

@@ -37,6 +37,16 @@ Raster::PixelRect Raster::Intersection(PixelRect const& a, PixelRect const& b)
     return common.left <= common.right && common.top <= common.bottom ? common : PixelRect{};
 }
 
+std::vector<Raster::PixelRect> Raster::CutOnGrid(PixelRect const& rect, int cellWidth, int cellHeight)
+{
+    std::vector<PixelRect> parts;
+    for (int y = rect.top - rect.top % cellHeight; y < rect.bottom; y += cellHeight) {
+        for (int x = rect.left - rect.left % cellWidth; x < rect.right; x += cellWidth)
+            parts.push_back(Intersection({x, y, x + cellWidth, y + cellHeight}, rect));
+    }
+    return parts;
+}
+
 Kernel::SizeT<int> Raster::GetVariableTileDimensionsForClipRect(PixelRect const& clip, int bytesPerChannel)
 {
     constexpr int large = 2 * TileHeight;

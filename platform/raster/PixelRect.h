@@ -2,6 +2,8 @@
 
 #include "platform/kernel/Affine.h"
 
+#include <vector>
+
 namespace Raster {
 
 using PixelRect = Kernel::RectT<int>;
@@ -14,6 +16,9 @@ inline constexpr PixelRect UnsetRect{-2147483647, -2147483647, -2147483647, -214
 
 /// Either may be inverted. Rectangles that only touch give their shared edge; those that don't meet, (0, 0, 0, 0).
 CORVANE_API PixelRect Intersection(PixelRect const& a, PixelRect const& b);
+
+/// The parts of a rectangle inside an image that lie in the cells of a grid which starts at (0, 0), row by row.
+CORVANE_API std::vector<PixelRect> CutOnGrid(PixelRect const& rect, int cellWidth, int cellHeight);
 
 /// A size for the blocks in which the rectangle is drawn in parallel: whole tiles, and more of them while that leaves
 /// plenty of blocks to share out.

@@ -13,6 +13,11 @@ class CORVANE_API TileStorage final : public Kernel::Serialisable
 {
     CORVANE_SERIALISABLE(TileStorage)
 
+    struct Uninitialised
+    {};
+
+    /// For a caller that is about to write every byte.
+    explicit TileStorage(Uninitialised) : m_block(std::make_unique_for_overwrite<Block>()) {}
     /// Copies TileBytes.
     explicit TileStorage(std::byte const* bytes) { Assign(bytes); }
 

@@ -7,6 +7,7 @@
 namespace Raster {
 
 CORVANE_API Kernel::Counted<DynamicBitmap> ToBitmap(DynamicBuffer const& buffer);
+/// Throws when the pixels cannot be loaded.
 CORVANE_API DynamicBuffer ToBuffer(DynamicBitmap const& bitmap);
 
 } // namespace Raster

@@ -19,10 +19,12 @@ void RasterCommand::Do()
     try {
         SelectionCommand::Do();
     } catch (...) {
+        m_snapshot = nullptr;
         RestoreLayers();
         m_changes.clear();
         throw;
     }
+    m_snapshot = nullptr;
 }
 
 void RasterCommand::ReceiveInterface(Kernel::NonCounted<MutableRasterInterface> layer)
@@ -30,14 +32,14 @@ void RasterCommand::ReceiveInterface(Kernel::NonCounted<MutableRasterInterface> 
     if (GetDirection() != Direction::Do)
         return;
     auto const bitmap = layer->GetMutableBitmap();
-    auto const before = bitmap->Clone();
-    auto const putBack = [&] { Raster::TileChanges(*before, *bitmap).Undo(*bitmap); };
+    m_snapshot = bitmap->Clone();
+    auto const putBack = [&] { Raster::TileChanges(*m_snapshot, *bitmap).Undo(*bitmap); };
     try {
         auto const rect = DoEffect(layer);
         if (rect.IsEmpty())
             putBack();
         else
-            m_changes.push_back({layer, rect, Raster::TileChanges(*before, *bitmap)});
+            m_changes.push_back({layer, rect, Raster::TileChanges(*m_snapshot, *bitmap)});
     } catch (...) {
         putBack();
         throw;

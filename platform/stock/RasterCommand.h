@@ -35,6 +35,9 @@ protected:
     /// without area means that nothing did.
     virtual Raster::PixelRect DoEffect(Kernel::NonCounted<MutableRasterInterface> layer) = 0;
 
+    /// For DoEffect: the layer's pixels as they were before it. They may be read while the writer lock is released.
+    Raster::DynamicBitmap const& GetSnapshot() const { return *m_snapshot; }
+
     bool HasChangedLayers() const { return !m_changes.empty(); }
 
 private:
@@ -53,6 +56,7 @@ private:
     void RestoreLayers() const;
 
     std::vector<LayerChange> m_changes;
+    Kernel::Counted<Raster::DynamicBitmap const> m_snapshot; ///< Held only during Do.
 
     std::size_t m_layerCount = 0;
     std::size_t m_layersDone = 0;

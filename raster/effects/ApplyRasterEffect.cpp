@@ -9,7 +9,8 @@ void ApplyRasterEffect(Raster::Operation const& operation, DocumentController& c
                        Raster::DynamicBitmap const& source, MutableRasterInterface& layer,
                        Raster::ProcessRequest& request)
 {
-    auto const result = layer.GetBitmap()->Clone();
+    auto const rect = request.GetRect(*layer.GetBitmap());
+    auto const result = layer.GetBitmap()->CloneArea(rect);
     Raster::ProcessContext context{request, controller.MergeChannelMask(&layer), &request};
     SelectionMask const mask(controller, layer);
 
@@ -17,7 +18,7 @@ void ApplyRasterEffect(Raster::Operation const& operation, DocumentController& c
     ProcessEntry(operation, *result, source, context, mask.GetArgs());
     unlock.Acquire();
 
-    ShareTilesFormatDispatch(*layer.GetMutableBitmap(), *result, {request.rect});
+    ShareTilesFormatDispatch(*layer.GetMutableBitmap(), *result, {&rect});
 }
 
 } // namespace Commands

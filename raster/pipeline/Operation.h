@@ -62,7 +62,7 @@ class CORVANE_API PointOperation : public Operation
 {
 public:
     /// Fills `out`, of the destination's format, from `in`, of the source's. A single pixel is a span of one. When a
-    /// bitmap is processed in place the two are the same memory.
+    /// bitmap is processed in place the two may be the same memory.
     virtual void ProcessSpan(ProcessRun const& run, ConstPixelSpan const& in, PixelSpan const& out,
                              int count) const = 0;
 

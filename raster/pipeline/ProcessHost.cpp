@@ -9,20 +9,12 @@ namespace {
 /// Shares the source's tile where the job would only copy it. False leaves the job to the row loop.
 bool ProcessAlignedTile(ProcessRun const& run, PixelRect const& rect)
 {
-    if (!run.operation.IsPlainCopy(run) || run.mask || !run.WritesAllChannels() ||
-        !run.transform.ToMatrix().IsIdentity())
+    if (!run.operation.IsPlainCopy(run) || !run.transform.ToMatrix().IsIdentity() || !ReplacesWholeTile(run, rect))
         return false;
     auto const* const source = dynamic_cast<DynamicBitmap const*>(run.source);
-    auto* const destination = dynamic_cast<DynamicBitmap*>(&run.destination);
-    if (!source || !destination)
+    if (!source || rect != Intersection(rect, source->GetBounds()))
         return false;
-
-    auto const first = destination->GetTileRange(rect);
-    if (rect != destination->GetTileRect(first.left, first.top) || rect != Intersection(rect, source->GetBounds()))
-        return false;
-    for (int channel = 0; channel < source->GetFormatInfo().channels; ++channel)
-        destination->GetMutableTile(channel, first.left, first.top) =
-            source->GetConstTile(channel, first.left, first.top);
+    dynamic_cast<DynamicBitmap&>(run.destination).TakeOverTiles(*source, rect);
     return true;
 }
 
@@ -32,17 +24,6 @@ void RunHostTileJob(ProcessRun const& run, PixelRect const& rect, RowProgress pr
         ProcessTile(run, rect, progress);
 }
 
-/// Row by row.
-std::vector<PixelRect> CutIntoJobs(PixelRect const& rect, JobGrid const& grid)
-{
-    std::vector<PixelRect> jobs;
-    for (int y = rect.top - rect.top % grid.height; y < rect.bottom; y += grid.height) {
-        for (int x = rect.left - rect.left % grid.width; x < rect.right; x += grid.width)
-            jobs.push_back(Intersection({x, y, x + grid.width, y + grid.height}, rect));
-    }
-    return jobs;
-}
-
 } // namespace
 
 void ProcessHost(ProcessRun const& run)
@@ -50,7 +31,7 @@ void ProcessHost(ProcessRun const& run)
     if (run.IsAborted())
         return;
     JobGrid const grid = run.operation.GetJobGrid(run);
-    auto const jobs = CutIntoJobs(run.rect, grid);
+    auto const jobs = CutOnGrid(run.rect, grid.width, grid.height);
     if (jobs.size() == 1) {
         RunHostTileJob(run, run.rect, RowProgress::Reported);
         return;

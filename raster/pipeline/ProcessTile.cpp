@@ -2,6 +2,7 @@
 
 #include "platform/raster/DynamicBuffer.h"
 #include "platform/raster/PixelAccessor.h"
+#include "platform/raster/TileReplacement.h"
 #include "raster/pipeline/Coverage.h"
 #include "raster/pipeline/NormalBlend.h"
 #include "raster/pipeline/Operation.h"
@@ -17,11 +18,14 @@ constexpr int RowsPerProgressReport = 16;
 class RowWriter
 {
 public:
-    explicit RowWriter(ProcessRun const& run)
+    RowWriter(ProcessRun const& run, PixelRect const& rect)
         : m_run(run), m_format(run.destination.GetFormatInfo()), m_source(run.operation.CreateSource(run)),
           m_buffer(dynamic_cast<DynamicBuffer*>(&run.destination))
     {
-        if (!m_buffer)
+        // An abort keeps the rows that are done, and so needs the old pixels below them.
+        if (!run.abort && ReplacesWholeTile(run, rect))
+            m_replacement.emplace(dynamic_cast<DynamicBitmap&>(run.destination), rect.left, rect.top);
+        else if (!m_buffer)
             m_writer.emplace(dynamic_cast<DynamicBitmap&>(run.destination));
         if (run.mask)
             m_mask = CreateNearestSampler(*run.mask->binding->bitmap, run.mask->binding->transform);
@@ -36,7 +40,7 @@ public:
             else if (m_mask)
                 WriteMasked(x, y, count, m_writer->MoveTo(x, y));
             else
-                Replace(x, y, count, m_writer->MoveTo(x, y));
+                Replace(x, y, count, m_replacement ? m_replacement->GetRow(y) : m_writer->MoveTo(x, y));
             x += count;
         }
     }
@@ -48,6 +52,12 @@ public:
         m_source->ReleaseTiles();
         if (m_mask)
             m_mask->ReleaseTiles();
+    }
+
+    void Finish()
+    {
+        if (m_replacement)
+            m_replacement->Commit();
     }
 
 private:
@@ -81,7 +91,9 @@ private:
     int const m_tileWidth = m_format.TileWidth(); ///< A power of two.
     std::unique_ptr<SpanSource> m_source;
     std::unique_ptr<SpanSource> m_mask;
+    // The pixels go to one of these three.
     DynamicBuffer* m_buffer;
+    std::optional<TileReplacement> m_replacement;
     std::optional<PixelAccessor> m_writer;
     SpanStorage m_pixels;
     SpanStorage m_maskValues;
@@ -89,9 +101,18 @@ private:
 
 } // namespace
 
+bool ReplacesWholeTile(ProcessRun const& run, PixelRect const& rect)
+{
+    auto const* const bitmap = dynamic_cast<DynamicBitmap const*>(&run.destination);
+    if (!bitmap || run.mask || !run.WritesAllChannels())
+        return false;
+    auto const first = bitmap->GetTileRange(rect);
+    return rect == bitmap->GetTileRect(first.left, first.top);
+}
+
 void ProcessTile(ProcessRun const& run, PixelRect const& rect, RowProgress progress)
 {
-    RowWriter writer(run);
+    RowWriter writer(run, rect);
     for (int y = rect.top; y < rect.bottom && !run.IsAborted(); ++y) {
         writer.WriteRow(rect.left, rect.right, y);
         // The row that enters a band of tiles is the first that no longer needs the band above.
@@ -100,6 +121,7 @@ void ProcessTile(ProcessRun const& run, PixelRect const& rect, RowProgress progr
         if (progress == RowProgress::Reported && run.progress && y % RowsPerProgressReport == 0)
             run.progress(static_cast<float>(static_cast<double>(y - rect.top) / rect.Height()), run.progressData);
     }
+    writer.Finish();
 }
 
 } // namespace Raster

@@ -107,10 +107,9 @@ PixelRect RasterPluginFilterCommand::DoEffect(Kernel::NonCounted<MutableRasterIn
     if (!m_plugin)
         return {};
     auto const controller = GetDocumentController();
-    auto const source = layer->GetBitmap()->Clone();
 
     DomainWriterUnlockSession unlock(controller);
-    auto const filtered = PluginTileRun(m_plugin, *source, *this).Filter();
+    auto const filtered = PluginTileRun(m_plugin, GetSnapshot(), *this).Filter();
     unlock.Acquire();
     if (!filtered)
         return {};

@@ -27,10 +27,9 @@ Raster::PixelRect RasterPolarCommand::DoEffect(Kernel::NonCounted<MutableRasterI
     if (!spread || rect.IsEmpty())
         return {};
 
-    auto const source = layer->GetBitmap()->Clone();
     Raster::ProcessRequest request{
         .rect = &rect, .progress = Progress, .progressData = static_cast<RasterCommand*>(this)};
-    ApplyRasterEffect(*CreateOperation(GetPolarParams(*spread, *layer)), *controller, *source, *layer, request);
+    ApplyRasterEffect(*CreateOperation(GetPolarParams(*spread, *layer)), *controller, GetSnapshot(), *layer, request);
     // The layer is asked, because a run from a mipmap level succeeds without loading the source.
     return layer->GetBitmap()->IsPendingDelayLoad() ? Raster::PixelRect{} : rect;
 }

@@ -9,11 +9,10 @@ namespace Commands {
 Raster::PixelRect RasterSolariseCommand::DoEffect(Kernel::NonCounted<MutableRasterInterface> layer)
 {
     auto const controller = GetDocumentController();
-    auto const source = layer->GetBitmap()->Clone();
     auto const rect = GetSelectedLayerRect(*controller, *layer);
     Raster::ProcessRequest request{&rect};
-    ApplyRasterEffect(Raster::SolariseOp(), *controller, *source, *layer, request);
-    return source->IsPendingDelayLoad() ? Raster::PixelRect{} : rect;
+    ApplyRasterEffect(Raster::SolariseOp(), *controller, GetSnapshot(), *layer, request);
+    return GetSnapshot().IsPendingDelayLoad() ? Raster::PixelRect{} : rect;
 }
 
 } // namespace Commands

@@ -31,17 +31,7 @@ void ShareTiles(DynamicBitmap& destination, DynamicBitmap const& source, PixelRe
     if (source.GetBounds() != destination.GetBounds())
         return;
     source.SyncHostCache();
-
-    auto const range = source.GetTileRange(Intersection(rect, destination.GetBounds()));
-    PixelRect touched;
-    for (int row = range.top; row < range.bottom; ++row) {
-        for (int column = range.left; column < range.right; ++column) {
-            for (int channel = 0; channel < source.GetFormatInfo().channels; ++channel)
-                destination.GetMutableTile(channel, column, row) = source.GetConstTile(channel, column, row);
-            touched = Kernel::UniteAreas(touched, source.GetTileRect(column, row));
-        }
-    }
-    destination.InvalidateHardwareCache(touched);
+    destination.InvalidateHardwareCache(destination.TakeOverTiles(source, rect));
 }
 
 template <class Sample>

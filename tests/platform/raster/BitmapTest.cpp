@@ -79,6 +79,13 @@ TEST(Bitmap, SessionsForceADelayedLoadOnceForAllClones)
     EXPECT_THAT(lines, testing::ElementsAre(HasSubstr("blocking, abortable"), HasSubstr("blocking, non-abortable")));
 }
 
+TEST(Bitmap, PixelsThatCannotBeLoadedAreNotHandedOutAsBlank)
+{
+    DynamicBitmap lost(2, 2, Format::A8);
+    lost.SetDelayLoader([](bool const*) { return nullptr; });
+    EXPECT_THROW(ToBuffer(lost), Kernel::Exception);
+}
+
 TEST(Bitmap, MipmapsWeighColourByAlphaAndFollowWrites)
 {
     std::vector<Pixel> const row{{200, 255}, {10, 0}, {100, 51}, {40, 102}, {77, 10}};

@@ -114,9 +114,12 @@ TEST_F(Solarise, FindsTheSelectionOnAMovedLayer)
 
 TEST_F(Solarise, KeepsOnlyTheTilesThatItTouched)
 {
-    AddLayer(MakeBitmap(Format::IA8, 600, 300, {200, 255}));
-    SelectPixels({300, 10, 364, 74});
+    auto const bitmap = MakeBitmap(Format::IA8, 600, 300, {200, 255});
+    AddLayer(bitmap);
+    constexpr PixelRect selected{300, 10, 364, 74};
+    SelectPixels(selected);
     Execute<RasterSolariseCommand>();
+    EXPECT_TRUE(HasPixels(*bitmap, [&](int x, int y) { return Pixel{Inside(selected, x, y) ? 55.0f : 200, 255}; }));
     EXPECT_EQ((SaveDocumentAndHistory(*controller).size() - Snapshot().size()) / TileBytes, 2u);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/raster/Hardware.h"
 #include "platform/raster/PixelAccessor.h"
+#include "raster/effects/solarise/SolariseOp.h"
 #include "raster/pipeline/driver/ProcessEntry.h"
 #include "tests/support/Pixels.h"
 
@@ -49,13 +50,30 @@ TEST(Driver, FallsBackToTheHostAndReportsIt)
 
 TEST(Driver, AnAbortEndsAfterTheRow)
 {
-    auto const source = MakeBitmap(Format::A8, 200, 100, Pixel{9});
-    auto const destination = MakeCounted<DynamicBitmap>(200, 100, Format::A8);
-    bool abort = false;
-    ProcessContext context{{nullptr, &abort, [](float, void* flag) { *static_cast<bool*>(flag) = true; }, &abort}};
-    ProcessEntry(Copy(), *destination, *source, context);
-    EXPECT_TRUE(HasPixels(*destination, [](int, int y) { return Pixel{y == 0 ? 9.0f : 0}; }));
-    EXPECT_FALSE(HasReferencedTiles(*destination) || HasReferencedTiles(*source));
+    for (int const side : {100, TileHeight}) {
+        auto const source = MakeBitmap(Format::A8, side, side, Pixel{9});
+        auto const destination = MakeBitmap(Format::A8, side, side, Pixel{1});
+        bool abort = false;
+        ProcessContext context{{nullptr, &abort, [](float, void* flag) { *static_cast<bool*>(flag) = true; }, &abort}};
+        ProcessEntry(SolariseOp(), *destination, *source, context);
+        EXPECT_TRUE(HasPixels(*destination, [](int, int y) { return Pixel{y == 0 ? 9.0f : 1}; }));
+        EXPECT_FALSE(HasReferencedTiles(*destination) || HasReferencedTiles(*source));
+    }
+}
+
+TEST(Driver, ReplacesAWholeTileOnlyOnceAllOfItIsWritten)
+{
+    auto const bitmap = MakeBitmap(Format::IA16, 256, 256, [](int x, int y) { return Pixel{65535.0f - x, 1.0f * y}; });
+    auto const original = bitmap->Clone();
+    PixelRect const secondTile{128, 0, 256, 256};
+    ProcessContext failing{{&secondTile, nullptr, [](float, void*) { throw Kernel::Exception("Failed"); }}};
+    EXPECT_THROW(ProcessEntry(SolariseOp(), *bitmap, *bitmap, failing), Kernel::Exception);
+    EXPECT_TRUE(SamePixels(*bitmap, *original));
+
+    ProcessContext context{{&secondTile}};
+    ProcessEntry(SolariseOp(), *bitmap, *bitmap, context);
+    EXPECT_TRUE(HasPixels(*bitmap, [](int x, int y) { return Pixel{x < 128 ? 65535.0f - x : x, 1.0f * y}; }));
+    EXPECT_EQ(PixelAt(*original, 255, 255), (Pixel{65280, 255}));
 }
 
 TEST(Driver, LoadsAPendingSourceUnlessToldToSkipIt)
@@ -110,6 +128,37 @@ TEST(Driver, ScalesBuffersButNotMasksWithTheLevel)
     ProcessContext context;
     ProcessEntry(Copy(), *destination, *source, context, &mask);
     EXPECT_TRUE(HasPixels(*destination, [](int x, int y) { return Pixel{x + y == 0 ? 1.0f : 0}; }));
+}
+
+TEST(Driver, BlendsAnEffectFromALevelThroughAFullSizeMask)
+{
+    struct Case
+    {
+        Format format;
+        Pixel destination;
+        Pixel level;
+        float mask;
+        Pixel expected;
+    };
+    Case const cases[]{
+        {Format::RGBA8, {40, 220, 90, 64}, {240, 100, 130, 255}, 192, {17, 109, 122, 208}},
+        {Format::CMYKA8, {30, 60, 90, 120, 255}, {10, 250, 140, 129, 255}, 200, {14, 17, 110, 125, 255}},
+        {Format::LAB16, {5000, 50000, 20000, 65535}, {60000, 30000, 40000, 65535}, 16384, {5134, 45000, 21384, 65535}},
+        {Format::IA8, {100, 128}, {200, 255}, 64, {82, 160}},
+        {Format::A16, {60000}, {1000}, 32768, {30500}},
+    };
+    for (Case const& test : cases) {
+        // Half of each level pixel is selected, in groups and in single pixels.
+        auto const source = MakeMipmapOnly(70, 2, MakeBitmap(test.format, 35, 1, test.level));
+        BitmapMaskBinding const binding{MakeBitmap(GetFormatInfo(test.format).maskFormat, 70, 2,
+                                                   [&](int x, int y) { return Pixel{(x + y) % 2 * test.mask}; })};
+        BitmapMaskArgs const mask{&binding};
+        auto const destination = MakeBitmap(test.format, 70, 2, test.destination);
+        ProcessContext context;
+        ProcessEntry(SolariseOp(), *destination, *source, context, &mask);
+        EXPECT_TRUE(
+            HasPixels(*destination, [&](int x, int y) { return (x + y) % 2 ? test.expected : test.destination; }));
+    }
 }
 
 TEST(Driver, UsesTheLevelThatAnOperationChoosesOnlyWhenItIsUpToDate)

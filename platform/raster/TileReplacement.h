@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/raster/DynamicBitmap.h"
+#include "platform/raster/PixelSpan.h"
+
+namespace Raster {
+
+/// New pixels for all channels of one tile. Unlike a PixelAccessor it doesn't begin by copying the old ones, so every
+/// row must be written in full. The bitmap sees nothing of them before Commit.
+class CORVANE_API TileReplacement
+{
+public:
+    /// For the tile that holds the position.
+    TileReplacement(DynamicBitmap& bitmap, int x, int y);
+
+    /// `y` is a row of the bitmap.
+    PixelSpan GetRow(int y) const { return m_origin.Advanced(y % TileHeight * TileRowBytes); }
+
+    /// The rows must not be written afterwards.
+    void Commit();
+
+private:
+    DynamicBitmap& m_bitmap;
+    int m_column;
+    int m_row;
+    std::array<Kernel::Counted<TileStorage>, MaxChannels> m_planes;
+    PixelSpan m_origin;
+};
+
+} // namespace Raster

@@ -1,3 +1,8 @@
+#include "raster/effects/flatten/FlattenCommand.h"
+#include "raster/effects/flipcanvas/FlipCanvasCommand.h"
+#include "raster/effects/inflate/InflateUntrustedRasterNodesCommand.h"
+#include "raster/effects/pluginfilter/RasterPluginFilterCommand.h"
+#include "tests/support/ShiftPlugin.h"
 #include "platform/document/RasterNode.h"
 #include "raster/effects/polar/RasterPolarToRectangularCommand.h"
 #include "raster/effects/polar/RasterRectangularToPolarCommand.h"
@@ -15,6 +20,13 @@ Makers RasterMakers()
         return std::tuple{};
     };
     return {
+        Maker<FlattenCommand>([](Chooser&) { return std::tuple{}; }),
+        Maker<FlipCanvasCommand>([](Chooser& c) { return std::tuple{c.Flag()}; }),
+        Maker<InflateUntrustedRasterNodesCommand>([](Chooser& c) { return std::tuple{c.Select<RasterNode>()}; }),
+        Maker<RasterPluginFilterCommand>([](Chooser& c) {
+            c.Select<RasterNode>();
+            return std::tuple{MakeCounted<ShiftPlugin>()};
+        }),
         Maker<RasterPolarToRectangularCommand>(onLayers),
         Maker<RasterRectangularToPolarCommand>(onLayers),
         Maker<RasterSolariseCommand>(onLayers),

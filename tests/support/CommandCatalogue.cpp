@@ -17,7 +17,7 @@ std::vector<CommandMaker> const& GetCommandCatalogue()
     static Makers const catalogue = [] {
         Makers all;
         for (auto const& family : {ShapeMakers(), TextMakers(), IndexMakers(), DataMergeMakers(), ExportMakers(),
-                                   SettingsMakers(), RasterMakers()})
+                                   SettingsMakers(), RasterMakers(), InferenceMakers()})
             all.insert(all.end(), family.begin(), family.end());
         return all;
     }();

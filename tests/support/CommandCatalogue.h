@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/document/DocumentController.h"
+#include "tests/support/ScriptedBackend.h"
 
 #include <random>
 
@@ -24,5 +25,15 @@ struct CommandMaker
 
 /// One maker for each class of the command library.
 std::vector<CommandMaker> const& GetCommandCatalogue();
+
+/// While it lives, the catalogue's inference commands get an answer. Without one they fail, and change nothing.
+class CatalogueBackendSession
+{
+public:
+    CatalogueBackendSession();
+
+private:
+    ScriptedBackendSession m_backend;
+};
 
 } // namespace Testing

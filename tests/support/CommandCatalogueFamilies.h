@@ -17,6 +17,7 @@ Makers DataMergeMakers();
 Makers ExportMakers();
 Makers SettingsMakers();
 Makers RasterMakers();
+Makers InferenceMakers();
 
 /// The function returns the command, or a tuple of the arguments for its constructor. Braces fix the order in which
 /// those are chosen, so that a seed means the same to every compiler.

@@ -1,14 +1,14 @@
+#include "platform/document/RasterNode.h"
 #include "raster/effects/flatten/FlattenCommand.h"
 #include "raster/effects/flipcanvas/FlipCanvasCommand.h"
 #include "raster/effects/inflate/InflateUntrustedRasterNodesCommand.h"
 #include "raster/effects/pluginfilter/RasterPluginFilterCommand.h"
-#include "tests/support/ShiftPlugin.h"
-#include "platform/document/RasterNode.h"
 #include "raster/effects/polar/RasterPolarToRectangularCommand.h"
 #include "raster/effects/polar/RasterRectangularToPolarCommand.h"
 #include "raster/effects/solarise/RasterSolariseCommand.h"
 #include "raster/effects/websafe-dither/RasterWebSafeDitherCommand.h"
 #include "tests/support/CommandCatalogueFamilies.h"
+#include "tests/support/ShiftPlugin.h"
 
 namespace Testing {
 

@@ -4,6 +4,22 @@
 #include "platform/document/DocumentController.h"
 
 namespace Commands {
+namespace {
+
+/// The nodes that are linked to a part of the symbol but have left their instance, as ungrouping can make them.
+void CollectStrayParts(Node const& master, std::vector<Kernel::Counted<Node>>& nodes)
+{
+    for (auto const list : AllChildLists) {
+        for (auto const& part : master.GetChildren(list)) {
+            std::ranges::copy_if(part->GetLinkedNodes(), std::back_inserter(nodes), [&](Node const* linked) {
+                return !linked->GetParent() || linked->GetParent()->GetLinkMaster() != &master;
+            });
+            CollectStrayParts(*part, nodes);
+        }
+    }
+}
+
+} // namespace
 
 bool DeleteSymbolCommand::Merge(Kernel::Counted<Command const> later)
 {
@@ -45,7 +61,9 @@ void DeleteSymbolCommand::Do()
             m_oldIndex = index;
     }
     controller->RemoveSymbolAtIndex(m_oldIndex);
-    if (auto const instances = m_symbol->GetLinkedNodes(); !instances.empty())
+    auto instances = m_symbol->GetLinkedNodes();
+    CollectStrayParts(*m_symbol, instances);
+    if (!instances.empty())
         m_detach.Run(Kernel::MakeCounted<DetachSymbolCommand>(Selection::CreateWithNodes(instances)), *this);
 }
 

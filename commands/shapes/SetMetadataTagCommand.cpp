@@ -17,6 +17,9 @@ bool SetMetadataTagCommand::Merge(Kernel::Counted<Command const> later)
     auto const other = CachedInterfaceCast<SetMetadataTagCommand>(later);
     if (!other || !other->IsSelectionEqualTo(GetWorkingSelection()) || other->m_key != m_key)
         return false;
+    // Redo would store the empty value where the later command removed the key, or the reverse.
+    if (other->m_value.empty() && other->m_allowEmptyValue != m_allowEmptyValue)
+        return false;
     m_value = other->m_value; // whether it may be empty stays as this command has it
     return true;
 }

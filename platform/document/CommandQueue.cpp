@@ -142,6 +142,7 @@ CommandQueue::Outcome CommandQueue::RunPreview(Kernel::Counted<DocumentCommand> 
     Run(preview, &Command::Do);
     // Also when it would not be stacked: it may still have changed the document.
     m_preview = preview;
+    m_spreadAfterPreview = m_controller.GetCurrentSpread();
     return preview.command->ShouldStackForUndo() ? Outcome::Previewed : Outcome::NotStacked;
 }
 
@@ -177,10 +178,11 @@ History::Entry CommandQueue::UndoPreview()
 {
     auto preview = std::exchange(m_preview, {});
     if (preview.command) {
-        // The user did not ask for this step, so it must not turn the page.
+        // The user did not ask for this step, so it must not take back a turn of the page other than the preview's own.
         auto const spread = m_controller.GetCurrentSpread();
         Run(preview, &Command::Undo);
-        m_controller.SetCurrentSpread(spread);
+        if (spread != std::exchange(m_spreadAfterPreview, {}))
+            m_controller.SetCurrentSpread(spread);
     }
     return preview;
 }

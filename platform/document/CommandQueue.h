@@ -84,6 +84,7 @@ private:
     std::mutex m_turn; // the writer lock cannot serve, since commands release it while they work
     History m_history;
     History::Entry m_preview;
+    Kernel::Counted<SpreadNode> m_spreadAfterPreview;
     /// When the last entry was done; nothing once it may no longer absorb its successor.
     std::optional<std::chrono::steady_clock::time_point> m_lastDone;
     std::vector<Kernel::NotificationList> m_undelivered;

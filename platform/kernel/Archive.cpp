@@ -82,7 +82,7 @@ Bytes SaveArchive(Serialisable const& root, SaveOptions const& options)
 
 ObjectList EnumerateObjects(Serialisable const& root)
 {
-    MemoryStream unused;
+    DiscardingStream unused;
     ObjectTableWriter table({.mode = SaveMode::Partial});
     table.Write(root, unused);
     return table.GetObjects();

@@ -123,6 +123,26 @@ std::uint32_t ObjectTableWriter::AddOwned(Serialisable const* object)
     return ToStoredCount(m_owned.back().size());
 }
 
+std::uint32_t ObjectTableWriter::AddReferenced(Serialisable const* object)
+{
+    if (!object || !(m_positions.contains(object) || m_existing.contains(object) || IsOwnedByRoot(*object)))
+        return 0;
+    return Add(*object) + 1;
+}
+
+bool ObjectTableWriter::IsOwnedByRoot(Serialisable const& object)
+{
+    if (!m_ownedByRoot) {
+        ObjectTableWriter survey({.mode = SaveMode::Partial});
+        survey.m_existing = m_existing;
+        survey.m_ownedByRoot.emplace();
+        DiscardingStream unused;
+        survey.Write(*m_objects.front(), unused);
+        m_ownedByRoot = std::move(survey.m_positions);
+    }
+    return m_ownedByRoot->contains(&object);
+}
+
 Bytes ObjectTableWriter::MakeRecord(Serialisable const& object)
 {
     auto const& properties = GetClass(object);

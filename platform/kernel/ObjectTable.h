@@ -5,6 +5,7 @@
 #include "platform/kernel/OutSerialiser.h"
 
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -24,6 +25,13 @@ void AppendValue(Bytes& bytes, T value)
 
 std::uint32_t ToStoredCount(std::size_t count);
 
+/// For a writer that is only to find the objects.
+class DiscardingStream : public OutStream
+{
+public:
+    std::size_t Write(ByteSpan bytes) override { return bytes.size(); }
+};
+
 class ObjectTableWriter
 {
 public:
@@ -33,12 +41,16 @@ public:
     ObjectList GetObjects() const;
 
     bool IsFullSave() const { return m_mode == SaveMode::Full; }
-    /// The object's position; a new one is queued for writing.
-    std::uint32_t Add(Serialisable const& object);
     /// Notes that the object being written owns this one. Returns its slot among those, from 1; 0 for null.
     std::uint32_t AddOwned(Serialisable const* object);
+    /// The position plus 1. It is 0 for null, and for an object that nothing in the stream owns: one that only the undo
+    /// history keeps alive must not end up in a saved document.
+    std::uint32_t AddReferenced(Serialisable const* object);
 
 private:
+    /// The object's position; a new one is queued for writing.
+    std::uint32_t Add(Serialisable const& object);
+    bool IsOwnedByRoot(Serialisable const& object);
     Bytes MakeRecord(Serialisable const& object);
 
     SaveMode m_mode;
@@ -49,6 +61,8 @@ private:
     std::unordered_map<Serialisable const*, std::uint32_t> m_positions;
     std::map<Bytes, std::uint32_t> m_positionsByValue;
     OwnershipGraph m_owned;
+    /// Found when first needed, by a second writer that follows no references.
+    std::optional<std::unordered_map<Serialisable const*, std::uint32_t>> m_ownedByRoot;
 };
 
 class ObjectTableReader

@@ -29,7 +29,7 @@ void OutSerialiser::SaveObjects(IDTag tag, std::span<Serialisable const* const> 
 
 void OutSerialiser::SaveReference(IDTag tag, Serialisable const* object)
 {
-    std::uint32_t const number = object ? m_table.Add(*object) + 1 : 0;
+    auto const number = m_table.AddReferenced(object);
     SaveTypeI(tag, PropType::Reference, &number, sizeof number);
 }
 

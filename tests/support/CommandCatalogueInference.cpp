@@ -10,9 +10,12 @@ namespace Testing {
 CatalogueBackendSession::CatalogueBackendSession()
 {
     // As large as most of the mixed document's layers, so that removing a background can succeed and can fail.
+    // No two are equal: equal image fills are one object after a reload, which changes what tiles they share.
     m_backend->whileWorking = [this] {
-        auto const makeImage = [](int seed) { return MakeSampleBitmap(Raster::Format::RGBA8, 8, 6, seed); };
-        m_backend->answers = {{.images = {makeImage(1), makeImage(2)}}};
+        auto const makeImage = [&](int number) {
+            return MakeSampleBitmap(Raster::Format::RGBA8, 8, 6, 2 * m_backend->requestCount + number);
+        };
+        m_backend->answers = {{.images = {makeImage(0), makeImage(1)}}};
     };
 }
 

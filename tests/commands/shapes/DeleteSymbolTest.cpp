@@ -33,6 +33,13 @@ TEST_F(DeleteSymbolTest, InstancesBecomeOrdinaryNodes)
     EXPECT_EQ(NotificationNames(), Strings{"SymbolsChanged"});
 }
 
+TEST_F(DeleteSymbolTest, APartThatHasLeftItsInstanceIsDetachedToo)
+{
+    auto const stray = Add(spread, instance->GetFirstChild()->RemoveFromParent());
+    CheckLifeCycle(MakeCounted<DeleteSymbolCommand>(b));
+    EXPECT_FALSE(stray->IsLinked());
+}
+
 TEST_F(DeleteSymbolTest, APreviewBecomesTheNextOne)
 {
     for (auto const& symbol : {b, a}) {

@@ -63,6 +63,14 @@ TEST_F(TagTest, AnEmptyValueRemovesTheKeyUnlessItIsAllowed)
     }
 }
 
+TEST_F(TagTest, AnEmptyValueDoesNotMergeIntoACommandThatWouldRedoItDifferently)
+{
+    Execute<SetMetadataTagCommand>("alt", "z");
+    auto const empty = MakeCounted<SetMetadataTagCommand>("alt", "");
+    empty->SetAllowEmptyValue(true);
+    CheckLifeCycle(empty);
+}
+
 TEST_F(TagTest, ListsOfUnequalLengthAreRefused)
 {
     auto const fields = [&](Kernel::OutSerialiser& out) {

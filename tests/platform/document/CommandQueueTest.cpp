@@ -96,6 +96,23 @@ TEST_F(Queue, APreviewIsUndoneBeforeItMergesOrGivesWay)
     EXPECT_TRUE(queue.IsDirty());
 }
 
+TEST_F(Queue, DroppingAPreviewTakesBackItsOwnTurnOfThePageButNotTheUsers)
+{
+    auto const second = Add(document, MakeCounted<SpreadNode>());
+    auto const third = Add(document, MakeCounted<SpreadNode>());
+    for (bool const userTurns : {false, true}) {
+        auto const preview =
+            MakeCounted<SetCurrentSelectionCommand>(Selection::CreateWithSingleObject(AddRectangle(second, "far")));
+        preview->SetPreview(true);
+        Execute(preview);
+        ASSERT_EQ(controller->GetCurrentSpread(), second);
+        if (userTurns)
+            controller->SetCurrentSpread(third);
+        queue.CancelPreview();
+        EXPECT_EQ(controller->GetCurrentSpread(), userTurns ? third : spread);
+    }
+}
+
 TEST_F(Queue, ACommandThatFailsOrDeclinesLeavesTheHistoryAlone)
 {
     Execute(Make("a"));

@@ -113,6 +113,20 @@ TEST(Archive, ObjectsKeepTheirIdentityAlsoThroughCyclesOfReferences)
     EXPECT_EQ(EnumerateObjects(*root), (ObjectList{root, shared}));
 }
 
+TEST(Archive, AReferenceCountsOnlyWhenSomethingInTheStreamOwnsItsObject)
+{
+    auto const root = MakeCounted<Probe>();
+    root->owned = {MakeCounted<Probe>()};
+    auto const withoutPeer = SaveArchive(*root);
+    auto const peer = MakeCounted<Probe>();
+    root->peer = peer;
+    EXPECT_EQ(SaveArchive(*root), withoutPeer);
+
+    root->owned[0]->owned = {peer}; // which the writer meets only after the reference
+    auto const loaded = Load(SaveArchive(*root));
+    EXPECT_EQ(loaded->peer.Lock(), loaded->owned[0]->owned[0]);
+}
+
 TEST(Archive, ExistingObjectsAreNamedNotCopied)
 {
     ObjectList const existing{MakeCounted<Shade>(), MakeCounted<Probe>()};

@@ -40,6 +40,11 @@ Counted<Renderer::LineStyleDescriptor> MakeRandomLine(Chooser& c)
     return line;
 }
 
+Counted<Selection const> SelectLines(Chooser& c)
+{
+    return c.OneIn(3) && !c.FindNodes<TextNode>().empty() ? c.SelectText() : c.Select();
+}
+
 int ChooseLineMask(Chooser& c)
 {
     using namespace Renderer::LineProperty;
@@ -82,7 +87,7 @@ Makers SettingsMakers()
         Maker<SetBrushFillScaleWithObjectCommand>(flagAndShapes),
         Maker<SetGuidesFillCommand>([](Chooser& c) { return std::tuple{c.Fill()}; }),
         Maker<SetLineDescriptorCommand>([](Chooser& c) {
-            c.Select();
+            SelectLines(c);
             return std::tuple{MakeRandomLine(c), ChooseLineMask(c), ChooseLineOptions(c)};
         }),
         Maker<SetMasterMigratePagesSettingCommand>(
@@ -90,7 +95,7 @@ Makers SettingsMakers()
         Maker<SetPenFillScaleWithObjectCommand>(flagAndShapes),
         Maker<SetReflowPagesSettingCommand>(flag),
         Maker<SetScaleLineStyleCommand>([](Chooser& c) {
-            return std::tuple{c.Flag(), ChooseLineOptions(c), c.Select()};
+            return std::tuple{c.Flag(), ChooseLineOptions(c), SelectLines(c)};
         }),
         Maker<SetScaleOverrideFlagsCommand>([](Chooser& c) {
             return c.Flag() ? MakeCounted<SetScaleOverrideFlagsCommand>(c.Flag())

@@ -16,6 +16,12 @@ using Testing::CommandMaker;
 /// Random edits soon use a document up, so each history is short and starts with a new one.
 constexpr int StepsPerHistory = 100;
 
+#ifdef __SANITIZE_ADDRESS__
+constexpr unsigned UsualSteps = 200; // each is about twenty times as slow
+#else
+constexpr unsigned UsualSteps = 1000;
+#endif
+
 /// A mixed document under random steps, beside a record of the states that its history stands for. A step that finds
 /// a difference throws.
 class RandomHistory
@@ -296,7 +302,7 @@ unsigned GetSetting(char const* variable, unsigned usual)
 TEST(RandomHistories, EveryStateThatIsVisitedAgainEqualsItsFirstVisit)
 {
     unsigned const firstSeed = GetSetting("CORVANE_HISTORY_SEED", 1);
-    unsigned const steps = GetSetting("CORVANE_HISTORY_STEPS", 600);
+    unsigned const steps = GetSetting("CORVANE_HISTORY_STEPS", UsualSteps);
     Kernel::TraceSession const quiet([](std::string_view) {});
     for (unsigned seed = firstSeed; (seed - firstSeed) * StepsPerHistory < steps; ++seed) {
         RandomHistory history(seed);

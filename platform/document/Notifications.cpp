@@ -18,6 +18,10 @@ Kernel::Counted<Kernel::Notification> InvalidateDocumentNotification::Merge(Kern
     auto const other = CachedInterfaceCast<InvalidateDocumentNotification>(later);
     if (!other || other->GetDocumentController() != GetDocumentController())
         return nullptr;
+    // No list of areas can stand for everything.
+    if (CachedInterfaceCast<InvalidateDocumentAllNotification>(later) &&
+        !CachedInterfaceCast<InvalidateDocumentAllNotification>(this))
+        return later->Merge(this);
     m_rects.Append(other->m_rects);
     return this;
 }

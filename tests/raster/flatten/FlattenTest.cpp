@@ -136,8 +136,11 @@ TEST_F(Flatten, InvalidatingAllStandsForOtherInvalidations)
     auto const all = MakeCounted<InvalidateDocumentAllNotification>(controller, false);
     EXPECT_FALSE(all->Merge(MakeCounted<DocumentStructureChangedNotification>(controller, true)));
     EXPECT_FALSE(all->IsPreview());
-    EXPECT_EQ(all->Merge(MakeCounted<InvalidateDocumentNotification>(controller, SpreadRects(), nullptr, true)), all);
+    auto const some = MakeCounted<InvalidateDocumentNotification>(controller, SpreadRects(), nullptr, true);
+    EXPECT_EQ(all->Merge(some), all);
     EXPECT_TRUE(all->IsPreview());
+    EXPECT_EQ(some->Merge(all), all);
+    EXPECT_EQ(all->Merge(MakeCounted<InvalidateDocumentAllNotification>(controller, false)), all);
 }
 
 } // namespace

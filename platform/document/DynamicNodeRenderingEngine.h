@@ -1,8 +1,18 @@
 #pragma once
 
-#include "platform/document/Node.h"
+#include "platform/document/TextNode.h"
 #include "platform/kernel/Dispatch.h"
 #include "platform/renderer/BitmapRenderTarget.h"
+
+/// What is worked out once for all blocks of a picture.
+struct Node::NodeRenderOptions
+{
+    /// For a target whose logical space is the spread's: a node whose box misses the target is skipped with all that it
+    /// holds.
+    Boxes spreadBoxes;
+    /// Text that is not here is composed each time it is drawn.
+    std::unordered_map<TextNode const*, ComposedFramePtr> composedFrames;
+};
 
 /// A node made ready to be drawn block by block, from several threads at once. The tree must not change meanwhile.
 class CORVANE_API DynamicNodeRenderingEngine
@@ -27,6 +37,8 @@ public:
     void Draw(Raster::DynamicBuffer& block, Kernel::PointT<int> origin, bool const* abort = nullptr) const;
 
 private:
+    void EnsureTextComposed(TextNode const& text);
+
     Kernel::Counted<Node const> m_root;
     Settings m_settings;
     Node::NodeRenderOptions m_options;

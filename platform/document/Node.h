@@ -45,12 +45,7 @@ class CORVANE_API Node : public Kernel::Serialisable,
 public:
     using Boxes = std::unordered_map<Node const*, Kernel::RectT<double>>;
 
-    struct NodeRenderOptions
-    {
-        /// From MeasureSpreadVisibleBoxes, for a target whose logical space is the spread's: a node whose box misses
-        /// the target is skipped with all that it holds.
-        Boxes spreadBoxes;
-    };
+    struct NodeRenderOptions;
 
     ~Node() override;
     Node& operator=(Node const&) = delete;

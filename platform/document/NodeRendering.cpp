@@ -1,6 +1,7 @@
 // How each kind of node draws itself.
 
 #include "platform/document/CompoundCurveNode.h"
+#include "platform/document/DynamicNodeRenderingEngine.h"
 #include "platform/document/RasterNode.h"
 #include "platform/document/TextNode.h"
 #include "platform/renderer/BitmapRenderTarget.h"
@@ -84,7 +85,9 @@ void TextNode::RenderContent(Renderer::BitmapRenderTarget& target, NodeRenderOpt
     auto const paint = GetPaint(*this);
     if (paint.IsFillVisible() || paint.IsLineVisible())
         target.DrawPolyCurve(GetTextFrameAsCurves(), Geometry::WindingOrderMode::NonZero, paint);
-    Story::TextRenderer(target, *MakeComposedFrame()).Render();
+    auto const known = options.composedFrames.find(this);
+    auto const composed = known != options.composedFrames.end() ? known->second : MakeComposedFrame();
+    Story::TextRenderer(target, *composed).Render();
     RenderChildren(target, options);
 }
 

@@ -227,6 +227,35 @@ TEST_F(Render, ABlockDrawsOnlyTheNodesThatTouchIt)
     EXPECT_EQ(far->draws, 0);
 }
 
+TEST_F(Render, LinkedFramesShowTheirOwnTextWithoutComposingItForEachBlock)
+{
+    class CountingFrame : public FrameTextNode
+    {
+    public:
+        using FrameTextNode::FrameTextNode;
+        Counted<Story::ComposedStory const> MakeComposedStory(Story::CompositionEndConditions const& conditions,
+                                                              Story::FieldDataSource const* fields) const override
+        {
+            ++compositions;
+            return FrameTextNode::MakeComposedStory(conditions, fields);
+        }
+        mutable int compositions = 0;
+    };
+    auto const first = Add(spread, MakeCounted<FrameTextNode>(Box{0, 0, 40, 20}));
+    auto const second = Add(spread, MakeCounted<CountingFrame>(Box{100, 0, 140, 20}));
+    second->LinkAfter(*first);
+    first->SetText(Story::GlyphString("Owls hunt"));
+
+    DynamicNodeRenderingEngine const engine(spread, {});
+    second->compositions = 0;
+    DynamicBuffer block(40, 20, format);
+    engine.Draw(block, {100, 0});
+    EXPECT_EQ(second->compositions, 0);
+
+    first->SetText(Story::GlyphString("hunt"));
+    EXPECT_TRUE(std::ranges::equal(block.GetBuffer(), Draw({0, 0, 40, 20}).GetBuffer()));
+}
+
 TEST_F(Render, SurvivesAnyNumbers)
 {
     for (double const bad : {0.0, -1.0, 1e-300, 1e-4, 3e7, 1e300, HUGE_VAL, std::nan("")}) {

@@ -54,11 +54,10 @@ void UpdateTransformedRasterNodesVisitor::Receive(Kernel::NonCounted<RasterNode>
     auto const oldToNew = InverseAffineParams(position) * node->GetTransform();
     auto const result =
         Kernel::MakeCounted<DynamicBitmap>(place.Width(), place.Height(), source->GetFormat(), source->GetMipmapMode());
-    auto const grid = result->GetTileRange(result->GetBounds());
-    Kernel::Dispatch::DispatchParallelFor(grid.right * grid.bottom, [&](unsigned long long job) {
-        int const index = static_cast<int>(job);
-        auto const tile = result->GetTileRect(index % grid.right, index / grid.right);
-        ResampleTile(*source, oldToNew, *result, Raster::Intersection(tile, result->GetBounds()), m_settings);
+    auto const tiles =
+        Raster::CutOnGrid(result->GetBounds(), result->GetFormatInfo().TileWidth(), Raster::TileHeight);
+    Kernel::Dispatch::DispatchParallelFor(tiles.size(), [&](unsigned long long index) {
+        ResampleTile(*source, oldToNew, *result, tiles[index], m_settings);
     });
 
     node->SetBitmap(result);

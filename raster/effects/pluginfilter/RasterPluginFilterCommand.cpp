@@ -27,8 +27,7 @@ public:
     PluginTileRun(Kernel::Counted<Raster::RasterFilterPlugin> const& plugin, Raster::DynamicBitmap const& source,
                   RasterCommand& command)
         : m_session(plugin), m_parallel(plugin->SupportsParallelTiles()), m_source(source), m_command(command),
-          m_columns((source.GetWidth() + TileSide - 1) / TileSide),
-          m_tileCount(m_columns * ((source.GetHeight() + TileSide - 1) / TileSide))
+          m_tiles(Raster::CutOnGrid(source.GetBounds(), TileSide, TileSide))
     {}
 
     /// Null when any part of the work fails.
@@ -38,19 +37,16 @@ public:
             return nullptr;
         m_result->Create(m_source.GetWidth(), m_source.GetHeight(), m_source.GetFormat());
         auto const runTile = [this](unsigned long long index) {
-            if (!m_failed && !FilterPluginTile(static_cast<int>(index)))
+            if (!m_failed && !FilterPluginTile(m_tiles[index]))
                 m_failed = true;
         };
-        Kernel::Dispatch::DispatchParallelFor(m_tileCount, runTile, m_parallel ? Kernel::Dispatch::AllThreads : 1);
+        Kernel::Dispatch::DispatchParallelFor(m_tiles.size(), runTile, m_parallel ? Kernel::Dispatch::AllThreads : 1);
         return m_failed ? nullptr : m_result;
     }
 
 private:
-    bool FilterPluginTile(int index)
+    bool FilterPluginTile(PixelRect const& rect)
     {
-        int const left = index % m_columns * TileSide;
-        int const top = index / m_columns * TileSide;
-        auto const rect = Raster::Intersection({left, top, left + TileSide, top + TileSide}, m_source.GetBounds());
         auto const needed = m_session.MeasureRequiredInput(rect);
         if (!FitsBuffer(needed))
             return false;
@@ -74,15 +70,14 @@ private:
         Raster::ProcessRequest request{&rect};
         auto const place = Raster::ToBox(rect);
         ProcessEntry(Raster::Copy(), *m_result, output, request, {-place.left, -place.top});
-        RasterCommand::Progress(static_cast<float>(++m_finished) / static_cast<float>(m_tileCount), &m_command);
+        RasterCommand::Progress(static_cast<float>(++m_finished) / static_cast<float>(m_tiles.size()), &m_command);
     }
 
     Raster::RasterFilterPlugin::Session m_session;
     bool const m_parallel;
     Raster::DynamicBitmap const& m_source;
     RasterCommand& m_command;
-    int const m_columns;
-    int const m_tileCount;
+    std::vector<PixelRect> const m_tiles;
     std::atomic<bool> m_failed{false};
 
     Kernel::CriticalSection m_lock; ///< Guards the members below.

@@ -40,9 +40,6 @@ protected:
     ZarvoAICommand() = default;
     explicit ZarvoAICommand(ZarvoAICommandSource source) : m_stackForUndo(true), m_source(source) {}
 
-    /// The data for DocumentCommand::Progress.
-    DocumentCommand* GetProgressData() { return this; }
-
     bool m_stackForUndo = false;
     ZarvoAICommandSource m_source = ZarvoAICommandSource::Unknown;
 };

@@ -55,8 +55,10 @@ class CORVANE_API DocumentCommand : public DomainCommand, public Kernel::Seriali
     virtual bool ShouldStackForMacro() const { return true; }
     virtual bool ShouldPresentInMacro() const { return true; }
 
-    /// A progress function that passes each fraction on to the controller. Its data is the command, as this class.
+    /// A progress function that passes each fraction on to the controller.
     static void Progress(float fraction, void* command);
+    /// The data for Progress, and for any function that a derived class puts in its place.
+    void* GetProgressData() { return this; }
 
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;

@@ -1,6 +1,7 @@
 #include "platform/epub/HtmlExporter.h"
 
 #include "platform/epub/Markup.h"
+#include "platform/kernel/Numeric.h"
 #include "platform/kernel/Cast.h"
 #include "platform/renderer/RGB8.h"
 #include "platform/story/NoteGlyph.h"

@@ -81,12 +81,12 @@ void RasterCommand::Notify(Kernel::NotificationList& notifications)
 
 void RasterCommand::Progress(float fraction, void* command)
 {
-    auto& self = *static_cast<RasterCommand*>(command);
+    auto& self = static_cast<RasterCommand&>(*static_cast<DocumentCommand*>(command));
     float const overall = (static_cast<float>(self.m_layersDone) + fraction) / static_cast<float>(self.m_layerCount);
     std::lock_guard const lock(self.m_progressLock);
     if (overall > self.m_reportedProgress) {
         self.m_reportedProgress = overall;
-        self.GetDocumentController()->UpdateProgress(self, overall);
+        DocumentCommand::Progress(overall, command);
     }
 }
 

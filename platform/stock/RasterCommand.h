@@ -19,8 +19,8 @@ class CORVANE_API RasterCommand : public SelectionCommandWithSingleInterface<Ras
     bool ShouldStackForUndo() const override { return HasChangedLayers(); }
     ProgressType GetProgressType() const override { return ProgressType::Indeterminate; }
 
-    /// A progress function for DoEffect, with the command as its data. Calls may be concurrent and out of order; what
-    /// the controller hears only rises, once across all layers.
+    /// Takes the progress of one DoEffect. Calls may be concurrent and out of order; what the controller hears only
+    /// rises, once across all layers.
     static void Progress(float fraction, void* command);
 
     void Save(Kernel::OutSerialiser& out) const override;

@@ -18,7 +18,7 @@ private:
     PixelRect DoEffect(MutableRasterInterface* layer) override
     {
         auto const rect = layer->GetRasterBoundingBox();
-        ProcessRequest request{.progress = Progress, .progressData = static_cast<RasterCommand*>(this)};
+        ProcessRequest request{.progress = Progress, .progressData = GetProgressData()};
         Commands::ApplyRasterEffect(Copy(), *GetDocumentController(), *MakeNoise(Format::A8, rect.right, rect.bottom),
                                     *layer, request);
         EXPECT_TRUE(request.processed);

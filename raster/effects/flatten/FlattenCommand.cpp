@@ -58,7 +58,7 @@ Kernel::Counted<RasterNode> FlattenCommand::Render(SpreadNode const& spread)
                       format,
                       InverseAffineParams(pixelsToSpread),
                       {controller->GetProfiles(), CorvaneController::GetInstance().GetUpViewResamplerType()}});
-        Raster::ProcessRequest request{.progress = Progress, .progressData = static_cast<DocumentCommand*>(this)};
+        Raster::ProcessRequest request{.progress = Progress, .progressData = GetProgressData()};
         FlattenFormatDispatch(engine, *bitmap, request);
     }
 

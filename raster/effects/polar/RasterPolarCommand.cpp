@@ -28,7 +28,7 @@ Raster::PixelRect RasterPolarCommand::DoEffect(Kernel::NonCounted<MutableRasterI
         return {};
 
     Raster::ProcessRequest request{
-        .rect = &rect, .progress = Progress, .progressData = static_cast<RasterCommand*>(this)};
+        .rect = &rect, .progress = Progress, .progressData = GetProgressData()};
     ApplyRasterEffect(*CreateOperation(GetPolarParams(*spread, *layer)), *controller, GetSnapshot(), *layer, request);
     // The layer is asked, because a run from a mipmap level succeeds without loading the source.
     return layer->GetBitmap()->IsPendingDelayLoad() ? Raster::PixelRect{} : rect;

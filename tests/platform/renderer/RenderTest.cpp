@@ -198,6 +198,8 @@ TEST_F(Render, BlocksJoinWithoutSeams)
 
     auto const whole = Draw({0, 0, 64, 64});
     float worst = 0;
+    float driftAtCuts = 0;
+    int pixelsAtCuts = 0;
     for (int index = 0; index < 16; ++index) {
         PixelRect const rect{index % 4 * 16, index / 4 * 16, index % 4 * 16 + 16, index / 4 * 16 + 16};
         auto const block = Draw(rect);
@@ -205,9 +207,19 @@ TEST_F(Render, BlocksJoinWithoutSeams)
             auto const a = PixelAt(block, i % 16, i / 16);
             auto const b = PixelAt(whole, rect.left + i % 16, rect.top + i / 16);
             worst = std::max({worst, std::abs(a[3] - b[3]), std::abs(a[0] * a[3] - b[0] * b[3]) / 255});
+            bool const atCut = i % 16 == 0 || i % 16 == 15 || i / 16 == 0 || i / 16 == 15;
+            if (atCut && (a[3] > 0 || b[3] > 0)) {
+                driftAtCuts += a[3] - b[3];
+                ++pixelsAtCuts;
+            }
+            if (a[3] != b[3])
+                printf("DIFF %d %g %g\n", atCut, a[3] - b[3], b[3]);
         }
     }
-    EXPECT_LE(worst, 8); // Where an edge is cut, its anti-aliasing may round differently.
+    // Cairo samples a row in which some edge ends and integrates the others, so an edge's anti-aliasing varies a little
+    // with what else is in the block. That is noise: it must not add up to a lighter or darker line along the cuts.
+    EXPECT_LE(worst, 8);
+    EXPECT_NEAR(driftAtCuts / static_cast<float>(pixelsAtCuts), 0, 0.25);
 }
 
 TEST_F(Render, ABlockDrawsOnlyTheNodesThatTouchIt)

@@ -1,3 +1,4 @@
+#include "platform/document/CorvaneController.h"
 #include "platform/kernel/Trace.h"
 #include "raster/effects/flatten/FlattenCommand.h"
 #include "tests/support/RasterTest.h"
@@ -85,6 +86,20 @@ TEST_F(Flatten, ArtworkStaysInPlaceOnAnOffsetSpread)
         EXPECT_EQ(PixelAt(*GetResult().GetBitmap(), 25, 34), Nothing);
         Undo();
     }
+}
+
+TEST_F(Flatten, EnlargesLayersAsTheApplicationShowsThem)
+{
+    AddLayer(MakeBitmap(Format::RGBA8, 2, 1, [](int x, int) { return x == 0 ? Red : Blue; }), Transform::Scale(2, 1));
+    Execute<FlattenCommand>();
+    EXPECT_EQ(PixelAt(*GetResult().GetBitmap(), 1, 0), (Pixel{191, 0, 64, 255}));
+    Undo();
+
+    auto& application = CorvaneController::GetInstance();
+    application.SetUpViewResamplerType(ResamplerType::NearestNeighbour);
+    Execute<FlattenCommand>();
+    application.SetUpViewResamplerType(ResamplerType::Bilinear);
+    EXPECT_EQ(PixelAt(*GetResult().GetBitmap(), 1, 0), Red);
 }
 
 TEST_F(Flatten, LeavesTheDocumentAloneWhenThereCanBeNoPicture)

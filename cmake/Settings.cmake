@@ -31,9 +31,15 @@ if(CORVANE_SANITIZE)
     add_link_options(-fsanitize=${CORVANE_SANITIZE})
 endif()
 
+if(CORVANE_SANITIZE MATCHES "fuzzer")
+    # Tracing comparisons is slow, and the fuzzer's mutator knows the format without it.
+    add_compile_options(-fno-sanitize-coverage=trace-cmp)
+endif()
+
 add_library(corvane-leak-suppressions INTERFACE)
 if(CORVANE_SANITIZE MATCHES "address")
-    target_sources(corvane-leak-suppressions INTERFACE ${CMAKE_CURRENT_LIST_DIR}/LeakSuppressions.cpp)
+    target_sources(corvane-leak-suppressions INTERFACE
+        $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${CMAKE_CURRENT_LIST_DIR}/LeakSuppressions.cpp>)
 endif()
 
 find_program(CCACHE ccache)

@@ -62,6 +62,7 @@ class CORVANE_API DocumentCommand : public DomainCommand, public Kernel::Seriali
 
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
+    bool RunsForEachOwner() const final { return true; }
 
 private:
     Kernel::Weak<DocumentController> m_controller; // which owns the history, and so this command

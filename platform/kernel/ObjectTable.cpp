@@ -3,15 +3,8 @@
 namespace Kernel {
 namespace {
 
-constexpr IDTag Signature = "Crvn"_tag;
-constexpr std::uint16_t FormatVersion = 1;
-
-enum class RecordKind : std::uint8_t
-{
-    End,
-    Object,
-    Existing,
-};
+/// Along how many chains of owners an object that runs for each of them may be reached.
+constexpr std::size_t MaxRepetitions = 16;
 
 /// Owned objects before their owners. Nothing when ownership forms a cycle, which would leak, or is nested too deeply.
 std::optional<std::vector<std::uint32_t>> OrderByOwnership(OwnershipGraph const& owned)
@@ -76,8 +69,8 @@ ObjectTableWriter::ObjectTableWriter(SaveOptions const& options) : m_mode(option
 void ObjectTableWriter::Write(Serialisable const& root, OutStream& stream)
 {
     Bytes header;
-    AppendValue(header, Signature);
-    AppendValue(header, FormatVersion);
+    AppendValue(header, StreamSignature);
+    AppendValue(header, StreamVersion);
     WriteAll(stream, header);
 
     m_objects.push_back(&root);
@@ -173,9 +166,9 @@ ObjectTableReader::ObjectTableReader(Bytes bytes, std::span<Counted<Serialisable
 ObjectList ObjectTableReader::Read()
 {
     ByteReader reader(m_store.GetBytes());
-    if (reader.Read<IDTag>() != Signature)
+    if (reader.Read<IDTag>() != StreamSignature)
         throw LoadException("This is not a Corvane stream");
-    if (reader.Read<std::uint16_t>() > FormatVersion)
+    if (reader.Read<std::uint16_t>() > StreamVersion)
         throw FutureVersionException("The stream was saved by a newer version");
     while (reader.GetRemaining() > sizeof(RecordKind))
         ReadRecord(reader);
@@ -191,6 +184,7 @@ ObjectList ObjectTableReader::Read()
     auto const order = OrderByOwnership(m_owned);
     if (!order)
         throw LoadException("Objects own each other or are nested too deeply");
+    LimitRepetition(*order);
 
     for (auto const position : *order) {
         m_current = position;
@@ -205,6 +199,18 @@ ObjectList ObjectTableReader::Read()
             created.push_back(record.object);
     }
     return created;
+}
+
+void ObjectTableReader::LimitRepetition(std::vector<std::uint32_t> const& ownedFirst) const
+{
+    std::vector<std::size_t> chains(m_records.size());
+    for (auto owner = ownedFirst.rbegin(); owner != ownedFirst.rend(); ++owner) {
+        auto const count = std::clamp<std::size_t>(chains[*owner], 1, MaxRepetitions + 1);
+        if (count > MaxRepetitions && m_records[*owner].object->RunsForEachOwner())
+            throw LoadException("A command is shared by too many others");
+        for (auto const position : m_owned[*owner])
+            chains[position] += count;
+    }
 }
 
 void ObjectTableReader::ReadRecord(ByteReader& reader)

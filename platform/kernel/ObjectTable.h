@@ -13,6 +13,16 @@
 /// nor loading recurses from object to object.
 namespace Kernel {
 
+inline constexpr IDTag StreamSignature = "Crvn"_tag;
+inline constexpr std::uint16_t StreamVersion = 1;
+
+enum class RecordKind : std::uint8_t
+{
+    End,
+    Object,
+    Existing,
+};
+
 /// For each object, the positions of those that it owns.
 using OwnershipGraph = std::vector<std::vector<std::uint32_t>>;
 
@@ -86,6 +96,7 @@ private:
     };
 
     void ReadRecord(ByteReader& reader);
+    void LimitRepetition(std::vector<std::uint32_t> const& ownedFirst) const;
 
     FileStore m_store;
     std::span<Counted<Serialisable> const> m_existing;

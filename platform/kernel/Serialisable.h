@@ -22,6 +22,10 @@ public:
     /// Called on a new object, after every object that it owns has been loaded. False refuses the whole stream.
     virtual bool Load(InSerialiser const& in, FileStore& store, unsigned short version) = 0;
 
+    /// True for an object that does its work again for each owner, as a command does. Shared on level after level, a
+    /// few of those would stand for years of work, so the reader limits how far they may be shared.
+    virtual bool RunsForEachOwner() const { return false; }
+
     /// Null for a class that cannot be stored.
     virtual ClassProperties const* GetObjectClassProperties() const = 0;
 };

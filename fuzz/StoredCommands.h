@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/kernel/Stream.h"
+
+/// Hostile stored commands against the mixed document, for the fuzzer and for the test that replays its seeds.
+namespace Fuzzing {
+
+/// An input starts with one byte that chooses the current spread and one that chooses the selected node. The stream
+/// of the command follows.
+inline constexpr std::size_t PreambleSize = 2;
+
+/// Loads the input into a new mixed document and takes it through the queue: Do, Undo, Redo, Teardown and Save.
+/// Returns whether it ran. Throws when a refused input has changed the document, or the result cannot be read back.
+bool RunStoredCommand(Kernel::ByteSpan input);
+
+/// Inputs for every command class, the platform's too: as constructed, after Do and after Undo.
+std::vector<Kernel::Bytes> MakeSeeds();
+
+} // namespace Fuzzing

@@ -1,8 +1,13 @@
 #include "fuzz/StoredCommands.h"
 
+#include "platform/document/ImageNode.h"
 #include "platform/document/Storage.h"
 #include "platform/kernel/Cast.h"
 #include "platform/kernel/Trace.h"
+#include "platform/stock/AddChildNodesCommand.h"
+#include "platform/stock/CompoundCommand.h"
+#include "platform/stock/TransformCommand.h"
+#include "raster/effects/flatten/FlattenCommand.h"
 #include "tests/support/CommandCatalogue.h"
 #include "tests/support/MixedDocument.h"
 
@@ -15,6 +20,15 @@ using Kernel::Bytes;
 using Kernel::Counted;
 
 constexpr int SeedsPerClass = 2;
+
+/// Fills are compared by their saved form, so the pixels of an image would be copied at every save.
+void BlankImages(DocumentNode const& document)
+{
+    for (auto const& object : Kernel::EnumerateObjects(document)) {
+        if (auto const image = CachedInterfaceCast<ImageNode>(object))
+            image->SetImage(Kernel::MakeCounted<Raster::DynamicBitmap>(4, 4, Raster::Format::RGBA8));
+    }
+}
 
 /// The mixed document as bytes. Its tiles, which would be most of them, are shared by all copies instead: a tile with
 /// several owners never changes.
@@ -39,6 +53,7 @@ private:
     Original()
     {
         auto const controller = Testing::MakeMixedDocument();
+        BlankImages(*controller->GetDocument());
         m_tiles = Kernel::EnumerateObjects(*controller->GetDocument());
         std::erase_if(m_tiles, [](auto const& object) { return !CachedInterfaceCast<Raster::TileStorage>(object); });
         m_bytes = Save(*controller->GetDocument());
@@ -53,7 +68,7 @@ private:
 
 Counted<DocumentController> OpenAt(std::uint8_t spreadIndex, std::uint8_t nodeIndex)
 {
-    auto controller = Original::Get().Open();
+    auto controller = OpenMixedDocument();
     auto const spreads = controller->GetDocument()->GetSpreads();
     auto const spread = spreads[spreadIndex % spreads.size()];
     controller->SetCurrentSpread(spread);
@@ -111,12 +126,63 @@ private:
     std::uint8_t m_spread = 0;
 };
 
+Counted<DocumentCommand> Chain(Counted<DocumentCommand> first, Counted<DocumentCommand> second)
+{
+    auto const compound = Kernel::MakeCounted<CompoundCommand>();
+    compound->AddCommand(std::move(first));
+    compound->AddCommand(std::move(second));
+    return compound;
+}
+
+Counted<DocumentCommand> MakeAddCopy(Node const& node, Counted<Selection const> parent)
+{
+    auto const add = Kernel::MakeCounted<AddChildNodesCommand>(
+        AddChildNodesOptions{.mode = InsertionMode::InsideSelection}, std::move(parent));
+    add->AddNode(node.Clone());
+    return add;
+}
+
+/// One command of a stream can prepare a hostile document for the next: here by moving or filling its selection.
+void AddPreparedSeeds(Counted<DocumentCommand> const& command, Counted<Selection const> const& selection,
+                      SeedWriter& writer)
+{
+    auto const node = selection->GetFirstNode();
+    if (!node || !CachedInterfaceCast<SelectionCommandBase>(command))
+        return;
+    writer.Add(*Chain(Kernel::MakeCounted<TransformCommand>(Geometry::Transform::Scale(2, 2), selection), command));
+    writer.Add(*Chain(MakeAddCopy(*node, selection), command));
+}
+
+/// These bring a node of every kind along, and have it drawn.
+void AddDrawingSeeds(std::set<Bytes>& seeds)
+{
+    auto const controller = OpenMixedDocument();
+    for (auto const& spread : controller->GetDocument()->GetSpreads()) {
+        controller->SetCurrentSpread(spread);
+        SeedWriter writer(*controller, seeds);
+        for (auto const& node : spread->GetChildren()) {
+            writer.Add(*Chain(MakeAddCopy(*node, Selection::CreateWithNodes({})),
+                              Kernel::MakeCounted<Commands::FlattenCommand>()));
+        }
+    }
+}
+
+void AddBlankSeeds(std::set<Bytes>& seeds)
+{
+    SeedWriter writer(*OpenMixedDocument(), seeds);
+    for (auto const* const type : Kernel::ClassProperties::GetAll()) {
+        if (auto const blank = CachedInterfaceCast<DocumentCommand>(type->CreateObject()))
+            writer.Add(*blank);
+    }
+}
+
 void AddSeeds(Testing::CommandMaker const& maker, Testing::Random& random, std::set<Bytes>& seeds)
 {
-    auto const controller = Original::Get().Open();
+    auto const controller = OpenMixedDocument();
     auto const command = maker.Make(*controller, random);
     SeedWriter writer(*controller, seeds);
     writer.Add(*command);
+    AddPreparedSeeds(command, controller->GetSelection(), writer);
     controller->GetQueue().Execute(command);
     writer.Add(*command);
     controller->GetQueue().Undo();
@@ -124,6 +190,11 @@ void AddSeeds(Testing::CommandMaker const& maker, Testing::Random& random, std::
 }
 
 } // namespace
+
+Counted<DocumentController> OpenMixedDocument()
+{
+    return Original::Get().Open();
+}
 
 bool RunStoredCommand(Kernel::ByteSpan input)
 {
@@ -152,12 +223,8 @@ std::vector<Bytes> MakeSeeds()
         for (int count = 0; count < SeedsPerClass; ++count)
             AddSeeds(maker, random, seeds);
     }
-
-    SeedWriter writer(*Original::Get().Open(), seeds);
-    for (auto const* const type : Kernel::ClassProperties::GetAll()) {
-        if (auto const blank = CachedInterfaceCast<DocumentCommand>(type->CreateObject()))
-            writer.Add(*blank);
-    }
+    AddDrawingSeeds(seeds);
+    AddBlankSeeds(seeds);
     return {seeds.begin(), seeds.end()};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/document/DocumentController.h"
 #include "platform/kernel/Stream.h"
 
 /// Hostile stored commands against the mixed document, for the fuzzer and for the test that replays its seeds.
@@ -8,6 +9,9 @@ namespace Fuzzing {
 /// An input starts with one byte that chooses the current spread and one that chooses the selected node. The stream
 /// of the command follows.
 inline constexpr std::size_t PreambleSize = 2;
+
+/// A new copy of the document whose objects the inputs name.
+Kernel::Counted<DocumentController> OpenMixedDocument();
 
 /// Loads the input into a new mixed document and takes it through the queue: Do, Undo, Redo, Teardown and Save.
 /// Returns whether it ran. Throws when a refused input has changed the document, or the result cannot be read back.

@@ -2,7 +2,8 @@
 
 #include "fuzz/StoredCommands.h"
 #include "platform/kernel/ObjectTable.h"
-#include "tests/support/MixedDocument.h"
+#include "platform/raster/Tile.h"
+#include "platform/stock/CompoundCommand.h"
 
 namespace Fuzzing {
 namespace {
@@ -51,7 +52,7 @@ std::size_t GetElementSize(PropType type)
 
 StreamMutator::StreamMutator(std::vector<Bytes> const& seeds)
 {
-    auto const controller = Testing::MakeMixedDocument();
+    auto const controller = OpenMixedDocument();
     auto const objects = Kernel::EnumerateObjects(*controller->GetDocument());
     for (std::uint32_t position = 0; position < objects.size(); ++position)
         m_existing.push_back({objects[position]->GetObjectClassProperties()->GetClassUID(), position});
@@ -62,8 +63,10 @@ StreamMutator::StreamMutator(std::vector<Bytes> const& seeds)
         AddDonors(Kernel::SaveArchive(*objects[position], {.existing = others}));
     }
     AddDonors(Kernel::SaveArchive(*controller->GetDocument()));
-    for (auto const& seed : seeds)
+    for (auto const& seed : seeds) {
+        m_commands.push_back(m_streams.size());
         AddDonors(std::span(seed).subspan(PreambleSize));
+    }
     for (auto const* const type : Kernel::ClassProperties::GetAll()) {
         if (type->CreateObject())
             AddDonors(JoinStream({{.type = type->GetClassUID()}}));
@@ -93,6 +96,8 @@ Bytes StreamMutator::Mutate(Kernel::ByteSpan stream, unsigned seed)
 {
     m_random.seed(seed);
     auto records = Parse(stream);
+    if (OneIn(12))
+        ChainWithSeed(records);
     do
         ChangeOnce(records);
     while (OneIn(2));
@@ -100,6 +105,19 @@ Bytes StreamMutator::Mutate(Kernel::ByteSpan stream, unsigned seed)
     Records reachable;
     Graft(reachable, records, 0);
     return JoinStream(reachable);
+}
+
+void StreamMutator::ChainWithSeed(Records& records)
+{
+    std::vector steps{Graft(records, m_streams[OneOf(m_commands)], 0), static_cast<std::uint32_t>(records.size())};
+    records.push_back(Record(records.front()));
+    std::ranges::shuffle(steps, m_random);
+
+    Field slots{"@Cms"_tag, ArrayOf(PropType::Object)};
+    for (std::uint32_t const slot : {1, 2})
+        Kernel::AppendValue(slots.content, slot);
+    records.front() = {
+        .type = CompoundCommand::GetTypeClassProperties()->GetClassUID(), .fields = {slots}, .owned = steps};
 }
 
 void StreamMutator::ChangeOnce(Records& records)

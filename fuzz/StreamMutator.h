@@ -28,6 +28,7 @@ private:
     Records Parse(Kernel::ByteSpan stream) const;
     void AddDonors(Kernel::ByteSpan stream);
 
+    void ChainWithSeed(Records& records);
     void ChangeOnce(Records& records);
     void ChangeFields(Records& records, std::size_t position);
     void ChangeValue(Field& field, Record const& record, std::size_t recordCount);
@@ -42,6 +43,7 @@ private:
     auto& OneOf(auto&& items) { return *std::next(items.begin(), Below(items.size())); }
 
     std::vector<Records> m_streams;
+    std::vector<std::size_t> m_commands; ///< The streams that are seeds.
     std::map<Kernel::ClassUID, std::vector<Donor>> m_donors;
     Records m_existing;
     std::minstd_rand m_random;

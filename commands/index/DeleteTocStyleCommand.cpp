@@ -6,7 +6,7 @@ namespace Commands {
 
 void DeleteTocStyleCommand::Do()
 {
-    SetDirection(Direction::Do);
+    BeginDo();
     // Every ordinary style gives the empty name as that of its TOC style.
     if (m_name.empty())
         return;

@@ -6,7 +6,7 @@ namespace Commands {
 
 void RenameTocStyleCommand::Do()
 {
-    SetDirection(Direction::Do);
+    BeginDo();
     auto const style = GetDocumentController()->GetTextStyleSheet().GetStyle(m_oldName);
     if (!style || style->GetType() != Story::Style::Type::Toc)
         return;

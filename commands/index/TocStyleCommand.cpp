@@ -14,6 +14,13 @@ TocStyleCommand::Tocs TocStyleCommand::FindTocsUsing(Kernel::String const& style
     return tocs;
 }
 
+void TocStyleCommand::BeginDo()
+{
+    SetDirection(Direction::Do);
+    m_styleCommands.clear();
+    m_tocCommands.clear();
+}
+
 void TocStyleCommand::ApplyTocStyle(Tocs const& tocs, Kernel::String const& styleName)
 {
     for (auto const& toc : tocs) {

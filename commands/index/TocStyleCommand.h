@@ -20,6 +20,8 @@ public:
 protected:
     using Tocs = std::vector<Kernel::Counted<Story::TocAtt const>>;
 
+    /// Drops the sub-commands of an earlier run, which a stored command may bring along.
+    void BeginDo();
     /// In document order.
     Tocs FindTocsUsing(Kernel::String const& styleName) const;
     void ApplyTocStyle(Tocs const& tocs, Kernel::String const& styleName);

@@ -6,7 +6,7 @@ namespace Commands {
 
 void UpdateTocStyleCommand::Do()
 {
-    SetDirection(Direction::Do);
+    BeginDo();
     auto const controller = GetDocumentController();
     auto const style = controller->GetTextStyleSheet().GetStyle(m_name);
     if (!style || !m_delta)
@@ -16,7 +16,6 @@ void UpdateTocStyleCommand::Do()
     updated->SetDelta(m_delta);
     auto const setStyle = TextStyleCommand::MakeSetStyle(m_name, ConsolidateObject(updated));
     setStyle->SetPreview(IsPreview());
-    m_styleCommands.clear();
     m_styleCommands.Run(setStyle, *this);
 
     auto const current = TocVisitor::GetToc(controller->GetSelection());

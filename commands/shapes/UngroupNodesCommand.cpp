@@ -30,8 +30,8 @@ void UngroupNodesCommand::PostDequeueWithMutableController(Kernel::NonCounted<Do
         if (node->IsLinked() && node->GetParent() && !node->GetParent()->IsLinked())
             instances.AddSelectable(node);
     }
+    m_detach.clear();
     if (!instances.empty()) {
-        m_detach.clear();
         m_detach.Add(Kernel::MakeCounted<DetachSymbolCommand>(instances.CloneImmutable()));
         m_detach.PostDequeueWithMutableController(controller);
     }

@@ -51,6 +51,7 @@ void DeleteCustomFieldCommand::Do()
     auto const controller = GetDocumentController();
     CustomFieldLocator locator(m_field.guid);
     locator.Visit(controller->GetDocument());
+    m_expansions.clear();
     for (auto const& selection : locator.GetSelections())
         m_expansions.Run(Kernel::MakeCounted<ExpandFieldGlyphCommand>(selection), *this);
 

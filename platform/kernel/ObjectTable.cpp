@@ -242,12 +242,18 @@ void ObjectTableReader::ReadRecord(ByteReader& reader)
         owned.push_back(positions.Read<std::uint32_t>());
 }
 
-Counted<Serialisable> ObjectTableReader::GetOwned(std::uint32_t slot) const
+Counted<Serialisable> ObjectTableReader::GetOwned(std::uint32_t slot)
 {
     auto const& owned = m_owned[m_current];
     if (slot > owned.size())
         throw LoadException("A field names an object that its owner does not list");
-    return slot == 0 ? nullptr : m_records[owned[slot - 1]].object;
+    if (slot == 0)
+        return nullptr;
+    auto const& object = m_records[owned[slot - 1]].object;
+    // LimitRepetition has counted each slot once.
+    if (object->RunsForEachOwner() && !m_takenSlots.emplace(m_current, slot).second)
+        throw LoadException("Several fields name the same command");
+    return object;
 }
 
 Counted<Serialisable> ObjectTableReader::GetReferenced(std::uint32_t number) const

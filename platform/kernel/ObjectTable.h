@@ -6,6 +6,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -82,7 +83,7 @@ public:
 
     ObjectList Read();
 
-    Counted<Serialisable> GetOwned(std::uint32_t slot) const;
+    Counted<Serialisable> GetOwned(std::uint32_t slot);
     Counted<Serialisable> GetReferenced(std::uint32_t number) const;
     bool IsExisting(Serialisable const* object) const { return m_named.contains(object); }
     FileStore& GetFileStore() { return m_store; }
@@ -103,6 +104,7 @@ private:
     std::unordered_set<Serialisable const*> m_named; ///< Those of the existing objects that the stream names.
     std::vector<Record> m_records;
     OwnershipGraph m_owned;
+    std::set<std::pair<std::uint32_t, std::uint32_t>> m_takenSlots; ///< By owner; only those of commands.
     std::uint32_t m_current = 0;
 };
 

@@ -2,10 +2,10 @@
 
 #include "bench/RasterDocument.h"
 #include "platform/raster/Hardware.h"
+#include "raster/effects/dither/RasterWebSafeDitherCommand.h"
 #include "raster/effects/polar/RasterPolarToRectangularCommand.h"
 #include "raster/effects/polar/RasterRectangularToPolarCommand.h"
 #include "raster/effects/solarise/RasterSolariseCommand.h"
-#include "raster/effects/websafe-dither/RasterWebSafeDitherCommand.h"
 
 #include <benchmark/benchmark.h>
 

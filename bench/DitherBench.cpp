@@ -2,8 +2,8 @@
 
 #include "bench/RasterDocument.h"
 #include "platform/raster/BitmapConversion.h"
-#include "raster/effects/websafe-dither/ErrorDiffusionDither.h"
-#include "raster/effects/websafe-dither/RasterWebSafeDitherCommand.h"
+#include "raster/effects/dither/ErrorDiffusionDither.h"
+#include "raster/effects/dither/RasterWebSafeDitherCommand.h"
 #include "raster/pipeline/driver/ProcessEntry.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,5 @@
 #include "examples/Picture.h"
-#include "raster/effects/websafe-dither/RasterWebSafeDitherCommand.h"
+#include "raster/effects/dither/RasterWebSafeDitherCommand.h"
 
 namespace {
 

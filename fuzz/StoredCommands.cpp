@@ -105,7 +105,8 @@ public:
         : m_existing(Kernel::EnumerateObjects(*controller.GetDocument())), m_seeds(seeds)
     {
         auto const spreads = controller.GetDocument()->GetSpreads();
-        m_spread = static_cast<std::uint8_t>(std::ranges::find(spreads, controller.GetCurrentSpread()) - spreads.begin());
+        m_spread =
+            static_cast<std::uint8_t>(std::ranges::find(spreads, controller.GetCurrentSpread()) - spreads.begin());
     }
 
     /// Each sub-command also becomes a seed of its own.

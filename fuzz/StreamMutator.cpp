@@ -37,14 +37,21 @@ std::size_t GetElementSize(PropType type)
     switch (GetElementType(type)) {
     case PropType::Byte:
     case PropType::Bool:
-    case PropType::String: return 1;
-    case PropType::Int16: return 2;
+    case PropType::String:
+        return 1;
+    case PropType::Int16:
+        return 2;
     case PropType::Int64:
-    case PropType::Double: return 8;
-    case PropType::Point: return 16;
-    case PropType::Rect: return 32;
-    case PropType::Affine: return 48;
-    default: return 4;
+    case PropType::Double:
+        return 8;
+    case PropType::Point:
+        return 16;
+    case PropType::Rect:
+        return 32;
+    case PropType::Affine:
+        return 48;
+    default:
+        return 4;
     }
 }
 
@@ -220,22 +227,31 @@ void StreamMutator::Overwrite(Bytes& content, std::vector<T> const& extremes)
 void StreamMutator::ChangeValue(Field& field, Record const& record, std::size_t recordCount)
 {
     switch (GetElementType(field.type)) {
-    case PropType::Bool: return Overwrite<std::uint8_t>(field.content, {0});
-    case PropType::Int16: return Overwrite(field.content, GetExtremes<std::int16_t>());
+    case PropType::Bool:
+        return Overwrite<std::uint8_t>(field.content, {0});
+    case PropType::Int16:
+        return Overwrite(field.content, GetExtremes<std::int16_t>());
     case PropType::Int32:
-    case PropType::IntRect: return Overwrite(field.content, GetExtremes<std::int32_t>());
-    case PropType::Int64: return Overwrite(field.content, GetExtremes<std::int64_t>());
-    case PropType::Float: return Overwrite(field.content, GetExtremes<float>());
+    case PropType::IntRect:
+        return Overwrite(field.content, GetExtremes<std::int32_t>());
+    case PropType::Int64:
+        return Overwrite(field.content, GetExtremes<std::int64_t>());
+    case PropType::Float:
+        return Overwrite(field.content, GetExtremes<float>());
     case PropType::Double:
     case PropType::Point:
     case PropType::Rect:
-    case PropType::Affine: return Overwrite(field.content, GetExtremes<double>());
-    case PropType::Object: return Overwrite<std::uint32_t>(field.content, {Below(record.owned.size() + 1)});
-    case PropType::Reference: return Overwrite<std::uint32_t>(field.content, {Below(recordCount + 1)});
+    case PropType::Affine:
+        return Overwrite(field.content, GetExtremes<double>());
+    case PropType::Object:
+        return Overwrite<std::uint32_t>(field.content, {Below(record.owned.size() + 1)});
+    case PropType::Reference:
+        return Overwrite<std::uint32_t>(field.content, {Below(recordCount + 1)});
     case PropType::Enum:
         field.content.resize(sizeof(Kernel::IDTag));
         return Kernel::AppendValue(field.content, Below(OneIn(2) ? 4 : 16));
-    default: return Overwrite<std::uint8_t>(field.content, {0, '\n', 'a', 'b', 0x80, 0xF4, 0xFF});
+    default:
+        return Overwrite<std::uint8_t>(field.content, {0, '\n', 'a', 'b', 0x80, 0xF4, 0xFF});
     }
 }
 

@@ -92,6 +92,7 @@
 #include "inference/RemoveBGCommand.h"
 #include "platform/document/CommandCoverage.h"
 #include "platform/story/OpenTypeFeatureSetting.h"
+#include "raster/effects/dither/RasterWebSafeDitherCommand.h"
 #include "raster/effects/flatten/FlattenCommand.h"
 #include "raster/effects/flipcanvas/FlipCanvasCommand.h"
 #include "raster/effects/inflate/InflateUntrustedRasterNodesCommand.h"
@@ -99,7 +100,6 @@
 #include "raster/effects/polar/RasterPolarToRectangularCommand.h"
 #include "raster/effects/polar/RasterRectangularToPolarCommand.h"
 #include "raster/effects/solarise/RasterSolariseCommand.h"
-#include "raster/effects/websafe-dither/RasterWebSafeDitherCommand.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "platform/epub/HtmlExporter.h"
 
 #include "platform/epub/Markup.h"
-#include "platform/kernel/Numeric.h"
 #include "platform/kernel/Cast.h"
+#include "platform/kernel/Numeric.h"
 #include "platform/renderer/RGB8.h"
 #include "platform/story/NoteGlyph.h"
 

@@ -54,8 +54,7 @@ void UpdateTransformedRasterNodesVisitor::Receive(Kernel::NonCounted<RasterNode>
     auto const oldToNew = InverseAffineParams(position) * node->GetTransform();
     auto const result =
         Kernel::MakeCounted<DynamicBitmap>(place.Width(), place.Height(), source->GetFormat(), source->GetMipmapMode());
-    auto const tiles =
-        Raster::CutOnGrid(result->GetBounds(), result->GetFormatInfo().TileWidth(), Raster::TileHeight);
+    auto const tiles = Raster::CutOnGrid(result->GetBounds(), result->GetFormatInfo().TileWidth(), Raster::TileHeight);
     Kernel::Dispatch::DispatchParallelFor(tiles.size(), [&](unsigned long long index) {
         ResampleTile(*source, oldToNew, *result, tiles[index], m_settings);
     });

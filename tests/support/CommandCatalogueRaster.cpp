@@ -1,4 +1,5 @@
 #include "platform/document/RasterNode.h"
+#include "raster/effects/dither/RasterWebSafeDitherCommand.h"
 #include "raster/effects/flatten/FlattenCommand.h"
 #include "raster/effects/flipcanvas/FlipCanvasCommand.h"
 #include "raster/effects/inflate/InflateUntrustedRasterNodesCommand.h"
@@ -6,7 +7,6 @@
 #include "raster/effects/polar/RasterPolarToRectangularCommand.h"
 #include "raster/effects/polar/RasterRectangularToPolarCommand.h"
 #include "raster/effects/solarise/RasterSolariseCommand.h"
-#include "raster/effects/websafe-dither/RasterWebSafeDitherCommand.h"
 #include "tests/support/CommandCatalogueFamilies.h"
 #include "tests/support/ShiftPlugin.h"
 

@@ -25,9 +25,9 @@ class PluginTileRun
 {
 public:
     PluginTileRun(Kernel::Counted<Raster::RasterFilterPlugin> const& plugin, Raster::DynamicBitmap const& source,
-                  RasterCommand& command)
-        : m_session(plugin), m_parallel(plugin->SupportsParallelTiles()), m_source(source), m_command(command),
-          m_tiles(Raster::CutOnGrid(source.GetBounds(), TileSide, TileSide))
+                  void* progressData)
+        : m_session(plugin), m_parallel(plugin->SupportsParallelTiles()), m_source(source),
+          m_progressData(progressData), m_tiles(Raster::CutOnGrid(source.GetBounds(), TileSide, TileSide))
     {}
 
     /// Null when any part of the work fails.
@@ -70,13 +70,13 @@ private:
         Raster::ProcessRequest request{&rect};
         auto const place = Raster::ToBox(rect);
         ProcessEntry(Raster::Copy(), *m_result, output, request, {-place.left, -place.top});
-        RasterCommand::Progress(static_cast<float>(++m_finished) / static_cast<float>(m_tiles.size()), &m_command);
+        RasterCommand::Progress(static_cast<float>(++m_finished) / static_cast<float>(m_tiles.size()), m_progressData);
     }
 
     Raster::RasterFilterPlugin::Session m_session;
     bool const m_parallel;
     Raster::DynamicBitmap const& m_source;
-    RasterCommand& m_command;
+    void* const m_progressData;
     std::vector<PixelRect> const m_tiles;
     std::atomic<bool> m_failed{false};
 
@@ -104,7 +104,7 @@ PixelRect RasterPluginFilterCommand::DoEffect(Kernel::NonCounted<MutableRasterIn
     auto const controller = GetDocumentController();
 
     DomainWriterUnlockSession unlock(controller);
-    auto const filtered = PluginTileRun(m_plugin, GetSnapshot(), *this).Filter();
+    auto const filtered = PluginTileRun(m_plugin, GetSnapshot(), GetProgressData()).Filter();
     unlock.Acquire();
     if (!filtered)
         return {};

@@ -27,8 +27,7 @@ Raster::PixelRect RasterPolarCommand::DoEffect(Kernel::NonCounted<MutableRasterI
     if (!spread || rect.IsEmpty())
         return {};
 
-    Raster::ProcessRequest request{
-        .rect = &rect, .progress = Progress, .progressData = GetProgressData()};
+    Raster::ProcessRequest request{.rect = &rect, .progress = Progress, .progressData = GetProgressData()};
     ApplyRasterEffect(*CreateOperation(GetPolarParams(*spread, *layer)), *controller, GetSnapshot(), *layer, request);
     // The layer is asked, because a run from a mipmap level succeeds without loading the source.
     return layer->GetBitmap()->IsPendingDelayLoad() ? Raster::PixelRect{} : rect;

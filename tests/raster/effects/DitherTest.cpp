@@ -1,6 +1,6 @@
 #include "platform/raster/Hardware.h"
-#include "raster/effects/websafe-dither/ErrorDiffusionDither.h"
-#include "raster/effects/websafe-dither/RasterWebSafeDitherCommand.h"
+#include "raster/effects/dither/ErrorDiffusionDither.h"
+#include "raster/effects/dither/RasterWebSafeDitherCommand.h"
 #include "raster/pipeline/driver/ProcessEntry.h"
 #include "tests/support/RasterTest.h"
 

@@ -1,6 +1,6 @@
 #include "platform/kernel/Trace.h"
+#include "raster/effects/dither/RasterWebSafeDitherCommand.h"
 #include "raster/effects/solarise/RasterSolariseCommand.h"
-#include "raster/effects/websafe-dither/RasterWebSafeDitherCommand.h"
 #include "raster/pipeline/driver/KernelAssembly.h"
 #include "tests/raster/gpu/KernelFixture.h"
 #include "tests/support/RasterTest.h"

@@ -1,4 +1,4 @@
-#include "raster/effects/websafe-dither/ErrorDiffusionDither.h"
+#include "raster/effects/dither/ErrorDiffusionDither.h"
 
 #include "platform/raster/PixelAccessor.h"
 #include "platform/raster/WideVectors.h"

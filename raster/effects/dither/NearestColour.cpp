@@ -1,4 +1,4 @@
-#include "raster/effects/websafe-dither/NearestColour.h"
+#include "raster/effects/dither/NearestColour.h"
 
 #include "platform/raster/PixelConversion.h"
 

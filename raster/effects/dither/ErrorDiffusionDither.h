@@ -1,6 +1,6 @@
 #pragma once
 
-#include "raster/effects/websafe-dither/NearestColour.h"
+#include "raster/effects/dither/NearestColour.h"
 #include "raster/pipeline/Operation.h"
 
 namespace Raster {

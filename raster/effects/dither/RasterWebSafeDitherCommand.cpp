@@ -1,7 +1,7 @@
-#include "raster/effects/websafe-dither/RasterWebSafeDitherCommand.h"
+#include "raster/effects/dither/RasterWebSafeDitherCommand.h"
 
 #include "raster/effects/SelectionMask.h"
-#include "raster/effects/websafe-dither/ErrorDiffusionDither.h"
+#include "raster/effects/dither/ErrorDiffusionDither.h"
 #include "raster/pipeline/ConvertingCopy.h"
 #include "raster/pipeline/driver/ProcessEntry.h"
 

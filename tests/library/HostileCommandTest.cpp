@@ -1,0 +1,55 @@
+#include "commands/shapes/UngroupNodesCommand.h"
+#include "fuzz/StoredCommands.h"
+#include "platform/stock/CompoundCommand.h"
+#include "tests/support/DocumentTest.h"
+
+namespace {
+
+using HostileCommand = DocumentTest;
+
+TEST(FuzzSeeds, RunOrLeaveTheDocumentAlone)
+{
+    auto const seeds = Fuzzing::MakeSeeds();
+    auto const ran = std::ranges::count_if(seeds, Fuzzing::RunStoredCommand);
+    EXPECT_GT(ran, std::ssize(seeds) * 3 / 4) << "seeds that are refused lead the fuzzer nowhere";
+}
+
+TEST_F(HostileCommand, CannotShareSubCommandsOnLevelAfterLevel)
+{
+    auto const doubled = [&](int levels) {
+        auto command = MakeCounted<CompoundCommand>();
+        for (int level = 0; level < levels; ++level) {
+            auto const owner = MakeCounted<CompoundCommand>();
+            owner->AddCommand(command);
+            owner->AddCommand(command);
+            command = owner;
+        }
+        return SaveCommand(*controller, *command);
+    };
+    EXPECT_NO_THROW(LoadCommand(*controller, doubled(2)));
+    EXPECT_THROW(LoadCommand(*controller, doubled(80)), Kernel::LoadException);
+
+    // The same through one slot, which the table of owners shows only once.
+    auto bytes = doubled(1);
+    Kernel::Bytes const slots{1, 0, 0, 0, 2, 0, 0, 0};
+    auto const found = std::search(bytes.begin(), bytes.end(), slots.begin(), slots.end());
+    ASSERT_NE(found, bytes.end());
+    found[4] = 1;
+    EXPECT_THROW(LoadCommand(*controller, bytes), Kernel::LoadException);
+}
+
+TEST_F(HostileCommand, CannotSmuggleASubCommandPastValidation)
+{
+    auto const master = MakeCounted<GroupNode>();
+    auto const instance = AddGroup(spread, "instance");
+    instance->SetLinkMaster(master);
+    Select({AddGroup(spread, "plain")});
+
+    Execute(LoadWithFields(Commands::UngroupNodesCommand::GetTypeClassProperties(), [&](auto& out) {
+        SaveObjectProperty(out, "DSmC"_tag,
+                           MakeCounted<DetachSymbolCommand>(Selection::CreateWithSingleObject(instance)));
+    }));
+    EXPECT_TRUE(instance->IsLinked());
+}
+
+} // namespace

@@ -11,4 +11,11 @@ __attribute__((visibility("default"))) char const* __lsan_default_options()
 {
     return "print_suppressions=0";
 }
+
+// The sanitizer guesses the extent of a loaded library's thread-local storage from its address. Now and then it
+// guesses wrong, and the leak check crashes.
+__attribute__((visibility("default"))) char const* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
 }

@@ -1,6 +1,7 @@
 #include "platform/document/Storage.h"
 
 #include "platform/kernel/Properties.h"
+#include "platform/raster/DynamicBitmap.h"
 
 namespace {
 
@@ -70,6 +71,26 @@ void AttachCommands(Kernel::ObjectList const& objects, DocumentController& contr
     }
 }
 
+/// The size of a spread or of a blank bitmap costs a stream next to nothing, yet the next command in it could have
+/// every pixel written.
+void CheckPlantedPixels(Kernel::ObjectList const& created, Kernel::ObjectList const& existing)
+{
+    constexpr double spareTiles = 4096;
+    constexpr double spreadPixels = 8192.0 * 8192;
+    auto const isTile = [](Kernel::Serialisable* object) { return CachedInterfaceCast<Raster::TileStorage>(object); };
+    double tiles = 0;
+    double pixels = 0;
+    for (auto const& object : created) {
+        if (auto const bitmap = CachedInterfaceCast<Raster::DynamicBitmap>(object))
+            tiles += static_cast<double>(bitmap->GetTiles().size());
+        else if (auto const spread = CachedInterfaceCast<SpreadNode>(object))
+            pixels = std::max(pixels, spread->GetBaseBox().Width() * spread->GetBaseBox().Height());
+    }
+    auto const storedTiles = std::ranges::count_if(created, isTile) + std::ranges::count_if(existing, isTile);
+    if (tiles > spareTiles + 2 * static_cast<double>(storedTiles) || pixels > spreadPixels)
+        throw Kernel::LoadException("The command brings a spread or bitmaps out of proportion to its size");
+}
+
 } // namespace
 
 Kernel::Bytes SaveDocument(DocumentController const& controller)
@@ -104,7 +125,9 @@ Kernel::Bytes SaveCommand(DocumentController const& controller, DocumentCommand 
 
 Kernel::Counted<DocumentCommand> LoadCommand(DocumentController& controller, Kernel::Bytes bytes)
 {
-    auto const objects = Kernel::LoadArchive(std::move(bytes), Kernel::EnumerateObjects(*controller.GetDocument()));
+    auto const existing = Kernel::EnumerateObjects(*controller.GetDocument());
+    auto const objects = Kernel::LoadArchive(std::move(bytes), existing);
+    CheckPlantedPixels(objects, existing);
     auto command = CachedInterfaceCast<DocumentCommand>(objects.front());
     if (!command)
         throw Kernel::LoadException("The stream holds no command");

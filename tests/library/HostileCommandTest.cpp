@@ -1,5 +1,7 @@
 #include "commands/shapes/UngroupNodesCommand.h"
 #include "fuzz/StoredCommands.h"
+#include "platform/document/RasterNode.h"
+#include "platform/stock/AddChildNodesCommand.h"
 #include "platform/stock/CompoundCommand.h"
 #include "tests/support/DocumentTest.h"
 
@@ -50,6 +52,21 @@ TEST_F(HostileCommand, CannotSmuggleASubCommandPastValidation)
                            MakeCounted<DetachSymbolCommand>(Selection::CreateWithSingleObject(instance)));
     }));
     EXPECT_TRUE(instance->IsLinked());
+}
+
+TEST_F(HostileCommand, CannotPlantAHugeSpreadOrBlankLayer)
+{
+    auto const load = [&](Counted<Node> const& node) {
+        auto const add = MakeCounted<AddChildNodesCommand>(AddChildNodesOptions{}, nullptr);
+        add->AddNode(node);
+        LoadCommand(*controller, SaveCommand(*controller, *add));
+    };
+    auto const layer = [](int side) {
+        return MakeCounted<RasterNode>(MakeCounted<Raster::DynamicBitmap>(side, side, Raster::Format::RGBA8));
+    };
+    EXPECT_NO_THROW(load(layer(4096)));
+    EXPECT_THROW(load(layer(16384)), Kernel::LoadException);
+    EXPECT_THROW(load(MakeCounted<SpreadNode>(Kernel::RectT<double>{0, 0, 60000, 60000})), Kernel::LoadException);
 }
 
 } // namespace

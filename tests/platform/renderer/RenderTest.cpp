@@ -212,12 +212,9 @@ TEST_F(Render, BlocksJoinWithoutSeams)
                 driftAtCuts += a[3] - b[3];
                 ++pixelsAtCuts;
             }
-            if (a[3] != b[3])
-                printf("DIFF %d %g %g\n", atCut, a[3] - b[3], b[3]);
         }
     }
-    // Cairo samples a row in which some edge ends and integrates the others, so an edge's anti-aliasing varies a little
-    // with what else is in the block. That is noise: it must not add up to a lighter or darker line along the cuts.
+    // Where an edge is cut, its anti-aliasing may round differently, but that must not add up to a line.
     EXPECT_LE(worst, 8);
     EXPECT_NEAR(driftAtCuts / static_cast<float>(pixelsAtCuts), 0, 0.25);
 }

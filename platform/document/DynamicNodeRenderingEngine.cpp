@@ -1,5 +1,7 @@
 #include "platform/document/DynamicNodeRenderingEngine.h"
 
+#include "platform/kernel/Cast.h"
+
 DynamicNodeRenderingEngine::DynamicNodeRenderingEngine(Kernel::Counted<Node const> root, Settings settings)
     : m_root(std::move(root)), m_settings(std::move(settings)), m_options{m_root->MeasureSpreadVisibleBoxes()}
 {

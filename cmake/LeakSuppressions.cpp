@@ -13,9 +13,10 @@ __attribute__((visibility("default"))) char const* __lsan_default_options()
 }
 
 // The sanitizer guesses the extent of a loaded library's thread-local storage from its address. Now and then it
-// guesses wrong, and the leak check crashes.
+// guesses wrong, and the leak check crashes. And the driver replaces the signal stack of whichever thread compiles a
+// kernel, which the sanitizer would then fail to unmap.
 __attribute__((visibility("default"))) char const* __asan_default_options()
 {
-    return "intercept_tls_get_addr=0";
+    return "intercept_tls_get_addr=0:use_sigaltstack=0";
 }
 }

@@ -8,11 +8,15 @@ CORVANE_REGISTER_BASE(RasterCommand, "@RCm"_tag);
 
 void RasterCommand::Do()
 {
-    auto const isLayer = [](auto const& item) {
-        return CachedInterfaceCast<MutableRasterInterface>(item->GetSelectable());
-    };
-    auto const selection = GetSelection();
-    m_layerCount = selection ? std::count_if(selection->begin(), selection->end(), isLayer) : 0;
+    // A layer that is selected more than once is handled once: effects such as polar would otherwise apply again.
+    std::unordered_set<MutableRasterInterface const*> layers;
+    if (auto const selection = GetSelection()) {
+        for (auto const& item : *selection) {
+            if (auto const* const layer = CachedInterfaceCast<MutableRasterInterface>(item->GetSelectable()))
+                layers.insert(layer);
+        }
+    }
+    m_layerCount = layers.size();
     m_layersDone = 0;
     m_reportedProgress = -1;
     m_changes.clear();
@@ -20,16 +24,18 @@ void RasterCommand::Do()
         SelectionCommand::Do();
     } catch (...) {
         m_snapshot = nullptr;
+        m_visitedLayers.clear();
         RestoreLayers();
         m_changes.clear();
         throw;
     }
     m_snapshot = nullptr;
+    m_visitedLayers.clear();
 }
 
 void RasterCommand::ReceiveInterface(Kernel::NonCounted<MutableRasterInterface> layer)
 {
-    if (GetDirection() != Direction::Do)
+    if (GetDirection() != Direction::Do || !m_visitedLayers.insert(layer).second)
         return;
     auto const bitmap = layer->GetMutableBitmap();
     m_snapshot = bitmap->Clone();

@@ -4,6 +4,8 @@
 #include "platform/document/RasterNode.h"
 #include "platform/raster/TileChanges.h"
 
+#include <unordered_set>
+
 /// The base of commands that rewrite the pixels of each selected raster layer. It keeps the tiles that changed, so Undo
 /// and Redo neither run the effect again nor copy a pixel.
 class CORVANE_API RasterCommand : public SelectionCommandWithSingleInterface<RasterCommand, MutableRasterInterface>
@@ -56,7 +58,8 @@ private:
     void RestoreLayers() const;
 
     std::vector<LayerChange> m_changes;
-    Kernel::Counted<Raster::DynamicBitmap const> m_snapshot; ///< Held only during Do.
+    Kernel::Counted<Raster::DynamicBitmap const> m_snapshot;           ///< Held only during Do.
+    std::unordered_set<MutableRasterInterface const*> m_visitedLayers; ///< Filled only during Do.
 
     std::size_t m_layerCount = 0;
     std::size_t m_layersDone = 0;

@@ -29,7 +29,7 @@ void DecodeColourSample(Sample const* in, float* out, int count)
 {
     auto const decode = [](Sample value) {
         if constexpr (std::is_floating_point_v<Sample>)
-            return std::clamp(value, 0.0f, 1.0f);
+            return Saturate(value); // which reads NaN as 0, as the device does
         else
             return Normalise(value);
     };
@@ -77,7 +77,8 @@ void Decode(FormatInfo const& format, ConstPixelSpan const& in, PixelSpan const&
 template <class Sample>
 void EncodePlane(float const* in, Sample* out, int count)
 {
-    auto const quantise = [](float value) { return Quantise<Sample>(value); };
+    // Float alpha keeps values beyond [0, 1], but not NaN, which integer samples saturate to 0 too.
+    auto const quantise = [](float value) { return Quantise<Sample>(value == value ? value : 0.0f); };
     MapPlane(out, count, quantise, in);
 }
 

@@ -38,7 +38,8 @@ constexpr bool CanConvert(Format from, Format to)
     return from == to || !GetFormatInfo(from).IsAlphaOnly();
 }
 
-/// Float colour is clamped to [0, 1], float alpha is not. Throws FormatException for an alpha-only format.
+/// Float colour is clamped to [0, 1], float alpha is not; a NaN sample converts as 0. Throws FormatException for an
+/// alpha-only format.
 CORVANE_API void DecodeSpan(FormatInfo const& format, ConstPixelSpan const& in, PixelSpan const& rgba, int count);
 CORVANE_API void EncodeSpan(FormatInfo const& format, ConstPixelSpan const& rgba, PixelSpan const& out, int count);
 

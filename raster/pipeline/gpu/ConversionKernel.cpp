@@ -58,8 +58,8 @@ constexpr Conversion SourceSides[]{
 };
 
 constexpr Conversion DestinationSides[]{
-    To(Format::RGBA8, {"return convert_dest(round(clamp(source,0.0f,1.0f)*255.0f));"}),
-    To(Format::RGBA16, {"return convert_dest(round(clamp(source,0.0f,1.0f)*65535.0f));"}),
+    To(Format::RGBA8, {"return convert_dest(round(saturate(source)*255.0f));"}),
+    To(Format::RGBA16, {"return convert_dest(round(saturate(source)*65535.0f));"}),
     To(Format::RGBAUF, {"return source;"}),
     To(Format::IA8,
        {
@@ -102,7 +102,7 @@ constexpr Conversion DestinationSides[]{
     To(Format::LAB16, {"return convert_ushort4(rgbauf_to_labaf(source)*65535.0f + 0.5f);"}),
     To(Format::A8, {"return convert_dest(round(source.w*255.0f));"}),
     To(Format::A16, {"return convert_dest(round(source.w*65535.0f));"}),
-    To(Format::AF, {"return source.w;"}),
+    To(Format::AF, {"return isnan(source.w) ? 0.0f : source.w;"}),
 };
 
 char const* Find(std::span<Conversion const> sides, Format format)

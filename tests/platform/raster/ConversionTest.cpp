@@ -91,6 +91,30 @@ TEST(Conversion, FollowsEachFormatsFormula)
     }
 }
 
+TEST(Conversion, NotANumberConvertsAsZeroToEveryFormat)
+{
+    using enum Format;
+    EXPECT_TRUE(SamePixels(*Convert(MakeBitmap(RGBAUF, 70, 1, Pixel{1, NAN, 0, 1}), IA8),
+                           *MakeBitmap(IA8, 70, 1, Pixel{76, 255})));
+    EXPECT_TRUE(SamePixels(*Convert(MakeBitmap(RGBAUF, 70, 1, Pixel{NAN, 0.5, 0.5, 1}), CMYKA8),
+                           *MakeBitmap(CMYKA8, 70, 1, Pixel{255, 0, 0, 128, 255})));
+    EXPECT_TRUE(SamePixels(*Convert(MakeBitmap(RGBAUF, 70, 1, Pixel{1, NAN, 0, 1}), CMYKA8),
+                           *MakeBitmap(CMYKA8, 70, 1, Pixel{0, 255, 255, 0, 255})));
+
+    Pixel const colour{1, 0.5f, 0.25f, 0.75f};
+    for (Format const to : {RGBA8, RGBA16, IA8, IA16, CMYKA8, LAB16, A8, A16, AF}) {
+        for (std::size_t channel = 0; channel < colour.size(); ++channel) {
+            SCOPED_TRACE(std::string(GetFormatInfo(to).name) + " from NaN in channel " + std::to_string(channel));
+            Pixel withNaN = colour;
+            Pixel withZero = colour;
+            withNaN[channel] = NAN;
+            withZero[channel] = 0;
+            EXPECT_TRUE(SamePixels(*Convert(MakeBitmap(RGBAUF, 70, 1, withNaN), to),
+                                   *Convert(MakeBitmap(RGBAUF, 70, 1, withZero), to)));
+        }
+    }
+}
+
 TEST(Conversion, WiderFormatsLoseNothing)
 {
     auto const colours = MakeNoise(Format::RGBA8, 300, 260);

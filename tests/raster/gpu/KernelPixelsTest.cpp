@@ -199,6 +199,18 @@ TEST_P(KernelConversions, AreWithinOneOfTheCpu)
     ExpectAsOnCpu(ConvertingCopy(), to, source, {}, GetFormatInfo(to).maskFormat == Format::AF ? 1e-6f : 1);
 }
 
+TEST_F(KernelPixels, ConvertNotANumberAsZeroToEveryFormat)
+{
+    auto const source = MakeBitmap(Format::RGBAUF, Width, Height, [](int x, int y) {
+        Pixel pixel{x / 70.0f, y / 40.0f, 0.4f, 0.8f};
+        pixel[(x + y) % 5 % 4] = (x + y) % 5 == 4 ? pixel[0] : NAN; // a NaN in each channel, and none
+        return pixel;
+    });
+    for (Format const to : {Format::RGBA8, Format::RGBA16, Format::IA8, Format::IA16, Format::CMYKA8, Format::LAB16,
+                            Format::A8, Format::A16, Format::AF})
+        ExpectAsOnCpu(ConvertingCopy(), to, source, {}, GetFormatInfo(to).maskFormat == Format::AF ? 1e-6f : 1);
+}
+
 // Every text into and out of the common format, once.
 constexpr Conversion Conversions[]{
     {Format::RGBAUF, Format::IA8},  {Format::RGBAUF, Format::IA16},   {Format::RGBA16, Format::CMYKA8},

@@ -18,7 +18,7 @@ class CORVANE_API AddViewPointCommand : public DocumentCommand
     bool ClearsPreviewCommands() const override { return false; }
 
     void Do() override { Add(Direction::Do); }
-    /// Removes the first equal view point, whoever added it.
+    /// Removes the view point that Do or Redo added, or else the first equal one, whoever added it.
     void Undo() override;
     void Redo() override { Add(Direction::Redo); }
     void Notify(Kernel::NotificationList& notifications) override;
@@ -33,6 +33,7 @@ private:
     void Add(Direction direction);
 
     ViewPointData m_viewPoint;
+    std::optional<std::size_t> m_addedAt; ///< Where this session's Do or Redo put it.
 };
 
 } // namespace Commands

@@ -78,9 +78,23 @@ TEST_F(Settings, ViewPointsAreNotStackedAndUndoRemovesTheFirstEqualOne)
     EXPECT_TRUE(controller->GetQueue().IsDirty());
     Reload();
     EXPECT_THAT(document->GetViewPoints(), ElementsAre(v, a, v));
-    command->SetDocumentController(controller);
-    command->Undo();
+    auto const stored = LoadCommand(*controller, SaveCommand(*controller, *command));
+    stored->SetDocumentController(controller);
+    stored->Undo(); // It added none here, so it takes the first that matches.
     EXPECT_THAT(document->GetViewPoints(), ElementsAre(a, v));
+}
+
+TEST_F(Settings, ACancelledViewPointPreviewLeavesTheListAsItWas)
+{
+    ViewPointData const a{"a"}, v{"v", {1, 2}, 3}, w{"w"};
+    for (auto const& previews : {std::vector{v}, std::vector{v, w}, std::vector{w, v}, std::vector{v, v, a}}) {
+        document->SetViewPoints({v, a});
+        for (ViewPointData const& viewPoint : previews)
+            Preview(MakeCounted<AddViewPointCommand>(viewPoint));
+        EXPECT_THAT(document->GetViewPoints(), ElementsAre(v, a, previews.back()));
+        controller->GetQueue().CancelPreview();
+        EXPECT_THAT(document->GetViewPoints(), ElementsAre(v, a));
+    }
 }
 
 TEST_F(Settings, UnstackedPreviewsReplaceEachOther)

@@ -60,8 +60,12 @@ void UngroupCommandBase::Dissolve(Node& group)
             m_collected->AddSelectable(child);
         MoveChildOut(*child, record);
     }
-    if (auto const* const synced = CachedInterfaceCast<CloudSyncedNode>(&group); synced && synced->GetBoxContents())
-        MoveChildOut(*synced->GetBoxContents(), record);
+    // Every node of the box contents, so that none leaves the document with the group, and Undo after a reload,
+    // which appends them in recorded order, keeps their order.
+    if (CachedInterfaceCast<CloudSyncedNode>(&group)) {
+        for (auto const& boxed : group.GetChildren(NodeChildListType::BoxContents))
+            MoveChildOut(*boxed, record);
+    }
     RemoveFromParent(&group);
 }
 

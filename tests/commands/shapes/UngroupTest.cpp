@@ -114,6 +114,32 @@ TEST_F(Ungroup, BoxContentsComeOutUnselectedAndReturnToTheirSlot)
     EXPECT_EQ(SelectedNames(), Strings{"x"});
 }
 
+TEST_F(Ungroup, EveryBoxContentsNodeComesOutAndGoesBackInItsOrderOnBothUndoPaths)
+{
+    auto const synced = Add(spread, MakeCounted<CloudSyncedNode>());
+    AddRectangle(synced, "x");
+    for (std::string const name : {"box1", "box2"})
+        synced->AddChildBack(NodeChildListType::BoxContents, AddRectangle(spread, name)->RemoveFromParent());
+    Select({synced});
+    auto const before = Snapshot();
+
+    CheckLifeCycle(MakeCounted<UngroupNodesCommand>());
+    EXPECT_EQ(Tree(), "G{a H{b c} d} W x box1 box2");
+    EXPECT_EQ(SelectedNames(), Strings{"x"});
+    auto const after = Snapshot();
+    for (bool const reload : {false, true}) {
+        if (reload)
+            Reload();
+        ASSERT_TRUE(Undo());
+        EXPECT_EQ(Snapshot(), before);
+        auto const* const group = spread->GetLastChild();
+        ASSERT_EQ(group->CountChildren(NodeChildListType::BoxContents), 2u);
+        EXPECT_EQ(group->GetFirstChild(NodeChildListType::BoxContents)->GetDescription(), "box1");
+        ASSERT_TRUE(Redo());
+        EXPECT_EQ(Snapshot(), after);
+    }
+}
+
 TEST_F(Ungroup, AnInstanceIsDetachedFirst)
 {
     g->SetLinkMaster(w);

@@ -13,7 +13,8 @@ Kernel::Counted<DocumentCommand> SetGuidesFillCommand::Clone() const
 void SetGuidesFillCommand::Do()
 {
     SwapValueCommand::Do();
-    GetDocumentController()->GetDocumentDefaults()->SetGuidesFillDescriptor(m_newValue);
+    GetDocumentController()->UpdateDocumentDefaults(
+        [&](DocumentDefaults& defaults) { defaults.SetGuidesFillDescriptor(m_newValue); });
 }
 
 SetGuidesFillCommand::Fill SetGuidesFillCommand::GetValue() const

@@ -6,6 +6,24 @@ CorvaneController& CorvaneController::GetInstance()
     return instance;
 }
 
+DocumentDefaults CorvaneController::GetDocumentDefaults() const
+{
+    std::lock_guard const lock(m_defaultsMutex);
+    return m_defaults;
+}
+
+void CorvaneController::SetDocumentDefaults(DocumentDefaults defaults)
+{
+    std::lock_guard const lock(m_defaultsMutex);
+    m_defaults = std::move(defaults);
+}
+
+void CorvaneController::EditDocumentDefaults(std::function<void(DocumentDefaults&)> const& edit)
+{
+    std::lock_guard const lock(m_defaultsMutex);
+    edit(m_defaults);
+}
+
 void CorvaneController::SetNotificationListener(Listener listener)
 {
     std::lock_guard const lock(m_listenerMutex);

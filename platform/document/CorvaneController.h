@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/document/DocumentDefaults.h"
 #include "platform/kernel/Notification.h"
 #include "platform/raster/ResamplerType.h"
 
@@ -21,6 +22,12 @@ public:
     /// For news that cannot wait for a command's Notify. Call it without the writer lock.
     void PostNotification(Kernel::Counted<Kernel::Notification> const& notification);
 
+    /// What documents start with when they are created or opened. Each keeps a copy of its own from then on.
+    DocumentDefaults GetDocumentDefaults() const;
+    void SetDocumentDefaults(DocumentDefaults defaults);
+    /// Edits them in one step, so that an edit from a document on another thread is not lost.
+    void EditDocumentDefaults(std::function<void(DocumentDefaults&)> const& edit);
+
     /// How the user wants enlarged bitmaps drawn.
     Raster::ResamplerType GetUpViewResamplerType() const { return m_upViewResampler; }
     void SetUpViewResamplerType(Raster::ResamplerType type) { m_upViewResampler = type; }
@@ -29,6 +36,8 @@ private:
     CorvaneController() = default;
 
     std::atomic<Raster::ResamplerType> m_upViewResampler{Raster::ResamplerType::Bilinear};
+    mutable std::mutex m_defaultsMutex;
+    DocumentDefaults m_defaults;
     std::recursive_mutex m_listenerMutex;
     Listener m_listener;
 };

@@ -8,7 +8,10 @@ Kernel::Counted<DocumentController> DocumentController::Create(Kernel::RectT<dou
 {
     auto const document = Kernel::MakeCounted<DocumentNode>();
     document->AddChildBack(NodeChildListType::Main, Kernel::MakeCounted<SpreadNode>(spreadBox));
-    return Kernel::MakeCounted<DocumentController>(document);
+    auto controller = Kernel::MakeCounted<DocumentController>(document);
+    if (auto const& guides = controller->GetDocumentDefaults()->GetGuidesFillDescriptor())
+        document->SetGuidesFill(guides);
+    return controller;
 }
 
 Kernel::Counted<SpreadNode> DocumentController::GetCurrentSpread() const

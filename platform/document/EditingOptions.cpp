@@ -1,5 +1,15 @@
 #include "platform/document/EditingOptions.h"
 
+#include "platform/document/CorvaneController.h"
+
+EditingOptions::EditingOptions() : m_defaults(CorvaneController::GetInstance().GetDocumentDefaults()) {}
+
+void EditingOptions::UpdateDocumentDefaults(std::function<void(DocumentDefaults&)> const& edit)
+{
+    edit(m_defaults);
+    CorvaneController::GetInstance().EditDocumentDefaults(edit);
+}
+
 void EditingOptions::AddPressureProfile(Kernel::Counted<Geometry::CurveDbl> profile)
 {
     if (profile)

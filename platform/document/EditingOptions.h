@@ -2,6 +2,8 @@
 
 #include "platform/document/DocumentDefaults.h"
 
+#include <functional>
+
 /// What becomes of a page's edits to master items when it gets another master.
 enum class MasterMigrationStrategy
 {
@@ -27,7 +29,13 @@ private:
 class CORVANE_API EditingOptions
 {
 public:
-    DocumentDefaults* GetDocumentDefaults() { return &m_defaults; }
+    /// The defaults start as the application's.
+    EditingOptions();
+
+    /// Only for reading: UpdateDocumentDefaults changes them.
+    DocumentDefaults const* GetDocumentDefaults() const { return &m_defaults; }
+    /// Changes this document's defaults and the application's, which documents created from now on start with.
+    void UpdateDocumentDefaults(std::function<void(DocumentDefaults&)> const& edit);
     PageManagementOptions* GetPageManagementOptions() { return &m_pageManagement; }
 
     std::vector<Kernel::Counted<Geometry::CurveDbl>> const& GetPressureProfiles() const { return m_pressureProfiles; }

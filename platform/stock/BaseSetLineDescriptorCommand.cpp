@@ -33,8 +33,9 @@ void BaseSetLineDescriptorCommand::Do()
     m_seen.clear();
     ApplyToRecords();
     if (m_options.defaultsMode == LineCommandDefaultsMode::Update && !IsPreview()) {
-        auto const defaults = GetDocumentController()->GetDocumentDefaults();
-        defaults->SetLineStyleDescriptor(GetEdited(defaults->GetLineStyleDescriptor(), 1));
+        GetDocumentController()->UpdateDocumentDefaults([&](DocumentDefaults& defaults) {
+            defaults.SetLineStyleDescriptor(GetEdited(defaults.GetLineStyleDescriptor(), 1));
+        });
     }
 }
 

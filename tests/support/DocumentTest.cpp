@@ -1,5 +1,7 @@
 #include "tests/support/DocumentTest.h"
 
+#include "platform/document/CorvaneController.h"
+
 #include <cxxabi.h>
 
 namespace {
@@ -25,6 +27,7 @@ private:
 
 DocumentTest::DocumentTest(Kernel::RectT<double> const& spreadBox)
 {
+    CorvaneController::GetInstance().SetDocumentDefaults({}); // what an earlier test set
     Use(DocumentController::Create(spreadBox));
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/document/ArtboardNode.h"
 #include "platform/document/CompoundCurveNode.h"
+#include "platform/document/CorvaneController.h"
 #include "platform/document/DataMergeSource.h"
 #include "platform/document/GroupNode.h"
 #include "platform/document/ImageNode.h"
@@ -29,6 +30,13 @@ using Kernel::MakeCounted;
 class MixedDocumentBuilder
 {
 public:
+    /// So that defaults which earlier documents set do not reach this one.
+    static Counted<DocumentController> CreateWithPlainDefaults()
+    {
+        CorvaneController::GetInstance().SetDocumentDefaults({});
+        return DocumentController::Create({0, 0, PageWidth, PageHeight});
+    }
+
     Counted<DocumentController> Build()
     {
         m_document.SetUserDescription("Mixed");
@@ -260,7 +268,7 @@ private:
         m_document.AddCssFile(MakeCounted<EPub::CSSFile>("a.css", "p {}"), DocumentNode::AtEnd);
     }
 
-    Counted<DocumentController> m_controller = DocumentController::Create({0, 0, PageWidth, PageHeight});
+    Counted<DocumentController> m_controller = CreateWithPlainDefaults();
     DocumentNode& m_document = *m_controller->GetDocument();
     Counted<Story::IndexTopic> m_birds = MakeCounted<Story::IndexTopic>("Birds");
     Counted<Story::IndexTopic> m_owls = MakeCounted<Story::IndexTopic>("Owls", m_birds);

@@ -59,6 +59,29 @@ TEST_F(Settings, TheGuidesColourStaysTheDefaultAfterUndo)
     EXPECT_EQ(controller->GetDocumentDefaults()->GetGuidesFillDescriptor(), red);
 }
 
+TEST_F(Settings, ADocumentCreatedLaterStartsWithTheGuidesColour)
+{
+    auto const red = MakeCounted<Renderer::FillDescriptor>(Renderer::Colour{1, 0, 0});
+    auto const blue = MakeCounted<Renderer::FillDescriptor>(Renderer::Colour{0, 0, 1});
+    auto const other = DocumentController::Create({0, 0, 10, 10});
+    EXPECT_EQ(Execute<SetGuidesFillCommand>(red), Outcome::Stacked);
+    EXPECT_EQ(DocumentController::Create({0, 0, 10, 10})->GetDocument()->GetGuidesFill(), red);
+    EXPECT_EQ(other->GetDocument()->GetGuidesFill(), nullptr); // open documents keep theirs
+
+    ASSERT_TRUE(Undo());
+    EXPECT_EQ(document->GetGuidesFill(), nullptr);
+    auto const later = DocumentController::Create({0, 0, 10, 10});
+    EXPECT_EQ(later->GetDocument()->GetGuidesFill(), red);
+    EXPECT_EQ(later->GetDocumentDefaults()->GetGuidesFillDescriptor(), red);
+
+    ASSERT_TRUE(Redo()); // Redo sets only the document, as Undo does
+    other->GetQueue().Execute(MakeCounted<SetGuidesFillCommand>(blue));
+    ASSERT_TRUE(Undo());
+    ASSERT_TRUE(Redo());
+    EXPECT_EQ(DocumentController::Create({0, 0, 10, 10})->GetDocument()->GetGuidesFill(), blue);
+    EXPECT_EQ(OpenDocument(SaveDocument(*controller))->GetDocumentDefaults()->GetGuidesFillDescriptor(), blue);
+}
+
 TEST_F(Settings, TheScaleOverrideChangesEitherItsFlagsOrItsSwitch)
 {
     CheckLifeCycle(MakeCounted<SetScaleOverrideFlagsCommand>(5)->Clone());

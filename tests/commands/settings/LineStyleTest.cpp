@@ -193,6 +193,31 @@ TEST_F(Lines, ACloneWorksOnTheGroupSelectedWhenItRuns)
     EXPECT_TRUE(controller->GetDocumentDefaults()->GetLineStyleDescriptor());
 }
 
+TEST_F(Lines, TheDefaultsModeSetsTheLineOfTheNextNewDocument)
+{
+    LineCommandOptions const update{.defaultsMode = LineCommandDefaultsMode::Update};
+    auto const before = DocumentController::Create({0, 0, 10, 10});
+    // A mask names the properties that change, in the defaults as on the nodes: a weight alone leaves no line.
+    Execute<SetLineDescriptorCommand>(MakeLine(5), LineProperty::Weight, update);
+    auto const* line =
+        DocumentController::Create({0, 0, 10, 10})->GetDocumentDefaults()->GetLineStyleDescriptor().Get();
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->IsLineStyleNone());
+
+    Execute<SetLineDescriptorCommand>(MakeLine(9), LineProperty::Type, update);
+    auto const next = DocumentController::Create({0, 0, 10, 10});
+    line = next->GetDocumentDefaults()->GetLineStyleDescriptor().Get();
+    ASSERT_TRUE(line);
+    EXPECT_FALSE(line->IsLineStyleNone());
+    EXPECT_EQ(line->GetWeight(), 5);
+    EXPECT_EQ(Line().GetWeight(), 5);
+    EXPECT_EQ(before->GetDocumentDefaults()->GetLineStyleDescriptor(), nullptr);
+
+    Execute<SetLineDescriptorCommand>(MakeLine(7), LineProperty::Weight);
+    EXPECT_EQ(DocumentController::Create({0, 0, 10, 10})->GetDocumentDefaults()->GetLineStyleDescriptor()->GetWeight(),
+              5);
+}
+
 TEST_F(Lines, SwitchingScalingKeepsTheLook)
 {
     auto const box = shape->GetSpreadVisibleBox();

@@ -51,6 +51,9 @@ Counted<Selection const> Chooser::DrawNodes(Nodes const& candidates)
         if (auto const node = OneOf(neighbours); std::ranges::count(chosen, node) == 0)
             chosen.push_back(node);
     }
+    // A selection may name a node more than once, and commands must act on it once.
+    if (OneIn(6))
+        chosen.push_back(OneOf(chosen));
     return Selection::CreateWithNodes(chosen);
 }
 

@@ -44,6 +44,7 @@ public:
         AddShapes(first);
         AddGroups(first);
         AddSymbols(first);
+        AddBoxContents(first);
         AddFieldsAndTopics();
         SpreadNode& text = AddSpread(2);
         AddLinkedText(text, first);
@@ -124,17 +125,38 @@ private:
         Add<GroupNode>(outer);
     }
 
+    /// Each instance has a group of its own inside, linked to the master's.
     void AddSymbols(Node& spread)
     {
         auto const symbol = MakeCounted<GroupNode>();
         Node& part = AddBox(*symbol, {0, 0, 6, 6});
+        auto& nested = Add<GroupNode>(*symbol);
+        nested.SetTransform(Transform::Translation(1, 1));
+        Node& nestedPart = AddBox(nested, {0, 0, 3, 2});
+        Node& nestedOther = AddBox(nested, {1, 2, 4, 4});
         m_document.GetSymbols() = {symbol, MakeCounted<GroupNode>()};
         for (double const x : {8.0, 40.0}) {
             auto& instance = Add<GroupNode>(spread);
             instance.SetTransform(Transform::Translation(x, 38));
             instance.SetLinkMaster(symbol);
             AddBox(instance, {0, 0, 6, 6}).SetLinkMaster(&part);
+            auto& group = Add<GroupNode>(instance);
+            group.SetTransform(nested.GetTransform());
+            group.SetLinkMaster(&nested);
+            AddBox(group, {0, 0, 3, 2}).SetLinkMaster(&nestedPart);
+            AddBox(group, {1, 2, 4, 4}).SetLinkMaster(&nestedOther);
         }
+    }
+
+    /// A cloud-synced node whose box contents hold two nodes.
+    static void AddBoxContents(Node& spread)
+    {
+        auto& synced = Add<CloudSyncedNode>(spread);
+        synced.SetTransform(Transform::Translation(20, 30));
+        AddBox(synced, {0, 0, 5, 5});
+        for (Box const& box : {Box{1, 1, 3, 3}, Box{2, 0, 6, 2}})
+            synced.AddChildBack(NodeChildListType::BoxContents,
+                                MakeCounted<ShapeNode>(ShapeNode::Kind::Rectangle, box));
     }
 
     void AddFieldsAndTopics()

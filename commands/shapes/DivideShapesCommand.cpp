@@ -110,6 +110,7 @@ void DivideShapesCommand::Undo()
 {
     SetDirection(Direction::Undo);
     Exchange(m_pieces, m_removed);
+    RelinkInstances();
 }
 
 void DivideShapesCommand::Redo()
@@ -147,6 +148,7 @@ void DivideShapesCommand::Save(Kernel::OutSerialiser& out) const
     m_removed.Save(out, RemovedTags);
     m_pieces.Save(out, PieceTags);
     out.SaveType("RetA"_tag, m_retainAll);
+    SaveDetachedLinks(out);
     OrderedSelectionCommand::Save(out);
 }
 
@@ -157,6 +159,7 @@ bool DivideShapesCommand::Load(Kernel::InSerialiser const& in, Kernel::FileStore
         m_rects.LoadLegacy(in, "InvR"_tag);
     m_selections.Load(in);
     in.LoadType("RetA"_tag, m_retainAll);
+    LoadDetachedLinks(in);
     ForgetJournal();
     return m_removed.Load(in, RemovedTags) && m_pieces.Load(in, PieceTags) &&
            OrderedSelectionCommand::Load(in, store, version);

@@ -73,12 +73,14 @@ void FillHolesCommand::ApplyFirst(FillHolesCurveRecord& record)
 
 void FillHolesCommand::Apply(FillHolesCurveRecord const& record)
 {
-    if (record.newCurves)
+    if (record.newCurves) {
+        DetachForEdit(record.node);
         SetOutline(record.node, record.newCurves, 0);
-    else if (record.newNode)
+    } else if (record.newNode) {
         ReplaceNode(record.node, record.newNode);
-    else if (record.parent)
+    } else if (record.parent) {
         RemoveFromParent(record.node);
+    }
 }
 
 void FillHolesCommand::Revert(FillHolesCurveRecord const& record)
@@ -114,6 +116,7 @@ void FillHolesCommand::Undo()
 {
     SetDirection(Direction::Undo);
     std::for_each(m_records.rbegin(), m_records.rend(), [this](auto const& record) { Revert(record); });
+    RelinkInstances();
     if (m_selections.newSelection)
         m_selections.Apply(*this);
 }
@@ -153,6 +156,7 @@ void FillHolesCommand::Save(Kernel::OutSerialiser& out) const
     if (m_selections.newSelection)
         SaveObjectProperty(out, "NewS"_tag, m_selections.newSelection);
     SaveClassArrayProperty(out, "Undo"_tag, m_records);
+    SaveDetachedLinks(out);
     DocumentCommand::Save(out);
 }
 
@@ -163,6 +167,7 @@ bool FillHolesCommand::Load(Kernel::InSerialiser const& in, Kernel::FileStore& s
     LoadClassProperty(in, "IRec"_tag, m_rects);
     m_selections.Load(in);
     LoadClassArrayProperty(in, "Undo"_tag, m_records);
+    LoadDetachedLinks(in);
     ForgetJournal();
     return DocumentCommand::Load(in, store, version);
 }

@@ -20,6 +20,7 @@ void UngroupCommandBase::Do()
 void UngroupCommandBase::Undo()
 {
     SelectionCommand::Undo();
+    RelinkInstances();
     m_selections.Apply(*this);
 }
 
@@ -125,6 +126,7 @@ void UngroupCommandBase::SaveUndoState(Kernel::OutSerialiser& out) const
     SaveClassArrayProperty(out, "UndR"_tag, m_records);
     m_selections.Save(out);
     out.SaveType("InvR"_tag, m_invalidRect);
+    SaveDetachedLinks(out);
 }
 
 void UngroupCommandBase::LoadUndoState(Kernel::InSerialiser const& in)
@@ -132,6 +134,7 @@ void UngroupCommandBase::LoadUndoState(Kernel::InSerialiser const& in)
     LoadClassArrayProperty(in, "UndR"_tag, m_records);
     m_selections.Load(in);
     in.LoadType("InvR"_tag, m_invalidRect);
+    LoadDetachedLinks(in);
     ForgetJournal();
 }
 

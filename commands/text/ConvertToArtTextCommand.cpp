@@ -120,6 +120,7 @@ void ConvertToArtTextCommand::Do()
 void ConvertToArtTextCommand::Undo()
 {
     SelectionCommand::Undo();
+    RelinkInstances();
     m_selections.Apply(*this);
 }
 
@@ -165,12 +166,14 @@ void ConvertToArtTextCommand::Save(Kernel::OutSerialiser& out) const
 {
     SaveObjectProperty(out, "OldS"_tag, m_selections.oldSelection);
     SaveObjectProperty(out, "NewS"_tag, m_selections.newSelection);
+    SaveDetachedLinks(out);
     SelectionCommand::Save(out);
 }
 
 bool ConvertToArtTextCommand::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version)
 {
     m_selections.Load(in);
+    LoadDetachedLinks(in);
     ForgetJournal();
     return SelectionCommand::Load(in, store, version);
 }

@@ -1,6 +1,7 @@
 #include "platform/document/StructureCommandHelper.h"
 
 #include "platform/document/Notifications.h"
+#include "platform/kernel/Properties.h"
 
 bool StructureCommandHelper::InsertChildBefore(Node* parent, Node* node, Node* sibling, Edit edit)
 {
@@ -33,6 +34,8 @@ bool StructureCommandHelper::RemoveFromParent(Node* node, Edit edit)
 {
     if (!node || !node->GetParent())
         return false;
+    if (ShouldDetachLinksOnEdit(Kernel::Counted<Kernel::Countable const>(node)))
+        DetachInstanceAround(node->GetParent());
     Entry entry{false, edit, node->GetChildListType(), node->GetParent(), node->GetNextSibling()};
     auto const removed = node->RemoveFromParent();
     Record(*removed, std::move(entry));
@@ -68,6 +71,70 @@ void StructureCommandHelper::UndoRemove(Node* node)
         UndoLastEntry(*node);
 }
 
+void StructureCommandHelper::RelinkInstances()
+{
+    while (!m_detachedNodes.empty()) {
+        m_detachedNodes.back()->SetLinkMaster(m_detachedMasters.back());
+        m_detachedNodes.pop_back();
+        m_detachedMasters.pop_back();
+    }
+}
+
+void StructureCommandHelper::SaveDetachedLinks(Kernel::OutSerialiser& out) const
+{
+    if (m_detachedNodes.empty())
+        return;
+    SaveObjectArrayProperty(out, "DtcN"_tag, m_detachedNodes);
+    SaveObjectArrayProperty(out, "DtcM"_tag, m_detachedMasters);
+}
+
+void StructureCommandHelper::LoadDetachedLinks(Kernel::InSerialiser const& in)
+{
+    LoadObjectArrayProperty(in, "DtcN"_tag, m_detachedNodes);
+    LoadObjectArrayProperty(in, "DtcM"_tag, m_detachedMasters);
+    // Pairs with a part missing, or lists that do not pair up, link nothing.
+    if (m_detachedNodes.size() != m_detachedMasters.size()) {
+        m_detachedNodes.clear();
+        m_detachedMasters.clear();
+    }
+    for (std::size_t i = m_detachedNodes.size(); i-- > 0;) {
+        if (!m_detachedNodes[i] || !m_detachedMasters[i] || m_detachedNodes[i]->IsWithin(*m_detachedMasters[i])) {
+            m_detachedNodes.erase(m_detachedNodes.begin() + static_cast<std::ptrdiff_t>(i));
+            m_detachedMasters.erase(m_detachedMasters.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+}
+
+void StructureCommandHelper::DetachForEdit(Node* node)
+{
+    if (node && ShouldDetachLinksOnEdit(Kernel::Counted<Kernel::Countable const>(node)))
+        DetachInstanceAround(node);
+}
+
+void StructureCommandHelper::DetachInstanceAround(Node* node)
+{
+    Node* outermost = nullptr;
+    for (; node; node = node->GetParent()) {
+        if (node->IsLinked())
+            outermost = node;
+    }
+    if (outermost)
+        Detach(*outermost);
+}
+
+void StructureCommandHelper::Detach(Node& node)
+{
+    if (node.IsLinked()) {
+        m_detachedNodes.emplace_back(&node);
+        m_detachedMasters.emplace_back(node.GetLinkMaster());
+        node.SetLinkMaster(nullptr);
+    }
+    for (auto const list : AllChildLists) {
+        for (Node* child = node.GetFirstChild(list); child; child = child->GetNextSibling())
+            Detach(*child);
+    }
+}
+
 void StructureCommandHelper::ForgetJournal()
 {
     m_journal.clear();
@@ -92,6 +159,8 @@ bool StructureCommandHelper::Insert(Node* parent, NodeChildListType list, Node* 
     if (!parent || !node || parent->IsWithin(*node) || node == next || (next && next->GetParent() != parent))
         return false;
     Kernel::Counted<Node> const child = node;
+    if (ShouldDetachLinksOnEdit(Kernel::Counted<Kernel::Countable const>(parent)))
+        DetachInstanceAround(parent);
     if (edit == Edit::Move)
         RemoveFromParent(child, edit);
     if (!parent->InsertChild(list, child, next))

@@ -18,6 +18,8 @@ public:
 
 /// Edits the tree for a command and keeps a journal per node, from which the edits can be taken back.
 /// An edit that would not give a proper tree, or lacks a node, changes nothing and returns false.
+/// An edit inside an instance of a symbol detaches the whole instance first, where the detach answer is true, so that
+/// no instance that claims its link differs from its master. Undo links it again with RelinkInstances.
 class CORVANE_API StructureCommandHelper : public NewNodesCommandInterface
 {
 public:
@@ -39,6 +41,19 @@ public:
     bool ReplaceNode(Node* node, Node* replacement);
     /// Announces a move, so that both parents are reported whatever comes of it.
     void PlanMove(Node* node, Node* futureParent);
+
+    /// Whether an edit of this node, or of a child list of it, detaches the instance that holds it.
+    virtual bool ShouldDetachLinksOnEdit(Kernel::Counted<Kernel::Countable const> const& /*node*/) const
+    {
+        return true;
+    }
+    /// For an edit of the node itself rather than of the tree, such as new curves: detaches the instance that holds it.
+    void DetachForEdit(Node* node);
+    /// Links the instances that the edits detached again, the last first. Undo calls it once its edits are taken back.
+    void RelinkInstances();
+    /// The detached nodes and their masters, which a loaded command links again on Undo.
+    void SaveDetachedLinks(Kernel::OutSerialiser& out) const;
+    void LoadDetachedLinks(Kernel::InSerialiser const& in);
 
     /// Take back a node's last edit, when it is of the kind named.
     void UndoAdd(Node* node);
@@ -63,6 +78,9 @@ private:
     };
 
     bool Insert(Node* parent, NodeChildListType list, Node* node, Node* next, Edit edit);
+    /// Detaches the outermost linked node around `node`, and all that is linked below it.
+    void DetachInstanceAround(Node* node);
+    void Detach(Node& node);
     void Record(Node& node, Entry entry);
     Entry const* FindLastEntry(Node* node) const;
     void UndoLastEntry(Node& node);
@@ -72,6 +90,8 @@ private:
     bool m_journalLost = false;
     std::vector<Kernel::Counted<Node>> m_addedNodes;
     std::unordered_set<Node const*> m_addedSet;
+    std::vector<Kernel::Counted<Node>> m_detachedNodes;
+    std::vector<Kernel::Counted<Node>> m_detachedMasters; ///< What each of m_detachedNodes was linked to.
     std::vector<Kernel::Counted<Node>> m_changedParents;
     std::unordered_set<Node const*> m_changedSet;
 };

@@ -56,6 +56,7 @@ void AddChildNodesCommand::Undo()
             RemoveFromParent(node);
         }
     }
+    RelinkInstances();
     m_selections.Apply(*this);
 }
 
@@ -90,6 +91,7 @@ void AddChildNodesCommand::Save(Kernel::OutSerialiser& out) const
     SaveObjectArrayProperty(out, "@Nds"_tag, m_nodes);
     SaveObjectProperty(out, "@Par"_tag, m_parent);
     m_selections.Save(out);
+    SaveDetachedLinks(out);
     OrderedSelectionCommand::Save(out);
 }
 
@@ -102,6 +104,7 @@ bool AddChildNodesCommand::Load(Kernel::InSerialiser const& in, Kernel::FileStor
     std::erase(m_nodes, nullptr);
     LoadObjectProperty(in, "@Par"_tag, m_parent);
     m_selections.Load(in);
+    LoadDetachedLinks(in);
     ForgetJournal();
     return OrderedSelectionCommand::Load(in, store, version);
 }

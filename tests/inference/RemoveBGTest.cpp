@@ -48,6 +48,20 @@ TEST_F(RemoveBGTest, AsksOnceAndUndoesAfterReloading)
     CheckLifeCycle(MakeCounted<RemoveBGCommand>(Source));
 }
 
+TEST_F(RemoveBGTest, ALayerSelectedThreeTimesIsAskedForOnce)
+{
+    backend->answers = {{{Orange()}}};
+    auto const original = MakePattern(Format::RGBA8, 300, 300);
+    auto const layer = AddLayer(original->Clone());
+    Select({layer, layer, layer});
+    EXPECT_EQ(Execute<RemoveBGCommand>(Source), Outcome::Stacked);
+    EXPECT_EQ(backend->requestCount, 1);
+    EXPECT_TRUE(SamePixels(*layer->GetBitmap(), *Orange()));
+    Reload();
+    ASSERT_TRUE(Undo());
+    EXPECT_TRUE(SamePixels(*CachedInterfaceCast<RasterNode>(spread->GetLastChild())->GetBitmap(), *original));
+}
+
 TEST_F(RemoveBGTest, BadAnswersAreFailures)
 {
     AddLayer(MakePattern(Format::RGBA8, 300, 300));

@@ -5,36 +5,9 @@
 #include "platform/document/SpreadNode.h"
 #include "platform/kernel/Exception.h"
 
-#include <cmath>
 #include <unordered_set>
 
 namespace {
-
-bool IsFinite(Kernel::PointT<double> const& point)
-{
-    return std::isfinite(point.x) && std::isfinite(point.y);
-}
-
-bool IsFinite(Geometry::Transform const& matrix)
-{
-    return std::isfinite(matrix.xx) && std::isfinite(matrix.xy) && std::isfinite(matrix.tx) &&
-           std::isfinite(matrix.yx) && std::isfinite(matrix.yy) && std::isfinite(matrix.ty);
-}
-
-bool IsFinite(Kernel::RectT<double> const& box)
-{
-    return std::isfinite(box.left) && std::isfinite(box.top) && std::isfinite(box.right) && std::isfinite(box.bottom);
-}
-
-bool IsFinite(Geometry::PolyCurveDbl const& outline)
-{
-    return std::ranges::all_of(outline.GetCurves(), [](Geometry::CurveDbl const& curve) {
-        return IsFinite(curve.GetStart()) &&
-               std::ranges::all_of(curve.GetSegments(), [](Geometry::CurveDbl::Segment const& segment) {
-                   return IsFinite(segment.control1) && IsFinite(segment.control2) && IsFinite(segment.end);
-               });
-    });
-}
 
 class StructureWalk
 {
@@ -70,14 +43,14 @@ public:
 private:
     static std::optional<std::string> CheckGeometry(Node const& node)
     {
-        if (!IsFinite(node.GetTransform()) || !IsFinite(node.GetFrameTextScale()))
+        if (!Kernel::IsFinite(node.GetTransform()) || !Kernel::IsFinite(node.GetFrameTextScale()))
             return "A transform is not finite";
         if (auto const* const mutableCurves = CachedInterfaceCast<MutableCurvesInterface const>(&node)) {
-            if (auto const curves = mutableCurves->GetCurves(); curves && !IsFinite(*curves))
+            if (auto const curves = mutableCurves->GetCurves(); curves && !curves->IsFinite())
                 return "An outline is not finite";
         }
         // A compound outline is made from its members, which are checked themselves; making it costs a subdivision.
-        if (!CachedInterfaceCast<CompoundCurveNode const>(&node) && !IsFinite(node.GetBaseBox()))
+        if (!CachedInterfaceCast<CompoundCurveNode const>(&node) && !Kernel::IsFinite(node.GetBaseBox()))
             return "A box is not finite";
         return std::nullopt;
     }

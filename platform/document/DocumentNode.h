@@ -36,6 +36,7 @@ protected:
     /// A document is copied by saving it.
     Kernel::Counted<Node> CloneWithoutChildren() const override { return nullptr; }
     bool CanBeChildOf(Node const&) const override { return false; }
+    bool CanHaveChild(Node const& child, NodeChildListType list) const override;
 
 private:
     RasterState m_rasterState;

@@ -1,6 +1,26 @@
 #include "platform/document/StructureCommandHelper.h"
 
+#include "platform/document/DocumentNode.h"
 #include "platform/document/Notifications.h"
+
+namespace {
+
+Node const& GetRoot(Node const& node)
+{
+    Node const* root = &node;
+    while (root->GetParent())
+        root = root->GetParent();
+    return *root;
+}
+
+/// A symbol stands outside the tree, and a stored record that names one or a part of one must not bring it in.
+bool IsInSymbol(Node const& node, Node const& parent)
+{
+    auto const* const document = CachedInterfaceCast<DocumentNode const>(&GetRoot(parent));
+    return document && std::ranges::count(document->GetSymbols(), &GetRoot(node)) != 0;
+}
+
+} // namespace
 
 bool StructureCommandHelper::InsertChildBefore(Node* parent, Node* node, Node* sibling, Edit edit)
 {
@@ -89,7 +109,8 @@ void StructureCommandHelper::GetNewNodes(std::vector<Kernel::Counted<Node>>& nod
 
 bool StructureCommandHelper::Insert(Node* parent, NodeChildListType list, Node* node, Node* next, Edit edit)
 {
-    if (!parent || !node || parent->IsWithin(*node) || node == next || (next && next->GetParent() != parent))
+    // A move must not take the node away when it cannot go to its new place.
+    if (!parent || !node || !parent->CanInsertChild(list, *node, next) || IsInSymbol(*node, *parent))
         return false;
     Kernel::Counted<Node> const child = node;
     if (edit == Edit::Move)

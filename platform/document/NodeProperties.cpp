@@ -1,5 +1,6 @@
 #include "platform/document/NodeProperties.h"
 
+#include "platform/document/CurvesNode.h"
 #include "platform/document/DocumentNode.h"
 #include "platform/document/GroupNode.h"
 #include "platform/document/SelectionRasterNode.h"
@@ -21,6 +22,8 @@ bool IsNodeOfKind(Node const& node, NodeKind kind)
         return isSpread;
     case NodeKind::Group:
         return isContent && CachedInterfaceCast<LogicalNode const>(&node);
+    case NodeKind::Shape:
+        return isContent && CachedInterfaceCast<ConstCurvesInterface const>(&node);
     }
     return false;
 }

@@ -14,6 +14,7 @@ enum class NodeKind
     Holder = 2,  ///< what content may be put under: a spread or content
     Spread = 3,
     Group = 4, ///< content that only gathers others
+    Shape = 5, ///< content with an outline that can be read
 };
 
 CORVANE_API bool IsNodeOfKind(Node const& node, NodeKind kind);

@@ -59,6 +59,11 @@ bool StructureCommandHelper::RemoveFromParent(Node* node, Edit edit)
     return true;
 }
 
+bool StructureCommandHelper::RemoveChild(Node* parent, Node* node, Edit edit)
+{
+    return parent && node && node->GetParent() == parent && RemoveFromParent(node, edit);
+}
+
 void StructureCommandHelper::RemoveChildren(Node* parent, NodeChildListType list)
 {
     while (parent && parent->HasChildren(list))

@@ -7,12 +7,6 @@
 namespace Fuzzing {
 namespace {
 
-void RequireStructure(DocumentController const& controller, char const* step)
-{
-    if (auto const fault = FindStructuralFault(*controller.GetDocument()))
-        throw std::logic_error(std::string("After ") + step + ": " + *fault);
-}
-
 Kernel::Counted<DocumentController> Reopen(Kernel::Bytes const& saved)
 {
     try {
@@ -23,6 +17,12 @@ Kernel::Counted<DocumentController> Reopen(Kernel::Bytes const& saved)
 }
 
 } // namespace
+
+void RequireStructure(DocumentController const& controller, char const* step)
+{
+    if (auto const fault = FindStructuralFault(*controller.GetDocument()))
+        throw std::logic_error(std::string("After ") + step + ": " + *fault);
+}
 
 bool RunStoredDocument(Kernel::ByteSpan input)
 {

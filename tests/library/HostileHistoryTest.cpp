@@ -201,6 +201,21 @@ TEST_F(HostileHistory, ForgedNodeFieldsChangeNothing)
         SCOPED_TRACE(Kernel::ToString(tag) + " as " + impostor);
         CheckForged(ForgeNode(saved, type, tag, impostor), {"spread", "other", "G", "g", "elsewhere", impostor});
     }
+
+    // A list emptied that others run in parallel with: the history is refused whole, or changes nothing.
+    for (auto const tag : {"OldP"_tag, "NewL"_tag}) {
+        SCOPED_TRACE(Kernel::ToString(tag) + " emptied");
+        auto records = Fuzzing::ParseStream(divided);
+        FindField(records, divide, tag).second->content.clear();
+        auto const forged = Fuzzing::JoinStream(records);
+        EXPECT_NO_THROW(Fuzzing::RunStoredDocument(forged));
+        try {
+            OpenDocument(forged);
+        } catch (Kernel::LoadException const&) {
+            continue;
+        }
+        CheckForged(forged, {"spread", "a", "b", "H", "h"});
+    }
 }
 
 TEST_F(HostileHistory, ASymbolOrATreeNodeDoesNotBecomeTheOther)

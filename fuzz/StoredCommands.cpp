@@ -1,5 +1,7 @@
 #include "fuzz/StoredCommands.h"
 
+#include "fuzz/StoredDocuments.h"
+
 #include "platform/document/ImageNode.h"
 #include "platform/document/Storage.h"
 #include "platform/kernel/Cast.h"
@@ -90,10 +92,14 @@ void UndoAndRedo(DocumentController& controller, DocumentCommand const& command)
 {
     CommandQueue& queue = controller.GetQueue();
     command.GetDescription();
+    RequireStructure(controller, "Do");
     queue.Undo();
+    RequireStructure(controller, "Undo");
     queue.Redo();
+    RequireStructure(controller, "Redo");
     Original::Get().SaveAndLoad(command);
     queue.ClearHistory();
+    RequireStructure(controller, "Teardown");
     Original::Get().SaveAndLoad(*controller.GetDocument());
 }
 

@@ -57,13 +57,14 @@ std::size_t GetElementSize(PropType type)
 
 } // namespace
 
-StreamMutator::StreamMutator(std::vector<Bytes> const& seeds)
+StreamMutator::StreamMutator(std::vector<Bytes> const& seeds, StreamKind kind)
 {
     auto const controller = OpenMixedDocument();
     auto const objects = Kernel::EnumerateObjects(*controller->GetDocument());
-    for (std::uint32_t position = 0; position < objects.size(); ++position)
+    // A document has no objects outside its stream to name.
+    for (std::uint32_t position = 0; kind == StreamKind::Command && position < objects.size(); ++position)
         m_existing.push_back({objects[position]->GetObjectClassProperties()->GetClassUID(), position});
-    for (std::size_t position = 0; position < objects.size(); ++position) {
+    for (std::size_t position = 0; kind == StreamKind::Command && position < objects.size(); ++position) {
         // A twin that shares what the original refers to.
         auto others = objects;
         others[position] = nullptr;
@@ -71,8 +72,9 @@ StreamMutator::StreamMutator(std::vector<Bytes> const& seeds)
     }
     AddDonors(Kernel::SaveArchive(*controller->GetDocument()));
     for (auto const& seed : seeds) {
-        m_commands.push_back(m_streams.size());
-        AddDonors(std::span(seed).subspan(PreambleSize));
+        if (kind == StreamKind::Command)
+            m_commands.push_back(m_streams.size());
+        AddDonors(std::span(seed).subspan(kind == StreamKind::Command ? PreambleSize : 0));
     }
     for (auto const* const type : Kernel::ClassProperties::GetAll()) {
         if (type->CreateObject())
@@ -86,7 +88,7 @@ Records StreamMutator::Parse(Kernel::ByteSpan stream) const
     auto const tile = Raster::TileStorage::GetTypeClassProperties()->GetClassUID();
     auto records = ParseStream(stream);
     for (auto& record : records) {
-        if (record.type == tile && !record.fields.empty())
+        if (record.type == tile && !record.fields.empty() && !m_existing.empty())
             record = *std::ranges::find(m_existing, tile, &Record::type);
     }
     return records;
@@ -103,7 +105,7 @@ Bytes StreamMutator::Mutate(Kernel::ByteSpan stream, unsigned seed)
 {
     m_random.seed(seed);
     auto records = Parse(stream);
-    if (OneIn(12))
+    if (!m_commands.empty() && OneIn(12))
         ChainWithSeed(records);
     do
         ChangeOnce(records);
@@ -152,7 +154,7 @@ std::uint32_t StreamMutator::ChooseObject(Records& records, Kernel::ClassUID sim
 {
     if (OneIn(6))
         return Below(records.size());
-    if (OneIn(3)) {
+    if (!m_existing.empty() && OneIn(3)) {
         records.push_back(OneOf(m_existing));
         return static_cast<std::uint32_t>(records.size() - 1);
     }

@@ -7,12 +7,20 @@
 
 namespace Fuzzing {
 
-/// Changes a stored command field by field and object by object, so that the result gets past the framing.
+/// What the streams hold. A stored command comes after a preamble and names objects of the mixed document; a saved
+/// document stands alone.
+enum class StreamKind
+{
+    Command = 0,
+    Document = 1,
+};
+
+/// Changes a stored command or document field by field and object by object, so that the result gets past the framing.
 class StreamMutator
 {
 public:
     /// Takes objects to swap in from the mixed document, from the seeds and from every registered class.
-    explicit StreamMutator(std::vector<Kernel::Bytes> const& seeds);
+    explicit StreamMutator(std::vector<Kernel::Bytes> const& seeds, StreamKind kind = StreamKind::Command);
 
     /// Makes a few changes, which depend only on the arguments.
     Kernel::Bytes Mutate(Kernel::ByteSpan stream, unsigned seed);

@@ -1,26 +1,13 @@
-// The entry points for libFuzzer. scripts/fuzz builds and runs it.
+// The entry points for libFuzzer on stored commands. scripts/fuzz builds and runs it.
 
+#include "fuzz/Sandbox.h"
 #include "fuzz/StoredCommands.h"
 #include "fuzz/StreamMutator.h"
-#include "platform/document/DataMergeFetcher.h"
 
 #include <algorithm>
 #include <fstream>
 
 extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
-
-// The libraries reach files only through these two. Defined here, they replace the platform's, so that no input can
-// touch a file.
-
-bool Kernel::File::Open(String const&)
-{
-    throw std::logic_error("A stored command has tried to write a file");
-}
-
-std::optional<Kernel::Bytes> Kernel::File::ReadAll(String const& path)
-{
-    return Bytes(path.begin(), path.end());
-}
 
 namespace {
 
@@ -41,8 +28,7 @@ void WriteSeeds(std::string const& folder)
 /// With the arguments `--write-seeds FOLDER` the program does only that.
 extern "C" int LLVMFuzzerInitialize(int* count, char*** arguments)
 {
-    if (DataMergeFileFetcher("no file").Fetch() != "no file")
-        throw std::logic_error("The libraries can still reach real files");
+    Fuzzing::RequireSandbox();
     if (*count == 3 && (*arguments)[1] == std::string_view("--write-seeds")) {
         WriteSeeds((*arguments)[2]);
         std::exit(EXIT_SUCCESS);

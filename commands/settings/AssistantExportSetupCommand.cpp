@@ -1,5 +1,6 @@
 #include "commands/settings/AssistantExportSetupCommand.h"
 
+#include "platform/document/NodeProperties.h"
 #include "platform/stock/ExportableCommands.h"
 #include "platform/stock/SetCurrentSelectionCommand.h"
 
@@ -96,7 +97,7 @@ void AssistantExportSetupCommand::Save(Kernel::OutSerialiser& out) const
 bool AssistantExportSetupCommand::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version)
 {
     LoadObjectProperty(in, "Innr"_tag, m_inner);
-    m_spreadsAbsent = !LoadObjectArrayProperty(in, "Spds"_tag, m_spreads);
+    m_spreadsAbsent = !LoadNodeArrayProperty(in, "Spds"_tag, m_spreads, NodeKind::Spread);
     return DocumentCommand::Load(in, store, version);
 }
 

@@ -42,6 +42,19 @@ void SetArtboardPropertiesCommand::PostLoad(Kernel::NonCounted<DocumentControlle
     SelectionCommand::PostLoad(controller);
 }
 
+bool SetArtboardPropertiesCommand::ValidateUntrusted()
+{
+    if (!SelectionCommandWithSingleInterface::ValidateUntrusted())
+        return false;
+    if (!Changes(Size))
+        return true;
+    for (auto const& node : GetSelection()->GetNodes()) {
+        if (CachedInterfaceCast<ArtboardInterface>(node) && HasLengths(*node) && !StaysFinite(*node))
+            return Refuse(Refusal::NotApplicable);
+    }
+    return true;
+}
+
 void SetArtboardPropertiesCommand::Do()
 {
     m_records.clear();
@@ -158,6 +171,11 @@ bool SetArtboardPropertiesCommand::UndoData::Load(Kernel::InSerialiser const& in
     in.LoadType("chtr"_tag, contentTransform);
     in.LoadType("gdtr"_tag, guideOffset);
     in.LoadType("gdsc"_tag, guideScale);
+    // Geometry that is not finite would spread to every child; without it the record moves nothing.
+    if (!Kernel::IsFinite(contentTransform))
+        contentTransform = {};
+    if (!Kernel::IsFinite(guideOffset) || !Kernel::IsFinite(guideScale))
+        guideOffset = guideScale = {};
     return true;
 }
 

@@ -34,6 +34,8 @@ class CORVANE_API SetArtboardPropertiesCommand
     }
 
     void PostLoad(Kernel::NonCounted<DocumentController> controller) override;
+    /// Refuses a size that would give an artboard a transform or a box that is not finite.
+    bool ValidateUntrusted() override;
     void Do() override;
     void Undo() override;
     void Redo() override;
@@ -75,6 +77,9 @@ private:
     // In SetArtboardPropertiesTransforms.cpp.
     void PrepareTransforms();
     bool CanResize(Node const& node) const;
+    bool HasLengths(Node const& node) const;
+    bool StaysFinite(Node const& node) const;
+    Geometry::Transform GetResizeTransform(Kernel::RectT<double> const& local) const;
     ArtboardResize PredictResize(Node const& node, bool resized) const;
     void Resize(ArtboardInterface& artboard, UndoData& record);
     void RunTransform(Kernel::Counted<DocumentCommand> command, UndoData& record) const;

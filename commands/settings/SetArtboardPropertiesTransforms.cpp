@@ -85,6 +85,8 @@ void SetArtboardPropertiesCommand::PrepareTransforms()
         plan.push_back(PredictResize(artboard->GetNode(), std::ranges::find(resized, artboard) != resized.end()));
     auto const spreadBox = spread->GetSpreadBaseBox();
     auto const newBoxes = LayOutArtboards(plan, {spreadBox.left, spreadBox.top});
+    if (!std::ranges::all_of(newBoxes, [](Box const& box) { return Kernel::IsFinite(box); }))
+        return; // neighbours pushed beyond every number
 
     for (auto const& artboard : resized)
         Resize(*artboard, GetRecord(*artboard));
@@ -100,11 +102,34 @@ void SetArtboardPropertiesCommand::PrepareTransforms()
 
 bool SetArtboardPropertiesCommand::CanResize(Node const& node) const
 {
+    return HasLengths(node) && StaysFinite(node);
+}
+
+bool SetArtboardPropertiesCommand::HasLengths(Node const& node) const
+{
     auto const local = node.GetLocalBaseBox();
     auto const onSpread = node.GetSpreadBaseBox();
     std::array const lengths{m_newSize.width, m_newSize.height, local.Width(),
                              local.Height(),  onSpread.Width(), onSpread.Height()};
     return std::ranges::all_of(lengths, [](double length) { return std::isfinite(length) && length > 0; });
+}
+
+bool SetArtboardPropertiesCommand::StaysFinite(Node const& node) const
+{
+    // A size can be finite and positive, and still overflow the transform or the boxes that it gives.
+    auto const local = node.GetLocalBaseBox();
+    auto const resize = GetResizeTransform(local);
+    auto const predicted = PredictResize(node, true);
+    return Kernel::IsFinite(resize) && Kernel::IsFinite(resize.ApplyToBox(local)) &&
+           Kernel::IsFinite(node.GetLocalToSpreadTransform().ApplyToBox(resize.ApplyToBox(local))) &&
+           std::isfinite(predicted.newSize.width) && std::isfinite(predicted.newSize.height);
+}
+
+Geometry::Transform SetArtboardPropertiesCommand::GetResizeTransform(Box const& local) const
+{
+    double const sx = m_newSize.width / local.Width();
+    double const sy = m_newSize.height / local.Height();
+    return {sx, 0, (1 - sx) * local.left, 0, sy, (1 - sy) * local.top};
 }
 
 ArtboardResize SetArtboardPropertiesCommand::PredictResize(Node const& node, bool resized) const
@@ -128,13 +153,10 @@ void SetArtboardPropertiesCommand::Resize(ArtboardInterface& artboard, UndoData&
     Node& node = artboard.GetNode();
     auto const local = node.GetLocalBaseBox();
     auto const before = node.GetSpreadBaseBox();
-    double const sx = m_newSize.width / local.Width();
-    double const sy = m_newSize.height / local.Height();
     bool const stretches = m_anchor == SpatialAnchor::Stretch;
 
     auto const command = Kernel::MakeCounted<TransformCommand>(
-        Geometry::Transform{sx, 0, (1 - sx) * local.left, 0, sy, (1 - sy) * local.top},
-        Selection::CreateWithSingleObject(&node),
+        GetResizeTransform(local), Selection::CreateWithSingleObject(&node),
         stretches ? TransformCommand::Children::Follow : TransformCommand::Children::StayInPlace);
     command->SetIsFrameTextScale(stretches);
     RunTransform(command, record);

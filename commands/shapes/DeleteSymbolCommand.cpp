@@ -2,6 +2,7 @@
 
 #include "commands/shapes/ShapeNotifications.h"
 #include "platform/document/DocumentController.h"
+#include "platform/document/NodeProperties.h"
 
 namespace Commands {
 namespace {
@@ -99,7 +100,7 @@ void DeleteSymbolCommand::Save(Kernel::OutSerialiser& out) const
 bool DeleteSymbolCommand::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version)
 {
     in.LoadType("OlIn"_tag, m_oldIndex);
-    LoadObjectProperty(in, "SymN"_tag, m_symbol);
+    LoadNodeProperty(in, "SymN"_tag, m_symbol, NodeKind::Content);
     m_detach.LoadSingle(in, "Innr"_tag);
     return DocumentCommand::Load(in, store, version);
 }

@@ -6,8 +6,8 @@
 namespace Commands {
 namespace {
 
-constexpr PlacedNodes::Tags RemovedTags{"OldN"_tag, "OldP"_tag, "OldL"_tag};
-constexpr PlacedNodes::Tags PieceTags{"NewN"_tag, "NewP"_tag, "NewL"_tag};
+constexpr PlacedNodes::Tags RemovedTags{"OldN"_tag, "OldP"_tag, "OldL"_tag, NodeKind::Shape};
+constexpr PlacedNodes::Tags PieceTags{"NewN"_tag, "NewP"_tag, "NewL"_tag, NodeKind::Shape};
 
 } // namespace
 
@@ -161,8 +161,11 @@ bool DivideShapesCommand::Load(Kernel::InSerialiser const& in, Kernel::FileStore
     in.LoadType("RetA"_tag, m_retainAll);
     LoadDetachedLinks(in);
     ForgetJournal();
-    return m_removed.Load(in, RemovedTags) && m_pieces.Load(in, PieceTags) &&
-           OrderedSelectionCommand::Load(in, store, version);
+    if (!m_removed.Load(in, RemovedTags) || !m_pieces.Load(in, PieceTags))
+        return false;
+    // A node that would both leave and enter could only be lost.
+    m_valid = m_valid && PlacedNodes::AreDistinct(m_removed, m_pieces);
+    return OrderedSelectionCommand::Load(in, store, version);
 }
 
 } // namespace Commands

@@ -2,6 +2,7 @@
 
 #include "platform/document/CurvesNode.h"
 #include "platform/document/DocumentController.h"
+#include "platform/document/NodeProperties.h"
 #include "platform/document/Notifications.h"
 #include "platform/stock/AddChildNodesCommand.h"
 #include "platform/stock/ChangeTextWrapCommand.h"
@@ -112,7 +113,7 @@ bool EditWrapShapeCommand::Load(Kernel::InSerialiser const& in, Kernel::FileStor
 {
     m_inner.LoadSingle(in, "Innr"_tag);
     m_wrapStyle.LoadSingle(in, "Inr2"_tag);
-    LoadObjectProperty(in, "Node"_tag, m_wrapNode);
+    LoadNodeProperty(in, "Node"_tag, m_wrapNode, NodeKind::Content);
     in.LoadType("FEdt"_tag, m_finishEdit);
     return DocumentCommand::Load(in, store, version);
 }

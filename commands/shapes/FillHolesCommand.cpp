@@ -79,7 +79,7 @@ void FillHolesCommand::Apply(FillHolesCurveRecord const& record)
     } else if (record.newNode) {
         ReplaceNode(record.node, record.newNode);
     } else if (record.parent) {
-        RemoveFromParent(record.node);
+        RemoveChild(record.parent, record.node);
     }
 }
 
@@ -168,6 +168,16 @@ bool FillHolesCommand::Load(Kernel::InSerialiser const& in, Kernel::FileStore& s
     m_selections.Load(in);
     LoadClassArrayProperty(in, "Undo"_tag, m_records);
     LoadDetachedLinks(in);
+    std::erase_if(m_records, [](FillHolesCurveRecord const& record) { return !record.node; });
+    // Records that share a node would undo each other's work.
+    std::vector<Kernel::Counted<Node>> nodes;
+    for (auto const& record : m_records) {
+        nodes.push_back(record.node);
+        if (record.newNode)
+            nodes.push_back(record.newNode);
+    }
+    if (!AreDistinctObjects(nodes))
+        m_records.clear();
     ForgetJournal();
     return DocumentCommand::Load(in, store, version);
 }

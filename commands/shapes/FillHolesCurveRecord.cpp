@@ -1,5 +1,6 @@
 #include "commands/shapes/FillHolesCurveRecord.h"
 
+#include "platform/document/NodeProperties.h"
 #include "platform/kernel/Properties.h"
 
 namespace Commands {
@@ -8,7 +9,7 @@ namespace {
 Kernel::Counted<Geometry::PolyCurveDbl const> LoadCurves(Kernel::InSerialiser const& in, Kernel::IDTag tag)
 {
     auto const curves = Kernel::MakeCounted<Geometry::PolyCurveDbl>();
-    return LoadClassProperty(in, tag, *curves) ? curves : nullptr;
+    return LoadClassProperty(in, tag, *curves) && curves->IsFinite() ? curves : nullptr;
 }
 
 } // namespace
@@ -31,13 +32,13 @@ void FillHolesCurveRecord::Save(Kernel::OutSerialiser& out) const
 
 bool FillHolesCurveRecord::Load(Kernel::InSerialiser const& in)
 {
-    LoadObjectProperty(in, "Node"_tag, node);
-    LoadObjectProperty(in, "NNod"_tag, newNode);
+    LoadNodeProperty(in, "Node"_tag, node, NodeKind::Shape);
+    LoadNodeProperty(in, "NNod"_tag, newNode, NodeKind::Content);
     oldCurves = LoadCurves(in, "POld"_tag);
     newCurves = oldCurves ? LoadCurves(in, "PNew"_tag) : nullptr; // without the old ones Undo would lose the outline
     in.LoadType("COff"_tag, contourOffset);
-    LoadObjectProperty(in, "Prnt"_tag, parent);
-    LoadObjectProperty(in, "Pred"_tag, predecessor);
+    LoadNodeProperty(in, "Prnt"_tag, parent, NodeKind::Holder);
+    LoadNodeProperty(in, "Pred"_tag, predecessor, NodeKind::Content);
     return true;
 }
 

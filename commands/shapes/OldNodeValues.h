@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/document/Node.h"
+#include "platform/document/NodeProperties.h"
 #include "platform/kernel/Properties.h"
 
 #include <unordered_map>
@@ -45,7 +46,7 @@ public:
     {
         std::vector<Kernel::Counted<Node>> nodes;
         std::vector<Value> values;
-        LoadObjectArrayProperty(in, "OldN"_tag, nodes);
+        LoadNodeArrayProperty(in, "OldN"_tag, nodes, NodeKind::Content);
         in.LoadTypes("OldC"_tag, values);
         if (nodes.size() != values.size())
             return false;

@@ -1,7 +1,5 @@
 #include "commands/shapes/PlacedNodes.h"
 
-#include "platform/kernel/Properties.h"
-
 namespace Commands {
 
 PlacedNodes::PlacedNodes(std::vector<Kernel::Counted<Node>> nodes) : m_nodes(std::move(nodes))
@@ -15,6 +13,14 @@ PlacedNodes::PlacedNodes(std::vector<Kernel::Counted<Node>> nodes) : m_nodes(std
 bool PlacedNodes::IsComplete() const
 {
     return std::ranges::count(m_nodes, nullptr) == 0 && std::ranges::count(m_parents, nullptr) == 0;
+}
+
+bool PlacedNodes::AreDistinct(PlacedNodes const& first, PlacedNodes const& second)
+{
+    auto nodes = first.m_nodes;
+    nodes.insert(nodes.end(), second.m_nodes.begin(), second.m_nodes.end());
+    std::erase(nodes, nullptr);
+    return AreDistinctObjects(nodes);
 }
 
 void PlacedNodes::Insert(StructureCommandHelper& helper) const
@@ -37,8 +43,8 @@ void PlacedNodes::Insert(StructureCommandHelper& helper) const
 
 void PlacedNodes::Remove(StructureCommandHelper& helper) const
 {
-    for (auto const& node : m_nodes)
-        helper.RemoveFromParent(node);
+    for (std::size_t i = 0; i < m_nodes.size(); ++i)
+        helper.RemoveChild(m_parents[i], m_nodes[i]);
 }
 
 void PlacedNodes::Save(Kernel::OutSerialiser& out, Tags const& tags) const
@@ -50,9 +56,9 @@ void PlacedNodes::Save(Kernel::OutSerialiser& out, Tags const& tags) const
 
 bool PlacedNodes::Load(Kernel::InSerialiser const& in, Tags const& tags)
 {
-    LoadObjectArrayProperty(in, tags.nodes, m_nodes);
-    LoadObjectArrayProperty(in, tags.parents, m_parents);
-    LoadObjectArrayProperty(in, tags.predecessors, m_predecessors);
+    LoadNodeArrayProperty(in, tags.nodes, m_nodes, tags.kind);
+    LoadNodeArrayProperty(in, tags.parents, m_parents, NodeKind::Holder);
+    LoadNodeArrayProperty(in, tags.predecessors, m_predecessors, NodeKind::Content);
     return m_parents.size() == m_nodes.size() && m_predecessors.size() == m_nodes.size();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/document/NodeProperties.h"
 #include "platform/document/StructureCommandHelper.h"
 
 namespace Commands {
@@ -14,6 +15,7 @@ public:
         Kernel::IDTag nodes;
         Kernel::IDTag parents;
         Kernel::IDTag predecessors;
+        NodeKind kind = NodeKind::Content; ///< what the nodes must be
     };
 
     PlacedNodes() = default;
@@ -22,7 +24,10 @@ public:
 
     /// False when a stored command lacks a node or a parent. The two edits must then not be made.
     bool IsComplete() const;
+    /// False when a node is named twice, in one list or in both: a stored command may say anything.
+    static bool AreDistinct(PlacedNodes const& first, PlacedNodes const& second);
     void Insert(StructureCommandHelper& helper) const;
+    /// Only those nodes that still stand under their recorded parents.
     void Remove(StructureCommandHelper& helper) const;
 
     void Save(Kernel::OutSerialiser& out, Tags const& tags) const;

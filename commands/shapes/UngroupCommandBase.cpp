@@ -99,15 +99,18 @@ void UngroupCommandBase::RestoreLastGroup()
         return;
 
     // The journal is unwound from its end; without one the children are appended from the first.
-    auto const moveBack = [&](UngroupAllChildRecord const& child) { MoveChildBack(child, group); };
+    auto const moveBack = [&](UngroupAllChildRecord const& child) { MoveChildBack(child, group, *record.parent); };
     if (IsJournalLost())
         std::for_each(record.children.begin(), record.children.end(), moveBack);
     else
         std::for_each(record.children.rbegin(), record.children.rend(), moveBack);
 }
 
-void UngroupCommandBase::MoveChildBack(UngroupAllChildRecord const& child, Node& group)
+void UngroupCommandBase::MoveChildBack(UngroupAllChildRecord const& child, Node& group, Node const& parent)
 {
+    // A stored record moves a child back only from where ungrouping put it.
+    if (IsJournalLost() && child.node->GetParent() != &parent)
+        return;
     EditChild(group, *child.node, [&] {
         child.node->SetTransform(child.transform);
         child.node->SetFrameTextScale(child.frameTextScale);

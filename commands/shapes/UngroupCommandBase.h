@@ -34,7 +34,7 @@ private:
     void Dissolve(Node& group);
     void MoveChildOut(Node& child, UngroupAllGroupRecord& record);
     void RestoreLastGroup();
-    void MoveChildBack(UngroupAllChildRecord const& child, Node& group);
+    void MoveChildBack(UngroupAllChildRecord const& child, Node& group, Node const& parent);
 
     Kernel::RectT<double> m_invalidRect;
     std::optional<MutableSelection> m_collected;

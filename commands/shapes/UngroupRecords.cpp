@@ -1,5 +1,6 @@
 #include "commands/shapes/UngroupRecords.h"
 
+#include "platform/document/NodeProperties.h"
 #include "platform/kernel/Properties.h"
 
 namespace Commands {
@@ -15,10 +16,12 @@ void UngroupAllChildRecord::Save(Kernel::OutSerialiser& out) const
 
 bool UngroupAllChildRecord::Load(Kernel::InSerialiser const& in)
 {
-    LoadObjectProperty(in, "Node"_tag, node);
+    LoadNodeProperty(in, "Node"_tag, node, NodeKind::Content);
     in.LoadType("Xfrm"_tag, transform);
     in.LoadType("FTxS"_tag, frameTextScale);
     LoadChildListType(in, "List"_tag, list);
+    if (!Kernel::IsFinite(transform) || !Kernel::IsFinite(frameTextScale))
+        node = nullptr; // the record is then incomplete, and changes nothing
     return true;
 }
 
@@ -37,9 +40,9 @@ void UngroupAllGroupRecord::Save(Kernel::OutSerialiser& out) const
 
 bool UngroupAllGroupRecord::Load(Kernel::InSerialiser const& in)
 {
-    LoadObjectProperty(in, "Grou"_tag, group);
-    LoadObjectProperty(in, "Pare"_tag, parent);
-    LoadObjectProperty(in, "NexS"_tag, nextSibling);
+    LoadNodeProperty(in, "Grou"_tag, group, NodeKind::Content);
+    LoadNodeProperty(in, "Pare"_tag, parent, NodeKind::Holder);
+    LoadNodeProperty(in, "NexS"_tag, nextSibling, NodeKind::Content);
     LoadClassArrayProperty(in, "Chil"_tag, children);
     return true;
 }

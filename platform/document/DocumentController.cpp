@@ -1,5 +1,6 @@
 #include "platform/document/DocumentController.h"
 
+#include "platform/document/NodeProperties.h"
 #include "platform/document/RasterNode.h"
 
 DocumentController::DocumentController(Kernel::Counted<DocumentNode> document) : m_document(std::move(document)) {}
@@ -68,7 +69,11 @@ void DocumentController::RemoveSymbolAtIndex(int index)
 void DocumentController::InsertSymbolAtIndex(Kernel::Counted<Node> const& symbol, int index)
 {
     auto& symbols = m_document->GetSymbols();
-    if (symbol && symbol != m_document && index >= 0 && index <= GetSymbolCount() &&
-        std::ranges::count(symbols, symbol) == 0)
+    // A symbol stands outside the tree, and no part of it is a symbol too.
+    bool const apart = symbol && !symbol->GetParent() && IsNodeOfKind(*symbol, NodeKind::Content) &&
+                       std::ranges::none_of(symbols, [&](Kernel::Counted<Node> const& other) {
+                           return symbol->IsWithin(*other) || other->IsWithin(*symbol);
+                       });
+    if (apart && index >= 0 && index <= GetSymbolCount())
         symbols.insert(symbols.begin() + index, symbol);
 }

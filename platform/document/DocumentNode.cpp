@@ -35,6 +35,11 @@ void DocumentNode::Save(Kernel::OutSerialiser& out) const
     Node::Save(out);
 }
 
+bool DocumentNode::CanHaveChild(Node const& child, NodeChildListType list) const
+{
+    return list == NodeChildListType::Main && CachedInterfaceCast<SpreadNode const>(&child);
+}
+
 bool DocumentNode::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version)
 {
     LoadClassProperty(in, "Rstr"_tag, m_rasterState);

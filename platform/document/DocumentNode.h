@@ -27,6 +27,7 @@ class CORVANE_API DocumentNode : public Node,
     std::vector<Kernel::Counted<DataMergeSource>>& GetDataMergeSettings() { return m_dataMergeSources; }
     /// The symbols, in order. They are not part of the tree.
     std::vector<Kernel::Counted<Node>>& GetSymbols() { return m_symbols; }
+    std::vector<Kernel::Counted<Node>> const& GetSymbols() const { return m_symbols; }
 
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
@@ -35,6 +36,7 @@ protected:
     /// A document is copied by saving it.
     Kernel::Counted<Node> CloneWithoutChildren() const override { return nullptr; }
     bool CanBeChildOf(Node const&) const override { return false; }
+    bool CanHaveChild(Node const& child, NodeChildListType list) const override;
 
 private:
     RasterState m_rasterState;

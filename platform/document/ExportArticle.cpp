@@ -1,6 +1,7 @@
 #include "platform/document/ExportArticle.h"
 
 #include "platform/document/DocumentController.h"
+#include "platform/document/NodeProperties.h"
 #include "platform/document/TextNode.h"
 #include "platform/kernel/Properties.h"
 
@@ -76,6 +77,6 @@ void ExportArticleCollector::Save(Kernel::OutSerialiser& out) const
 bool ExportArticleCollector::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned short)
 {
     LoadObjectProperty(in, "Artc"_tag, m_article);
-    LoadObjectArrayProperty(in, "Nods"_tag, m_nodes);
+    LoadNodeArrayProperty(in, "Nods"_tag, m_nodes, NodeKind::Content);
     return AreDistinctObjects(m_nodes) && (m_article || m_nodes.size() == 1);
 }

@@ -73,11 +73,16 @@ std::vector<Kernel::Counted<Node>> Node::GetChildren(NodeChildListType list) con
     return children;
 }
 
+bool Node::CanInsertChild(NodeChildListType listType, Node const& child, Node const* next) const
+{
+    if (IsWithin(child) || !child.CanBeChildOf(*this) || !CanHaveChild(child, listType))
+        return false;
+    return !next || (next != &child && next->m_parent == this && next->m_listType == listType);
+}
+
 bool Node::InsertChild(NodeChildListType listType, Kernel::Counted<Node> const& child, Node* next)
 {
-    if (!child || child->m_parent || IsWithin(*child) || !child->CanBeChildOf(*this))
-        return false;
-    if (next && (next->m_parent != this || next->m_listType != listType))
+    if (!child || child->m_parent || !CanInsertChild(listType, *child, next))
         return false;
 
     auto& list = GetList(listType);

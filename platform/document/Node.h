@@ -71,6 +71,8 @@ public:
     /// Puts the child in front of `next`, or last when that is null. Changes nothing and returns false unless the
     /// result is a proper tree: stored commands may ask for anything.
     bool InsertChild(NodeChildListType list, Kernel::Counted<Node> const& child, Node* next);
+    /// Whether InsertChild would take the child once it has left its parent.
+    bool CanInsertChild(NodeChildListType list, Node const& child, Node const* next) const;
     bool AddChildBack(NodeChildListType list, Kernel::Counted<Node> const& child)
     {
         return InsertChild(list, child, nullptr);
@@ -131,6 +133,7 @@ protected:
     /// A copy made by the copy constructor.
     virtual Kernel::Counted<Node> CloneWithoutChildren() const = 0;
     virtual bool CanBeChildOf(Node const& /*parent*/) const { return true; }
+    virtual bool CanHaveChild(Node const& /*child*/, NodeChildListType /*list*/) const { return true; }
     /// What the node itself draws, without its children, in the space that the matrix takes its base space to.
     virtual Kernel::RectT<double> GetOwnVisibleBox(Geometry::Transform const& baseToTarget) const;
     /// Draws the node itself and its main children, in base space.

@@ -2,6 +2,8 @@
 
 #include "platform/kernel/Properties.h"
 
+#include <unordered_set>
+
 namespace {
 
 std::size_t GetFacingSpreadIndex(int page)
@@ -95,9 +97,35 @@ void PageArrangement::AddContents(SpreadNode const& spread, int firstPage)
     }
 }
 
+/// A stored arrangement may name anything. It must name spreads of the document or new ones, each once, and among
+/// their contents exactly the children that the document's spreads have now, so that nothing is lost or pulled in.
+bool PageArrangement::Fits(DocumentNode const& document) const
+{
+    std::unordered_set<Node const*> spreads;
+    std::unordered_set<Node const*> contents;
+    for (auto const& entry : m_entries) {
+        auto const* const spread = CachedInterfaceCast<SpreadNode const>(entry.node.Get());
+        if (!spread || (spread->GetParent() && spread->GetParent() != &document) || !spreads.insert(spread).second ||
+            !Kernel::IsFinite(entry.box) || entry.pageCount < 1 || entry.pageCount > SpreadNode::MaxPageCount)
+            return false;
+        for (auto const& [child, transform] : entry.contents) {
+            if (!child || !Kernel::IsFinite(transform) || !contents.insert(child.Get()).second)
+                return false;
+        }
+    }
+    std::size_t present = 0;
+    for (auto const& spread : document.GetChildren()) {
+        for (Node const* child = spread->GetFirstChild(); child; child = child->GetNextSibling(), ++present) {
+            if (!contents.contains(child))
+                return false;
+        }
+    }
+    return present == contents.size() && spreads.contains(m_currentSpread.Get());
+}
+
 void PageArrangement::ApplyTo(DocumentController& controller) const
 {
-    if (!m_currentSpread) // of a document without pages, or never captured
+    if (!m_currentSpread || !Fits(*controller.GetDocument())) // never captured, or stored by someone else
         return;
     auto const append = [](Node& parent, Kernel::Counted<Node> const& child) {
         child->RemoveFromParent();

@@ -12,6 +12,7 @@ public:
     /// order, and the document is not changed.
     static PageArrangement PlanFacingPages(DocumentController const& controller);
 
+    /// Changes nothing unless the arrangement fits the document as it stands.
     void ApplyTo(DocumentController& controller) const;
 
     static Kernel::ClassUID GetClassUID() { return "PgAr"_tag; }
@@ -32,6 +33,7 @@ private:
         bool Load(Kernel::InSerialiser const& in);
     };
 
+    bool Fits(DocumentNode const& document) const;
     void AddFacingSpreads(std::vector<Kernel::Counted<SpreadNode>> const& spreads);
     void AddContents(SpreadNode const& spread, int firstPage);
 

@@ -1,5 +1,6 @@
 #include "platform/document/ProxyStateManager.h"
 
+#include "platform/document/NodeProperties.h"
 #include "platform/kernel/Properties.h"
 
 void ProxyStateManager<StructureInterface>::Replacement::Save(Kernel::OutSerialiser& out) const
@@ -10,8 +11,8 @@ void ProxyStateManager<StructureInterface>::Replacement::Save(Kernel::OutSeriali
 
 bool ProxyStateManager<StructureInterface>::Replacement::Load(Kernel::InSerialiser const& in)
 {
-    LoadObjectProperty(in, "OldN"_tag, oldNode);
-    LoadObjectProperty(in, "NewN"_tag, newNode);
+    LoadNodeProperty(in, "OldN"_tag, oldNode, NodeKind::Content);
+    LoadNodeProperty(in, "NewN"_tag, newNode, NodeKind::Content);
     return true;
 }
 

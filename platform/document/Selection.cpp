@@ -1,5 +1,6 @@
 #include "platform/document/Selection.h"
 
+#include "platform/document/NodeProperties.h"
 #include "platform/kernel/Properties.h"
 
 CORVANE_REGISTER(Selection, "@Sel"_tag);
@@ -125,7 +126,11 @@ bool Selection::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigne
     for (auto const& item : *items) {
         Kernel::Counted<Selectable> object;
         SelectionItem::SubSelections subSelections;
-        LoadObjectProperty(item, "Objc"_tag, object);
+        // Only what lies on a spread can be selected.
+        LoadObjectProperty(item, "Objc"_tag, object, [](Selectable const& selectable) {
+            auto const* const node = CachedInterfaceCast<Node const>(&selectable);
+            return !node || IsNodeOfKind(*node, NodeKind::Content);
+        });
         LoadObjectArrayProperty(item, "Subs"_tag, subSelections);
         std::erase(subSelections, nullptr);
         if (object)

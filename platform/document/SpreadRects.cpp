@@ -1,5 +1,6 @@
 #include "platform/document/SpreadRects.h"
 
+#include "platform/document/NodeProperties.h"
 #include "platform/kernel/Properties.h"
 
 void SpreadRect::Save(Kernel::OutSerialiser& out) const
@@ -10,7 +11,7 @@ void SpreadRect::Save(Kernel::OutSerialiser& out) const
 
 bool SpreadRect::Load(Kernel::InSerialiser const& in)
 {
-    LoadObjectProperty(in, "Sprd"_tag, spread);
+    LoadNodeProperty(in, "Sprd"_tag, spread, NodeKind::Spread);
     in.LoadType("Rect"_tag, rect);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "platform/document/Storage.h"
 
+#include "platform/document/DocumentStructure.h"
 #include "platform/kernel/Properties.h"
 #include "platform/raster/DynamicBitmap.h"
 
@@ -18,6 +19,12 @@ class StoredDocument : public Kernel::Serialisable
 
     Kernel::Counted<DocumentController> Open()
     {
+        CheckDocumentStructure(*m_document);
+        if (m_spread && m_spread->GetParent() != m_document.Get())
+            throw Kernel::LoadException("The document is damaged: its current spread is not among its spreads");
+        // The history may come from anyone, like a single command.
+        for (auto const& entry : m_history.entries)
+            entry.command->MarkUntrusted();
         auto controller = Kernel::MakeCounted<DocumentController>(m_document);
         controller->SetCurrentSpread(m_spread);
         controller->SetSelection(m_selection);

@@ -1,7 +1,27 @@
 #include "platform/document/StructureCommandHelper.h"
 
+#include "platform/document/DocumentNode.h"
+#include "platform/document/NodeProperties.h"
 #include "platform/document/Notifications.h"
-#include "platform/kernel/Properties.h"
+
+namespace {
+
+Node const& GetRoot(Node const& node)
+{
+    Node const* root = &node;
+    while (root->GetParent())
+        root = root->GetParent();
+    return *root;
+}
+
+/// A symbol stands outside the tree, and a stored record that names one or a part of one must not bring it in.
+bool IsInSymbol(Node const& node, Node const& parent)
+{
+    auto const* const document = CachedInterfaceCast<DocumentNode const>(&GetRoot(parent));
+    return document && std::ranges::count(document->GetSymbols(), &GetRoot(node)) != 0;
+}
+
+} // namespace
 
 bool StructureCommandHelper::InsertChildBefore(Node* parent, Node* node, Node* sibling, Edit edit)
 {
@@ -40,6 +60,11 @@ bool StructureCommandHelper::RemoveFromParent(Node* node, Edit edit)
     auto const removed = node->RemoveFromParent();
     Record(*removed, std::move(entry));
     return true;
+}
+
+bool StructureCommandHelper::RemoveChild(Node* parent, Node* node, Edit edit)
+{
+    return parent && node && node->GetParent() == parent && RemoveFromParent(node, edit);
 }
 
 void StructureCommandHelper::RemoveChildren(Node* parent, NodeChildListType list)
@@ -90,8 +115,8 @@ void StructureCommandHelper::SaveDetachedLinks(Kernel::OutSerialiser& out) const
 
 void StructureCommandHelper::LoadDetachedLinks(Kernel::InSerialiser const& in)
 {
-    LoadObjectArrayProperty(in, "DtcN"_tag, m_detachedNodes);
-    LoadObjectArrayProperty(in, "DtcM"_tag, m_detachedMasters);
+    LoadNodeArrayProperty(in, "DtcN"_tag, m_detachedNodes, NodeKind::Content);
+    LoadNodeArrayProperty(in, "DtcM"_tag, m_detachedMasters, NodeKind::Content);
     // Pairs with a part missing, or lists that do not pair up, link nothing.
     if (m_detachedNodes.size() != m_detachedMasters.size()) {
         m_detachedNodes.clear();
@@ -156,7 +181,8 @@ void StructureCommandHelper::GetNewNodes(std::vector<Kernel::Counted<Node>>& nod
 
 bool StructureCommandHelper::Insert(Node* parent, NodeChildListType list, Node* node, Node* next, Edit edit)
 {
-    if (!parent || !node || parent->IsWithin(*node) || node == next || (next && next->GetParent() != parent))
+    // A move must not take the node away when it cannot go to its new place.
+    if (!parent || !node || !parent->CanInsertChild(list, *node, next) || IsInSymbol(*node, *parent))
         return false;
     Kernel::Counted<Node> const child = node;
     if (ShouldDetachLinksOnEdit(Kernel::Counted<Kernel::Countable const>(parent)))

@@ -36,6 +36,8 @@ public:
     /// Inserts after the predecessor or, without one, at the front of the list that held the node last.
     bool PutBack(Node* parent, Node* node, Node* predecessor);
     bool RemoveFromParent(Node* node, Edit edit = Edit::Permanent);
+    /// Removes the node only while it is a child of the parent: a stored record acts only where it was recorded.
+    bool RemoveChild(Node* parent, Node* node, Edit edit = Edit::Permanent);
     /// The selection is left as it is.
     void RemoveChildren(Node* parent, NodeChildListType list);
     bool ReplaceNode(Node* node, Node* replacement);

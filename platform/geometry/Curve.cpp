@@ -114,6 +114,17 @@ Kernel::Counted<PolyCurveDbl> PolyCurveDbl::CreateEllipse(Kernel::RectT<double> 
     return Kernel::MakeCounted<PolyCurveDbl>(std::move(curve));
 }
 
+bool PolyCurveDbl::IsFinite() const
+{
+    return std::ranges::all_of(m_curves, [](CurveDbl const& curve) {
+        return Kernel::IsFinite(curve.GetStart()) &&
+               std::ranges::all_of(curve.GetSegments(), [](CurveDbl::Segment const& segment) {
+                   return Kernel::IsFinite(segment.control1) && Kernel::IsFinite(segment.control2) &&
+                          Kernel::IsFinite(segment.end);
+               });
+    });
+}
+
 Kernel::RectT<double> PolyCurveDbl::GetBoundingBox() const
 {
     auto box = Kernel::EmptyBox;

@@ -71,6 +71,8 @@ public:
     bool empty() const { return m_curves.empty(); }
 
     Kernel::RectT<double> GetBoundingBox() const;
+    /// Whether every point, control points too, is finite.
+    bool IsFinite() const;
     void ApplyTransform(Transform const& transform);
     Kernel::Counted<PolyCurveDbl> Clone() const { return Kernel::MakeCounted<PolyCurveDbl>(*this); }
 

@@ -33,6 +33,12 @@ struct CORVANE_API Affine
     bool operator==(Affine const&) const = default;
 };
 
+inline bool IsFinite(Affine const& matrix)
+{
+    return std::isfinite(matrix.xx) && std::isfinite(matrix.xy) && std::isfinite(matrix.tx) &&
+           std::isfinite(matrix.yx) && std::isfinite(matrix.yy) && std::isfinite(matrix.ty);
+}
+
 } // namespace Kernel
 
 namespace Geometry {

@@ -5,6 +5,7 @@
 #include "platform/kernel/InSerialiser.h"
 #include "platform/kernel/OutSerialiser.h"
 
+#include <concepts>
 #include <set>
 #include <unordered_set>
 
@@ -41,6 +42,19 @@ bool LoadObjectProperty(Kernel::InSerialiser const& in, Kernel::IDTag tag, Kerne
     return true;
 }
 
+/// Also empties the field unless `fits` accepts the object: a stored command may name an object of any kind, and a
+/// field is only as good as the use that it is put to.
+template <class T, class Fits>
+requires std::predicate<Fits const&, T const&>
+bool LoadObjectProperty(Kernel::InSerialiser const& in, Kernel::IDTag tag, Kernel::Counted<T>& field, Fits const& fits)
+{
+    if (!LoadObjectProperty(in, tag, field))
+        return false;
+    if (field && !fits(*field))
+        field = nullptr;
+    return true;
+}
+
 template <class T>
 void SaveObjectArrayProperty(Kernel::OutSerialiser& out, Kernel::IDTag tag,
                              std::vector<Kernel::Counted<T>> const& field)
@@ -61,6 +75,21 @@ bool LoadObjectArrayProperty(Kernel::InSerialiser const& in, Kernel::IDTag tag, 
     field.clear();
     for (auto const& object : objects)
         field.push_back(CachedInterfaceCast<T>(object));
+    return true;
+}
+
+/// An element that `fits` refuses loads as an empty handle, so that arrays which run in parallel stay in step.
+template <class T, class Fits>
+requires std::predicate<Fits const&, T const&>
+bool LoadObjectArrayProperty(Kernel::InSerialiser const& in, Kernel::IDTag tag, std::vector<Kernel::Counted<T>>& field,
+                             Fits const& fits)
+{
+    if (!LoadObjectArrayProperty(in, tag, field))
+        return false;
+    for (auto& element : field) {
+        if (element && !fits(*element))
+            element = nullptr;
+    }
     return true;
 }
 

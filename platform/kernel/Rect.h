@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace Kernel {
@@ -48,6 +49,17 @@ struct RectT
 
     bool operator==(RectT const&) const = default;
 };
+
+/// Stored geometry is checked with these before it is used.
+inline bool IsFinite(PointT<double> const& point)
+{
+    return std::isfinite(point.x) && std::isfinite(point.y);
+}
+
+inline bool IsFinite(RectT<double> const& box)
+{
+    return std::isfinite(box.left) && std::isfinite(box.top) && std::isfinite(box.right) && std::isfinite(box.bottom);
+}
 
 /// The box of something that has no geometry, as opposed to a point or a line. Transforms leave it alone.
 inline constexpr RectT<double> EmptyBox{std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest(),

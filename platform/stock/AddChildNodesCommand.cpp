@@ -1,6 +1,7 @@
 #include "platform/stock/AddChildNodesCommand.h"
 
 #include "platform/document/DocumentController.h"
+#include "platform/document/NodeProperties.h"
 #include "platform/document/Notifications.h"
 
 CORVANE_REGISTER(AddChildNodesCommand, "@ACN"_tag);
@@ -100,9 +101,9 @@ bool AddChildNodesCommand::Load(Kernel::InSerialiser const& in, Kernel::FileStor
     in.LoadType("@SlN"_tag, m_options.selectNewNodes);
     LoadChildListType(in, "@Lst"_tag, m_options.list);
     in.LoadEnum("@Mod"_tag, m_options.mode, InsertionModes);
-    LoadObjectArrayProperty(in, "@Nds"_tag, m_nodes);
+    LoadNodeArrayProperty(in, "@Nds"_tag, m_nodes, NodeKind::Content);
     std::erase(m_nodes, nullptr);
-    LoadObjectProperty(in, "@Par"_tag, m_parent);
+    LoadNodeProperty(in, "@Par"_tag, m_parent, NodeKind::Holder);
     m_selections.Load(in);
     LoadDetachedLinks(in);
     ForgetJournal();

@@ -2,6 +2,7 @@
 
 #include "platform/document/DocumentController.h"
 #include "platform/document/GroupNode.h"
+#include "platform/document/NodeProperties.h"
 #include "platform/document/Notifications.h"
 #include "platform/document/TextSelection.h"
 #include "platform/kernel/Properties.h"
@@ -156,7 +157,7 @@ void BaseSetLineDescriptorCommand::Record::Save(Kernel::OutSerialiser& out) cons
 
 bool BaseSetLineDescriptorCommand::Record::Load(Kernel::InSerialiser const& in)
 {
-    LoadObjectProperty(in, "Node"_tag, node);
+    LoadNodeProperty(in, "Node"_tag, node, NodeKind::Content);
     LoadObjectProperty(in, "Line"_tag, oldLine);
     return CachedInterfaceCast<LineStyleInterface>(node);
 }

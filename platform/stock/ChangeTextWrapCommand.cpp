@@ -1,6 +1,7 @@
 #include "platform/stock/ChangeTextWrapCommand.h"
 
 #include "platform/document/DocumentController.h"
+#include "platform/document/NodeProperties.h"
 #include "platform/document/Notifications.h"
 #include "platform/kernel/Properties.h"
 
@@ -22,7 +23,7 @@ void ChangeTextWrapCommand::Save(Kernel::OutSerialiser& out) const
 
 bool ChangeTextWrapCommand::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version)
 {
-    LoadObjectProperty(in, "Node"_tag, m_node);
+    LoadNodeProperty(in, "Node"_tag, m_node, NodeKind::Content);
     in.LoadEnum("NewS"_tag, m_newValue, Story::WrapStyle::Serialiser);
     in.LoadEnum("OldS"_tag, m_oldValue, Story::WrapStyle::Serialiser);
     return DocumentCommand::Load(in, store, version);

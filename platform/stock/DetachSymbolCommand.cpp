@@ -1,6 +1,7 @@
 #include "platform/stock/DetachSymbolCommand.h"
 
 #include "platform/document/DocumentController.h"
+#include "platform/document/NodeProperties.h"
 #include "platform/document/Notifications.h"
 #include "platform/kernel/Properties.h"
 
@@ -61,8 +62,8 @@ void DetachSymbolCommand::Save(Kernel::OutSerialiser& out) const
 
 bool DetachSymbolCommand::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version)
 {
-    LoadObjectArrayProperty(in, "Nods"_tag, m_nodes);
-    LoadObjectArrayProperty(in, "Mstr"_tag, m_masters);
+    LoadNodeArrayProperty(in, "Nods"_tag, m_nodes, NodeKind::Content);
+    LoadNodeArrayProperty(in, "Mstr"_tag, m_masters, NodeKind::Content);
     return m_nodes.size() == m_masters.size() && std::ranges::count(m_nodes, nullptr) == 0 &&
            SelectionCommand::Load(in, store, version);
 }

@@ -1,6 +1,7 @@
 #include "platform/stock/RasterCommand.h"
 
 #include "platform/document/DocumentController.h"
+#include "platform/document/NodeProperties.h"
 #include "platform/document/Notifications.h"
 #include "platform/kernel/Properties.h"
 
@@ -118,7 +119,7 @@ void RasterCommand::LayerChange::Save(Kernel::OutSerialiser& out) const
 
 bool RasterCommand::LayerChange::Load(Kernel::InSerialiser const& in)
 {
-    LoadObjectProperty(in, "Layr"_tag, layer);
+    LoadNodeProperty(in, "Layr"_tag, layer, NodeKind::Content);
     in.LoadType("Rect"_tag, rect);
     LoadClassProperty(in, "Tils"_tag, tiles);
     return true;

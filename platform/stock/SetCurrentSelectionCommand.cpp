@@ -1,6 +1,7 @@
 #include "platform/stock/SetCurrentSelectionCommand.h"
 
 #include "platform/document/DocumentController.h"
+#include "platform/document/NodeProperties.h"
 #include "platform/kernel/Properties.h"
 
 CORVANE_REGISTER(SetCurrentSelectionCommand, "@SCS"_tag);
@@ -44,6 +45,6 @@ void SetCurrentSelectionCommand::Save(Kernel::OutSerialiser& out) const
 bool SetCurrentSelectionCommand::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version)
 {
     m_selections.Load(in);
-    LoadObjectProperty(in, "@Spr"_tag, m_oldSpread);
+    LoadNodeProperty(in, "@Spr"_tag, m_oldSpread, NodeKind::Spread);
     return DocumentCommand::Load(in, store, version);
 }

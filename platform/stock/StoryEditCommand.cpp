@@ -1,6 +1,7 @@
 #include "platform/stock/StoryEditCommand.h"
 
 #include "platform/document/DocumentController.h"
+#include "platform/document/NodeProperties.h"
 #include "platform/kernel/Properties.h"
 
 namespace {
@@ -133,6 +134,6 @@ void StoryEditCommand::StoryEdits::Save(Kernel::OutSerialiser& out) const
 
 bool StoryEditCommand::StoryEdits::Load(Kernel::InSerialiser const& in)
 {
-    LoadObjectProperty(in, "Node"_tag, node);
+    LoadNodeProperty(in, "Node"_tag, node, NodeKind::Content);
     return node && log.Load(in);
 }

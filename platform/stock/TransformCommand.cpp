@@ -2,6 +2,7 @@
 
 #include "platform/document/ArtboardNode.h"
 #include "platform/document/DocumentController.h"
+#include "platform/document/NodeProperties.h"
 #include "platform/document/Notifications.h"
 #include "platform/kernel/Properties.h"
 
@@ -109,10 +110,12 @@ void TransformCommand::Save(Kernel::OutSerialiser& out) const
 
 bool TransformCommand::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version)
 {
-    in.LoadType("Xfrm"_tag, m_transform);
+    if (in.LoadType("Xfrm"_tag, m_transform) && !Kernel::IsFinite(m_transform))
+        m_transform = {}; // a transform that is not finite would spread to every node it meets
     in.LoadEnum("Chld"_tag, m_children, ChildrenModes);
     in.LoadType("FTSc"_tag, m_scalesFrameText);
     LoadClassArrayProperty(in, "Olds"_tag, m_placements);
+    std::erase_if(m_placements, [](Placement const& placement) { return !placement.node; });
     return SelectionCommand::Load(in, store, version);
 }
 
@@ -134,9 +137,12 @@ void TransformCommand::Placement::Save(Kernel::OutSerialiser& out) const
 
 bool TransformCommand::Placement::Load(Kernel::InSerialiser const& in)
 {
-    LoadObjectProperty(in, "Node"_tag, node);
+    LoadNodeProperty(in, "Node"_tag, node, NodeKind::Content);
     in.LoadType("Xfrm"_tag, transform);
     in.LoadType("FTSc"_tag, frameTextScale);
     in.LoadType("Box "_tag, box);
-    return node;
+    // A placement that could not be restored soundly is dropped.
+    if (!Kernel::IsFinite(transform) || !Kernel::IsFinite(frameTextScale) || !Kernel::IsFinite(box))
+        node = nullptr;
+    return true;
 }

@@ -1,3 +1,5 @@
+#include "fuzz/StoredDocuments.h"
+#include "platform/document/DocumentStructure.h"
 #include "platform/document/Storage.h"
 #include "platform/kernel/Trace.h"
 #include "tests/library/DocumentState.h"
@@ -6,6 +8,9 @@
 #include "tests/support/MixedDocument.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
 
 namespace {
 
@@ -45,8 +50,12 @@ public:
                                            {1, &RandomHistory::LookElsewhere},
                                            {1, &RandomHistory::Reload}})
             steps.insert(steps.end(), weight, step);
-        for (int count = 0; count < StepsPerHistory; ++count)
+        for (int count = 0; count < StepsPerHistory; ++count) {
             (this->*Choose().OneOf(steps))();
+            RequireStructure();
+        }
+        if (m_saves)
+            m_saves->push_back(SaveDocumentAndHistory(*m_controller));
 
         while (m_doneCount > 0)
             Undo();
@@ -56,6 +65,8 @@ public:
     }
 
     std::string const& GetLog() const { return m_log; }
+    /// Keeps the document as saved with its history at each reload and after the last random step.
+    void KeepSaves(std::vector<Kernel::Bytes>& saves) { m_saves = &saves; }
 
 private:
     /// What one entry of the history did.
@@ -94,6 +105,12 @@ private:
     {
         Require(actual.selection == expected.selection,
                 "the selection is" + actual.selection + ", not" + expected.selection);
+    }
+
+    void RequireStructure() const
+    {
+        auto const fault = FindStructuralFault(*m_controller->GetDocument());
+        Require(!fault, fault.value_or(""));
     }
 
     void RequireState(DocumentState const& expected) const
@@ -245,6 +262,7 @@ private:
     {
         auto const selection = m_controller->GetSelection();
         Require((GetQueue().*step)(), "the history has lost an entry");
+        RequireStructure();
         DocumentState const actual(*m_controller);
         RequireContent(actual, expected);
         if (selects || selection != m_controller->GetSelection())
@@ -267,7 +285,10 @@ private:
     {
         Log("reload");
         DocumentState const before(*m_controller);
-        Use(OpenDocument(SaveDocumentAndHistory(*m_controller)));
+        auto saved = SaveDocumentAndHistory(*m_controller);
+        Use(OpenDocument(saved));
+        if (m_saves)
+            m_saves->push_back(std::move(saved));
         RequireState(before);
     }
 
@@ -290,6 +311,7 @@ private:
     std::vector<CommandMaker const*> m_favourites;
     CommandMaker const* m_lastMaker = nullptr;
     std::string m_log;
+    std::vector<Kernel::Bytes>* m_saves = nullptr;
 };
 
 unsigned GetSetting(char const* variable, unsigned usual)
@@ -312,6 +334,62 @@ TEST(RandomHistories, EveryStateThatIsVisitedAgainEqualsItsFirstVisit)
             ADD_FAILURE() << history.GetLog() << "With CORVANE_HISTORY_SEED=" << seed << ": " << failure.what();
         }
     }
+}
+
+/// The classes of the commands in a saved history, sub-commands too.
+std::set<std::string> GetStoredClasses(Kernel::Bytes const& saved)
+{
+    std::set<std::string> names;
+    auto const controller = OpenDocument(saved);
+    for (auto const& entry : controller->GetQueue().GetHistory().entries) {
+        for (auto const& object : Kernel::EnumerateObjects(*entry.command)) {
+            if (CachedInterfaceCast<DocumentCommand>(object))
+                names.insert(object->GetObjectClassProperties()->GetName());
+        }
+    }
+    return names;
+}
+
+// The saved documents of random histories seed the fuzzer for whole documents. CORVANE_HISTORY_SAVES names a folder
+// to write them to, and CORVANE_HISTORY_SAVED says how many histories to take them from.
+TEST(RandomHistories, SavedDocumentsHoldUpThroughTheirWholeHistory)
+{
+    constexpr unsigned firstSeed = 1'000'000; // not those of the other test
+    unsigned const histories = GetSetting("CORVANE_HISTORY_SAVED", UsualSteps / StepsPerHistory / 2);
+    char const* const folder = std::getenv("CORVANE_HISTORY_SAVES");
+    Kernel::TraceSession const quiet([](std::string_view) {});
+    std::set<std::string> classes;
+    int written = 0;
+    for (unsigned seed = firstSeed; seed < firstSeed + histories; ++seed) {
+        std::vector<Kernel::Bytes> saves;
+        RandomHistory history(seed);
+        history.KeepSaves(saves);
+        try {
+            history.Run();
+        } catch (std::exception const& failure) {
+            ADD_FAILURE() << history.GetLog() << "With seed " << seed << ": " << failure.what();
+        }
+        for (auto const& saved : saves) {
+            try {
+                EXPECT_TRUE(Fuzzing::RunStoredDocument(saved)) << "a saved history does not open, seed " << seed;
+            } catch (std::exception const& failure) {
+                ADD_FAILURE() << "With seed " << seed << ": " << failure.what();
+            }
+            if (!folder)
+                continue;
+            classes.merge(GetStoredClasses(saved));
+            std::ofstream file(std::string(folder) + "/history-" + std::to_string(++written), std::ios::binary);
+            std::ranges::copy(saved, std::ostreambuf_iterator(file));
+        }
+    }
+    if (!folder)
+        return;
+    std::cout << written << " documents, whose histories hold " << classes.size() << " classes. Not among them:";
+    for (auto const& maker : Testing::GetCommandCatalogue()) {
+        if (!classes.contains(maker.type->GetName()))
+            std::cout << ' ' << maker.type->GetName();
+    }
+    std::cout << '\n';
 }
 
 } // namespace

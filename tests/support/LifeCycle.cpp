@@ -1,5 +1,7 @@
 #include "tests/support/LifeCycle.h"
 
+#include "platform/document/DocumentStructure.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -7,6 +9,8 @@ namespace {
 /// The documents are too long to print.
 testing::AssertionResult IsInState(DocumentController const& controller, Kernel::Bytes const& expected)
 {
+    if (auto const fault = FindStructuralFault(*controller.GetDocument()))
+        return testing::AssertionFailure() << *fault;
     auto const actual = SaveDocument(controller);
     if (actual == expected)
         return testing::AssertionSuccess();

@@ -2,6 +2,7 @@
 
 #include "platform/document/CorvaneController.h"
 #include "platform/document/DocumentController.h"
+#include "platform/document/NodeProperties.h"
 #include "platform/document/Notifications.h"
 #include "platform/kernel/Numeric.h"
 #include "platform/kernel/Properties.h"
@@ -115,8 +116,8 @@ void FlattenCommand::Save(Kernel::OutSerialiser& out) const
 bool FlattenCommand::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version)
 {
     m_selection.Load(in);
-    LoadObjectProperty(in, "NewN"_tag, m_flattenedNode);
-    LoadObjectArrayProperty(in, "OldN"_tag, m_removedNodes);
+    LoadNodeProperty(in, "NewN"_tag, m_flattenedNode, NodeKind::Content);
+    LoadNodeArrayProperty(in, "OldN"_tag, m_removedNodes, NodeKind::Content);
     LoadReplacements(in);
     return DocumentCommand::Load(in, store, version);
 }

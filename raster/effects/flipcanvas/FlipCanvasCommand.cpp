@@ -85,6 +85,11 @@ bool FlipCanvasCommand::Load(Kernel::InSerialiser const& in, Kernel::FileStore& 
     in.LoadType("Horz"_tag, m_horizontal);
     in.LoadTypes("OldT"_tag, m_oldTransforms);
     in.LoadTypes("NewT"_tag, m_newTransforms);
+    auto const isFinite = [](Geometry::Transform const& transform) { return Kernel::IsFinite(transform); };
+    if (!std::ranges::all_of(m_oldTransforms, isFinite) || !std::ranges::all_of(m_newTransforms, isFinite)) {
+        m_oldTransforms.clear(); // then no spread's children match the records
+        m_newTransforms.clear();
+    }
     return DocumentCommand::Load(in, store, version);
 }
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/document/DocumentNode.h"
+
+#include <optional>
+#include <string>
+
+// What every document is, whatever made it: the reader refuses a stream that breaks it, and tests check it after every
+// step. A document has at least one spread, and its children are spreads. The nodes form a tree: none is reached
+// twice, and each child's parent, list and neighbours are those that reach it. A symbol stands outside the tree, and no
+// node of it is in the tree or in another symbol. Transforms, boxes and stored outlines are finite.
+
+/// Says what is wrong with the first fault found, or nothing when there is none.
+CORVANE_API std::optional<std::string> FindStructuralFault(DocumentNode const& document);
+
+/// Throws Kernel::LoadException, naming the fault.
+CORVANE_API void CheckDocumentStructure(DocumentNode const& document);

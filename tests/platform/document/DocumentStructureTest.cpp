@@ -1,0 +1,76 @@
+#include "platform/document/DocumentStructure.h"
+#include "platform/document/SpreadNode.h"
+#include "tests/support/DocumentTest.h"
+
+#include <cmath>
+
+namespace {
+
+using DocumentStructure = DocumentTest;
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+TEST_F(DocumentStructure, AnOrdinaryDocumentPassesAndComesBack)
+{
+    auto const group = AddGroup(spread, "G", Geometry::Transform{2, 0, 10, 0, 2, 0});
+    AddRectangle(group, "a");
+    auto const symbol = MakeCounted<GroupNode>();
+    symbol->AddChildBack(NodeChildListType::Main, MakeCounted<ShapeNode>());
+    document->GetSymbols().push_back(symbol);
+    EXPECT_EQ(FindStructuralFault(*document), std::nullopt);
+    EXPECT_NO_THROW(Reload());
+}
+
+TEST(DocumentStructureDamage, TheReaderRefusesWhatBreaksTheCheck)
+{
+    using Damage = std::function<void(DocumentNode&, SpreadNode&)>;
+    auto const shape = [](Node& parent, Counted<Node> const& node) {
+        EXPECT_TRUE(parent.AddChildBack(NodeChildListType::Main, node));
+        return node;
+    };
+    auto const group = [](Geometry::Transform const& transform) {
+        auto node = MakeCounted<GroupNode>();
+        node->SetTransform(transform);
+        return node;
+    };
+    std::vector<std::pair<char const*, Damage>> const cases{
+        {"a group transform that is not finite",
+         [&](DocumentNode&, SpreadNode& spread) {
+             shape(spread, group({NaN, 0, 0, 0, 1, 0}));
+         }},
+        {"a box that is not finite",
+         [&](DocumentNode&, SpreadNode& spread) {
+             shape(spread,
+                   MakeCounted<ShapeNode>(ShapeNode::Kind::Rectangle,
+                                          Kernel::RectT<double>{0, 0, std::numeric_limits<double>::infinity(), 1}));
+         }},
+        {"an outline that is not finite",
+         [&](DocumentNode&, SpreadNode& spread) {
+             Geometry::CurveDbl curve({0, 0});
+             curve.LineTo({NaN, 1});
+             shape(spread, MakeCounted<PolyCurveNode>(MakeCounted<Geometry::PolyCurveDbl>(curve)));
+         }},
+        {"no spread", [](DocumentNode&, SpreadNode& spread) { spread.RemoveFromParent(); }},
+        {"a tree node that is also a symbol",
+         [&](DocumentNode& document, SpreadNode& spread) {
+             document.GetSymbols().push_back(shape(*shape(spread, group({})), MakeCounted<ShapeNode>()));
+         }},
+        {"a symbol inside another",
+         [&](DocumentNode& document, SpreadNode&) {
+             auto const outer = group({});
+             document.GetSymbols() = {outer, shape(*outer, MakeCounted<ShapeNode>())};
+         }},
+        {"a spread as a symbol",
+         [](DocumentNode& document, SpreadNode&) { document.GetSymbols().push_back(MakeCounted<SpreadNode>()); }},
+    };
+    for (auto const& [name, damage] : cases) {
+        SCOPED_TRACE(name);
+        auto const controller = DocumentController::Create({0, 0, 1000, 800});
+        auto const& document = controller->GetDocument();
+        damage(*document, *document->GetSpreads().front());
+        EXPECT_NE(FindStructuralFault(*document), std::nullopt);
+        EXPECT_THROW(OpenDocument(SaveDocument(*controller)), Kernel::LoadException);
+    }
+}
+
+} // namespace

@@ -22,8 +22,9 @@ ClHandle<Object> Own(Object object, Release release)
 
 using Sizes = std::array<std::size_t, 3>;
 
-/// Fixed, because a driver that is left to choose compiles anew for each size of rectangle.
-constexpr Sizes WorkGroup{64, 1, 1};
+/// Fixed, because a driver that is left to choose compiles anew for each size of rectangle, and because the kernels'
+/// texts rely on it.
+constexpr Sizes WorkGroup{KernelGroupWidth, 1, 1};
 
 /// What a device's buffers and programs share with it, and may need after it has gone.
 struct Connection
@@ -59,10 +60,8 @@ public:
 
     bool Fill(std::byte value, std::size_t rows)
     {
-        cl_command_queue const queue = m_connection.queue.get();
-        return clEnqueueFillBuffer(queue, Get(), &value, sizeof value, 0, rows * m_width * m_pixelSize, 0, nullptr,
-                                   nullptr) == CL_SUCCESS &&
-               clFinish(queue) == CL_SUCCESS;
+        return clEnqueueFillBuffer(m_connection.queue.get(), Get(), &value, sizeof value, 0,
+                                   rows * m_width * m_pixelSize, 0, nullptr, nullptr) == CL_SUCCESS;
     }
 
 private:
@@ -97,15 +96,19 @@ public:
         }
         auto const parameters = m_connection.Allocate(CL_MEM_READ_ONLY | CL_MEM_COPY_HOST_PTR,
                                                       arguments.parameters.size_bytes(), arguments.parameters.data());
-        std::size_t const groups = (arguments.rect.Width() + WorkGroup[0] - 1) / WorkGroup[0];
+        // The kernel's first group starts on a multiple of 32 pixels.
+        auto const width = static_cast<std::size_t>(arguments.rect.right - (arguments.rect.left & ~31));
+        std::size_t const groups = (width + WorkGroup[0] - 1) / WorkGroup[0];
         Sizes const items{groups * WorkGroup[0], static_cast<std::size_t>(arguments.rect.Height())};
         cl_command_queue const queue = m_connection.queue.get();
 
         std::lock_guard const lock(m_lock);
+        // Nothing waits here: the queue keeps its order, a read of the host's waits for the writes before it, and
+        // the driver keeps each buffer until the last command that uses it has ended.
         return parameters && Bind(arguments, parameters.get()) &&
                clEnqueueNDRangeKernel(queue, m_kernel.get(), 2, nullptr, items.data(), WorkGroup.data(), 0, nullptr,
                                       nullptr) == CL_SUCCESS &&
-               clFinish(queue) == CL_SUCCESS;
+               clFlush(queue) == CL_SUCCESS;
     }
 
 private:

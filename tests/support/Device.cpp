@@ -59,4 +59,10 @@ KernelCounts RunOn(std::shared_ptr<HardwareDevice> const& device, std::function<
     return {Hardware::GetExecutedKernels() - before.run, Hardware::GetFailedKernels() - before.declined};
 }
 
+void BuildKernels(std::shared_ptr<HardwareDevice> const& device, std::function<void()> const& work)
+{
+    RunOn(device, work);
+    WaitForKernelBuilds();
+}
+
 } // namespace Testing

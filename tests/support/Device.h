@@ -50,4 +50,8 @@ inline constexpr KernelCounts OneDecline{.declined = 1};
 
 KernelCounts RunOn(std::shared_ptr<Raster::HardwareDevice> const& device, std::function<void()> const& work);
 
+/// Runs the work on the device and waits for the builds that it started, so that the kernels are there for the
+/// next run. The first run of a kernel declines, and the CPU does it.
+void BuildKernels(std::shared_ptr<Raster::HardwareDevice> const& device, std::function<void()> const& work);
+
 } // namespace Testing

@@ -20,6 +20,7 @@ TEST(DeviceThreads, JobsShareASourceADestinationAndAProgram)
         ProcessEntry(Copy(), *destination, *source, context);
     };
     auto const device = std::make_shared<TestDevice>();
+    BuildKernels(device, [&] { copyStrip(0); });
     EXPECT_EQ(RunOn(device, [&] { Kernel::Dispatch::DispatchParallelFor(strips, copyStrip); }), KernelCounts{strips});
     EXPECT_EQ(device->builds, 1);
 

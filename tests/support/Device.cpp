@@ -47,6 +47,8 @@ std::shared_ptr<HardwareBuffer> TestDevice::CreateBuffer(int width, int height, 
 std::unique_ptr<HardwareProgram> TestDevice::Build(std::string const& text)
 {
     ++builds;
+    if (buildsMayEnd.valid())
+        buildsMayEnd.wait();
     auto program = m_device->Build(text);
     return program ? std::make_unique<SwitchedProgram>(std::move(program), launches) : nullptr;
 }

@@ -160,7 +160,45 @@ TEST_F(Fallback, WhatTheDeviceCannotTakeIsDoneOnTheCpu)
     WaitForKernelBuilds();
     EXPECT_THAT(log, testing::HasSubstr("no_such_type"));
     EXPECT_EQ(copy(), OneDecline);
+    WaitForKernelBuilds();
     EXPECT_EQ(device->builds, builds + 1) << "a failure is remembered";
+    constexpr std::string_view failure = "A kernel does not compile";
+    EXPECT_EQ(log.find(failure), log.rfind(failure)) << "and traced once";
+}
+
+TEST_F(Fallback, DeclinesAreCountedOnTheDeviceOfTheirDestination)
+{
+    auto const other = std::make_shared<TestDevice>();
+    auto const bitmap = Grey({0, 0});
+    auto const copyOneChannel = [&] { Process(Copy(), bitmap, Grey({1, 2}), {.channels = 1}); };
+    auto const before = device->GetFailedKernels();
+    EXPECT_EQ(RunOn(device, copyOneChannel), OneDecline);
+    EXPECT_EQ(device->GetFailedKernels(), before + 1);
+
+    // Once the bitmap lives on a device, that device is asked, whichever the session's.
+    ASSERT_EQ(CopyOnDevice(bitmap, Grey({1, 2})), OneKernel);
+    EXPECT_EQ(RunOn(other, copyOneChannel), OneDecline);
+    EXPECT_EQ(device->GetFailedKernels(), before + 2);
+    EXPECT_EQ(other->GetFailedKernels(), 0u);
+}
+
+TEST_F(Fallback, ThreeEffectsInARowGiveTheCpusPixels)
+{
+    auto const executeThree = [&] {
+        controller->GetQueue().Execute(MakeCounted<Commands::RasterSolariseCommand>());
+        controller->GetQueue().Execute(MakeCounted<Commands::RasterWebSafeDitherCommand>());
+        controller->GetQueue().Execute(MakeCounted<Commands::RasterSolariseCommand>());
+    };
+    SelectPixels({20, 3, 270, 9}, 200);
+    auto const expected = MakePattern(Format::RGBA8, 300, 20);
+    auto const actual = expected->Clone();
+    AddLayer(expected->Clone());
+    BuildKernels(device, executeThree);
+    AddLayer(expected);
+    executeThree();
+    AddLayer(actual);
+    EXPECT_EQ(RunOn(device, executeThree), (KernelCounts{4, 1}));
+    EXPECT_TRUE(SamePixels(*actual, *expected));
 }
 
 TEST_F(Fallback, CommandsLiveTheirWholeLifeOnTheDevice)

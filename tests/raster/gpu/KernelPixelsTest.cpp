@@ -161,6 +161,45 @@ TEST_P(KernelMasks, BlendMixedGroupsAsTheCpuDoes)
 INSTANTIATE_TEST_SUITE_P(, KernelMasks, testing::ValuesIn(Formats),
                          [](auto const& test) { return std::string(test.param.name); });
 
+class KernelBuilds : public KernelPixels, public testing::WithParamInterface<FormatInfo>
+{};
+
+TEST_P(KernelBuilds, DeclineWhileTheyRunAndAreUsedOnceBuilt)
+{
+    Format const format = GetParam().format;
+    SolariseOp const solarise;
+    PolarOp<PolarToRectangularTransform> const polar(SkewedPolarParams);
+    Copy const copy;
+    struct Effect
+    {
+        Operation const& operation;
+        Bitmap source;
+        float tolerance;
+    } const effects[]{
+        {solarise, MakePattern(format, Width, Height), 0},
+        {polar, MakeRamp(format, Width, Height), GetParam().maskFormat == Format::AF ? 0.1f : 1},
+        {copy, FromLevel(MakePattern(format, Width / 2, Height / 2)), 0},
+    };
+    std::vector<Bitmap> expected;
+    for (Effect const& effect : effects) {
+        expected.push_back(MakeBackground(format));
+        Process(effect.operation, expected.back(), effect.source);
+        auto const actual = MakeBackground(format);
+        EXPECT_EQ(RunOn(device, [&] { Process(effect.operation, actual, effect.source); }), OneDecline);
+        EXPECT_TRUE(SamePixels(*actual, *expected.back())) << "the CPU's own";
+    }
+    WaitForKernelBuilds();
+    EXPECT_EQ(device->builds, 3);
+    for (std::size_t i = 0; i < std::size(effects); ++i) {
+        auto const actual = MakeBackground(format);
+        EXPECT_EQ(RunOn(device, [&] { Process(effects[i].operation, actual, effects[i].source); }), OneKernel);
+        EXPECT_LE(LargestDifference(*actual, *expected[i]), effects[i].tolerance);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, KernelBuilds, testing::ValuesIn(Formats),
+                         [](auto const& test) { return std::string(test.param.name); });
+
 TEST_F(KernelPixels, SolariseLeavesTheMiddleAlone)
 {
     ExpectAsOnCpu(SolariseOp(), Format::RGBA16, MakeBitmap(Format::RGBA16, Width, Height, {32768, 32769, 0, 40000}));

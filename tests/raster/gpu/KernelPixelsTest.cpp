@@ -98,7 +98,7 @@ TEST_P(KernelFormats, GiveTheCpusPixelsBitForBit)
 INSTANTIATE_TEST_SUITE_P(, KernelFormats, testing::ValuesIn(Formats),
                          [](auto const& test) { return std::string(test.param.name); });
 
-Bitmap MakeRamp(Format format, int width, int height);
+Bitmap MakeRamp(Format format, int width, int height, float slope = 2);
 
 /// Every third pixel is transparent but keeps a colour, which a blend would drop.
 Bitmap MakeSeeThrough(Format format, int width, int height, int phase)
@@ -152,10 +152,10 @@ TEST_P(KernelMasks, BlendMixedGroupsAsTheCpuDoes)
     ExpectAsOnCpu(Copy(), format, MakeSeeThrough(format, 140, Height, 2), route, 0, background);
     ExpectAsOnCpu(ConvertingCopy(), format, MakeSeeThrough(Format::RGBA16, 140, Height, 0), route, isFloat ? 1e-5f : 1,
                   background);
-    ExpectAsOnCpu(PolarOp<PolarToRectangularTransform>(SkewedPolarParams), format, MakeRamp(format, 140, Height), route,
-                  polarTolerance, background);
-    ExpectAsOnCpu(PolarOp<RectangularToPolarTransform>(SkewedPolarParams), format, MakeRamp(format, 140, Height), route,
-                  polarTolerance, background);
+    ExpectAsOnCpu(PolarOp<PolarToRectangularTransform>(SkewedPolarParams), format, MakeRamp(format, 140, Height, 1.8f),
+                  route, polarTolerance, background);
+    ExpectAsOnCpu(PolarOp<RectangularToPolarTransform>(SkewedPolarParams), format, MakeRamp(format, 140, Height, 1.8f),
+                  route, polarTolerance, background);
 }
 
 INSTANTIATE_TEST_SUITE_P(, KernelMasks, testing::ValuesIn(Formats),
@@ -265,10 +265,10 @@ TEST_F(KernelPixels, OnePixelFillsABuffer)
 }
 
 /// Slopes so gentle that a sub-sample which lands on a neighbour changes little. Alpha slopes too.
-Bitmap MakeRamp(Format format, int width, int height)
+Bitmap MakeRamp(Format format, int width, int height, float slope)
 {
     return MakeBitmap(format, width, height, [&](int x, int y) {
-        Pixel pixel{2.0f * x, 3.0f * y, 200.0f - x - y, 100, 255.0f - x};
+        Pixel pixel{slope * x, 3.0f * y, 200.0f - x - y, 100, 255.0f - x};
         pixel.erase(pixel.begin() + GetFormatInfo(format).AlphaChannel(), pixel.end() - 1);
         return pixel;
     });

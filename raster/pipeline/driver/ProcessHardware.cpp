@@ -61,8 +61,10 @@ bool RunKernel(ProcessRun const& run, OperationKernel const& kernel, Device cons
     if (!SyncHardwareCaches(run, device))
         return false;
     auto arguments = RetainBuffers(run, kernel, *device);
+    if (!arguments)
+        return false;
     auto const parameters = PackKernelParameters(run, kernel);
-    if (!arguments || parameters.size() > MaxKernelParameters)
+    if (parameters.size() > MaxKernelParameters)
         return false;
     arguments->parameters = parameters;
     if (!ExecuteKernel(*device, *descriptor, *arguments))

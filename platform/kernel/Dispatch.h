@@ -24,8 +24,8 @@ void DispatchParallelFor(unsigned long long count, Body body, int maxThreads = A
     DispatchParallelFor(job, count, &body, maxThreads);
 }
 
-/// Runs the work later on one of the pool's threads and returns at once. Work that has not started when the pool
-/// closes, at unloading, is dropped: it is destroyed without being called.
+/// Runs the work later on one of the pool's threads and returns at once; it must not throw. Work that has not started
+/// when the pool closes, at unloading, is dropped: it is destroyed without being called.
 CORVANE_API void DispatchInBackground(std::function<void()> work);
 
 } // namespace Kernel::Dispatch

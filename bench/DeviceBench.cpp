@@ -48,12 +48,14 @@ void FirstDeviceRun(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        auto const document = MakeRasterDocument();
-        HardwareDeviceSession const session(OpenOpenCLDevice());
-        state.ResumeTiming();
-        Execute<Command>(document);
-        state.PauseTiming();
-        WaitForKernelBuilds();
+        {
+            auto const document = MakeRasterDocument();
+            HardwareDeviceSession const session(OpenOpenCLDevice());
+            state.ResumeTiming();
+            Execute<Command>(document);
+            state.PauseTiming();
+            WaitForKernelBuilds();
+        } // Closing the device and the document is not part of the run.
         state.ResumeTiming();
     }
 }

@@ -9,27 +9,74 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 namespace {
 
 using namespace Commands;
 using namespace Raster;
 
+/// Every build compiles from the text, as on a machine that has never run these kernels. The driver reads this when
+/// the first device opens.
+[[maybe_unused]] bool const g_noKernelCache = setenv("POCL_KERNEL_CACHE", "0", 1) == 0;
+
+template <class Command>
+void Execute(Kernel::Counted<DocumentController> const& document)
+{
+    document->GetQueue().Execute(Kernel::MakeCounted<Command>());
+}
+
+/// On the CPU, or on a device whose kernels are built.
 template <class Command>
 void Effect(benchmark::State& state)
 {
     bool const onDevice = state.range(0);
     HardwareDeviceSession const session(onDevice ? OpenOpenCLDevice() : nullptr);
-    auto const run = [](DynamicBitmap const& pixels) {
-        MakeRasterDocument(pixels)->GetQueue().Execute(Kernel::MakeCounted<Command>());
-    };
-    run(*MakeRandomBitmap(Format::RGBA8, 16)); // Compiles the kernels, for every size.
+    Execute<Command>(MakeRasterDocument(*MakeRandomBitmap(Format::RGBA8, 16)));
+    WaitForKernelBuilds(); // The kernels serve every size.
 
-    auto const& pixels = GetLayerPixels();
     auto const kernels = Hardware::GetExecutedKernels();
     for (auto _ : state)
-        run(pixels);
+        Execute<Command>(MakeRasterDocument());
     if (onDevice && Hardware::GetExecutedKernels() == kernels)
         state.SkipWithError("No kernel ran");
+}
+
+/// The first run on a device that has built nothing: its kernels are built meanwhile, and the CPU does the work.
+template <class Command>
+void FirstDeviceRun(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            auto const document = MakeRasterDocument();
+            HardwareDeviceSession const session(OpenOpenCLDevice());
+            state.ResumeTiming();
+            Execute<Command>(document);
+            state.PauseTiming();
+            WaitForKernelBuilds();
+        } // Closing the device and the document is not part of the run.
+        state.ResumeTiming();
+    }
+}
+
+/// Three effects on one layer, each picking up the device's copy that the one before left there.
+void ThreeEffects(benchmark::State& state)
+{
+    bool const onDevice = state.range(0);
+    HardwareDeviceSession const session(onDevice ? OpenOpenCLDevice() : nullptr);
+    auto const three = [](DynamicBitmap const& pixels) {
+        auto const document = MakeRasterDocument(pixels);
+        Execute<RasterSolariseCommand>(document);
+        Execute<RasterRectangularToPolarCommand>(document);
+        Execute<RasterSolariseCommand>(document);
+    };
+    three(*MakeRandomBitmap(Format::RGBA8, 16));
+    WaitForKernelBuilds();
+
+    auto const pixels = MakeRandomBitmap(Format::RGBA8, LayerSide / 4);
+    for (auto _ : state)
+        three(*pixels);
 }
 
 void OnBothSides(benchmark::internal::Benchmark* effect)
@@ -37,9 +84,19 @@ void OnBothSides(benchmark::internal::Benchmark* effect)
     effect->ArgName("device")->DenseRange(0, 1)->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 
+void Once(benchmark::internal::Benchmark* effect)
+{
+    effect->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
 BENCHMARK(Effect<RasterSolariseCommand>)->Apply(OnBothSides);
+BENCHMARK(FirstDeviceRun<RasterSolariseCommand>)->Apply(Once);
 BENCHMARK(Effect<RasterPolarToRectangularCommand>)->Apply(OnBothSides);
+BENCHMARK(FirstDeviceRun<RasterPolarToRectangularCommand>)->Apply(Once);
 BENCHMARK(Effect<RasterRectangularToPolarCommand>)->Apply(OnBothSides);
+BENCHMARK(FirstDeviceRun<RasterRectangularToPolarCommand>)->Apply(Once);
 BENCHMARK(Effect<RasterWebSafeDitherCommand>)->Apply(OnBothSides);
+BENCHMARK(FirstDeviceRun<RasterWebSafeDitherCommand>)->Apply(Once);
+BENCHMARK(ThreeEffects)->Apply(OnBothSides);
 
 } // namespace

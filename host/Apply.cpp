@@ -107,6 +107,8 @@ void Apply(ApplyOptions const& options)
     std::cout << command->GetDescription().ToString() << ": " << std::fixed << std::setprecision(3) << milliseconds
               << " ms\n";
     if (options.useOpenCL) {
+        // So that the next run finds the kernels in the driver's cache.
+        Raster::WaitForKernelBuilds();
         std::cout << "kernels: " << Raster::Hardware::GetExecutedKernels() << " run, "
                   << Raster::Hardware::GetFailedKernels() << " declined\n";
     }

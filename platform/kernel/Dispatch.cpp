@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -50,13 +51,24 @@ public:
 
     ~Pool()
     {
+        std::deque<std::function<void()>> dropped;
         {
             std::lock_guard const lock(m_mutex);
             m_closing = true;
+            dropped.swap(m_background);
         }
         m_offered.notify_all();
         for (auto& thread : m_threads)
             thread.join();
+    }
+
+    void Post(std::function<void()> work)
+    {
+        {
+            std::lock_guard const lock(m_mutex);
+            m_background.push_back(std::move(work));
+        }
+        m_offered.notify_one();
     }
 
     /// The caller never waits for a job that has not started, so nested batches cannot starve each other.
@@ -80,9 +92,19 @@ private:
     {
         std::unique_lock lock(m_mutex);
         while (true) {
-            m_offered.wait(lock, [this] { return m_closing || !m_open.empty(); });
+            m_offered.wait(lock, [this] { return m_closing || !m_open.empty() || !m_background.empty(); });
             if (m_closing)
                 return;
+            // Callers of a batch wait for it; background work waits for no one.
+            if (m_open.empty()) {
+                auto work = std::move(m_background.front());
+                m_background.pop_front();
+                lock.unlock();
+                work();
+                work = nullptr; // What it holds goes before the lock is taken again.
+                lock.lock();
+                continue;
+            }
             Batch& batch = *m_open.front();
             ++batch.workers;
             if (--batch.vacancies == 0)
@@ -102,9 +124,16 @@ private:
     std::condition_variable m_offered;
     std::condition_variable m_left;
     std::vector<Batch*> m_open;
+    std::deque<std::function<void()>> m_background;
     bool m_closing = false;
     std::vector<std::thread> m_threads;
 };
+
+Pool& GetPool()
+{
+    static Pool pool;
+    return pool;
+}
 
 } // namespace
 
@@ -113,13 +142,17 @@ void DispatchParallelFor(Job job, unsigned long long count, void* data, int maxT
     Batch batch{job, count, data};
     auto const threads = maxThreads > 0 ? std::min<unsigned long long>(count, maxThreads) : count;
     if (threads > 1) {
-        static Pool pool;
-        pool.Run(batch, threads - 1);
+        GetPool().Run(batch, threads - 1);
     } else {
         batch.Work();
     }
     if (batch.failure)
         std::rethrow_exception(batch.failure);
+}
+
+void DispatchInBackground(std::function<void()> work)
+{
+    GetPool().Post(std::move(work));
 }
 
 } // namespace Kernel::Dispatch

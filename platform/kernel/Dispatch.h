@@ -2,6 +2,8 @@
 
 #include "platform/kernel/Export.h"
 
+#include <functional>
+
 /// The pool of threads over which pixel work is spread.
 namespace Kernel::Dispatch {
 
@@ -21,5 +23,9 @@ void DispatchParallelFor(unsigned long long count, Body body, int maxThreads = A
     Job const job = [](void* data, unsigned long long index) { (*static_cast<Body*>(data))(index); };
     DispatchParallelFor(job, count, &body, maxThreads);
 }
+
+/// Runs the work later on one of the pool's threads and returns at once; it must not throw. Work that has not started
+/// when the pool closes, at unloading, is dropped: it is destroyed without being called.
+CORVANE_API void DispatchInBackground(std::function<void()> work);
 
 } // namespace Kernel::Dispatch

@@ -57,6 +57,11 @@ bool IsKernelBroken(HardwareKernelDescriptor const& descriptor, HardwareDevice& 
     return device.HasFailedToBuild(JoinFragments(descriptor, device.GetKernelLanguage()));
 }
 
+bool IsKernelPendingCompilation(HardwareKernelDescriptor const& descriptor, HardwareDevice& device, bool const*)
+{
+    return device.IsBuildPending(JoinFragments(descriptor, device.GetKernelLanguage()));
+}
+
 bool ExecuteKernel(HardwareDevice& device, HardwareKernelDescriptor const& descriptor, KernelArguments const& arguments)
 {
     HardwareProgram* const program = device.GetProgram(JoinFragments(descriptor, device.GetKernelLanguage()));
@@ -94,9 +99,12 @@ std::uint64_t Hardware::GetExecutedKernels()
     return g_executedKernels;
 }
 
-void Hardware::IncrementFailedKernels()
+void Hardware::IncrementFailedKernels(HardwareDevice* device)
 {
     ++g_failedKernels;
+    std::shared_ptr<HardwareDevice> const fallback = device ? nullptr : GetDevice();
+    if (HardwareDevice* const counted = device ? device : fallback.get())
+        counted->CountFailedKernel();
 }
 
 std::uint64_t Hardware::GetFailedKernels()

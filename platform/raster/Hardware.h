@@ -46,7 +46,12 @@ CORVANE_API bool ShouldExecuteKernel(PixelRect const& rect);
 /// True when the kernel has been tried on the device and did not compile.
 CORVANE_API bool IsKernelBroken(HardwareKernelDescriptor const& descriptor, HardwareDevice& device);
 
-/// Compiles the kernel unless the device has it already, runs it, and waits for its end. False when it did not run.
+/// True while the kernel is being built on the device. The first call for a kernel starts its build off the caller's
+/// thread, so that the caller can run on the CPU meanwhile. WaitForKernelBuilds waits for the builds.
+CORVANE_API bool IsKernelPendingCompilation(HardwareKernelDescriptor const& descriptor, HardwareDevice& device,
+                                            bool const* abort = nullptr);
+
+/// Runs the kernel, once built, on the device's queue. False when it did not run.
 CORVANE_API bool ExecuteKernel(HardwareDevice& device, HardwareKernelDescriptor const& descriptor,
                                KernelArguments const& arguments);
 
@@ -63,8 +68,10 @@ CORVANE_API bool GetHardwareBroken();
 
 CORVANE_API std::uint64_t GetExecutedKernels();
 
-/// Counts a run that the CPU had to take over. Results don't tell, so the count is the only sign of a broken kernel.
-CORVANE_API void IncrementFailedKernels();
+/// Counts a run that the CPU had to take over, on the device given or else the session's, and in the total. Results
+/// don't tell, so the count is the only sign of a broken kernel.
+CORVANE_API void IncrementFailedKernels(HardwareDevice* device);
+/// On every device, and where there was none.
 CORVANE_API std::uint64_t GetFailedKernels();
 
 } // namespace Hardware

@@ -3,6 +3,9 @@
 #include "platform/raster/KernelLanguage.h"
 #include "platform/raster/PixelRect.h"
 
+#include <atomic>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -48,12 +51,14 @@ class CORVANE_API HardwareProgram
 public:
     virtual ~HardwareProgram() = default;
 
-    /// Returns when every pixel is done, or false when the kernel did not run.
+    /// Puts the kernel on the device's queue, behind the transfers and kernels before it, and returns without waiting
+    /// for its end; false when it cannot run. A later read of the host's sees its pixels.
     virtual bool Launch(KernelArguments const& arguments) = 0;
 };
 
 /// Something that compiles and runs kernels, with the programs that it has compiled so far. Any thread may use it.
-class CORVANE_API HardwareDevice
+/// It is to be owned by a shared_ptr, so that a build in the background can tell whether it is still there.
+class CORVANE_API HardwareDevice : public std::enable_shared_from_this<HardwareDevice>
 {
 public:
     virtual ~HardwareDevice() = default;
@@ -61,12 +66,15 @@ public:
     virtual HardwareKernelLanguage GetKernelLanguage() const = 0;
     /// Null when there is no room. The pixels are undefined.
     virtual std::shared_ptr<HardwareBuffer> CreateBuffer(int width, int height, int pixelSize) = 0;
-    /// Null when the text doesn't compile; the compiler's log is traced.
+    /// Null when the text doesn't compile; the compiler's log is traced. Called on a thread of the dispatcher.
     virtual std::unique_ptr<HardwareProgram> Build(std::string const& text) = 0;
     /// Whether the device cannot finish its work at present, so that results may be missing.
     virtual bool IsBroken() = 0;
 
-    /// Builds each text once, also one that fails.
+    /// True while the text is being built. The first call for a text starts its build in the background, and any
+    /// number of callers make one build. Every text is built once, also one that fails.
+    bool IsBuildPending(std::string const& text);
+    /// Null while the text is not built, and for one that failed.
     HardwareProgram* GetProgram(std::string const& text);
     bool HasFailedToBuild(std::string const& text);
 
@@ -79,12 +87,29 @@ public:
         return std::unique_lock(m_retainLock);
     }
 
+    /// Runs on this device that the CPU had to take over.
+    void CountFailedKernel() { ++m_failedKernels; }
+    std::uint64_t GetFailedKernels() const { return m_failedKernels; }
+
 private:
+    struct Program
+    {
+        bool built = false;
+        std::unique_ptr<HardwareProgram> program; ///< Null after a failure.
+    };
+
+    void StartBuild(std::string const& text);
+
     Kernel::CriticalSection m_retainLock;
     Kernel::CriticalSection m_lock; ///< Guards the members below.
-    std::map<std::string, std::unique_ptr<HardwareProgram>> m_programs;
+    std::map<std::string, Program> m_programs;
     std::shared_ptr<HardwareBuffer> m_identityBuffer;
+    std::atomic<std::uint64_t> m_failedKernels{0};
 };
+
+/// Waits for every build that has started in the background, on any device. Then each kernel asked for so far is
+/// built or broken, and a driver that keeps compiled kernels on disk has them there.
+CORVANE_API void WaitForKernelBuilds();
 
 /// The first OpenCL GPU, or else any OpenCL device, or null. Nothing of a driver is loaded before this is called.
 CORVANE_API std::shared_ptr<HardwareDevice> OpenOpenCLDevice();

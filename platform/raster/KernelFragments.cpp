@@ -195,20 +195,25 @@ inline device_address_space dest_type* LocateDest(int2 location, device_address_
 }
 )";
 
+// Weighs as NormalBlend does, where a weight of zero takes nothing of an infinite value.
 constexpr char Blend[] = R"(
+inline dest_accumulator_type weigh_dest(dest_accumulator_type value, float weight)
+{
+    return weight == 0.0f ? select((dest_accumulator_type)(0.0f), weight * value, isfinite(value)) : weight * value;
+}
+
 inline dest_type Blend(dest_type source, dest_type dest, float mask)
 {
     float keep = 1.0f - mask;
-    if (keep == 1.0f)
-        return dest;
-    if (keep == 0.0f)
-        return source;
-    return dest_from_accumulator(dest_postdivided((1.0f - keep) * dest_premultiplied(accumulator_from_dest(source)) +
-                                                  keep * dest_premultiplied(accumulator_from_dest(dest))));
+    return dest_from_accumulator(dest_postdivided(weigh_dest(dest_premultiplied(accumulator_from_dest(source)),
+                                                             1.0f - keep) +
+                                                  weigh_dest(dest_premultiplied(accumulator_from_dest(dest)), keep)));
 }
 )";
 
-// %1 is the function's name and %2 the destination's pixel. The parameters begin with the start of each section.
+// %1 is the function's name and %2 the destination's pixel, %3 the test that ends the work of a pixel outside the
+// rectangle and %4 what is done with a pixel inside it. The parameters begin with the start of each section. Work
+// groups start on a multiple of 32 pixels, as the host's groups of mask values do.
 constexpr char PerPixel[] = R"(
 #define section(index) (params + (int)params[index])
 
@@ -219,17 +224,52 @@ __kernel void %1(constant_address_space source_type* input_pixels, uint2 source_
     constant_address_space void* sampler_pixels, uint2 sampler_bounds,
     params_address_space float* params, constant_address_space void* process_pixels, int4 rect)
 {
-    int2 location = rect.xy + (int2)((int)get_global_id(0), (int)get_global_id(1));
-    if (location.x >= rect.z)
-        return;
+    int2 location = (int2)(rect.x & ~31, rect.y) + (int2)((int)get_global_id(0), (int)get_global_id(1));
+    bool inside = location.x >= rect.x && location.x < rect.z;
+%3
     device_address_space dest_type* stream = LocateDest(location, output_pixels, dest_bounds);
     dest_type dest = %2;
-    float mask = ReadMask(location, mask_bounds, mask_pixels, secondary_mask_bounds, secondary_mask_pixels, section(4));
     source_type source =
         Sample(location, source_bounds, input_pixels, section(0), section(2), section(3), sampler_bounds, sampler_pixels);
-    Filter(Blend(Process(Convert(source), dest, mask, section(5), process_pixels), dest, mask), stream, section(6));
+%4
 }
 )";
+
+constexpr char Unmasked[] = R"(    if (!inside)
+        return;
+    float mask = ReadMask(location, mask_bounds, mask_pixels, secondary_mask_bounds, secondary_mask_pixels, section(4));)";
+
+constexpr char Store[] =
+    R"(    Filter(Process(Convert(source), dest, mask, section(5), process_pixels), stream, section(6));)";
+
+// As the host does it: a group of 32 mask values that start on a multiple of 32 and lie in the rectangle is judged
+// as a whole, and all of a mixed group is blended; the other pixels are judged one by one, floats with a tolerance.
+// 0 leaves the pixel, 1 blends it and 2 replaces it.
+static_assert(KernelGroupWidth == 64, "the size of the array below");
+constexpr char JudgeCoverage[] = R"(    __local uchar coverages[64];
+    int lane = (int)get_local_id(0);
+    float mask = inside ? ReadMask(location, mask_bounds, mask_pixels, secondary_mask_bounds, secondary_mask_pixels,
+        section(4)) : 0.0f;
+    coverages[lane] = mask == 0.0f ? 0 : mask == 1.0f ? 2 : 1;
+    barrier(CLK_LOCAL_MEM_FENCE);
+    if (!inside)
+        return;
+    int group = location.x & ~31;
+    uchar coverage;
+    if (group >= rect.x && group + 32 <= rect.z) {
+        int first = lane & ~31;
+        coverage = coverages[first];
+        for (int i = 1; i < 32; ++i)
+            coverage = coverages[first + i] == coverage ? coverage : 1;
+    } else {
+        coverage = mask > -1e-20f && mask < 1e-20f ? 0 : mask > 0.999999f && mask < 1.000001f ? 2 : 1;
+    }
+    if (coverage == 0)
+        return;)";
+
+constexpr char BlendAndStore[] =
+    R"(    dest_type result = Process(Convert(source), dest, mask, section(5), process_pixels);
+    Filter(coverage == 2 ? result : Blend(result, dest, mask), stream, section(6));)";
 
 /// A template with its two placeholders filled. All three are constants of this file, so their addresses identify it.
 char const* Fill(Language language, char const* pattern, char const* first, char const* second)
@@ -358,7 +398,16 @@ char const* GetBlendFragment(Language language)
 
 char const* GetPerPixelFragment(DestinationUse use, Language language)
 {
-    return Fill(language, PerPixel, KernelEntryPoint, use == DestinationUse::Read ? "*stream" : "(dest_type)(0)");
+    static KernelTextCache<DestinationUse> cache;
+    auto const compose = [&] {
+        std::string text;
+        Kernel::AppendFormatVT(text, PerPixel,
+                               {KernelEntryPoint, use == DestinationUse::Overwritten ? "(dest_type)(0)" : "*stream",
+                                use == DestinationUse::Masked ? JudgeCoverage : Unmasked,
+                                use == DestinationUse::Masked ? BlendAndStore : Store});
+        return text;
+    };
+    return HasKernelTexts(language) ? cache.Get(use, compose) : nullptr;
 }
 
 } // namespace Raster

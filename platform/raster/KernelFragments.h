@@ -51,7 +51,11 @@ enum class DestinationUse
 {
     Overwritten,
     Read,
+    Masked, ///< Read, and blended with the result under a selection mask.
 };
+
+/// The pixels that a work group covers. Groups start on a multiple of it, left of the rectangle where need be.
+inline constexpr int KernelGroupWidth = 64;
 
 /// The entry point, which takes one pixel through all the other fragments.
 CORVANE_API char const* GetPerPixelFragment(DestinationUse use, HardwareKernelLanguage language);

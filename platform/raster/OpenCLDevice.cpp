@@ -5,6 +5,7 @@
 #define CL_TARGET_OPENCL_VERSION 120
 #include <CL/cl.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -22,20 +23,90 @@ ClHandle<Object> Own(Object object, Release release)
 
 using Sizes = std::array<std::size_t, 3>;
 
-/// Fixed, because a driver that is left to choose compiles anew for each size of rectangle.
-constexpr Sizes WorkGroup{64, 1, 1};
+/// Fixed, because a driver that is left to choose compiles anew for each size of rectangle, and because the kernels'
+/// texts rely on it.
+constexpr Sizes WorkGroup{KernelGroupWidth, 1, 1};
 
-/// What a device's buffers and programs share with it, and may need after it has gone.
+using Event = ClHandle<cl_event>;
+
+/// The commands that a buffer's next commands must wait for.
+struct BufferEvents
+{
+    Event lastWrite;
+    std::vector<Event> readsSinceWrite; ///< A write must not overtake them.
+};
+
+/// What a device's buffers and programs share with it, and may need after it has gone. The queue may run its
+/// commands in any order, so each waits only for those that it depends on: what it reads must have been written, and
+/// what it writes must have been read by the commands before.
 struct Connection
 {
     ClHandle<cl_context> context;
     ClHandle<cl_command_queue> queue;
+    std::shared_ptr<Kernel::CriticalSection> eventsLock; ///< Guards the BufferEvents of every buffer.
 
     ClHandle<cl_mem> Allocate(cl_mem_flags flags, std::size_t size, void const* contents = nullptr) const
     {
         return Own(clCreateBuffer(context.get(), flags, size, const_cast<void*>(contents), nullptr),
                    clReleaseMemObject);
     }
+};
+
+/// One command's place among the commands on its buffers: enqueue it with the wait list and the event, then record it.
+class Dependencies
+{
+public:
+    void Reads(BufferEvents& events)
+    {
+        m_read.push_back(&events);
+        Add(events.lastWrite);
+    }
+
+    void Writes(BufferEvents& events)
+    {
+        m_written.push_back(&events);
+        Add(events.lastWrite);
+        for (Event const& read : events.readsSinceWrite)
+            Add(read);
+    }
+
+    cl_uint GetCount() const { return static_cast<cl_uint>(m_waitList.size()); }
+    cl_event const* GetWaitList() const { return m_waitList.empty() ? nullptr : m_waitList.data(); }
+    cl_event* GetEvent() { return &m_event; }
+
+    /// Only once the command has been enqueued. Returns its event.
+    Event Record()
+    {
+        Event event = Own(m_event, clReleaseEvent);
+        for (BufferEvents* const read : m_read) {
+            std::erase_if(read->readsSinceWrite, &IsComplete);
+            read->readsSinceWrite.push_back(event);
+        }
+        for (BufferEvents* const written : m_written) {
+            written->lastWrite = event;
+            written->readsSinceWrite.clear();
+        }
+        return event;
+    }
+
+private:
+    static bool IsComplete(Event const& event)
+    {
+        cl_int status = CL_QUEUED;
+        clGetEventInfo(event.get(), CL_EVENT_COMMAND_EXECUTION_STATUS, sizeof status, &status, nullptr);
+        return status == CL_COMPLETE;
+    }
+
+    void Add(Event const& event)
+    {
+        if (event && std::ranges::find(m_waitList, event.get()) == m_waitList.end())
+            m_waitList.push_back(event.get());
+    }
+
+    std::vector<cl_event> m_waitList;
+    std::vector<BufferEvents*> m_read;
+    std::vector<BufferEvents*> m_written;
+    cl_event m_event = nullptr;
 };
 
 class OpenCLBuffer final : public HardwareBuffer
@@ -46,40 +117,61 @@ public:
     {}
 
     cl_mem Get() const { return m_memory.get(); }
+    BufferEvents& GetEvents() { return m_events; }
 
+    /// Waits for the kernels that still read the buffer, and for no others.
     bool Write(PixelRect const& rect, std::byte const* pixels) override
     {
-        return Transfer(clEnqueueWriteBufferRect, rect, pixels);
+        return Transfer(clEnqueueWriteBufferRect, rect, pixels, &Dependencies::Writes);
     }
 
+    /// Waits for the commands that write the buffer, and for no others.
     bool Read(PixelRect const& rect, std::byte* pixels) override
     {
-        return Transfer(clEnqueueReadBufferRect, rect, pixels);
+        return Transfer(clEnqueueReadBufferRect, rect, pixels, &Dependencies::Reads);
     }
 
     bool Fill(std::byte value, std::size_t rows)
     {
-        cl_command_queue const queue = m_connection.queue.get();
-        return clEnqueueFillBuffer(queue, Get(), &value, sizeof value, 0, rows * m_width * m_pixelSize, 0, nullptr,
-                                   nullptr) == CL_SUCCESS &&
-               clFinish(queue) == CL_SUCCESS;
+        std::lock_guard const lock(*m_connection.eventsLock);
+        Dependencies dependencies;
+        dependencies.Writes(m_events);
+        if (clEnqueueFillBuffer(m_connection.queue.get(), Get(), &value, sizeof value, 0, rows * m_width * m_pixelSize,
+                                dependencies.GetCount(), dependencies.GetWaitList(),
+                                dependencies.GetEvent()) != CL_SUCCESS)
+            return false;
+        dependencies.Record();
+        return clFlush(m_connection.queue.get()) == CL_SUCCESS;
     }
 
 private:
     template <class Enqueue, class Byte>
-    bool Transfer(Enqueue enqueue, PixelRect const& rect, Byte* pixels) const
+    bool Transfer(Enqueue enqueue, PixelRect const& rect, Byte* pixels, void (Dependencies::*use)(BufferEvents&))
     {
         Sizes const origin{rect.left * m_pixelSize, static_cast<std::size_t>(rect.top), 0};
         Sizes const hostOrigin{};
         Sizes const region{rect.Width() * m_pixelSize, static_cast<std::size_t>(rect.Height()), 1};
-        return enqueue(m_connection.queue.get(), Get(), CL_TRUE, origin.data(), hostOrigin.data(), region.data(),
-                       m_width * m_pixelSize, 0, 0, 0, pixels, 0, nullptr, nullptr) == CL_SUCCESS;
+        Event event;
+        {
+            std::lock_guard const lock(*m_connection.eventsLock);
+            Dependencies dependencies;
+            (dependencies.*use)(m_events);
+            if (enqueue(m_connection.queue.get(), Get(), CL_FALSE, origin.data(), hostOrigin.data(), region.data(),
+                        m_width * m_pixelSize, 0, 0, 0, pixels, dependencies.GetCount(), dependencies.GetWaitList(),
+                        dependencies.GetEvent()) != CL_SUCCESS)
+                return false;
+            event = dependencies.Record();
+        }
+        // The host's memory is the caller's again when this returns.
+        cl_event const waited = event.get();
+        return clWaitForEvents(1, &waited) == CL_SUCCESS;
     }
 
     Connection m_connection;
     ClHandle<cl_mem> m_memory;
     std::size_t m_width;
     std::size_t m_pixelSize;
+    BufferEvents m_events; ///< Guarded by the connection's lock.
 };
 
 class OpenCLProgram final : public HardwareProgram
@@ -97,15 +189,36 @@ public:
         }
         auto const parameters = m_connection.Allocate(CL_MEM_READ_ONLY | CL_MEM_COPY_HOST_PTR,
                                                       arguments.parameters.size_bytes(), arguments.parameters.data());
-        std::size_t const groups = (arguments.rect.Width() + WorkGroup[0] - 1) / WorkGroup[0];
+        auto* const destination = dynamic_cast<OpenCLBuffer*>(arguments.destination.buffer.get());
+        if (!parameters || !destination)
+            return false;
+        // The kernel's first group starts on a multiple of 32 pixels.
+        auto const width = static_cast<std::size_t>(arguments.rect.right - (arguments.rect.left & ~31));
+        std::size_t const groups = (width + WorkGroup[0] - 1) / WorkGroup[0];
         Sizes const items{groups * WorkGroup[0], static_cast<std::size_t>(arguments.rect.Height())};
         cl_command_queue const queue = m_connection.queue.get();
 
+        // Nothing waits here for the kernel's end. The driver keeps each buffer until the last command that uses it
+        // has ended.
         std::lock_guard const lock(m_lock);
-        return parameters && Bind(arguments, parameters.get()) &&
-               clEnqueueNDRangeKernel(queue, m_kernel.get(), 2, nullptr, items.data(), WorkGroup.data(), 0, nullptr,
-                                      nullptr) == CL_SUCCESS &&
-               clFinish(queue) == CL_SUCCESS;
+        if (!Bind(arguments, parameters.get()))
+            return false;
+        std::lock_guard const eventsLock(*m_connection.eventsLock);
+        Dependencies dependencies;
+        for (std::shared_ptr<HardwareBuffer> const& input :
+             {arguments.source.buffer, arguments.mask.buffer, arguments.secondaryMask.buffer, arguments.sampler.buffer,
+              arguments.processPixels}) {
+            auto* const own = dynamic_cast<OpenCLBuffer*>(input.get());
+            if (own && own != destination)
+                dependencies.Reads(own->GetEvents());
+        }
+        dependencies.Writes(destination->GetEvents());
+        if (clEnqueueNDRangeKernel(queue, m_kernel.get(), 2, nullptr, items.data(), WorkGroup.data(),
+                                   dependencies.GetCount(), dependencies.GetWaitList(),
+                                   dependencies.GetEvent()) != CL_SUCCESS)
+            return false;
+        dependencies.Record();
+        return clFlush(queue) == CL_SUCCESS;
     }
 
 private:
@@ -198,15 +311,27 @@ std::vector<cl_platform_id> GetPlatforms()
     return clGetPlatformIDs(count, platforms.data(), nullptr) == CL_SUCCESS ? platforms : decltype(platforms)();
 }
 
+/// Out of order where the device can: commands then wait only for those that they depend on. In order they also wait
+/// for the others, which is slower but gives the same pixels.
+cl_command_queue_properties GetQueueProperties(cl_device_id device)
+{
+    cl_command_queue_properties abilities = 0;
+    clGetDeviceInfo(device, CL_DEVICE_QUEUE_PROPERTIES, sizeof abilities, &abilities, nullptr);
+    return abilities & CL_QUEUE_OUT_OF_ORDER_EXEC_MODE_ENABLE;
+}
+
 std::shared_ptr<HardwareDevice> OpenFirstDevice(cl_platform_id platform, cl_device_type type)
 {
     cl_device_id device = nullptr;
     if (clGetDeviceIDs(platform, type, 1, &device, nullptr) != CL_SUCCESS)
         return nullptr;
     auto const context = Own(clCreateContext(nullptr, 1, &device, nullptr, nullptr, nullptr), clReleaseContext);
-    auto const queue =
-        context ? Own(clCreateCommandQueue(context.get(), device, 0, nullptr), clReleaseCommandQueue) : nullptr;
-    return queue ? std::make_shared<OpenCLDevice>(device, Connection{context, queue}) : nullptr;
+    auto const queue = context ? Own(clCreateCommandQueue(context.get(), device, GetQueueProperties(device), nullptr),
+                                     clReleaseCommandQueue)
+                               : nullptr;
+    return queue ? std::make_shared<OpenCLDevice>(
+                       device, Connection{context, queue, std::make_shared<Kernel::CriticalSection>()})
+                 : nullptr;
 }
 
 } // namespace

@@ -87,8 +87,9 @@ TEST_F(HostApply, UsesTheDeviceOnRequestAndSaysWhenThereIsNone)
 {
     PrepareDeviceEnvironment();
     WritePng("in.png", MakeBitmap(Format::RGBA8, 3, 2, {128, 129, 200, 177}));
+    // A kernel is built while the CPU does the first run.
     ASSERT_TRUE(Apply("Slze in.png out.png --device opencl")) << printed;
-    EXPECT_THAT(printed, testing::EndsWith(" ms\nkernels: 1 run, 0 declined\n"));
+    EXPECT_THAT(printed, testing::EndsWith(" ms\nkernels: 0 run, 1 declined\n"));
     EXPECT_EQ(PixelAt(ImageFile::ReadPng(folder / "out.png"), 2, 1), (Pixel{128, 126, 55, 177}));
 
     EXPECT_FALSE(Apply("Slze in.png none.png --device opencl", "OCL_ICD_VENDORS=."));

@@ -47,6 +47,8 @@ std::shared_ptr<HardwareBuffer> TestDevice::CreateBuffer(int width, int height, 
 std::unique_ptr<HardwareProgram> TestDevice::Build(std::string const& text)
 {
     ++builds;
+    if (buildsMayEnd.valid())
+        buildsMayEnd.wait();
     auto program = m_device->Build(text);
     return program ? std::make_unique<SwitchedProgram>(std::move(program), launches) : nullptr;
 }
@@ -57,6 +59,12 @@ KernelCounts RunOn(std::shared_ptr<HardwareDevice> const& device, std::function<
     HardwareDeviceSession const session(device);
     work();
     return {Hardware::GetExecutedKernels() - before.run, Hardware::GetFailedKernels() - before.declined};
+}
+
+void BuildKernels(std::shared_ptr<HardwareDevice> const& device, std::function<void()> const& work)
+{
+    RunOn(device, work);
+    WaitForKernelBuilds();
 }
 
 } // namespace Testing

@@ -2,7 +2,9 @@
 
 #include "platform/raster/Hardware.h"
 
+#include <atomic>
 #include <functional>
+#include <future>
 #include <ostream>
 
 /// Running pixel work on the real OpenCL device.
@@ -26,7 +28,9 @@ public:
     bool hasRoom = true;
     bool launches = true;
     int brokenReports = 0; ///< How often it is still to say that it is broken.
-    int builds = 0;
+    std::atomic<int> builds = 0;
+    /// When set, builds wait for it, so that a test can see what happens while a kernel is being built.
+    std::shared_future<void> buildsMayEnd;
 
 private:
     std::shared_ptr<Raster::HardwareDevice> m_device;
@@ -49,5 +53,9 @@ inline constexpr KernelCounts OneKernel{.run = 1};
 inline constexpr KernelCounts OneDecline{.declined = 1};
 
 KernelCounts RunOn(std::shared_ptr<Raster::HardwareDevice> const& device, std::function<void()> const& work);
+
+/// Runs the work on the device and waits for the builds that it started, so that the kernels are there for the
+/// next run. The first run of a kernel declines, and the CPU does it.
+void BuildKernels(std::shared_ptr<Raster::HardwareDevice> const& device, std::function<void()> const& work);
 
 } // namespace Testing

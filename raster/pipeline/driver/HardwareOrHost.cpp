@@ -61,7 +61,7 @@ void ProcessHardwareOrHost(ProcessRun run, ProcessRequest& request)
     if (run.IsAborted())
         return;
     if (triesHardware)
-        Hardware::IncrementFailedKernels();
+        Hardware::IncrementFailedKernels(run.destination.GetHardwareDevice().get());
     request.processed = true;
     if (SyncHostCaches(run))
         ProcessOnHost(run);

@@ -157,7 +157,9 @@ std::optional<HardwareKernelDescriptor> DescribeKernel(ProcessRun const& run, Op
 {
     FormatInfo const& destination = run.destination.GetFormatInfo();
     Format const source = run.source ? run.source->GetFormat() : destination.format;
-    auto const use = run.mask || !run.WritesAllChannels() ? DestinationUse::Read : DestinationUse::Overwritten;
+    auto const use = run.mask                  ? DestinationUse::Masked
+                     : run.WritesAllChannels() ? DestinationUse::Overwritten
+                                               : DestinationUse::Read;
     Sampling const sampling = GetSampling(run, kernel);
 
     bool complete = true;

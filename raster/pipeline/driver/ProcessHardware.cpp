@@ -14,45 +14,57 @@ bool SyncHardwareCaches(ProcessRun const& run, Device const& device)
     auto const sync = [&](DynamicBase const* image, PixelRect const* rect) {
         return !run.IsAborted() && (!image || image->SyncHardwareCache(device, rect, run.abort));
     };
-    return sync(&run.destination, &run.rect) && sync(run.source, nullptr) && sync(run.GetMaskBitmap(), nullptr);
+    return sync(&run.destination, &run.rect) && sync(run.source, nullptr) && sync(run.GetMaskBitmap(), nullptr) &&
+           !run.IsAborted();
 }
 
-/// Nothing when a buffer cannot be had.
+/// Nothing when a buffer cannot be had, or the run is aborted on the way.
 std::optional<KernelArguments> RetainBuffers(ProcessRun const& run, OperationKernel const& kernel,
                                              HardwareDevice& device)
 {
-    BoundBuffer const unused{device.GetIdentityBuffer()};
-    KernelArguments arguments{.destination = run.destination.RetainHardwareBuffer(device),
-                              .mask = run.mask ? run.GetMaskBitmap()->RetainHardwareBuffer(device) : unused,
-                              .secondaryMask = unused,
-                              .sampler = unused,
-                              .processPixels = unused.buffer,
-                              .rect = run.rect,
-                              .fillByte = kernel.fillByte};
+    auto const retained = [&](BoundBuffer const& bound) { return !run.IsAborted() && bound.buffer; };
+    KernelArguments arguments{.rect = run.rect, .fillByte = kernel.fillByte};
+    arguments.destination = run.destination.RetainHardwareBuffer(device);
+    if (!retained(arguments.destination))
+        return std::nullopt;
     if (run.source) {
         arguments.source = run.source->RetainHardwareBuffer(device);
     } else {
         arguments.source = {SmallHardwareBuffer(device, run.destination.GetFormatInfo(), kernel.sourcePixel),
                             run.destination.GetWidth(), run.destination.GetHeight()};
     }
-    bool const complete =
-        arguments.source.buffer && arguments.destination.buffer && arguments.mask.buffer && unused.buffer;
-    return complete ? std::optional(arguments) : std::nullopt;
+    if (!retained(arguments.source))
+        return std::nullopt;
+    // The inputs that the kernel doesn't read are bound to the device's own stand-in, with no bounds.
+    BoundBuffer* const inputs[]{&arguments.mask, &arguments.secondaryMask, &arguments.sampler};
+    for (BoundBuffer* const input : inputs) {
+        *input = input == &arguments.mask && run.mask ? run.GetMaskBitmap()->RetainHardwareBuffer(device)
+                                                      : BoundBuffer{device.GetIdentityBuffer()};
+        if (!retained(*input))
+            return std::nullopt;
+    }
+    arguments.processPixels = device.GetIdentityBuffer();
+    if (!retained({arguments.processPixels}))
+        return std::nullopt;
+    return arguments;
 }
 
 bool RunKernel(ProcessRun const& run, OperationKernel const& kernel, Device const& device)
 {
-    // Whatever can be refused without a transfer comes first.
+    // Whatever can be refused without a transfer comes first; a kernel that is still being built is one.
     auto const descriptor = DescribeKernel(run, kernel, device->GetKernelLanguage());
-    auto const parameters = PackKernelParameters(run, kernel);
-    if (!descriptor || parameters.size() > MaxKernelParameters || IsKernelBroken(*descriptor, *device))
+    if (!descriptor || IsKernelBroken(*descriptor, *device) ||
+        IsKernelPendingCompilation(*descriptor, *device, run.abort))
         return false;
 
     auto const guard = device->GetRetainHardwareBufferSemaphoreGuard();
     if (!SyncHardwareCaches(run, device))
         return false;
     auto arguments = RetainBuffers(run, kernel, *device);
-    if (!arguments || run.IsAborted())
+    if (!arguments)
+        return false;
+    auto const parameters = PackKernelParameters(run, kernel);
+    if (parameters.size() > MaxKernelParameters)
         return false;
     arguments->parameters = parameters;
     if (!ExecuteKernel(*device, *descriptor, *arguments))

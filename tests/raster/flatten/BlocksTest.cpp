@@ -85,6 +85,8 @@ TEST(FillBuffer, GivesTheSamePixelsOnTheHostAndTheDevice)
     auto const check = [&](Format format, std::uint8_t green, std::shared_ptr<HardwareDevice> const& where) {
         DynamicPixel const value(Format::RGBA8, std::array<std::uint8_t, 4>{255, green, 255, 255});
         DynamicBuffer buffer(300, 3, format);
+        if (where)
+            BuildKernels(where, [&] { FillBufferFormatDispatch(buffer, value); });
         EXPECT_EQ(RunOn(where, [&] { FillBufferFormatDispatch(buffer, value); }), where ? OneKernel : OneDecline);
         buffer.SyncHostCache();
         auto const expected = value.ConvertTo(format);

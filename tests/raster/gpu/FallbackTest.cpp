@@ -16,6 +16,12 @@ namespace {
 class Fallback : public RasterTest
 {
 protected:
+    void SetUp() override
+    {
+        RasterTest::SetUp();
+        BuildKernels(device, [] { Process(Copy(), Grey({0, 0}), Grey({1, 2})); });
+    }
+
     static Bitmap Grey(Pixel const& pixel) { return MakeBitmap(Format::IA8, 300, 260, pixel); }
 
     KernelCounts CopyOnDevice(Bitmap const& to, Bitmap const& from, Route const& route = {})
@@ -60,6 +66,7 @@ TEST_F(Fallback, TheCpuFetchesASourceAndAMaskThatKernelsWrote)
 {
     auto const source = Grey({0, 0});
     auto const mask = MakeBitmap(Format::A8, 1, 1, Pixel{0});
+    BuildKernels(device, [&] { Process(Copy(), mask->Clone(), MakeBitmap(Format::A8, 1, 1, Pixel{9})); });
     ASSERT_EQ(CopyOnDevice(source, Grey({10, 20})), OneKernel);
     ASSERT_EQ(CopyOnDevice(mask, MakeBitmap(Format::A8, 1, 1, Pixel{255})), OneKernel);
     EXPECT_EQ(source->GetConstTile(0, 0, 0).GetConstBuffer()[0], std::byte{0}) << "the host has not been asked yet";
@@ -79,6 +86,7 @@ TEST_F(Fallback, ABufferIsEditedBetweenTwoKernels)
         ProcessRequest request;
         ProcessEntry(Copy(), *bitmap, buffer, request, {});
     };
+    BuildKernels(device, edit);
     EXPECT_EQ(RunOn(device, edit), KernelCounts{.run = 2});
     EXPECT_EQ(PixelAt(*bitmap, 0, 0), (Pixel{10, 99}));
 }
@@ -113,7 +121,9 @@ TEST_F(Fallback, AFailingDeviceLosesNoPixel)
 TEST_F(Fallback, AResultFollowsItsBitmapToAnotherDevice)
 {
     auto const bitmap = Grey({0, 0});
-    ASSERT_EQ(RunOn(std::make_shared<TestDevice>(), [&] { Process(Copy(), bitmap, Grey({10, 20})); }), OneKernel);
+    auto const other = std::make_shared<TestDevice>();
+    BuildKernels(other, [&] { Process(Copy(), bitmap->Clone(), Grey({10, 20})); });
+    ASSERT_EQ(RunOn(other, [&] { Process(Copy(), bitmap, Grey({10, 20})); }), OneKernel);
     EXPECT_TRUE(SamePixels(*ReadOnDevice(bitmap), *Grey({10, 20})));
 }
 
@@ -131,9 +141,10 @@ TEST_F(Fallback, WhatTheDeviceCannotTakeIsDoneOnTheCpu)
         return counts;
     };
 
+    int const builds = device->builds;
     device->language = HardwareKernelLanguage{2};
     EXPECT_EQ(copy(), OneDecline);
-    EXPECT_EQ(device->builds, 0);
+    EXPECT_EQ(device->builds, builds);
     device->language = HardwareKernelLanguage::Macros;
 
     constexpr int header = 7;
@@ -146,9 +157,48 @@ TEST_F(Fallback, WhatTheDeviceCannotTakeIsDoneOnTheCpu)
     Kernel::TraceSession const trace([&](std::string_view text) { log += text; });
     operation.kernel = {.process = "no_such_type broken;"};
     EXPECT_EQ(copy(), OneDecline);
+    WaitForKernelBuilds();
     EXPECT_THAT(log, testing::HasSubstr("no_such_type"));
     EXPECT_EQ(copy(), OneDecline);
-    EXPECT_EQ(device->builds, 2) << "a failure is remembered";
+    WaitForKernelBuilds();
+    EXPECT_EQ(device->builds, builds + 1) << "a failure is remembered";
+    constexpr std::string_view failure = "A kernel does not compile";
+    EXPECT_EQ(log.find(failure), log.rfind(failure)) << "and traced once";
+}
+
+TEST_F(Fallback, DeclinesAreCountedOnTheDeviceOfTheirDestination)
+{
+    auto const other = std::make_shared<TestDevice>();
+    auto const bitmap = Grey({0, 0});
+    auto const copyOneChannel = [&] { Process(Copy(), bitmap, Grey({1, 2}), {.channels = 1}); };
+    auto const before = device->GetFailedKernels();
+    EXPECT_EQ(RunOn(device, copyOneChannel), OneDecline);
+    EXPECT_EQ(device->GetFailedKernels(), before + 1);
+
+    // Once the bitmap lives on a device, that device is asked, whichever the session's.
+    ASSERT_EQ(CopyOnDevice(bitmap, Grey({1, 2})), OneKernel);
+    EXPECT_EQ(RunOn(other, copyOneChannel), OneDecline);
+    EXPECT_EQ(device->GetFailedKernels(), before + 2);
+    EXPECT_EQ(other->GetFailedKernels(), 0u);
+}
+
+TEST_F(Fallback, ThreeEffectsInARowGiveTheCpusPixels)
+{
+    auto const executeThree = [&] {
+        controller->GetQueue().Execute(MakeCounted<Commands::RasterSolariseCommand>());
+        controller->GetQueue().Execute(MakeCounted<Commands::RasterWebSafeDitherCommand>());
+        controller->GetQueue().Execute(MakeCounted<Commands::RasterSolariseCommand>());
+    };
+    SelectPixels({20, 3, 270, 9}, 200);
+    auto const expected = MakePattern(Format::RGBA8, 300, 20);
+    auto const actual = expected->Clone();
+    AddLayer(expected->Clone());
+    BuildKernels(device, executeThree);
+    AddLayer(expected);
+    executeThree();
+    AddLayer(actual);
+    EXPECT_EQ(RunOn(device, executeThree), (KernelCounts{4, 1}));
+    EXPECT_TRUE(SamePixels(*actual, *expected));
 }
 
 TEST_F(Fallback, CommandsLiveTheirWholeLifeOnTheDevice)
@@ -156,6 +206,8 @@ TEST_F(Fallback, CommandsLiveTheirWholeLifeOnTheDevice)
     auto const expectAsOnCpu = [&](Counted<DocumentCommand> const& command, KernelCounts const& counts) {
         auto const expected = MakePattern(Format::RGBA8, 300, 20);
         auto const actual = expected->Clone();
+        AddLayer(expected->Clone());
+        BuildKernels(device, [&] { controller->GetQueue().Execute(command->Clone()); });
         AddLayer(expected);
         controller->GetQueue().Execute(command->Clone());
         AddLayer(actual);

@@ -3,6 +3,7 @@
 #include "raster/effects/solarise/SolariseOp.h"
 #include "raster/pipeline/ConvertingCopy.h"
 #include "raster/pipeline/driver/HardwareOrHost.h"
+#include "raster/pipeline/driver/ProcessHardware.h"
 #include "tests/raster/gpu/KernelFixture.h"
 
 #include <cmath>
@@ -62,11 +63,12 @@ class KernelPixels : public testing::Test
 {
 protected:
     void ExpectAsOnCpu(Operation const& operation, Format format, Bitmap const& source, Route const& route = {},
-                       float tolerance = 0)
+                       float tolerance = 0, Bitmap const& background = {})
     {
         SCOPED_TRACE(std::string(source->GetFormatInfo().name) + " to " + std::string(GetFormatInfo(format).name));
-        auto const expected = MakeBackground(format);
+        auto const expected = background ? background->Clone() : MakeBackground(format);
         auto const actual = expected->Clone();
+        BuildKernels(device, [&] { Process(operation, expected->Clone(), source, route); });
         Process(operation, expected, source, route);
         EXPECT_EQ(RunOn(device, [&] { Process(operation, actual, source, route); }), OneKernel);
         if (tolerance == 0)
@@ -94,6 +96,108 @@ TEST_P(KernelFormats, GiveTheCpusPixelsBitForBit)
 }
 
 INSTANTIATE_TEST_SUITE_P(, KernelFormats, testing::ValuesIn(Formats),
+                         [](auto const& test) { return std::string(test.param.name); });
+
+Bitmap MakeRamp(Format format, int width, int height, float slope = 2);
+
+/// Every third pixel is transparent but keeps a colour, which a blend would drop.
+Bitmap MakeSeeThrough(Format format, int width, int height, int phase)
+{
+    auto const pattern = MakePattern(format, width, height);
+    return MakeBitmap(format, width, height, [&](int x, int y) {
+        Pixel pixel = PixelAt(*pattern, x, y);
+        if ((x + y + phase) % 3 == 0)
+            pixel.back() = 0;
+        return pixel;
+    });
+}
+
+/// Groups of 32 that mix nothing, partial and full values, groups wholly of each, and pixels outside any group.
+/// A float mask also has values that a single pixel takes as nothing or as full, and a group does not.
+Route ThroughMixedGroups(Format format)
+{
+    auto const maskFormat = GetFormatInfo(format).maskFormat;
+    float const full = FullValueOf(maskFormat);
+    bool const isFloat = maskFormat == Format::AF;
+    auto const mask = MakeBitmap(maskFormat, 140, Height, [&](int x, int y) {
+        int const column = x % 32;
+        switch ((x / 32 + y) % 5) {
+        case 0: // mostly nothing
+            return Pixel{column == 7 ? full / 3 : column == 20 ? full : 0};
+        case 1: // mostly full
+            return Pixel{column == 9 ? 0 : full};
+        case 2:
+            return Pixel{0};
+        case 3:
+            return Pixel{full};
+        default: // nearly nothing and nearly full
+            return Pixel{isFloat ? (column % 2 ? 1e-25f : 0.9999995f) : column % 2 ? 0 : full};
+        }
+    });
+    return {.mask = mask, .rect = PixelRect{3, 1, 137, Height - 1}};
+}
+
+class KernelMasks : public KernelPixels, public testing::WithParamInterface<FormatInfo>
+{};
+
+TEST_P(KernelMasks, BlendMixedGroupsAsTheCpuDoes)
+{
+    Format const format = GetParam().format;
+    bool const isFloat = GetParam().maskFormat == Format::AF;
+    // The device computes positions in single precision, and so may sample a neighbour; ramps make that small.
+    float const polarTolerance = isFloat ? 0.1f : 1;
+    Route const route = ThroughMixedGroups(format);
+    auto const background = MakeSeeThrough(format, 140, Height, 1);
+    ExpectAsOnCpu(SolariseOp(), format, MakeSeeThrough(format, 140, Height, 0), route, 0, background);
+    ExpectAsOnCpu(Copy(), format, MakeSeeThrough(format, 140, Height, 2), route, 0, background);
+    ExpectAsOnCpu(ConvertingCopy(), format, MakeSeeThrough(Format::RGBA16, 140, Height, 0), route, isFloat ? 1e-5f : 1,
+                  background);
+    ExpectAsOnCpu(PolarOp<PolarToRectangularTransform>(SkewedPolarParams), format, MakeRamp(format, 140, Height, 1.8f),
+                  route, polarTolerance, background);
+    ExpectAsOnCpu(PolarOp<RectangularToPolarTransform>(SkewedPolarParams), format, MakeRamp(format, 140, Height, 1.8f),
+                  route, polarTolerance, background);
+}
+
+INSTANTIATE_TEST_SUITE_P(, KernelMasks, testing::ValuesIn(Formats),
+                         [](auto const& test) { return std::string(test.param.name); });
+
+class KernelBuilds : public KernelPixels, public testing::WithParamInterface<FormatInfo>
+{};
+
+TEST_P(KernelBuilds, DeclineWhileTheyRunAndAreUsedOnceBuilt)
+{
+    Format const format = GetParam().format;
+    SolariseOp const solarise;
+    PolarOp<PolarToRectangularTransform> const polar(SkewedPolarParams);
+    Copy const copy;
+    struct Effect
+    {
+        Operation const& operation;
+        Bitmap source;
+        float tolerance;
+    } const effects[]{
+        {solarise, MakePattern(format, Width, Height), 0},
+        {polar, MakeRamp(format, Width, Height), GetParam().maskFormat == Format::AF ? 0.1f : 1},
+        {copy, FromLevel(MakePattern(format, Width / 2, Height / 2)), 0},
+    };
+    std::vector<Bitmap> expected;
+    for (Effect const& effect : effects) {
+        expected.push_back(MakeBackground(format));
+        Process(effect.operation, expected.back(), effect.source);
+        auto const actual = MakeBackground(format);
+        EXPECT_EQ(RunOn(device, [&] { Process(effect.operation, actual, effect.source); }), OneDecline);
+        EXPECT_TRUE(SamePixels(*actual, *expected.back())) << "the CPU's own";
+    }
+    WaitForKernelBuilds();
+    EXPECT_EQ(device->builds, 3);
+    for (std::size_t i = 0; i < std::size(effects); ++i) {
+        auto const actual = MakeBackground(format);
+        EXPECT_EQ(RunOn(device, [&] { Process(effects[i].operation, actual, effects[i].source); }), OneKernel);
+        EXPECT_LE(LargestDifference(*actual, *expected[i]), effects[i].tolerance);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, KernelBuilds, testing::ValuesIn(Formats),
                          [](auto const& test) { return std::string(test.param.name); });
 
 TEST_F(KernelPixels, SolariseLeavesTheMiddleAlone)
@@ -133,6 +237,7 @@ TEST_F(KernelPixels, BuffersAreWindowsThatReadZeroOutside)
     for (Bitmap const& pixels : {source, FromLevel(source)}) {
         auto const expected = thereAndBack(pixels);
         std::pair<Bitmap, Bitmap> actual;
+        BuildKernels(device, [&] { thereAndBack(pixels); });
         EXPECT_EQ(RunOn(device, [&] { actual = thereAndBack(pixels); }), KernelCounts{.run = 2});
         EXPECT_TRUE(SamePixels(*actual.first, *expected.first));
         EXPECT_TRUE(SamePixels(*actual.second, *expected.second));
@@ -151,15 +256,19 @@ TEST_F(KernelPixels, OnePixelFillsABuffer)
     } const fill;
     DynamicBuffer buffer(Width, Height, Format::CMYKA8);
     ProcessRequest request;
+    // The CPU cannot make this pixel: only the device is asked.
+    BuildKernels(device, [&] {
+        ProcessHardware({fill, buffer, nullptr, {}, nullptr, AllChannels, buffer.GetBounds()});
+    });
     ASSERT_EQ(RunOn(device, [&] { ProcessHardwareOrHost({fill, buffer}, request); }), OneKernel);
     EXPECT_TRUE(SamePixels(*ToBitmap(buffer), *MakeBitmap(Format::CMYKA8, Width, Height, {1, 2, 3, 4, 5})));
 }
 
 /// Slopes so gentle that a sub-sample which lands on a neighbour changes little. Alpha slopes too.
-Bitmap MakeRamp(Format format, int width, int height)
+Bitmap MakeRamp(Format format, int width, int height, float slope)
 {
     return MakeBitmap(format, width, height, [&](int x, int y) {
-        Pixel pixel{2.0f * x, 3.0f * y, 200.0f - x - y, 100, 255.0f - x};
+        Pixel pixel{slope * x, 3.0f * y, 200.0f - x - y, 100, 255.0f - x};
         pixel.erase(pixel.begin() + GetFormatInfo(format).AlphaChannel(), pixel.end() - 1);
         return pixel;
     });

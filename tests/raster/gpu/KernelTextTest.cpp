@@ -90,7 +90,7 @@ TEST(KernelTexts, TheLanguageOfStructuresCompiles)
     ConvertingCopy const convert;
     DescribeKernel({convert, grey, pixels(Format::LAB16).Get()}, {}, Macros);
 
-    RunOn(checker, [&] {
+    BuildKernels(checker, [&] {
         Process(SolariseOp(), pixels(Format::CMYKA8), FromLevel(pixels(Format::CMYKA8)), {1, pixels(Format::A8)});
         Process(SolariseOp(), pixels(Format::AF), pixels(Format::AF), {0, pixels(Format::AF)});
         Process(PolarOp<RectangularToPolarTransform>(SkewedPolarParams), pixels(Format::RGBA16),

@@ -7,6 +7,8 @@
 #include "platform/raster/Transfer.h"
 #include "platform/stock/RasterCommand.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -80,9 +82,19 @@ Kernel::Counted<DocumentController> OpenInput(ApplyOptions const& options)
     return controller;
 }
 
+/// The user's cache, where compiled kernels stay for the next run; none when the environment names no such folder.
+std::filesystem::path GetKernelStore()
+{
+    if (char const* const cache = std::getenv("XDG_CACHE_HOME"); cache && *cache)
+        return std::filesystem::path(cache) / "corvane" / "kernels";
+    if (char const* const home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".cache" / "corvane" / "kernels";
+    return {};
+}
+
 std::shared_ptr<Raster::HardwareDevice> OpenDevice()
 {
-    auto device = Raster::OpenOpenCLDevice();
+    auto device = Raster::OpenOpenCLDevice(GetKernelStore());
     if (!device)
         throw Kernel::Exception("--device: no OpenCL device can be opened");
     return device;
@@ -107,7 +119,7 @@ void Apply(ApplyOptions const& options)
     std::cout << command->GetDescription().ToString() << ": " << std::fixed << std::setprecision(3) << milliseconds
               << " ms\n";
     if (options.useOpenCL) {
-        // So that the next run finds the kernels in the driver's cache.
+        // So that the next run finds the kernels built, in the store and in the driver's cache.
         Raster::WaitForKernelBuilds();
         std::cout << "kernels: " << Raster::Hardware::GetExecutedKernels() << " run, "
                   << Raster::Hardware::GetFailedKernels() << " declined\n";

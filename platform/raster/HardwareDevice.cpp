@@ -60,6 +60,18 @@ bool HardwareDevice::IsBuildPending(std::string const& text)
         if (!added)
             return !found->second.built;
     }
+    // Callers that come meanwhile see a text that is not yet built, and decline.
+    std::unique_ptr<HardwareProgram> stored;
+    try {
+        stored = LoadBuilt(text);
+    } catch (std::exception const& failure) {
+        Kernel::Trace(std::string("A stored kernel cannot be loaded: ") + failure.what() + "\n");
+    }
+    if (stored) {
+        std::lock_guard const lock(m_lock);
+        m_programs[text] = {true, std::move(stored)};
+        return false;
+    }
     StartBuild(text);
     return true;
 }

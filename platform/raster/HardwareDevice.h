@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -68,11 +69,15 @@ public:
     virtual std::shared_ptr<HardwareBuffer> CreateBuffer(int width, int height, int pixelSize) = 0;
     /// Null when the text doesn't compile; the compiler's log is traced. Called on a thread of the dispatcher.
     virtual std::unique_ptr<HardwareProgram> Build(std::string const& text) = 0;
+    /// What an earlier build left in the device's store of programs, or null. It takes no compiler, so the first
+    /// caller of a text asks for it on its own thread.
+    virtual std::unique_ptr<HardwareProgram> LoadBuilt(std::string const& /*text*/) { return nullptr; }
     /// Whether the device cannot finish its work at present, so that results may be missing.
     virtual bool IsBroken() = 0;
 
-    /// True while the text is being built. The first call for a text starts its build in the background, and any
-    /// number of callers make one build. Every text is built once, also one that fails.
+    /// True while the text is being built. The first call for a text takes it from the device's store or else starts
+    /// its build in the background, and any number of callers make one build. Every text is built once, also one that
+    /// fails.
     bool IsBuildPending(std::string const& text);
     /// Null while the text is not built, and for one that failed.
     HardwareProgram* GetProgram(std::string const& text);
@@ -112,6 +117,8 @@ private:
 CORVANE_API void WaitForKernelBuilds();
 
 /// The first OpenCL GPU, or else any OpenCL device, or null. Nothing of a driver is loaded before this is called.
-CORVANE_API std::shared_ptr<HardwareDevice> OpenOpenCLDevice();
+/// Programs that the device builds are kept in the store folder, when one is named, and a later device that is given
+/// the same folder takes them from there rather than build them again. The folder is created when it is missing.
+CORVANE_API std::shared_ptr<HardwareDevice> OpenOpenCLDevice(std::filesystem::path const& programStore = {});
 
 } // namespace Raster

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <fstream>
+#include <random>
 #include <vector>
 
 namespace Raster {
@@ -251,7 +254,9 @@ private:
 class OpenCLDevice final : public HardwareDevice
 {
 public:
-    OpenCLDevice(cl_device_id device, Connection connection) : m_device(device), m_connection(std::move(connection)) {}
+    OpenCLDevice(cl_device_id device, Connection connection, std::filesystem::path store)
+        : m_device(device), m_connection(std::move(connection)), m_store(std::move(store))
+    {}
 
     HardwareKernelLanguage GetKernelLanguage() const override { return HardwareKernelLanguage::Macros; }
     bool IsBroken() override { return clFinish(m_connection.queue.get()) != CL_SUCCESS; }
@@ -273,11 +278,92 @@ public:
             Kernel::Trace("A kernel does not compile:\n" + GetBuildLog(program.get()) + "\n");
             return nullptr;
         }
-        auto kernel = Own(clCreateKernel(program.get(), KernelEntryPoint, nullptr), clReleaseKernel);
-        return kernel ? std::make_unique<OpenCLProgram>(m_connection, std::move(kernel)) : nullptr;
+        auto result = MakeProgram(program.get());
+        if (result)
+            Store(text, program.get());
+        return result;
+    }
+
+    std::unique_ptr<HardwareProgram> LoadBuilt(std::string const& text) override
+    {
+        if (m_store.empty())
+            return nullptr;
+        std::ifstream file(GetStoredPath(text), std::ios::binary);
+        std::vector<unsigned char> const binary{std::istreambuf_iterator<char>(file), {}};
+        if (binary.empty())
+            return nullptr;
+        std::size_t const size = binary.size();
+        unsigned char const* data = binary.data();
+        auto const program =
+            Own(clCreateProgramWithBinary(m_connection.context.get(), 1, &m_device, &size, &data, nullptr, nullptr),
+                clReleaseProgram);
+        // A file that the driver doesn't take, say from another version of it, is built again and replaced.
+        if (!program ||
+            clBuildProgram(program.get(), 1, &m_device, GetBuildOptions().c_str(), nullptr, nullptr) != CL_SUCCESS)
+            return nullptr;
+        return MakeProgram(program.get());
     }
 
 private:
+    std::unique_ptr<HardwareProgram> MakeProgram(cl_program program) const
+    {
+        auto kernel = Own(clCreateKernel(program, KernelEntryPoint, nullptr), clReleaseKernel);
+        return kernel ? std::make_unique<OpenCLProgram>(m_connection, std::move(kernel)) : nullptr;
+    }
+
+    /// The file is named after all that the binary depends on: the device, its driver, the options and the text.
+    std::filesystem::path GetStoredPath(std::string const& text) const
+    {
+        std::uint64_t hash = 14695981039346656037ull;
+        for (std::string const& part :
+             {GetDeviceInfo(CL_DEVICE_NAME), GetDeviceInfo(CL_DRIVER_VERSION), GetBuildOptions(), text}) {
+            for (char const byte : part + '\0')
+                hash = (hash ^ static_cast<unsigned char>(byte)) * 1099511628211ull;
+        }
+        char name[32];
+        std::snprintf(name, sizeof name, "%016llx.bin", static_cast<unsigned long long>(hash));
+        return m_store / name;
+    }
+
+    /// Written beside, then renamed, so that another process never reads half a file. A failure only costs a build.
+    void Store(std::string const& text, cl_program program) const
+    {
+        std::size_t size = 0;
+        if (m_store.empty() ||
+            clGetProgramInfo(program, CL_PROGRAM_BINARY_SIZES, sizeof size, &size, nullptr) != CL_SUCCESS || size == 0)
+            return;
+        std::vector<unsigned char> binary(size);
+        unsigned char* data = binary.data();
+        if (clGetProgramInfo(program, CL_PROGRAM_BINARIES, sizeof data, &data, nullptr) != CL_SUCCESS)
+            return;
+        auto const path = GetStoredPath(text);
+        auto partial = path;
+        partial += "." + std::to_string(std::random_device()()) + ".part";
+        std::error_code error;
+        std::filesystem::create_directories(m_store, error);
+        {
+            std::ofstream file(partial, std::ios::binary);
+            file.write(reinterpret_cast<char const*>(binary.data()), static_cast<std::streamsize>(size));
+            if (!file.flush())
+                error = std::make_error_code(std::errc::io_error);
+        }
+        if (!error)
+            std::filesystem::rename(partial, path, error);
+        if (error) {
+            Kernel::Trace("A built kernel cannot be stored in " + m_store.string() + ": " + error.message() + "\n");
+            std::filesystem::remove(partial, error);
+        }
+    }
+
+    std::string GetDeviceInfo(cl_device_info what) const
+    {
+        std::size_t size = 0;
+        clGetDeviceInfo(m_device, what, 0, nullptr, &size);
+        std::string info(size, '\0');
+        clGetDeviceInfo(m_device, what, size, info.data(), nullptr);
+        return info;
+    }
+
     /// Where the device can, it divides as exactly as the CPU does.
     std::string GetBuildOptions() const
     {
@@ -300,6 +386,7 @@ private:
 
     cl_device_id m_device;
     Connection m_connection;
+    std::filesystem::path m_store; ///< Empty when programs are not kept.
 };
 
 std::vector<cl_platform_id> GetPlatforms()
@@ -320,7 +407,8 @@ cl_command_queue_properties GetQueueProperties(cl_device_id device)
     return abilities & CL_QUEUE_OUT_OF_ORDER_EXEC_MODE_ENABLE;
 }
 
-std::shared_ptr<HardwareDevice> OpenFirstDevice(cl_platform_id platform, cl_device_type type)
+std::shared_ptr<HardwareDevice> OpenFirstDevice(cl_platform_id platform, cl_device_type type,
+                                                std::filesystem::path const& store)
 {
     cl_device_id device = nullptr;
     if (clGetDeviceIDs(platform, type, 1, &device, nullptr) != CL_SUCCESS)
@@ -330,18 +418,18 @@ std::shared_ptr<HardwareDevice> OpenFirstDevice(cl_platform_id platform, cl_devi
                                      clReleaseCommandQueue)
                                : nullptr;
     return queue ? std::make_shared<OpenCLDevice>(
-                       device, Connection{context, queue, std::make_shared<Kernel::CriticalSection>()})
+                       device, Connection{context, queue, std::make_shared<Kernel::CriticalSection>()}, store)
                  : nullptr;
 }
 
 } // namespace
 
-std::shared_ptr<HardwareDevice> OpenOpenCLDevice()
+std::shared_ptr<HardwareDevice> OpenOpenCLDevice(std::filesystem::path const& programStore)
 {
     auto const platforms = GetPlatforms();
     for (cl_device_type const type : std::array<cl_device_type, 2>{CL_DEVICE_TYPE_GPU, CL_DEVICE_TYPE_ALL}) {
         for (cl_platform_id const platform : platforms) {
-            if (auto device = OpenFirstDevice(platform, type))
+            if (auto device = OpenFirstDevice(platform, type, programStore))
                 return device;
         }
     }

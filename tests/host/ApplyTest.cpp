@@ -87,10 +87,14 @@ TEST_F(HostApply, UsesTheDeviceOnRequestAndSaysWhenThereIsNone)
 {
     PrepareDeviceEnvironment();
     WritePng("in.png", MakeBitmap(Format::RGBA8, 3, 2, {128, 129, 200, 177}));
-    // A kernel is built while the CPU does the first run.
-    ASSERT_TRUE(Apply("Slze in.png out.png --device opencl")) << printed;
+    // A kernel is built while the CPU does the first run, and the next run takes it from the user's cache.
+    auto const cache = "XDG_CACHE_HOME=" + (folder / "cache").string();
+    ASSERT_TRUE(Apply("Slze in.png out.png --device opencl", cache)) << printed;
     EXPECT_THAT(printed, testing::EndsWith(" ms\nkernels: 0 run, 1 declined\n"));
     EXPECT_EQ(PixelAt(ImageFile::ReadPng(folder / "out.png"), 2, 1), (Pixel{128, 126, 55, 177}));
+    ASSERT_TRUE(Apply("Slze in.png again.png --device opencl", cache)) << printed;
+    EXPECT_THAT(printed, testing::EndsWith(" ms\nkernels: 1 run, 0 declined\n"));
+    EXPECT_EQ(PixelAt(ImageFile::ReadPng(folder / "again.png"), 2, 1), (Pixel{128, 126, 55, 177}));
 
     EXPECT_FALSE(Apply("Slze in.png none.png --device opencl", "OCL_ICD_VENDORS=."));
     EXPECT_THAT(printed, testing::HasSubstr("no OpenCL device"));

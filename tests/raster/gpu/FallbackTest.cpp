@@ -7,6 +7,10 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <fstream>
+#include <random>
+
 using namespace Raster;
 using namespace Testing;
 
@@ -221,6 +225,48 @@ TEST_F(Fallback, CommandsLiveTheirWholeLifeOnTheDevice)
     expectAsOnCpu(MakeCounted<Commands::RasterSolariseCommand>(), OneKernel);
     // Its two copies are kernels, and the second writes the layer itself. The dither between them has none.
     expectAsOnCpu(MakeCounted<Commands::RasterWebSafeDitherCommand>(), {2, 1});
+}
+
+TEST(KernelStore, ALaterDeviceTakesABuiltKernelFromItsStore)
+{
+    PrepareDeviceEnvironment();
+    auto const store =
+        std::filesystem::path(testing::TempDir()) / ("corvane-kernel-store-" + std::to_string(std::random_device()()));
+    std::filesystem::remove_all(store);
+    auto const source = MakeNoise(Format::RGBA8, 70, 41);
+    auto const copyOn = [&](std::shared_ptr<HardwareDevice> const& device) {
+        auto const destination = MakeBitmap(Format::RGBA8, 70, 41, Pixel{0, 0, 0, 0});
+        auto const counts = RunOn(device, [&] { Process(Copy(), destination, source); });
+        EXPECT_TRUE(SamePixels(*destination->Clone(), *source));
+        return counts;
+    };
+    auto const storedFiles = [&] {
+        std::vector<std::filesystem::path> files;
+        for (auto const& entry : std::filesystem::directory_iterator(store))
+            files.push_back(entry.path());
+        return files;
+    };
+
+    // A device that is closed before its build starts drops the build, so each builder is kept until the builds end.
+    auto builder = OpenOpenCLDevice(store);
+    EXPECT_EQ(copyOn(builder), OneDecline);
+    WaitForKernelBuilds();
+    ASSERT_EQ(storedFiles().size(), 1u) << "one file for the one kernel, and nothing left half written";
+    EXPECT_EQ(copyOn(OpenOpenCLDevice(store)), OneKernel) << "no build, so no decline";
+
+    // A file that the driver cannot take is built again, and replaced.
+    std::ofstream(storedFiles().front(), std::ios::binary | std::ios::trunc) << "not a program";
+    builder = OpenOpenCLDevice(store);
+    EXPECT_EQ(copyOn(builder), OneDecline);
+    WaitForKernelBuilds();
+    ASSERT_EQ(storedFiles().size(), 1u);
+    EXPECT_GT(std::filesystem::file_size(storedFiles().front()), 13u);
+    EXPECT_EQ(copyOn(OpenOpenCLDevice(store)), OneKernel);
+
+    builder = OpenOpenCLDevice();
+    EXPECT_EQ(copyOn(builder), OneDecline) << "a device without a store builds every kernel itself";
+    WaitForKernelBuilds();
+    std::filesystem::remove_all(store);
 }
 
 } // namespace

@@ -89,27 +89,48 @@ private:
         ReadPixels(std::span(changed, changes));
     }
 
+    void ReadPixels(std::span<int const> indices)
+    {
+        switch (m_alphaChannel + 1) {
+        case 1:
+            return ReadPixels<1>(indices);
+        case 2:
+            return ReadPixels<2>(indices);
+        case 4:
+            return ReadPixels<4>(indices);
+        default:
+            return ReadPixels<MaxChannels>(indices);
+        }
+    }
+
     /// Neighbours in the list nearly always share a tile, so the tile is looked up only when it changes.
+    template <int channels>
     void ReadPixels(std::span<int const> indices)
     {
         constexpr int tileWidth = TileRowBytes / sizeof(Sample);
-        PixelSpan const values = m_values.Get();
-        int const channels = m_alphaChannel + 1;
+        std::array<Sample*, channels> values;
+        for (int channel = 0; channel < channels; ++channel)
+            values[channel] = m_values.Get().Get<Sample>(channel);
+        std::array<Sample const*, channels> tile{};
         // No pixel lies in the tile to start with.
         int tileLeft = -tileWidth;
         int tileTop = -TileHeight;
-        ConstPixelSpan tile;
         for (int const i : indices) {
             int const x = m_read.x[i];
             int const y = m_read.y[i];
             if (x - tileLeft >= tileWidth || y - tileTop >= TileHeight || x < tileLeft || y < tileTop) {
                 tileLeft = x - x % tileWidth;
                 tileTop = y - y % TileHeight;
-                tile = m_reader.MoveTo(tileLeft, tileTop);
+                auto const origin = m_reader.MoveTo(tileLeft, tileTop);
+                for (int channel = 0; channel < channels; ++channel)
+                    tile[channel] = origin.Get<Sample>(channel);
             }
             int const index = (y - tileTop) * tileWidth + (x - tileLeft);
+            std::array<Sample, channels> pixel;
             for (int channel = 0; channel < channels; ++channel)
-                values.Get<Sample>(channel)[i] = tile.Get<Sample>(channel)[index];
+                pixel[channel] = tile[channel][index];
+            for (int channel = 0; channel < channels; ++channel)
+                values[channel][i] = pixel[channel];
         }
     }
 

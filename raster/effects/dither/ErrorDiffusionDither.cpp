@@ -253,7 +253,7 @@ private:
     }
 
     /// Small enough that many rows overlap, large enough that waiting costs little.
-    static constexpr int ChunkLength = 32;
+    static constexpr int ChunkLength = 128;
     static constexpr int SampleSize = sizeof(Sample);
     static constexpr int TileWidth = TileRowBytes / SampleSize;
 

@@ -55,8 +55,13 @@ public:
             if (done >= needed || done == Abandoned)
                 return done;
             // The row above is nearly always a chunk away, far less than the time it takes to wake a thread.
-            if (spins < SpinsBeforeSleeping)
+            if (spins < SpinsBeforeYielding)
                 continue;
+            // On a busy machine the row above may be waiting for a core, perhaps this one.
+            if (spins < SpinsBeforeSleeping) {
+                std::this_thread::yield();
+                continue;
+            }
             ++m_sleepers;
             if (m_done.load() == done)
                 m_done.wait(done);
@@ -65,8 +70,9 @@ public:
     }
 
 private:
-    /// A few microseconds: longer would take the core from a thread that the machine has put off.
-    static constexpr int SpinsBeforeSleeping = 1 << 11;
+    /// A few microseconds: longer would keep the core from a thread that the machine has put off.
+    static constexpr int SpinsBeforeYielding = 1 << 8;
+    static constexpr int SpinsBeforeSleeping = 1 << 9;
 
     mutable std::atomic<int> m_sleepers{0}; ///< The row below, and the row that needs the room for its errors.
     std::atomic<int> m_done{0};

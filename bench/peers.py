@@ -2,11 +2,13 @@
 """Times our raster effects beside OpenCV and Pillow on one picture, in one run, on all cores.
 
     bench/peers.py [--host build/release/bin/corvane-host] [--picture photo.png] [--rounds 5] [--formats]
+                   [--baseline other/bin/corvane-host]
 
 Our times are those that `corvane-host apply` prints for the whole command; the peers run in memory. Rounds
 alternate between the two sides, so that both meet the same load, and each time is the median of its rounds. The
 peers (Debian's python3-opencv and python3-pil) are needed here alone: when they are missing, this installs them and
-says so. With --formats, the polar effects are also timed in every pixel format, with no peer.
+says so. With --formats, the polar effects are also timed in every pixel format, with no peer; with --baseline, each
+format also on another build of ours, in the same rounds.
 """
 
 import argparse
@@ -112,9 +114,13 @@ FORMATS = {  # name: samples per pixel, sample type, full value
 }
 
 
-def time_formats(host, folder, picture, rounds, numpy):
+def time_formats(hosts, folder, picture, rounds, numpy):
     light = picture[:, :, :3].astype(numpy.float32) / 255
-    print(f"\n| Format | Polar to rectangular | Rectangular to polar |\n|---|---|---|")
+    if len(hosts) == 1:
+        print(f"\n| Format | Polar to rectangular | Rectangular to polar |\n|---|---|---|")
+    else:
+        print(f"\n| Format | Polar to rectangular, baseline | this build | Rectangular to polar, baseline | this build |"
+              f"\n|---|---|---|---|---|")
     for name, (channels, sample, full) in FORMATS.items():
         opaque = numpy.ones(light.shape[:2], numpy.float32)
         planes = [light[:, :, i % 3] for i in range(channels - 1)] + [opaque] if channels > 1 else [light.mean(axis=2)]
@@ -123,9 +129,14 @@ def time_formats(host, folder, picture, rounds, numpy):
         source = folder / f"{name}.raw"
         data.tofile(source)
         layout = f"{name}:{SIDE}x{SIDE}"
-        times = [[host.apply(identifier, source, folder / "out.raw", layout) for _ in range(rounds)]
-                 for identifier in ("PoRR", "RRPo")]
-        print(f"| {name} | {statistics.median(times[0]):.0f} ms | {statistics.median(times[1]):.0f} ms |")
+        cells = []
+        for identifier in ("PoRR", "RRPo"):
+            times = {host: [] for host in hosts}
+            for _ in range(rounds):
+                for host in hosts:
+                    times[host].append(host.apply(identifier, source, folder / "out.raw", layout))
+            cells += [f"{statistics.median(times[host]):.0f} ms" for host in reversed(hosts)]
+        print(f"| {name} | {' | '.join(cells)} |")
 
 
 def main():
@@ -135,6 +146,7 @@ def main():
     parser.add_argument("--picture", type=Path, help="an RGBA or RGB PNG of 4096 x 4096; by default one is made")
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--formats", action="store_true", help="also time the polar effects in every format")
+    parser.add_argument("--baseline", type=Path, help="another corvane-host to time beside this one in every format")
     options = parser.parse_args()
     if not options.host.exists():
         sys.exit(f"{options.host} is missing: build the release preset first (scripts/test)")
@@ -155,7 +167,8 @@ def main():
         host = Host(options.host)
         compare(host, folder, picture, options.rounds, cv2, numpy, Image)
         if options.formats:
-            time_formats(host, folder, picture, options.rounds, numpy)
+            hosts = [host] + ([Host(options.baseline)] if options.baseline else [])
+            time_formats(hosts, folder, picture, options.rounds, numpy)
     finally:
         shutil.rmtree(folder)
     print(f"\nload average {os.getloadavg()[0]:.1f} at the end")

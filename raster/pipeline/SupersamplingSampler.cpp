@@ -67,9 +67,12 @@ private:
     /// to the one of its last sub-sample keeps the values that were read for that one.
     void ReadSource(int count)
     {
-        if (m_right < 0 || m_bottom < 0) { // No edge to read.
-            for (int channel = 0; channel <= m_alphaChannel; ++channel)
-                std::fill_n(m_values.Get().Get<Sample>(channel), count, Sample{});
+        // With a single plane, or no edge to read, finding out what can be skipped costs more than the reads.
+        if (m_alphaChannel == 0 || m_right < 0 || m_bottom < 0) {
+            Kernel::PointT<int> pixels[MaxSpanLength];
+            for (int i = 0; i < count; ++i)
+                pixels[i] = {ToPixel(m_positions.x[i]), ToPixel(m_positions.y[i])};
+            m_reader.Gather<Sample, Repeat>(std::span(pixels, count), m_values.Get());
             return;
         }
         bool moved[MaxSpanLength];

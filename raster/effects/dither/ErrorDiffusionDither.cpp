@@ -146,9 +146,9 @@ private:
     void RunRow(int index, Nearest const& nearest)
     {
         RowProgress& progress = m_rows[static_cast<std::size_t>(index)];
-        Row row{index, m_rect.top + index,
-                m_run.source == &m_run.destination ? nullptr : m_run.operation.CreateSource(m_run)};
         try {
+            Row row{index, m_rect.top + index,
+                    m_run.source == &m_run.destination ? nullptr : m_run.operation.CreateSource(m_run)};
             // After an abort, the errors from a finished row above still come in, as they would have before it.
             bool const aborted = m_run.IsAborted();
             if (aborted && (row.index == 0 || Above(row.index)->WaitFor(m_width) != m_width))

@@ -36,6 +36,21 @@ void DitherBaselineScan(benchmark::State& state)
     }
 }
 
+/// The dither alone onto the web-safe colours, on so many threads.
+void DitherWorkBitmap(benchmark::State& state)
+{
+    auto const layer = MakeOpaqueLayer();
+    ErrorDiffusionDither const dither(MakeWebSafePalette(), static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto const work =
+            ConvertFormatOrProfile(*layer, {}, Format::RGBA16, {}); // Tiles of its own, as in the command.
+        state.ResumeTiming();
+        ProcessContext context;
+        ProcessEntry(dither, *work, *work, context);
+    }
+}
+
 void DitherWholeLayer(benchmark::State& state)
 {
     auto const controller = MakeRasterDocument(*MakeOpaqueLayer());
@@ -46,6 +61,14 @@ void DitherWholeLayer(benchmark::State& state)
 }
 
 BENCHMARK(DitherBaselineScan)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(DitherWorkBitmap)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(Kernel::Dispatch::AllThreads)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(DitherWholeLayer)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "platform/raster/WideVectors.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace Raster {
 namespace {
@@ -29,69 +31,215 @@ int AddShare(int value, int error, Weight weight)
     return std::clamp<int>(value + (error * weight >> 4), 0, FullValue<Sample>);
 }
 
-/// Dithers row after row. Only the share to the right must be passed on pixel by pixel; the three that go down are
-/// added afterwards for the whole row, which vectorises.
-class RowDitherer
+/// How far a row has got: the number of its pixels, from the left, that have their colours and errors. Each has a cache
+/// line of its own, which only the row and the one below it touch.
+class alignas(64) RowProgress
 {
 public:
-    explicit RowDitherer(ProcessRun const& run)
-        : m_rect(run.rect), m_writer(dynamic_cast<DynamicBitmap&>(run.destination)),
-          // In place, only the writer is sure to see the errors that have been diffused.
-          m_source(run.source == &run.destination ? nullptr : run.operation.CreateSource(run))
+    /// Given up, after an abort or an exception: the rows below it are left as they are.
+    static constexpr int Abandoned = -1;
+
+    void Publish(int done)
     {
-        m_errors.fill(std::vector<int>(m_rect.Width() + 2));
+        m_done.store(done);
+        // Waking is a call into the system, which would cost more than the chunks themselves.
+        if (m_sleepers.load() > 0)
+            m_done.notify_all();
     }
 
-    template <class Nearest>
-    void DitherRow(int y, Nearest const& nearest)
+    /// Returns once `needed` pixels are done, or Abandoned when the row is given up.
+    int WaitFor(int needed) const
     {
-        ForEachSpan(y, [&](int x, PixelSpan const& pixels, int count) {
-            if (m_source) {
-                auto const source = m_source->SpanRead(x, y, count, m_scratch.Get());
-                ChooseColours(x, pixels, count, [&](int i, Colour const&) { return nearest(GetColour(source, i)); });
-            } else {
-                ChooseColours(x, pixels, count, [&](int, Colour const& held) { return nearest(held); });
+        for (int spins = 0;; ++spins) {
+            int const done = m_done.load();
+            if (done >= needed || done == Abandoned)
+                return done;
+            // The row above is nearly always a chunk away, far less than the time it takes to wake a thread.
+            if (spins < SpinsBeforeYielding)
+                continue;
+            // On a busy machine the row above may be waiting for a core, perhaps this one.
+            if (spins < SpinsBeforeSleeping) {
+                std::this_thread::yield();
+                continue;
             }
-        });
-        if (y + 1 < m_rect.bottom)
-            ForEachSpan(y + 1, [&](int x, PixelSpan const& pixels, int count) { DiffuseDown(x, pixels, count); });
-    }
-
-    void ReleaseTiles()
-    {
-        m_writer.ReleaseTiles();
-        if (m_source)
-            m_source->ReleaseTiles();
+            ++m_sleepers;
+            if (m_done.load() == done)
+                m_done.wait(done);
+            --m_sleepers;
+        }
     }
 
 private:
+    /// A few microseconds: longer would keep the core from a thread that the machine has put off.
+    static constexpr int SpinsBeforeYielding = 1 << 8;
+    static constexpr int SpinsBeforeSleeping = 1 << 9;
+
+    mutable std::atomic<int> m_sleepers{0}; ///< The row below, and the row that needs the room for its errors.
+    std::atomic<int> m_done{0};
+};
+
+/// Rows go to the dispatcher in order, each on one thread. A row takes on a chunk of its pixels once the row above has
+/// done one pixel beyond that chunk, which is all that the chunk's errors come from, so every pixel sees the same
+/// errors in the same order as in a pass row after row, and the bytes are those of that pass.
+///
+/// Only the share to the right is passed on pixel by pixel; the three that come from above are added to a chunk before
+/// it is dithered, which vectorises.
+class Wavefront
+{
+public:
+    Wavefront(ProcessRun const& run, int maxThreads)
+        : m_run(run), m_rect(run.rect), m_width(m_rect.Width()), m_rows(static_cast<std::size_t>(m_rect.Height())),
+          // Enough rows of errors for every thread to be busy. With fewer, rows would wait for room, not go wrong.
+          m_errorRows(
+              std::max(2, (maxThreads > 0 ? maxThreads : static_cast<int>(std::thread::hardware_concurrency())) + 2)),
+          m_errors(static_cast<std::size_t>(m_errorRows) * Channels * (m_width + 2)),
+          m_writer(dynamic_cast<DynamicBitmap&>(run.destination)), m_tiles(FetchTiles())
+    {}
+
+    template <class Nearest>
+    void Run(Nearest const& nearest, int maxThreads)
+    {
+        auto const runRow = [&](unsigned long long index) { RunRow(static_cast<int>(index), nearest); };
+        Kernel::Dispatch::DispatchParallelFor(m_rows.size(), runRow, maxThreads);
+    }
+
+private:
+    /// A row's pixels, and what reads them.
+    struct Row
+    {
+        int index = 0;
+        int y = 0;
+        // In place, only the destination's tiles are sure to hold the errors that have been diffused.
+        std::unique_ptr<SpanSource> source;
+        SpanStorage scratch;
+        std::array<int, Channels> error{}; ///< Going to the right.
+    };
+
+    std::vector<PixelSpan> FetchTiles()
+    {
+        auto& bitmap = dynamic_cast<DynamicBitmap&>(m_run.destination);
+        m_tileRange = bitmap.GetTileRange(m_rect);
+        std::vector<PixelSpan> tiles;
+        for (int row = m_tileRange.top; row < m_tileRange.bottom; ++row) {
+            for (int column = m_tileRange.left; column < m_tileRange.right; ++column)
+                tiles.push_back(m_writer.MoveTo(column * TileWidth, row * TileHeight));
+        }
+        return tiles;
+    }
+
+    PixelSpan const& GetTile(int column, int row) const
+    {
+        return m_tiles[static_cast<std::size_t>((row - m_tileRange.top) * m_tileRange.Width() + column -
+                                                m_tileRange.left)];
+    }
+
+    /// The errors of a row, with a zero at either end for the neighbours that the edges lack.
+    int* GetErrors(int row, int channel, int x)
+    {
+        auto const offset = (static_cast<std::size_t>(row % m_errorRows) * Channels + channel) * (m_width + 2);
+        return &m_errors[offset + static_cast<std::size_t>(x - m_rect.left + 1)];
+    }
+
+    RowProgress const* Above(int row) const { return row > 0 ? &m_rows[static_cast<std::size_t>(row) - 1] : nullptr; }
+
+    template <class Nearest>
+    void RunRow(int index, Nearest const& nearest)
+    {
+        RowProgress& progress = m_rows[static_cast<std::size_t>(index)];
+        try {
+            Row row{index, m_rect.top + index,
+                    m_run.source == &m_run.destination ? nullptr : m_run.operation.CreateSource(m_run)};
+            // After an abort, the errors from a finished row above still come in, as they would have before it.
+            bool const aborted = m_run.IsAborted();
+            if (aborted && (row.index == 0 || Above(row.index)->WaitFor(m_width) != m_width))
+                return progress.Publish(RowProgress::Abandoned);
+            bool const finished = ForEachChunk(row, [&](int x, PixelSpan const& pixels, int count) {
+                if (!DiffuseDown(row, x, pixels, count))
+                    return false;
+                if (!aborted) {
+                    ChooseColours(row, x, pixels, count, nearest);
+                    progress.Publish(x + count - m_rect.left);
+                }
+                return true;
+            });
+            if (!finished || aborted)
+                progress.Publish(RowProgress::Abandoned);
+        } catch (...) {
+            progress.Publish(RowProgress::Abandoned);
+            throw;
+        }
+    }
+
+    /// Calls visit(x, pixels, count) from left to right until it returns false, and returns false if it does.
+    template <class Visitor>
+    bool ForEachChunk(Row& row, Visitor const& visit)
+    {
+        for (int x = m_rect.left; x < m_rect.right;) {
+            int const column = x / TileWidth;
+            auto const pixels = GetTile(column, row.y / TileHeight)
+                                    .Advanced((row.y % TileHeight * TileWidth + x % TileWidth) * SampleSize);
+            int const end = std::min((column + 1) * TileWidth, m_rect.right);
+            for (int left = x; left < end; left += ChunkLength) {
+                if (!visit(left, pixels.Advanced((left - x) * SampleSize), std::min(ChunkLength, end - left)))
+                    return false;
+            }
+            x = end;
+        }
+        return true;
+    }
+
+    /// Adds the shares from above to the pixels of a chunk, and makes room for the chunk's own errors. False when the
+    /// row above was given up.
+    bool DiffuseDown(Row const& row, int x, PixelSpan const& pixels, int count)
+    {
+        int const last = x + count - m_rect.left;
+        // The room for this row's errors was last used by the row that is as far above it; the row below that one
+        // must have read them.
+        if (int const previousUser = row.index - m_errorRows + 1; previousUser >= 0 && x == m_rect.left)
+            m_rows[static_cast<std::size_t>(previousUser)].WaitFor(m_width);
+        auto const* const above = Above(row.index);
+        if (!above)
+            return true;
+        if (above->WaitFor(std::min(last + 1, m_width)) == RowProgress::Abandoned)
+            return false;
+        WithWidestVectors([&, count] {
+            for (int channel = 0; channel < Channels; ++channel) {
+                Sample* const samples = pixels.Get<Sample>(channel);
+                int const* const errors = GetErrors(row.index - 1, channel, x);
+                for (int i = 0; i < count; ++i) {
+                    int value = AddShare(samples[i], errors[i - 1], BelowRight);
+                    value = AddShare(value, errors[i], Below);
+                    samples[i] = static_cast<Sample>(AddShare(value, errors[i + 1], BelowLeft));
+                }
+            }
+        });
+        return true;
+    }
+
     static Colour GetColour(ConstPixelSpan const& span, int i)
     {
         return {span.Get<Sample>(0)[i], span.Get<Sample>(1)[i], span.Get<Sample>(2)[i], span.Get<Sample>(3)[i]};
     }
 
-    int* GetErrors(int channel, int x) { return &m_errors[channel][x - m_rect.left + 1]; }
-
-    template <class Visitor>
-    void ForEachSpan(int y, Visitor visit)
+    template <class Nearest>
+    void ChooseColours(Row& row, int x, PixelSpan const& pixels, int count, Nearest const& nearest)
     {
-        for (int x = m_rect.left; x < m_rect.right;) {
-            auto const pixels = m_writer.MoveTo(x, y);
-            int const end = std::min(m_writer.GetTileRect().right, m_rect.right);
-            visit(x, pixels, end - x);
-            x = end;
+        if (row.source) {
+            auto const source = row.source->SpanRead(x, row.y, count, row.scratch.Get());
+            Diffuse(row, x, pixels, count, [&](int i, Colour const&) { return nearest(GetColour(source, i)); });
+        } else {
+            Diffuse(row, x, pixels, count, [&](int, Colour const& held) { return nearest(held); });
         }
     }
 
+    /// Passes each pixel's error on to the right, and keeps it for the row below.
     template <class Choose>
-    void ChooseColours(int x, PixelSpan const pixels, int count, Choose const& choose)
+    void Diffuse(Row& row, int x, PixelSpan const pixels, int count, Choose const& choose)
     {
         std::array<int*, Channels> errors;
-        std::array<int, Channels> error;
-        for (int channel = 0; channel < Channels; ++channel) {
-            errors[channel] = GetErrors(channel, x);
-            error[channel] = errors[channel][-1];
-        }
+        for (int channel = 0; channel < Channels; ++channel)
+            errors[channel] = GetErrors(row.index, channel, x);
+        auto error = row.error; // A copy, which the stores of errors cannot alias.
         for (int i = 0; i < count; ++i) {
             Colour held;
             for (int channel = 0; channel < Channels; ++channel)
@@ -107,45 +255,30 @@ private:
                 errors[channel][i] = error[channel];
             }
         }
+        row.error = error;
     }
 
-    void DiffuseDown(int x, PixelSpan const& pixels, int count)
-    {
-        WithWidestVectors([&, count] {
-            for (int channel = 0; channel < Channels; ++channel) {
-                Sample* const samples = pixels.Get<Sample>(channel);
-                int const* const above = GetErrors(channel, x);
-                for (int i = 0; i < count; ++i) {
-                    int value = AddShare(samples[i], above[i - 1], BelowRight);
-                    value = AddShare(value, above[i], Below);
-                    samples[i] = static_cast<Sample>(AddShare(value, above[i + 1], BelowLeft));
-                }
-            }
-        });
-    }
+    /// Small enough that many rows overlap, large enough that waiting costs little.
+    static constexpr int ChunkLength = 128;
+    static constexpr int SampleSize = sizeof(Sample);
+    static constexpr int TileWidth = TileRowBytes / SampleSize;
 
+    ProcessRun const& m_run;
     PixelRect const m_rect;
+    int const m_width;
+    std::vector<RowProgress> m_rows;
+    int const m_errorRows;
+    std::vector<int> m_errors;
     PixelAccessorSession m_writer;
-    std::unique_ptr<SpanSource> m_source;
-    SpanStorage m_scratch;
-    /// Of the last row, with a zero at either end for the neighbours that the edges lack.
-    std::array<std::vector<int>, Channels> m_errors;
+    PixelRect m_tileRange;
+    /// Every tile of the rectangle is held from the start, so that rows find their pixels without a lock.
+    std::vector<PixelSpan> m_tiles;
 };
-
-template <class Nearest>
-void Dither(ProcessRun const& run, Nearest const& nearest)
-{
-    RowDitherer ditherer(run);
-    for (int y = run.rect.top; y < run.rect.bottom && !run.IsAborted(); ++y) {
-        ditherer.DitherRow(y, nearest);
-        if (y % TileHeight == 0)
-            ditherer.ReleaseTiles();
-    }
-}
 
 } // namespace
 
-ErrorDiffusionDither::ErrorDiffusionDither(DynamicPalette palette) : m_palette(std::move(palette))
+ErrorDiffusionDither::ErrorDiffusionDither(DynamicPalette palette, int maxThreads)
+    : m_palette(std::move(palette)), m_maxThreads(maxThreads)
 {
     if (m_palette.GetSize() == 0)
         throw Kernel::Exception("A dither needs at least one colour");
@@ -164,9 +297,10 @@ std::unique_ptr<SpanSource> ErrorDiffusionDither::CreateSource(ProcessRun const&
 void ErrorDiffusionDither::ProcessOnHost(ProcessRun const& run) const
 {
     if (m_palette == MakeWebSafePalette())
-        Dither(run, [](Colour const& pixel) { return NearestWebSafeColour(pixel); });
+        Wavefront(run, m_maxThreads).Run([](Colour const& pixel) { return NearestWebSafeColour(pixel); }, m_maxThreads);
     else
-        Dither(run, [&](Colour const& pixel) { return NearestPaletteColour(m_palette, pixel); });
+        Wavefront(run, m_maxThreads)
+            .Run([&](Colour const& pixel) { return NearestPaletteColour(m_palette, pixel); }, m_maxThreads);
 }
 
 } // namespace Raster

@@ -8,13 +8,14 @@ namespace Raster {
 /// Floyd-Steinberg on RGBA16: each pixel takes the palette's colour nearest to the source, and what the destination
 /// held beyond that colour goes to the neighbours on the right and below. Source and destination may be one bitmap.
 ///
-/// Each pixel depends on those before it, so the run is one pass on the caller's thread. It has no kernel, knows no
-/// masks and reports no progress.
+/// Each pixel depends on those before it, so the rectangle is never cut into tiles: rows run on the dispatcher's
+/// threads as a wavefront, each behind the one above, and give the bytes of one pass row after row. It has no kernel,
+/// knows no masks and reports no progress.
 class CORVANE_API ErrorDiffusionDither : public Operation
 {
 public:
     /// Throws for an empty palette.
-    explicit ErrorDiffusionDither(DynamicPalette palette);
+    explicit ErrorDiffusionDither(DynamicPalette palette, int maxThreads = Kernel::Dispatch::AllThreads);
 
     bool Accepts(Format source, Format destination) const override;
     std::unique_ptr<SpanSource> CreateSource(ProcessRun const& run) const override;
@@ -22,6 +23,7 @@ public:
 
 private:
     DynamicPalette m_palette;
+    int m_maxThreads;
 };
 
 } // namespace Raster

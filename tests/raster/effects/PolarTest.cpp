@@ -1,8 +1,12 @@
+#include "platform/kernel/Numeric.h"
+#include "platform/raster/PixelAccessor.h"
 #include "raster/effects/polar/RasterPolarToRectangularCommand.h"
 #include "raster/effects/polar/RasterRectangularToPolarCommand.h"
+#include "raster/pipeline/SampleArithmetic.h"
 #include "tests/support/RasterTest.h"
 
 #include <numeric>
+#include <random>
 
 using namespace Raster;
 using namespace Testing;
@@ -209,6 +213,107 @@ TEST(PolarMaps, FastRoutesGiveThePositionsOfTheGeneralOne)
             PolarParams const params{placement, {}, {size.x / 2, size.y / 2}, size, InverseAffineParams(placement)};
             ExpectExactPositions<PolarToRectangularTransform>(params);
             ExpectExactPositions<RectangularToPolarTransform>(params);
+        }
+    }
+}
+
+/// Random samples, with alpha often empty or full; floats stay finite and go a little beyond 0 and 1.
+Bitmap MakeRandomPicture(Format format, int width, int height, unsigned seed)
+{
+    std::mt19937 random(seed);
+    FormatInfo const& info = GetFormatInfo(format);
+    auto const full =
+        VisitSampleType(info, [](auto sample) { return static_cast<float>(FullValue<decltype(sample)>); });
+    auto const sample = [&](int channel) {
+        bool const isFloat = info.sampleSize == sizeof(float);
+        if (channel == info.AlphaChannel() && random() % 3 != 0)
+            return random() % 2 ? full : 0;
+        return isFloat ? std::uniform_real_distribution<float>(-0.25f, 1.25f)(random)
+                       : static_cast<float>(random() % static_cast<unsigned>(full + 1));
+    };
+    return MakeBitmap(format, width, height, [&](int, int) {
+        Pixel pixel(static_cast<std::size_t>(info.channels));
+        for (int channel = 0; channel < info.channels; ++channel)
+            pixel[static_cast<std::size_t>(channel)] = sample(channel);
+        return pixel;
+    });
+}
+
+/// The sampler as plainly as it can be written: every sub-sample reads its own pixel, one at a time.
+template <class PolarStage>
+DynamicBuffer SampleOneByOne(DynamicBitmap const& source, PolarChain<PolarStage> const& chain, double scale,
+                             PixelRect const& rect)
+{
+    DynamicBuffer result(rect.right, rect.bottom, source.GetFormat());
+    ConstPixelAccessorSession reader(source);
+    int const alpha = source.GetFormatInfo().AlphaChannel();
+    VisitSampleArithmetic(source.GetFormatInfo(), [&]<class Arithmetic>(Arithmetic) {
+        using Sample = typename Arithmetic::Sample;
+        for (int y = rect.top; y < rect.bottom; ++y) {
+            for (int x = rect.left; x < rect.right; ++x) {
+                std::array<float, MaxChannels> sums{};
+                auto fy = static_cast<float>(y);
+                for (int row = 0; row < SubsamplesPerSide; ++row, fy = NextSubsample(fy)) {
+                    auto fx = static_cast<float>(x);
+                    for (int column = 0; column < SubsamplesPerSide; ++column, fx = NextSubsample(fx)) {
+                        auto const at = chain.Apply({fx, fy});
+                        auto const pixel =
+                            reader.Read<Sample, Repeat>(Kernel::TruncateToInt(static_cast<float>(at.x * scale)),
+                                                        Kernel::TruncateToInt(static_cast<float>(at.y * scale)));
+                        for (int channel = 0; channel < alpha; ++channel)
+                            sums[channel] += Arithmetic::Premultiply(pixel[channel], pixel[alpha]);
+                        sums[alpha] += pixel[alpha];
+                    }
+                }
+                auto* const out = reinterpret_cast<Sample*>(result.GetPixel(x, y));
+                float const mean = sums[alpha] * (1.0f / (SubsamplesPerSide * SubsamplesPerSide));
+                for (int channel = 0; channel < alpha; ++channel) {
+                    float const colour = sums[channel] * (1.0f / (SubsamplesPerSide * SubsamplesPerSide));
+                    out[channel] = Arithmetic::Store(Arithmetic::Unpremultiply(colour, mean, 1 / mean));
+                }
+                out[alpha] = Arithmetic::Store(mean);
+            }
+        }
+    });
+    return result;
+}
+
+template <class PolarStage>
+void ExpectTheSampleOfEachSubsample(DynamicBitmap const& source, PolarParams const& params, double scale)
+{
+    auto const chain = BuildPolarTransform<PolarStage>(params);
+    // Spans that start anywhere, cross the tiles of every format and end at the right edge.
+    PixelRect const rect{0, 0, 301, 7};
+    auto const expected = SampleOneByOne(source, chain, scale, rect);
+    DynamicBuffer actual(rect.right, rect.bottom, source.GetFormat());
+    auto const& format = source.GetFormatInfo();
+    for (int const map : {0, 1}) {
+        auto const sampler = CreateSupersamplingSampler(
+            source, scale, map ? CreateFastestMap(chain) : std::make_unique<PointByPointMap<PolarStage>>(chain));
+        SpanStorage scratch;
+        for (int y = rect.top; y < rect.bottom; ++y) {
+            for (int x = rect.left, count = 1; x < rect.right; x += count, count = count * 3 % MaxSpanLength + 1) {
+                count = std::min(count, rect.right - x);
+                Interleave(format, sampler->SpanRead(x, y, count, scratch.Get()), actual.GetPixel(x, y), count);
+            }
+        }
+        auto const bytes = [](DynamicBuffer const& buffer) {
+            return std::vector(buffer.GetBuffer().begin(), buffer.GetBuffer().end());
+        };
+        ASSERT_EQ(bytes(actual), bytes(expected)) << format.name << (map ? ", fastest map" : "") << ", scale " << scale;
+    }
+}
+
+TEST(PolarSampler, ReadsWhatEachSubsampleReadsInEveryFormat)
+{
+    Transform const placement{0.9, 0, -20.5, 0.1, 1.7, -30};
+    for (FormatInfo const& format : Formats) {
+        // Odd sides, across the tiles of each format; the mapping reaches beyond every edge.
+        auto const source = MakeRandomPicture(format.format, 263, 261, static_cast<unsigned>(format.format));
+        for (double const scale : {1.0, 0.5}) {
+            PolarParams const params{placement, {3, -4}, {140, 120}, {330, 290}, InverseAffineParams(placement)};
+            ExpectTheSampleOfEachSubsample<PolarToRectangularTransform>(*source, params, scale);
+            ExpectTheSampleOfEachSubsample<RectangularToPolarTransform>(*source, params, scale);
         }
     }
 }

@@ -1,0 +1,115 @@
+#include "raster/effects/dither/ErrorDiffusionDither.h"
+#include "raster/pipeline/driver/ProcessEntry.h"
+#include "tests/support/Pixels.h"
+
+#include <random>
+
+using namespace Raster;
+using namespace Testing;
+
+namespace {
+
+using Colour = DynamicPalette::Colour;
+
+/// Mostly opaque, so that errors travel far; the rest not, so that they also stop.
+Bitmap MakeRandomPicture(int width, int height, unsigned seed)
+{
+    std::mt19937 random(seed);
+    return MakeBitmap(Format::RGBA16, width, height, [&](int, int) {
+        auto const sample = [&] { return static_cast<float>(random() % 65536); };
+        return Pixel{sample(), sample(), sample(), random() % 8 ? 65535.0f : sample()};
+    });
+}
+
+/// The dither as it is defined: pixel after pixel, each error shared out at once, floored and clamped share by share.
+/// `level` is where colours are chosen from, when it is not the picture itself.
+Bitmap DitherOneByOne(DynamicBitmap const& original, DynamicBitmap const* level, PixelRect const& rect)
+{
+    std::vector<Pixel> pixels;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        for (int x = rect.left; x < rect.right; ++x)
+            pixels.push_back(PixelAt(original, x, y));
+    }
+    auto const pixel = [&](int x, int y) -> Pixel& {
+        return pixels[static_cast<std::size_t>((y - rect.top) * rect.Width() + x - rect.left)];
+    };
+    auto const share = [&](int x, int y, std::array<int, 4> const& error, int weight) {
+        if (x < rect.left || x >= rect.right || y >= rect.bottom)
+            return;
+        for (std::size_t channel = 0; channel < 4; ++channel) {
+            int const value = static_cast<int>(pixel(x, y)[channel]) + (error[channel] * weight >> 4);
+            pixel(x, y)[channel] = static_cast<float>(std::clamp(value, 0, 65535));
+        }
+    };
+    auto const toColour = [](Pixel const& p) {
+        return Colour{static_cast<std::uint16_t>(p[0]), static_cast<std::uint16_t>(p[1]),
+                      static_cast<std::uint16_t>(p[2]), static_cast<std::uint16_t>(p[3])};
+    };
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        for (int x = rect.left; x < rect.right; ++x) {
+            Pixel const held = pixel(x, y);
+            Pixel const read = level ? PixelAt(*level, x / 2, y / 2) : held;
+            Colour const chosen = NearestWebSafeColour(toColour(read));
+            std::array<int, 4> error{};
+            for (std::size_t channel = 0; channel < 4; ++channel) {
+                error[channel] = static_cast<int>(held[channel]) - chosen[channel];
+                pixel(x, y)[channel] = chosen[channel];
+            }
+            if (chosen[3] == 0 || error[0] + error[1] + error[2] + error[3] == 0)
+                continue;
+            share(x + 1, y, error, 7);
+            share(x - 1, y + 1, error, 3);
+            share(x, y + 1, error, 5);
+            share(x + 1, y + 1, error, 1);
+        }
+    }
+    return MakeBitmap(Format::RGBA16, original.GetWidth(), original.GetHeight(),
+                      [&](int x, int y) { return Inside(rect, x, y) ? pixel(x, y) : PixelAt(original, x, y); });
+}
+
+TEST(DitherThreads, AnyNumberOfWorkersGivesTheBytesOfOnePassRowAfterRow)
+{
+    struct Case
+    {
+        char const* name;
+        PixelRect rect;
+        bool fromMipmap;
+    };
+    // Odd sizes, across the edges of tiles in both directions.
+    Case const cases[]{
+        {"whole", {0, 0, 301, 263}, false},
+        {"part", {37, 5, 290, 261}, false},
+        {"from a mipmap level", {0, 0, 301, 263}, true},
+    };
+    for (Case const& test : cases) {
+        auto const original = MakeRandomPicture(301, 263, 7);
+        auto source = original;
+        if (test.fromMipmap) {
+            source = Kernel::MakeCounted<DynamicBitmap>(301, 263, Format::RGBA16);
+            source->SetMipmap(1, MakeRandomPicture(151, 132, 8));
+            source->SetMipmapOnly(true);
+        }
+        auto const expected =
+            DitherOneByOne(*original, test.fromMipmap ? source->GetMipmap(1).Get() : nullptr, test.rect);
+        for (int const workers : {1, 2, 15}) {
+            auto const destination = original->Clone();
+            ProcessContext context{{&test.rect}};
+            ProcessEntry(ErrorDiffusionDither(MakeWebSafePalette(), workers), *destination,
+                         test.fromMipmap ? *source : *destination, context);
+            EXPECT_TRUE(BytesOf(*destination) == BytesOf(*expected)) << test.name << ", " << workers << " workers";
+            EXPECT_FALSE(HasReferencedTiles(*destination) || HasReferencedTiles(*source));
+        }
+    }
+}
+
+TEST(DitherThreads, AnAbortBeforeTheFirstRowChangesNothing)
+{
+    auto const original = MakeRandomPicture(130, 20, 3);
+    auto const bitmap = original->Clone();
+    bool abort = true;
+    ProcessContext context{{nullptr, &abort}};
+    ProcessEntry(ErrorDiffusionDither(MakeWebSafePalette(), 4), *bitmap, *bitmap, context);
+    EXPECT_TRUE(BytesOf(*bitmap) == BytesOf(*original));
+}
+
+} // namespace

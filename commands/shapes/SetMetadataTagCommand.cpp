@@ -12,15 +12,14 @@ Kernel::Counted<DocumentCommand> SetMetadataTagCommand::Clone() const
     return clone;
 }
 
-bool SetMetadataTagCommand::Merge(Kernel::Counted<Command const> later)
+bool SetMetadataTagCommand::MergeValue(SetMetadataTagCommand const& later)
 {
-    auto const other = CachedInterfaceCast<SetMetadataTagCommand>(later);
-    if (!other || !other->IsSelectionEqualTo(GetWorkingSelection()) || other->m_key != m_key)
+    if (later.m_key != m_key)
         return false;
     // Redo would store the empty value where the later command removed the key, or the reverse.
-    if (other->m_value.empty() && other->m_allowEmptyValue != m_allowEmptyValue)
+    if (later.m_value.empty() && later.m_allowEmptyValue != m_allowEmptyValue)
         return false;
-    m_value = other->m_value; // whether it may be empty stays as this command has it
+    m_value = later.m_value; // whether it may be empty stays as this command has it
     return true;
 }
 
@@ -35,20 +34,19 @@ void SetMetadataTagCommand::_Visit()
 
 void SetMetadataTagCommand::ReceiveNode(Kernel::NonCounted<Node> node)
 {
-    if (GetDirection() == Direction::Do)
-        m_oldValues.Record(node, node->GetMetadataValuesForKey(m_key));
-    if (GetDirection() != Direction::Teardown) {
-        node->RemoveMetadataValuesForKey(m_key);
-        for (auto const& value : GetValuesFor(*node))
-            node->AddMetadataValueForKey(m_key, value);
-    }
+    SwapNodeValuesCommand::ReceiveNode(node);
     HandleCaptionParentNode(*node);
 }
 
-std::vector<Kernel::String> SetMetadataTagCommand::GetValuesFor(Node& node) const
+void SetMetadataTagCommand::SetValue(Node& node, Values const& values)
 {
-    if (GetDirection() == Direction::Undo)
-        return m_oldValues.Find(&node);
+    node.RemoveMetadataValuesForKey(m_key);
+    for (auto const& value : values)
+        node.AddMetadataValueForKey(m_key, value);
+}
+
+SetMetadataTagCommand::Values SetMetadataTagCommand::GetNewValue() const
+{
     if (m_value.empty() && !m_allowEmptyValue)
         return {};
     return {m_value};
@@ -64,7 +62,7 @@ void SetMetadataTagCommand::Notify(Kernel::NotificationList& notifications)
 
 void SetMetadataTagCommand::Save(Kernel::OutSerialiser& out) const
 {
-    m_oldValues.Save(out);
+    SaveOldValues(out);
     out.SaveType("NewV"_tag, m_value);
     out.SaveType("Tag#"_tag, m_key);
     out.SaveType("AEVl"_tag, m_allowEmptyValue);
@@ -76,7 +74,7 @@ bool SetMetadataTagCommand::Load(Kernel::InSerialiser const& in, Kernel::FileSto
     in.LoadType("NewV"_tag, m_value);
     in.LoadType("Tag#"_tag, m_key);
     in.LoadType("AEVl"_tag, m_allowEmptyValue);
-    return m_oldValues.Load(in) && SelectionCommand::Load(in, store, version);
+    return LoadOldValues(in) && SelectionCommand::Load(in, store, version);
 }
 
 } // namespace Commands

@@ -7,34 +7,70 @@
 #include <vector>
 
 /// A selection command that sets one value on each selected node: Do notes each node's old value, Undo puts it back and
-/// Redo sets the new value again. T is the concrete command; it says where the value lives and what the new one is.
-/// Value is a plain value that the serialiser saves in lists, or a vector of them.
-template <class T, class Value>
+/// Redo sets the new value again. T is the concrete command; it says where the value lives. Value is a plain value that
+/// the serialiser saves in lists, or a vector of them; the new value may be of another type when T says what it sets.
+template <class T, class Value, class NewValue = Value>
 class CORVANE_API SwapNodeValuesCommand : public SelectionCommandWithNodeInterfaces<T>
 {
     using Base = SelectionCommandWithNodeInterfaces<T>;
 
 public:
-    /// Only a later T on an equal selection, and only when T's MergeValue takes its value over. The old values stay
-    /// this command's, so that Undo goes back to before the first of the run.
+    /// Only a later T on an equal selection that CanMergeWith accepts; this command then sets its new value. The old
+    /// values stay this command's, so that Undo goes back to before the first of the run.
     bool Merge(Kernel::Counted<Command const> later) override
     {
         auto const other = CachedInterfaceCast<T>(later);
-        return other && other->IsSelectionEqualTo(this->GetWorkingSelection()) && MergeValue(*other);
+        if (!other || !other->IsSelectionEqualTo(this->GetWorkingSelection()) || !CanMergeWith(*other))
+            return false;
+        m_newValue = other->m_newValue;
+        return true;
+    }
+
+    /// The old values, the new one under "NewV", T's settings, then the selection base's fields.
+    void Save(Kernel::OutSerialiser& out) const override
+    {
+        SaveOldValues(out);
+        SaveProperty(out, "NewV"_tag, m_newValue);
+        SaveSettings(out);
+        Base::Save(out);
+    }
+
+    bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override
+    {
+        LoadProperty(in, "NewV"_tag, m_newValue);
+        LoadSettings(in);
+        return LoadOldValues(in) && Base::Load(in, store, version);
     }
 
 protected:
-    using Base::Base;
+    explicit SwapNodeValuesCommand(NewValue newValue = {}, Kernel::Counted<Selection const> selection = {})
+        : Base(std::move(selection)), m_newValue(std::move(newValue))
+    {}
 
     virtual Value GetValue(Node const& node) const = 0;
     virtual void SetValue(Node& node, Value const& value) = 0;
-    /// What Do and Redo set on every node.
-    virtual Value GetNewValue() const = 0;
 
-    /// Takes over the value of a later command of the same class, when it can stand for both. None can by default.
-    virtual bool MergeValue(T const& /*later*/) { return false; }
+    /// What Do and Redo set on every node: the new value. A T whose new value is of another type says what it sets.
+    virtual Value GetValueToSet() const
+    {
+        if constexpr (std::is_convertible_v<NewValue const&, Value>)
+            return m_newValue;
+        else
+            return {};
+    }
+
+    /// Whether this command may stand for a later one, which has an equal selection. None may by default.
+    virtual bool CanMergeWith(T const& /*later*/) const { return false; }
+
+    /// What T saves besides the values, under its own tags. A tag that is absent leaves the field as the default
+    /// constructor made it.
+    virtual void SaveSettings(Kernel::OutSerialiser& /*out*/) const {}
+    virtual void LoadSettings(Kernel::InSerialiser const& /*in*/) {}
+
     /// Undo of a node that has no old value, as a stored command may hold: it stays as it is unless T knows better.
     virtual void RestoreUnrecorded(Node& /*node*/) {}
+
+    NewValue m_newValue;
 
     /// T may call this first and then do more with the node, in every direction.
     void ReceiveNode(Kernel::NonCounted<Node> node) override
@@ -44,10 +80,10 @@ protected:
             // A node that is selected twice already has the new value the second time.
             if (!m_index.contains(node))
                 Record(node, GetValue(*node));
-            SetValue(*node, GetNewValue());
+            SetValue(*node, GetValueToSet());
             break;
         case DomainCommand::Direction::Redo:
-            SetValue(*node, GetNewValue());
+            SetValue(*node, GetValueToSet());
             break;
         case DomainCommand::Direction::Undo:
             if (auto const found = m_index.find(node); found != m_index.end())
@@ -60,6 +96,7 @@ protected:
         }
     }
 
+private:
     /// As the parallel lists "OldN" and "OldC". A node whose value is a vector has one pair for each element, and none
     /// for an empty vector.
     void SaveOldValues(Kernel::OutSerialiser& out) const
@@ -102,7 +139,6 @@ protected:
         return true;
     }
 
-private:
     template <class V>
     struct ElementOf
     {

@@ -10,7 +10,7 @@ class CORVANE_API SetMarkAsDecorationCommand : public SwapNodeValuesCommand<SetM
     CORVANE_SERIALISABLE(SetMarkAsDecorationCommand)
 
     explicit SetMarkAsDecorationCommand(bool value = false, Kernel::Counted<Selection const> selection = {})
-        : SwapNodeValuesCommand(std::move(selection)), m_value(value)
+        : SwapNodeValuesCommand(value, std::move(selection))
     {}
 
     Kernel::LocalisedString GetDescription() const override { return CommandDescription("Mark as Decoration"); }
@@ -18,15 +18,9 @@ class CORVANE_API SetMarkAsDecorationCommand : public SwapNodeValuesCommand<SetM
     bool ShouldOperateOnMasterItems() const override { return true; }
     void Notify(Kernel::NotificationList& notifications) override;
 
-    void Save(Kernel::OutSerialiser& out) const override;
-    bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
-
 private:
     bool GetValue(Node const& node) const override { return node.GetMarkAsDecoration(); }
     void SetValue(Node& node, bool const& mark) override { node.SetMarkAsDecoration(mark); }
-    bool GetNewValue() const override { return m_value; }
-
-    bool m_value;
 };
 
 } // namespace Commands

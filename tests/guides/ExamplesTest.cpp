@@ -44,8 +44,9 @@ TEST(Guides, ShowTheLinesThatListTheirExamples)
     for (auto const& maker : GuideMakers()) {
         auto const& type = *maker.type;
         auto const uid = Kernel::ToString(type.GetClassUID());
-        auto const object = type.CreateObject();
-        auto const name = CommandCoverage::Instance().FindName(typeid(*object));
+        auto const command = type.CreateObject();
+        auto const& object = *command;
+        auto const name = CommandCoverage::Instance().FindName(typeid(object));
         ASSERT_TRUE(type.GetParent());
         auto const host = uid + ' ' + std::to_string(type.GetVersion()) + ' ' + type.GetParent()->GetName() + ' ' +
                           name.value_or("-");

@@ -1,17 +1,16 @@
 #pragma once
 
-#include "commands/shapes/OldNodeValues.h"
-#include "framework/SelectionCommand.h"
+#include "framework/SwapNodeValuesCommand.h"
 
 namespace Commands {
 
 /// Sets or clears the decoration mark of every selected node.
-class CORVANE_API SetMarkAsDecorationCommand : public SelectionCommandWithNodeInterfaces<SetMarkAsDecorationCommand>
+class CORVANE_API SetMarkAsDecorationCommand : public SwapNodeValuesCommand<SetMarkAsDecorationCommand, bool>
 {
     CORVANE_SERIALISABLE(SetMarkAsDecorationCommand)
 
     explicit SetMarkAsDecorationCommand(bool value = false, Kernel::Counted<Selection const> selection = {})
-        : SelectionCommandWithNodeInterfaces(std::move(selection)), m_value(value)
+        : SwapNodeValuesCommand(value, std::move(selection))
     {}
 
     Kernel::LocalisedString GetDescription() const override { return CommandDescription("Mark as Decoration"); }
@@ -19,15 +18,9 @@ class CORVANE_API SetMarkAsDecorationCommand : public SelectionCommandWithNodeIn
     bool ShouldOperateOnMasterItems() const override { return true; }
     void Notify(Kernel::NotificationList& notifications) override;
 
-    void Save(Kernel::OutSerialiser& out) const override;
-    bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
-
 private:
-    void PrepareUndo() override { m_oldMarks = {}; }
-    void ReceiveNode(Kernel::NonCounted<Node> node) override;
-
-    OldNodeValues<bool> m_oldMarks;
-    bool m_value;
+    bool GetValue(Node const& node) const override { return node.GetMarkAsDecoration(); }
+    void SetValue(Node& node, bool const& mark) override { node.SetMarkAsDecoration(mark); }
 };
 
 } // namespace Commands

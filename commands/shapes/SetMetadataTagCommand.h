@@ -1,20 +1,20 @@
 #pragma once
 
-#include "commands/shapes/OldNodeValues.h"
-#include "framework/SelectionCommand.h"
+#include "framework/SwapNodeValuesCommand.h"
 #include "platform/document/CaptionCommandHelper.h"
 
 namespace Commands {
 
 /// Replaces the values of one metadata key on every selected node with one value, or removes the key.
-class CORVANE_API SetMetadataTagCommand : public SelectionCommandWithNodeInterfaces<SetMetadataTagCommand>,
-                                          public CaptionCommandHelper
+class CORVANE_API SetMetadataTagCommand
+    : public SwapNodeValuesCommand<SetMetadataTagCommand, std::vector<Kernel::String>, Kernel::String>,
+      public CaptionCommandHelper
 {
     CORVANE_SERIALISABLE(SetMetadataTagCommand)
 
     SetMetadataTagCommand() = default;
     SetMetadataTagCommand(Kernel::String key, Kernel::String value, Kernel::Counted<Selection const> selection = {})
-        : SelectionCommandWithNodeInterfaces(std::move(selection)), m_value(std::move(value)), m_key(std::move(key))
+        : SwapNodeValuesCommand(std::move(value), std::move(selection)), m_key(std::move(key))
     {}
 
     /// Unless this is set, an empty value removes the key.
@@ -23,21 +23,22 @@ class CORVANE_API SetMetadataTagCommand : public SelectionCommandWithNodeInterfa
     Kernel::LocalisedString GetDescription() const override { return CommandDescription("Set Metadata"); }
     Kernel::Counted<DocumentCommand> Clone() const override;
     bool ShouldOperateOnMasterItems() const override { return true; }
-    bool Merge(Kernel::Counted<Command const> later) override;
     void Notify(Kernel::NotificationList& notifications) override;
 
-    void Save(Kernel::OutSerialiser& out) const override;
-    bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
-
 private:
-    void PrepareUndo() override { m_oldValues = {}; }
+    using Values = std::vector<Kernel::String>;
+
+    void SaveSettings(Kernel::OutSerialiser& out) const override;
+    void LoadSettings(Kernel::InSerialiser const& in) override;
     void _Visit() override;
     void ReceiveNode(Kernel::NonCounted<Node> node) override;
-    /// Those that the key has after the present step.
-    std::vector<Kernel::String> GetValuesFor(Node& node) const;
+    Values GetValue(Node const& node) const override { return node.GetMetadataValuesForKey(m_key); }
+    void SetValue(Node& node, Values const& values) override;
+    Values GetValueToSet() const override;
+    bool CanMergeWith(SetMetadataTagCommand const& later) const override;
+    /// A node without old values had none.
+    void RestoreUnrecorded(Node& node) override { SetValue(node, {}); }
 
-    OldNodeValues<Kernel::String> m_oldValues;
-    Kernel::String m_value;
     Kernel::String m_key;
     bool m_allowEmptyValue = false;
 };

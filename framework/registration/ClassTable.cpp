@@ -87,10 +87,10 @@
 #include "commands/text/LocateTextResourceCommand.h"
 #include "commands/text/RenameCustomFieldCommand.h"
 #include "commands/text/SetAnchorDataGUIDCommand.h"
+#include "framework/registration/Registration.h"
 #include "inference/GenerateImageNodeCommand.h"
 #include "inference/GenerateVectorNodeCommand.h"
 #include "inference/RemoveBGCommand.h"
-#include "platform/document/CommandCoverage.h"
 #include "platform/story/OpenTypeFeatureSetting.h"
 #include "raster/effects/dither/RasterWebSafeDitherCommand.h"
 #include "raster/effects/flatten/FlattenCommand.h"
@@ -103,39 +103,15 @@
 
 namespace {
 
-enum Coverage
-{
-    Silent,
-    Announced,
-};
-
-struct NoParent
-{
-    static Kernel::ClassProperties const* GetTypeClassProperties() { return nullptr; }
-};
-
-struct Announcement
-{
-    Announcement(Coverage coverage, std::type_info const& type, char const* name)
-    {
-        if (coverage == Announced)
-            CommandCoverage::Instance().Register(type, name);
-    }
-};
-
 // Nothing reads this.
 [[maybe_unused]] Story::OpenTypeFeatureSetting const g_defaultFeatureSetting;
 
 } // namespace
 
-#define COMMAND(uid, version, Class, Parent, coverage)                                                                 \
-    Kernel::ClassProperties const Class::ms_ClassProperties(#Class, uid##_tag, &Class::CreateObject, version,          \
-                                                            Parent::GetTypeClassProperties());                         \
-    static Announcement const g_announce##Class(coverage, typeid(Class), #Class)
-
 namespace Commands {
 
-// Stored histories and hosts rely on every column, and on the order of the rows. A parent need not be the real base.
+// Stored histories and hosts rely on every column, and on the order of the rows: a new class takes a new row at the
+// end, and a line at the end of tests/host/classes.txt. A parent need not be the real base.
 // clang-format off
 COMMAND("ACpC", 1, AddCaptionCommand, AddChildNodesCommand, Silent);
 COMMAND("ACSS", 1, AddCssFileCommand, DocumentCommand, Silent);
@@ -216,7 +192,7 @@ COMMAND("Dsff", 1, SetDataMergeSortFilterFieldIdCommand, DocumentCommand, Announ
 COMMAND("Dsfa", 1, SetDataMergeSortFilterAscendingCommand, DocumentCommand, Announced);
 COMMAND("DVfc", 1, SetDataMergeValueFilterRuleCombineCommand, DocumentCommand, Announced);
 COMMAND("SAcC", 1, SetDocumentAccessibilityMetadataCommand, DocumentCommand, Silent);
-COMMAND("SECI", 1, SetEPubCoverInfoCommand, NoParent, Silent);
+COMMAND("SECI", 1, SetEPubCoverInfoCommand, Registration::NoParent, Silent);
 COMMAND("eaiu", 1, SetExportArticleIncludeUntaggedCommand, DocumentCommand, Silent);
 COMMAND("SGCC", 1, SetGuidesFillCommand, DocumentCommand, Announced);
 COMMAND("SIFC", 1, SetIndexFragmentCommand, DocumentCommand, Announced);

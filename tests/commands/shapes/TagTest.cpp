@@ -34,6 +34,15 @@ TEST_F(TagTest, EachNodeGetsItsOwnMarkBack)
     EXPECT_FALSE(FindNotification<DocumentNotification>()->IsPreview());
 }
 
+TEST_F(TagTest, MarksAreStepsOfTheirOwn)
+{
+    Execute<SetMarkAsDecorationCommand>(false);
+    EXPECT_EQ(Execute<SetMarkAsDecorationCommand>(true), Outcome::Stacked);
+    Undo();
+    Undo();
+    EXPECT_TRUE(tagged->GetMarkAsDecoration());
+}
+
 TEST_F(TagTest, EditsOfOneKeyMergeAndUndoRestoresEveryValue)
 {
     CheckLifeCycle(MakeCounted<SetMetadataTagCommand>("alt", "z"));

@@ -2,6 +2,7 @@
 #include "commands/shapes/DeleteSymbolCommand.h"
 #include "commands/shapes/DivideShapesCommand.h"
 #include "commands/shapes/FillHolesCommand.h"
+#include "commands/shapes/UngroupAllNodesCommand.h"
 #include "commands/shapes/UngroupNodesCommand.h"
 #include "fuzz/EditableStream.h"
 #include "fuzz/StoredCommands.h"
@@ -274,6 +275,21 @@ TEST_F(HostileHistory, NumbersThatAreNotFiniteChangeNothing)
         SCOPED_TRACE(Kernel::ToString(tag));
         CheckForged(ForgeNaN(saved, type, tag), {"spread", "frame", "K", "k"});
     }
+}
+
+TEST_F(HostileHistory, ANodeThatOnlyTheHistoryKeepsIsCheckedAsTheTreeIs)
+{
+    auto const group = AddGroup(spread, "K", Geometry::Transform::Translation(5, 5));
+    AddRectangle(group, "k");
+    Select({group});
+    ASSERT_EQ(Execute<Commands::UngroupAllNodesCommand>(), Outcome::Stacked);
+    auto records = Fuzzing::ParseStream(SaveDocumentAndHistory(*controller));
+    auto& fields = records[FindNamed(records, "K")].fields;
+    Poison(*std::ranges::find(fields, "@Xfm"_tag, &Field::tag));
+    auto const forged = Fuzzing::JoinStream(records);
+    // Undo would bring the group back into the tree.
+    EXPECT_THROW(OpenDocument(forged), Kernel::LoadException);
+    EXPECT_FALSE(Fuzzing::RunStoredDocument(forged));
 }
 
 TEST_F(HostileHistory, AHugeArtboardSizeIsRefusedAndChangesNothing)

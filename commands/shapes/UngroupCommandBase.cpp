@@ -108,8 +108,10 @@ void UngroupCommandBase::RestoreLastGroup()
 
 void UngroupCommandBase::MoveChildBack(UngroupAllChildRecord const& child, Node& group, Node const& parent)
 {
-    // A stored record moves a child back only from where ungrouping put it.
-    if (IsJournalLost() && child.node->GetParent() != &parent)
+    // A stored record moves a child back only from where ungrouping put it, and only with a transform that keeps its
+    // box finite: a huge one would overflow the group's.
+    if (IsJournalLost() &&
+        (child.node->GetParent() != &parent || !Kernel::IsFinite(child.transform.ApplyToBox(child.node->GetBaseBox()))))
         return;
     EditChild(group, *child.node, [&] {
         child.node->SetTransform(child.transform);

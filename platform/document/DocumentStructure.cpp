@@ -39,9 +39,6 @@ public:
         return std::nullopt;
     }
 
-    std::size_t CountSeen() const { return m_seen.size(); }
-
-private:
     static std::optional<std::string> CheckGeometry(Node const& node)
     {
         if (!Kernel::IsFinite(node.GetTransform()) || !Kernel::IsFinite(node.GetFrameTextScale()))
@@ -56,6 +53,7 @@ private:
         return std::nullopt;
     }
 
+private:
     std::unordered_set<Node const*> m_seen;
 };
 
@@ -92,4 +90,14 @@ void CheckDocumentStructure(DocumentNode const& document)
 {
     if (auto const fault = FindStructuralFault(document))
         throw Kernel::LoadException("The document is damaged: " + *fault);
+}
+
+void CheckLoadedGeometry(Kernel::ObjectList const& objects)
+{
+    for (auto const& object : objects) {
+        if (auto const node = CachedInterfaceCast<Node const>(object.Get())) {
+            if (auto const fault = StructureWalk::CheckGeometry(*node))
+                throw Kernel::LoadException("The stream is damaged: " + *fault);
+        }
+    }
 }

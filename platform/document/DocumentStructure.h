@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/document/DocumentNode.h"
+#include "platform/kernel/Archive.h"
 
 #include <optional>
 #include <string>
@@ -15,3 +16,6 @@ CORVANE_API std::optional<std::string> FindStructuralFault(DocumentNode const& d
 
 /// Throws Kernel::LoadException, naming the fault.
 CORVANE_API void CheckDocumentStructure(DocumentNode const& document);
+
+/// The same for the geometry of every node that a stream brings, also of those that only a history keeps.
+CORVANE_API void CheckLoadedGeometry(Kernel::ObjectList const& objects);

@@ -117,6 +117,7 @@ Kernel::Counted<DocumentController> OpenDocument(Kernel::Bytes bytes)
     auto const stored = CachedInterfaceCast<StoredDocument>(objects.front());
     if (!stored)
         throw Kernel::LoadException("The stream holds no document");
+    CheckLoadedGeometry(objects);
     auto controller = stored->Open();
     AttachCommands(objects, *controller);
     for (auto const& entry : controller->GetQueue().GetHistory().entries)
@@ -135,6 +136,7 @@ Kernel::Counted<DocumentCommand> LoadCommand(DocumentController& controller, Ker
     auto const existing = Kernel::EnumerateObjects(*controller.GetDocument());
     auto const objects = Kernel::LoadArchive(std::move(bytes), existing);
     CheckPlantedPixels(objects, existing);
+    CheckLoadedGeometry(objects);
     auto command = CachedInterfaceCast<DocumentCommand>(objects.front());
     if (!command)
         throw Kernel::LoadException("The stream holds no command");

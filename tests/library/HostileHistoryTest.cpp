@@ -2,6 +2,7 @@
 #include "commands/shapes/DeleteSymbolCommand.h"
 #include "commands/shapes/DivideShapesCommand.h"
 #include "commands/shapes/FillHolesCommand.h"
+#include "commands/shapes/UngroupAllNodesCommand.h"
 #include "commands/shapes/UngroupNodesCommand.h"
 #include "fuzz/EditableStream.h"
 #include "fuzz/StoredCommands.h"
@@ -84,24 +85,24 @@ Bytes ForgeNode(Bytes const& saved, Kernel::ClassProperties const* type, Kernel:
     return Fuzzing::JoinStream(records);
 }
 
-/// Every number of a field, and of the classes nested in it, is NaN.
-void Poison(Field& field)
+/// Every number of a field, and of the classes nested in it, is NaN or another value.
+void Poison(Field& field, double const value = NaN)
 {
     if (auto const element = GetElement(field.type); element == PropType::Double || element == PropType::Point ||
                                                      element == PropType::Rect || element == PropType::Affine) {
         for (std::size_t offset = 0; offset + sizeof NaN <= field.content.size(); offset += sizeof NaN)
-            std::memcpy(field.content.data() + offset, &NaN, sizeof NaN);
+            std::memcpy(field.content.data() + offset, &value, sizeof value);
     }
     for (auto& fields : field.nested) {
         for (auto& nested : fields)
-            Poison(nested);
+            Poison(nested, value);
     }
 }
 
-Bytes ForgeNaN(Bytes const& saved, Kernel::ClassProperties const* type, Kernel::IDTag tag)
+Bytes ForgeNaN(Bytes const& saved, Kernel::ClassProperties const* type, Kernel::IDTag tag, double const value = NaN)
 {
     auto records = Fuzzing::ParseStream(saved);
-    Poison(*FindField(records, type, tag).second);
+    Poison(*FindField(records, type, tag).second, value);
     return Fuzzing::JoinStream(records);
 }
 
@@ -274,6 +275,24 @@ TEST_F(HostileHistory, NumbersThatAreNotFiniteChangeNothing)
         SCOPED_TRACE(Kernel::ToString(tag));
         CheckForged(ForgeNaN(saved, type, tag), {"spread", "frame", "K", "k"});
     }
+    // Finite, but huge enough that the group's box would overflow.
+    CheckForged(ForgeNaN(ungrouped, Commands::UngroupNodesCommand::GetTypeClassProperties(), "Xfrm"_tag, 1e308),
+                {"spread", "K", "k"});
+}
+
+TEST_F(HostileHistory, ANodeThatOnlyTheHistoryKeepsIsCheckedAsTheTreeIs)
+{
+    auto const group = AddGroup(spread, "K", Geometry::Transform::Translation(5, 5));
+    AddRectangle(group, "k");
+    Select({group});
+    ASSERT_EQ(Execute<Commands::UngroupAllNodesCommand>(), Outcome::Stacked);
+    auto records = Fuzzing::ParseStream(SaveDocumentAndHistory(*controller));
+    auto& fields = records[FindNamed(records, "K")].fields;
+    Poison(*std::ranges::find(fields, "@Xfm"_tag, &Field::tag));
+    auto const forged = Fuzzing::JoinStream(records);
+    // Undo would bring the group back into the tree.
+    EXPECT_THROW(OpenDocument(forged), Kernel::LoadException);
+    EXPECT_FALSE(Fuzzing::RunStoredDocument(forged));
 }
 
 TEST_F(HostileHistory, AHugeArtboardSizeIsRefusedAndChangesNothing)

@@ -3,6 +3,7 @@
 #include "platform/document/CompoundCurveNode.h"
 #include "platform/document/CurvesNode.h"
 #include "platform/document/SpreadNode.h"
+#include "platform/kernel/Cast.h"
 #include "platform/kernel/Exception.h"
 
 #include <unordered_set>

@@ -136,7 +136,7 @@ void CL_CALLBACK EndProlongation(cl_event, cl_int, void* data)
 void Prolong(Connection const& connection, Event const& event, Kernel::Counted<Prolongation> prolongation)
 {
     connection.prolonged->Add();
-    auto kept = std::make_unique<Prolonged>(std::move(prolongation), connection.prolonged);
+    std::unique_ptr<Prolonged> kept(new Prolonged{std::move(prolongation), connection.prolonged});
     if (clSetEventCallback(event.get(), CL_COMPLETE, EndProlongation, kept.get()) == CL_SUCCESS) {
         kept.release();
         return;

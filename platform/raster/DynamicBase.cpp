@@ -40,9 +40,12 @@ bool DynamicBase::SyncHardwareCache(std::shared_ptr<HardwareDevice> const& devic
     return m_hardware && m_hardware->SyncHardware(*this, device, rect ? *rect : GetBounds(), abort);
 }
 
-BoundBuffer DynamicBase::RetainHardwareBuffer(HardwareDevice const& device) const
+BoundBuffer DynamicBase::RetainHardwareBuffer(HardwareDevice const& device, int writeQueue, RetentionSlot& slot) const
 {
-    return {m_hardware ? m_hardware->GetBuffer(device) : nullptr, m_width, m_height};
+    bool const known = writeQueue >= 0 && writeQueue < device.GetWriteQueueCount();
+    BoundBuffer bound{known && m_hardware ? m_hardware->GetBuffer(device) : nullptr, m_width, m_height};
+    slot = bound.buffer;
+    return bound;
 }
 
 void DynamicBase::InvalidateHostCache(PixelRect const& rect)

@@ -42,8 +42,10 @@ public:
     /// Call before a kernel uses pixels. False when the device has no room, or the upload fails or is aborted.
     bool SyncHardwareCache(std::shared_ptr<HardwareDevice> const& device, PixelRect const* rect,
                            bool const* abort) const;
-    /// The whole copy, or no buffer if the device has none.
-    BoundBuffer RetainHardwareBuffer(HardwareDevice const& device) const;
+    /// The queue that a kernel writing this image, and its transfers, go on.
+    int GetHardwareWriteQueue() const { return 0; }
+    /// The whole copy, or no buffer if the device has none or has no such queue. The slot keeps the buffer alive.
+    BoundBuffer RetainHardwareBuffer(HardwareDevice const& device, int writeQueue, RetentionSlot& slot) const;
     /// Call after a kernel has written pixels.
     void InvalidateHostCache(PixelRect const& rect);
 

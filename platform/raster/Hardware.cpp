@@ -62,10 +62,11 @@ bool IsKernelPendingCompilation(HardwareKernelDescriptor const& descriptor, Hard
     return device.IsBuildPending(JoinFragments(descriptor, device.GetKernelLanguage()));
 }
 
-bool ExecuteKernel(HardwareDevice& device, HardwareKernelDescriptor const& descriptor, KernelArguments const& arguments)
+bool ExecuteKernel(HardwareDevice& device, HardwareKernelDescriptor const& descriptor, KernelArguments const& arguments,
+                   Kernel::Counted<Prolongation> prolongation)
 {
     HardwareProgram* const program = device.GetProgram(JoinFragments(descriptor, device.GetKernelLanguage()));
-    if (!program || !program->Launch(arguments))
+    if (!program || !program->Launch(arguments, std::move(prolongation)))
         return false;
     ++g_executedKernels;
     return true;

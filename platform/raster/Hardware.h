@@ -51,9 +51,10 @@ CORVANE_API bool IsKernelBroken(HardwareKernelDescriptor const& descriptor, Hard
 CORVANE_API bool IsKernelPendingCompilation(HardwareKernelDescriptor const& descriptor, HardwareDevice& device,
                                             bool const* abort = nullptr);
 
-/// Runs the kernel, once built, on the device's queue. False when it did not run.
+/// Runs the kernel, once built, on the arguments' write queue. False when it did not run. The prolongation is kept
+/// until the kernel has ended.
 CORVANE_API bool ExecuteKernel(HardwareDevice& device, HardwareKernelDescriptor const& descriptor,
-                               KernelArguments const& arguments);
+                               KernelArguments const& arguments, Kernel::Counted<Prolongation> prolongation);
 
 /// A buffer that holds one pixel, given with its samples side by side. Null on failure.
 CORVANE_API std::shared_ptr<HardwareBuffer> SmallHardwareBuffer(HardwareDevice& device, FormatInfo const& format,

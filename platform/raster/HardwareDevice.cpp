@@ -3,42 +3,13 @@
 #include "platform/kernel/Dispatch.h"
 #include "platform/kernel/Trace.h"
 
-#include <condition_variable>
 #include <cstdlib>
 
 namespace Raster {
 namespace {
 
 /// The builds that have been started and have not yet ended, on every device.
-class BuildsInFlight
-{
-public:
-    void Add()
-    {
-        std::lock_guard const lock(m_lock);
-        ++m_count;
-    }
-
-    void Remove()
-    {
-        std::lock_guard const lock(m_lock);
-        if (--m_count == 0)
-            m_ended.notify_all();
-    }
-
-    void Wait()
-    {
-        std::unique_lock lock(m_lock);
-        m_ended.wait(lock, [this] { return m_count == 0; });
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_ended;
-    int m_count = 0;
-};
-
-BuildsInFlight g_builds;
+WorkInFlight g_builds;
 
 /// Counts one build as in flight for as long as it lives, so that a build that is dropped unrun ends too.
 class BuildTicket
@@ -51,6 +22,25 @@ public:
 };
 
 } // namespace
+
+void WorkInFlight::Add()
+{
+    std::lock_guard const lock(m_lock);
+    ++m_count;
+}
+
+void WorkInFlight::Remove()
+{
+    std::lock_guard const lock(m_lock);
+    if (--m_count == 0)
+        m_ended.notify_all();
+}
+
+void WorkInFlight::Wait()
+{
+    std::unique_lock lock(m_lock);
+    m_ended.wait(lock, [this] { return m_count == 0; });
+}
 
 bool HardwareDevice::IsBuildPending(std::string const& text)
 {

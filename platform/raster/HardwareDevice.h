@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/kernel/Counted.h"
 #include "platform/raster/KernelLanguage.h"
 #include "platform/raster/PixelRect.h"
 
+#include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -31,6 +34,20 @@ struct BoundBuffer
     int height = 0;
 };
 
+/// What keeps one retained buffer alive.
+using RetentionSlot = std::shared_ptr<void const>;
+
+/// Keeps a kernel's buffers alive until the kernel has finished with them, whatever happens to their images meanwhile.
+/// Each retention stores what keeps its buffer alive in its slot: the destination's is 0, the source's 1, a mask's 2.
+/// The last reference gives everything back, on whichever thread drops it.
+class CORVANE_API Prolongation : public Kernel::Countable
+{
+public:
+    static constexpr int SlotCount = 6;
+
+    std::array<RetentionSlot, SlotCount> slots;
+};
+
 /// What a kernel runs on. Every buffer must be there, and be the device's own.
 struct KernelArguments
 {
@@ -44,6 +61,7 @@ struct KernelArguments
     PixelRect rect; ///< Of the destination.
     /// Says that the kernel would set every byte of the destination to this, which a device may do in a faster way.
     std::optional<std::byte> fillByte;
+    int writeQueue = 0; ///< The destination's, which the launch goes on.
 };
 
 /// A compiled kernel.
@@ -52,9 +70,10 @@ class CORVANE_API HardwareProgram
 public:
     virtual ~HardwareProgram() = default;
 
-    /// Puts the kernel on the device's queue, behind the transfers and kernels before it, and returns without waiting
-    /// for its end; false when it cannot run. A later read of the host's sees its pixels.
-    virtual bool Launch(KernelArguments const& arguments) = 0;
+    /// Puts the kernel on the arguments' write queue, behind the transfers and kernels before it on its buffers, and
+    /// returns without waiting for its end; false when it cannot run. A later read of the host's sees its pixels. The
+    /// prolongation is dropped once the kernel has ended, or at once when it was not launched.
+    virtual bool Launch(KernelArguments const& arguments, Kernel::Counted<Prolongation> prolongation) = 0;
 };
 
 /// Something that compiles and runs kernels, with the programs that it has compiled so far. Any thread may use it.
@@ -74,6 +93,8 @@ public:
     virtual std::unique_ptr<HardwareProgram> LoadBuilt(std::string const& /*text*/) { return nullptr; }
     /// Whether the device cannot finish its work at present, so that results may be missing.
     virtual bool IsBroken() = 0;
+    /// Write queues are numbered from 0; work named for another number is refused.
+    virtual int GetWriteQueueCount() const { return 1; }
 
     /// True while the text is being built. The first call for a text takes it from the device's store or else starts
     /// its build in the background, and any number of callers make one build. Every text is built once, also one that
@@ -110,6 +131,20 @@ private:
     std::map<std::string, Program> m_programs;
     std::shared_ptr<HardwareBuffer> m_identityBuffer;
     std::atomic<std::uint64_t> m_failedKernels{0};
+};
+
+/// Counts work that runs on other threads, so that what it needs can wait for its end.
+class CORVANE_API WorkInFlight
+{
+public:
+    void Add();
+    void Remove();
+    void Wait();
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_ended;
+    int m_count = 0;
 };
 
 /// Waits for every build that has started in the background, on any device. Then each kernel asked for so far is

@@ -45,8 +45,16 @@ struct BufferEvents
 struct Connection
 {
     ClHandle<cl_context> context;
-    ClHandle<cl_command_queue> queue;
+    std::vector<ClHandle<cl_command_queue>> writeQueues; ///< By number.
     std::shared_ptr<Kernel::CriticalSection> eventsLock; ///< Guards the BufferEvents of every buffer.
+    /// The prolongations that wait for their kernels' ends. The device waits for them before it lets its queues go.
+    std::shared_ptr<WorkInFlight> prolonged;
+
+    /// Null for a number that names no queue.
+    cl_command_queue GetQueue(int number) const
+    {
+        return number >= 0 && number < std::ssize(writeQueues) ? writeQueues[number].get() : nullptr;
+    }
 
     ClHandle<cl_mem> Allocate(cl_mem_flags flags, std::size_t size, void const* contents = nullptr) const
     {
@@ -112,11 +120,43 @@ private:
     cl_event m_event = nullptr;
 };
 
+struct Prolonged
+{
+    Kernel::Counted<Prolongation> prolongation;
+    std::shared_ptr<WorkInFlight> prolonged;
+};
+
+/// Runs on a thread of the driver. What the prolongation gives back outlives no device, since a device waits for this.
+void CL_CALLBACK EndProlongation(cl_event, cl_int, void* data)
+{
+    std::unique_ptr<Prolonged> ended(static_cast<Prolonged*>(data));
+    auto const prolonged = std::move(ended->prolonged);
+    ended.reset();
+    prolonged->Remove();
+}
+
+/// Keeps the prolongation until the command has ended, also in failure.
+void Prolong(Connection const& connection, Event const& event, Kernel::Counted<Prolongation> prolongation)
+{
+    connection.prolonged->Add();
+    std::unique_ptr<Prolonged> kept(new Prolonged{std::move(prolongation), connection.prolonged});
+    if (clSetEventCallback(event.get(), CL_COMPLETE, EndProlongation, kept.get()) == CL_SUCCESS) {
+        kept.release();
+        return;
+    }
+    cl_event const waited = event.get();
+    clWaitForEvents(1, &waited);
+    kept.reset();
+    connection.prolonged->Remove();
+}
+
 class OpenCLBuffer final : public HardwareBuffer
 {
 public:
+    /// The transfers go on the write queue of the images that the device holds.
     OpenCLBuffer(Connection connection, ClHandle<cl_mem> memory, std::size_t width, std::size_t pixelSize)
-        : m_connection(std::move(connection)), m_memory(std::move(memory)), m_width(width), m_pixelSize(pixelSize)
+        : m_connection(std::move(connection)), m_queue(m_connection.GetQueue(0)), m_memory(std::move(memory)),
+          m_width(width), m_pixelSize(pixelSize)
     {}
 
     cl_mem Get() const { return m_memory.get(); }
@@ -134,17 +174,17 @@ public:
         return Transfer(clEnqueueReadBufferRect, rect, pixels, &Dependencies::Reads);
     }
 
-    bool Fill(std::byte value, std::size_t rows)
+    /// Null when it could not be enqueued.
+    Event Fill(cl_command_queue queue, std::byte value, std::size_t rows)
     {
         std::lock_guard const lock(*m_connection.eventsLock);
         Dependencies dependencies;
         dependencies.Writes(m_events);
-        if (clEnqueueFillBuffer(m_connection.queue.get(), Get(), &value, sizeof value, 0, rows * m_width * m_pixelSize,
+        if (clEnqueueFillBuffer(queue, Get(), &value, sizeof value, 0, rows * m_width * m_pixelSize,
                                 dependencies.GetCount(), dependencies.GetWaitList(),
                                 dependencies.GetEvent()) != CL_SUCCESS)
-            return false;
-        dependencies.Record();
-        return clFlush(m_connection.queue.get()) == CL_SUCCESS;
+            return nullptr;
+        return dependencies.Record();
     }
 
 private:
@@ -159,7 +199,7 @@ private:
             std::lock_guard const lock(*m_connection.eventsLock);
             Dependencies dependencies;
             (dependencies.*use)(m_events);
-            if (enqueue(m_connection.queue.get(), Get(), CL_FALSE, origin.data(), hostOrigin.data(), region.data(),
+            if (enqueue(m_queue, Get(), CL_FALSE, origin.data(), hostOrigin.data(), region.data(),
                         m_width * m_pixelSize, 0, 0, 0, pixels, dependencies.GetCount(), dependencies.GetWaitList(),
                         dependencies.GetEvent()) != CL_SUCCESS)
                 return false;
@@ -171,6 +211,7 @@ private:
     }
 
     Connection m_connection;
+    cl_command_queue m_queue;
     ClHandle<cl_mem> m_memory;
     std::size_t m_width;
     std::size_t m_pixelSize;
@@ -184,47 +225,55 @@ public:
         : m_connection(std::move(connection)), m_kernel(std::move(kernel))
     {}
 
-    bool Launch(KernelArguments const& arguments) override
+    bool Launch(KernelArguments const& arguments, Kernel::Counted<Prolongation> prolongation) override
     {
-        if (arguments.fillByte) {
-            auto* const destination = dynamic_cast<OpenCLBuffer*>(arguments.destination.buffer.get());
-            return destination && destination->Fill(*arguments.fillByte, arguments.destination.height);
-        }
+        cl_command_queue const queue = m_connection.GetQueue(arguments.writeQueue);
+        auto* const destination = dynamic_cast<OpenCLBuffer*>(arguments.destination.buffer.get());
+        if (!queue || !destination)
+            return false;
+        Event const event = arguments.fillByte
+                                ? destination->Fill(queue, *arguments.fillByte, arguments.destination.height)
+                                : Enqueue(queue, *destination, arguments);
+        if (!event)
+            return false;
+        // Nothing waits here for the kernel's end: the prolongation keeps its buffers until then.
+        Prolong(m_connection, event, std::move(prolongation));
+        return clFlush(queue) == CL_SUCCESS;
+    }
+
+private:
+    /// Null when it could not be enqueued.
+    Event Enqueue(cl_command_queue queue, OpenCLBuffer& destination, KernelArguments const& arguments)
+    {
         auto const parameters = m_connection.Allocate(CL_MEM_READ_ONLY | CL_MEM_COPY_HOST_PTR,
                                                       arguments.parameters.size_bytes(), arguments.parameters.data());
-        auto* const destination = dynamic_cast<OpenCLBuffer*>(arguments.destination.buffer.get());
-        if (!parameters || !destination)
-            return false;
+        if (!parameters)
+            return nullptr;
         // The kernel's first group starts on a multiple of 32 pixels.
         auto const width = static_cast<std::size_t>(arguments.rect.right - (arguments.rect.left & ~31));
         std::size_t const groups = (width + WorkGroup[0] - 1) / WorkGroup[0];
         Sizes const items{groups * WorkGroup[0], static_cast<std::size_t>(arguments.rect.Height())};
-        cl_command_queue const queue = m_connection.queue.get();
 
-        // Nothing waits here for the kernel's end. The driver keeps each buffer until the last command that uses it
-        // has ended.
         std::lock_guard const lock(m_lock);
         if (!Bind(arguments, parameters.get()))
-            return false;
+            return nullptr;
         std::lock_guard const eventsLock(*m_connection.eventsLock);
         Dependencies dependencies;
         for (std::shared_ptr<HardwareBuffer> const& input :
              {arguments.source.buffer, arguments.mask.buffer, arguments.secondaryMask.buffer, arguments.sampler.buffer,
               arguments.processPixels}) {
             auto* const own = dynamic_cast<OpenCLBuffer*>(input.get());
-            if (own && own != destination)
+            if (own && own != &destination)
                 dependencies.Reads(own->GetEvents());
         }
-        dependencies.Writes(destination->GetEvents());
+        dependencies.Writes(destination.GetEvents());
         if (clEnqueueNDRangeKernel(queue, m_kernel.get(), 2, nullptr, items.data(), WorkGroup.data(),
                                    dependencies.GetCount(), dependencies.GetWaitList(),
                                    dependencies.GetEvent()) != CL_SUCCESS)
-            return false;
-        dependencies.Record();
-        return clFlush(queue) == CL_SUCCESS;
+            return nullptr;
+        return dependencies.Record();
     }
 
-private:
     /// In the order of the per-pixel fragment's parameters.
     bool Bind(KernelArguments const& arguments, cl_mem parameters) const
     {
@@ -258,8 +307,21 @@ public:
         : m_device(device), m_connection(std::move(connection)), m_store(std::move(store))
     {}
 
+    /// The prolongations give back buffers whose last commands may still run: they must end while the queues are there.
+    ~OpenCLDevice() override
+    {
+        IsBroken();
+        m_connection.prolonged->Wait();
+    }
+
     HardwareKernelLanguage GetKernelLanguage() const override { return HardwareKernelLanguage::Macros; }
-    bool IsBroken() override { return clFinish(m_connection.queue.get()) != CL_SUCCESS; }
+    int GetWriteQueueCount() const override { return static_cast<int>(m_connection.writeQueues.size()); }
+
+    bool IsBroken() override
+    {
+        return !std::ranges::all_of(m_connection.writeQueues,
+                                    [](auto const& queue) { return clFinish(queue.get()) == CL_SUCCESS; });
+    }
 
     std::shared_ptr<HardwareBuffer> CreateBuffer(int width, int height, int pixelSize) override
     {
@@ -417,8 +479,13 @@ std::shared_ptr<HardwareDevice> OpenFirstDevice(cl_platform_id platform, cl_devi
     auto const queue = context ? Own(clCreateCommandQueue(context.get(), device, GetQueueProperties(device), nullptr),
                                      clReleaseCommandQueue)
                                : nullptr;
-    return queue ? std::make_shared<OpenCLDevice>(
-                       device, Connection{context, queue, std::make_shared<Kernel::CriticalSection>()}, store)
+    // One write queue serves every image; the commands on it wait only for those on their buffers.
+    return queue ? std::make_shared<OpenCLDevice>(device,
+                                                  Connection{context,
+                                                             {queue},
+                                                             std::make_shared<Kernel::CriticalSection>(),
+                                                             std::make_shared<WorkInFlight>()},
+                                                  store)
                  : nullptr;
 }
 

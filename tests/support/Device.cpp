@@ -10,15 +10,20 @@ using namespace Raster;
 class SwitchedProgram : public HardwareProgram
 {
 public:
-    SwitchedProgram(std::unique_ptr<HardwareProgram> program, bool const& launches)
-        : m_program(std::move(program)), m_launches(launches)
+    SwitchedProgram(std::unique_ptr<HardwareProgram> program, TestDevice const& device)
+        : m_program(std::move(program)), m_device(device)
     {}
 
-    bool Launch(KernelArguments const& arguments) override { return m_launches && m_program->Launch(arguments); }
+    bool Launch(KernelArguments const& arguments, Kernel::Counted<Prolongation> prolongation) override
+    {
+        if (prolongation)
+            prolongation->slots.back() = m_device.probe;
+        return m_device.launches && m_program->Launch(arguments, std::move(prolongation));
+    }
 
 private:
     std::unique_ptr<HardwareProgram> m_program;
-    bool const& m_launches;
+    TestDevice const& m_device; ///< Owns the program.
 };
 
 } // namespace
@@ -50,7 +55,7 @@ std::unique_ptr<HardwareProgram> TestDevice::Build(std::string const& text)
     if (buildsMayEnd.valid())
         buildsMayEnd.wait();
     auto program = m_device->Build(text);
-    return program ? std::make_unique<SwitchedProgram>(std::move(program), launches) : nullptr;
+    return program ? std::make_unique<SwitchedProgram>(std::move(program), *this) : nullptr;
 }
 
 KernelCounts RunOn(std::shared_ptr<HardwareDevice> const& device, std::function<void()> const& work)

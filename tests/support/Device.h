@@ -31,6 +31,8 @@ public:
     std::atomic<int> builds = 0;
     /// When set, builds wait for it, so that a test can see what happens while a kernel is being built.
     std::shared_future<void> buildsMayEnd;
+    /// Put into a free slot of every launch's prolongation, so that a test can see when the prolongation ends.
+    std::shared_ptr<void const> probe;
 
 private:
     std::shared_ptr<Raster::HardwareDevice> m_device;

@@ -84,4 +84,21 @@ TEST(DeviceThreads, AnAbortWhileAKernelBuildsStopsTheRunAsOnTheCpu)
     EXPECT_TRUE(closed.expired());
 }
 
+TEST(DeviceThreads, KernelsEndOnTheDriversThreadsAfterTheirBitmapsHaveGone)
+{
+    constexpr int jobs = 8;
+    auto device = std::make_shared<TestDevice>();
+    auto const copyAndForget = [](auto) {
+        auto const destination = Kernel::MakeCounted<DynamicBitmap>(96, 32, Format::RGBA8);
+        PixelRect const rect{0, 0, 96, 32};
+        ProcessContext context{{&rect}};
+        ProcessEntry(Copy(), *destination, *MakeNoise(Format::RGBA8, 96, 32, 3), context);
+    };
+    BuildKernels(device, [&] { copyAndForget(0); });
+    EXPECT_EQ(RunOn(device, [&] { Kernel::Dispatch::DispatchParallelFor(jobs, copyAndForget, jobs); }),
+              KernelCounts{jobs});
+    // The device waits for the prolongations that are still there.
+    device = nullptr;
+}
+
 } // namespace

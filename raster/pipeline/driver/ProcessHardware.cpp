@@ -18,28 +18,32 @@ bool SyncHardwareCaches(ProcessRun const& run, Device const& device)
            !run.IsAborted();
 }
 
-/// Nothing when a buffer cannot be had, or the run is aborted on the way.
+/// Nothing when a buffer cannot be had, or the run is aborted on the way. Whatever was retained is in the
+/// prolongation's slots, and goes with it.
 std::optional<KernelArguments> RetainBuffers(ProcessRun const& run, OperationKernel const& kernel,
-                                             HardwareDevice& device)
+                                             HardwareDevice& device, Prolongation& prolongation)
 {
     auto const retained = [&](BoundBuffer const& bound) { return !run.IsAborted() && bound.buffer; };
-    KernelArguments arguments{.rect = run.rect, .fillByte = kernel.fillByte};
-    arguments.destination = run.destination.RetainHardwareBuffer(device);
+    int const queue = run.destination.GetHardwareWriteQueue();
+    KernelArguments arguments{.rect = run.rect, .fillByte = kernel.fillByte, .writeQueue = queue};
+    arguments.destination = run.destination.RetainHardwareBuffer(device, queue, prolongation.slots[0]);
     if (!retained(arguments.destination))
         return std::nullopt;
     if (run.source) {
-        arguments.source = run.source->RetainHardwareBuffer(device);
+        arguments.source = run.source->RetainHardwareBuffer(device, queue, prolongation.slots[1]);
     } else {
         arguments.source = {SmallHardwareBuffer(device, run.destination.GetFormatInfo(), kernel.sourcePixel),
                             run.destination.GetWidth(), run.destination.GetHeight()};
+        prolongation.slots[1] = arguments.source.buffer;
     }
     if (!retained(arguments.source))
         return std::nullopt;
     // The inputs that the kernel doesn't read are bound to the device's own stand-in, with no bounds.
     BoundBuffer* const inputs[]{&arguments.mask, &arguments.secondaryMask, &arguments.sampler};
     for (BoundBuffer* const input : inputs) {
-        *input = input == &arguments.mask && run.mask ? run.GetMaskBitmap()->RetainHardwareBuffer(device)
-                                                      : BoundBuffer{device.GetIdentityBuffer()};
+        *input = input == &arguments.mask && run.mask
+                     ? run.GetMaskBitmap()->RetainHardwareBuffer(device, queue, prolongation.slots[2])
+                     : BoundBuffer{device.GetIdentityBuffer()};
         if (!retained(*input))
             return std::nullopt;
     }
@@ -60,14 +64,16 @@ bool RunKernel(ProcessRun const& run, OperationKernel const& kernel, Device cons
     auto const guard = device->GetRetainHardwareBufferSemaphoreGuard();
     if (!SyncHardwareCaches(run, device))
         return false;
-    auto arguments = RetainBuffers(run, kernel, *device);
+    // The kernel may end after this returns; the execution's reference keeps its buffers until then.
+    auto const prolongation = Kernel::MakeCounted<Prolongation>();
+    auto arguments = RetainBuffers(run, kernel, *device, *prolongation);
     if (!arguments)
         return false;
     auto const parameters = PackKernelParameters(run, kernel);
     if (parameters.size() > MaxKernelParameters)
         return false;
     arguments->parameters = parameters;
-    if (!ExecuteKernel(*device, *descriptor, *arguments))
+    if (!ExecuteKernel(*device, *descriptor, *arguments, prolongation))
         return false;
     run.destination.InvalidateHostCache(run.rect);
     return true;

@@ -66,6 +66,61 @@ TEST_F(Fallback, TheTwoSidesTakeTurnsRectangleByRectangle)
     EXPECT_EQ(device->builds, 1) << "one program serves every size";
 }
 
+/// A copy whose kernel's end the test can see: the probe that the device puts into its prolongation goes with it.
+class Prolonged : public Fallback
+{
+protected:
+    KernelCounts CopyWithProbe()
+    {
+        // The promise outlives the fixture, since the device that ends the last prolongation goes after it.
+        device->probe = std::shared_ptr<int const>(new int(0), [released = m_released](int const* probe) {
+            delete probe;
+            released->set_value();
+        });
+        auto const counts = CopyOnDevice(destination, source);
+        device->probe = nullptr;
+        return counts;
+    }
+
+    bool HasEnded(std::chrono::seconds wait) { return m_ended.wait_for(wait) == std::future_status::ready; }
+
+    Bitmap source = Grey({10, 20});
+    Bitmap destination = Grey({0, 0});
+
+private:
+    std::shared_ptr<std::promise<void>> m_released = std::make_shared<std::promise<void>>();
+    std::future<void> m_ended = m_released->get_future();
+};
+
+TEST_F(Prolonged, AQueuedKernelKeepsItsBuffersWhenItsBitmapsGo)
+{
+    ASSERT_EQ(CopyWithProbe(), OneKernel);
+    auto const result = Grey({1, 2});
+    ASSERT_EQ(CopyOnDevice(result, destination), OneKernel);
+    // Neither kernel has been waited for, and nothing but their prolongations holds the first two buffers now.
+    source = nullptr;
+    destination = nullptr;
+    EXPECT_TRUE(HasEnded(std::chrono::seconds(30)));
+    EXPECT_EQ(PixelAt(*result, 299, 259), (Pixel{10, 20}));
+}
+
+TEST_F(Prolonged, ADeclineAfterTheRetentionsGivesTheBuffersBack)
+{
+    device->launches = false;
+    EXPECT_EQ(CopyWithProbe(), OneDecline);
+    EXPECT_TRUE(HasEnded(std::chrono::seconds(0))) << "given back before the return";
+    EXPECT_EQ(PixelAt(*destination, 0, 0), (Pixel{10, 20}));
+
+    RetentionSlot slot;
+    EXPECT_FALSE(destination->RetainHardwareBuffer(*device, 1, slot).buffer) << "there is no second write queue";
+    EXPECT_FALSE(slot);
+    ASSERT_TRUE(destination->RetainHardwareBuffer(*device, destination->GetHardwareWriteQueue(), slot).buffer);
+    std::weak_ptr<void const> const kept = slot;
+    slot = nullptr;
+    destination = nullptr;
+    EXPECT_TRUE(kept.expired()) << "the declined run keeps nothing";
+}
+
 TEST_F(Fallback, TheCpuFetchesASourceAndAMaskThatKernelsWrote)
 {
     auto const source = Grey({0, 0});

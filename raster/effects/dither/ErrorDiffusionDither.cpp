@@ -146,22 +146,28 @@ private:
     RowProgress const* Above(int row) const { return row > 0 ? &m_rows[static_cast<std::size_t>(row) - 1] : nullptr; }
 
     /// Takes rows in order until none is left. On a machine busier than it has cores, a row whose thread is put off
-    /// holds up every row below it, so the more rows are spread, the more often all wait: a worker that had to sleep
-    /// for the row above leaves, unless it is the last.
+    /// holds up every row below it, so the more rows are spread, the more often all wait: when a row had to sleep for
+    /// the row above, half the workers leave, though never the last.
     template <class Nearest>
     void Work(Nearest const& nearest)
     {
         ++m_workers;
         for (int index = m_nextRow++; index < std::ssize(m_rows); index = m_nextRow++) {
-            if (RunRow(index, nearest) && Leave())
+            if (RunRow(index, nearest)) {
+                int const wanted = std::max(1, m_workers.load() / 2);
+                for (int now = m_wanted.load(); wanted < now && !m_wanted.compare_exchange_weak(now, wanted);) {
+                }
+            }
+            if (Leave())
                 return;
         }
         --m_workers;
     }
 
+    /// Whether this worker is one too many, and has left.
     bool Leave()
     {
-        for (int workers = m_workers.load(); workers > 1;) {
+        for (int workers = m_workers.load(); workers > m_wanted.load();) {
             if (m_workers.compare_exchange_weak(workers, workers - 1))
                 return true;
         }
@@ -302,6 +308,7 @@ private:
     std::atomic<int> m_nextRow{0};
     std::atomic<int> m_workers{0}; ///< That are taking rows.
     int const m_threads;
+    std::atomic<int> m_wanted{m_threads}; ///< Workers beyond this many leave. Never less than one.
     int const m_errorRows;
     std::vector<int> m_errors;
     PixelAccessorSession m_writer;

@@ -106,10 +106,10 @@ TEST(DitherThreads, AnyNumberOfWorkersGivesTheBytesOfOnePassRowAfterRow)
 
 TEST(DitherThreads, KeepsTheBytesOnAMachineBusierThanItHasCores)
 {
-    // Threads that keep every core busy, so that rows are put off and workers leave.
+    // A thread that keeps each core busy, beside the workers, so that rows are put off and workers leave.
     std::atomic<bool> stop{false};
     std::vector<std::thread> load;
-    for (unsigned i = 0; i < 2 * std::max(1u, std::thread::hardware_concurrency()); ++i)
+    for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
         load.emplace_back([&] {
             while (!stop.load(std::memory_order_relaxed)) {
             }

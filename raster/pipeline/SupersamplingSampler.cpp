@@ -61,24 +61,41 @@ private:
         }
     }
 
-    int ToPixel(float coordinate) const { return Kernel::TruncateToInt(static_cast<float>(coordinate * m_scale)); }
+    /// At the full size, the position is the float that the scale would give back.
+    template <bool fullSize>
+    int ToPixel(float coordinate) const
+    {
+        if constexpr (fullSize)
+            return Kernel::TruncateToInt(coordinate);
+        else
+            return Kernel::TruncateToInt(static_cast<float>(coordinate * m_scale));
+    }
+
+    void ReadSource(int count)
+    {
+        if (m_scale == 1)
+            ReadSource<true>(count);
+        else
+            ReadSource<false>(count);
+    }
 
     /// Reads the source pixel under each position, nearest the edge for those outside. A pixel whose position truncates
     /// to the one of its last sub-sample keeps the values that were read for that one.
+    template <bool fullSize>
     void ReadSource(int count)
     {
         // With a single plane, or no edge to read, finding out what can be skipped costs more than the reads.
         if (m_alphaChannel == 0 || m_right < 0 || m_bottom < 0) {
             Kernel::PointT<int> pixels[MaxSpanLength];
             for (int i = 0; i < count; ++i)
-                pixels[i] = {ToPixel(m_positions.x[i]), ToPixel(m_positions.y[i])};
+                pixels[i] = {ToPixel<fullSize>(m_positions.x[i]), ToPixel<fullSize>(m_positions.y[i])};
             m_reader.Gather<Sample, Repeat>(std::span(pixels, count), m_values.Get());
             return;
         }
         bool moved[MaxSpanLength];
         for (int i = 0; i < count; ++i) {
-            int const x = std::clamp(ToPixel(m_positions.x[i]), 0, m_right);
-            int const y = std::clamp(ToPixel(m_positions.y[i]), 0, m_bottom);
+            int const x = std::clamp(ToPixel<fullSize>(m_positions.x[i]), 0, m_right);
+            int const y = std::clamp(ToPixel<fullSize>(m_positions.y[i]), 0, m_bottom);
             moved[i] = (x != m_read.x[i]) | (y != m_read.y[i]);
             m_read.x[i] = x;
             m_read.y[i] = y;

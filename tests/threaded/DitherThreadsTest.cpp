@@ -2,7 +2,9 @@
 #include "raster/pipeline/driver/ProcessEntry.h"
 #include "tests/support/Pixels.h"
 
+#include <atomic>
 #include <random>
+#include <thread>
 
 using namespace Raster;
 using namespace Testing;
@@ -100,6 +102,30 @@ TEST(DitherThreads, AnyNumberOfWorkersGivesTheBytesOfOnePassRowAfterRow)
             EXPECT_FALSE(HasReferencedTiles(*destination) || HasReferencedTiles(*source));
         }
     }
+}
+
+TEST(DitherThreads, KeepsTheBytesOnAMachineBusierThanItHasCores)
+{
+    // A thread that keeps each core busy, beside the workers, so that rows are put off and workers leave.
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> load;
+    for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
+        load.emplace_back([&] {
+            while (!stop.load(std::memory_order_relaxed)) {
+            }
+        });
+    auto const original = MakeRandomPicture(301, 263, 11);
+    PixelRect const rect{0, 0, 301, 263};
+    auto const expected = DitherOneByOne(*original, nullptr, rect);
+    for (int const workers : {2, 15, 40}) {
+        auto const bitmap = original->Clone();
+        ProcessContext context;
+        ProcessEntry(ErrorDiffusionDither(MakeWebSafePalette(), workers), *bitmap, *bitmap, context);
+        EXPECT_TRUE(BytesOf(*bitmap) == BytesOf(*expected)) << workers << " workers";
+    }
+    stop = true;
+    for (auto& thread : load)
+        thread.join();
 }
 
 TEST(DitherThreads, AnAbortBeforeTheFirstRowChangesNothing)

@@ -47,8 +47,9 @@ public:
             m_done.notify_all();
     }
 
-    /// Returns once `needed` pixels are done, or Abandoned when the row is given up.
-    int WaitFor(int needed) const
+    /// Returns once `needed` pixels are done, or Abandoned when the row is given up. Says in `slept` whether it had to
+    /// sleep, which the row above nearly never takes so long for on a machine with cores to spare.
+    int WaitFor(int needed, bool* slept = nullptr) const
     {
         for (int spins = 0;; ++spins) {
             int const done = m_done.load();
@@ -62,6 +63,8 @@ public:
                 std::this_thread::yield();
                 continue;
             }
+            if (slept)
+                *slept = true;
             ++m_sleepers;
             if (m_done.load() == done)
                 m_done.wait(done);
@@ -78,9 +81,9 @@ private:
     std::atomic<int> m_done{0};
 };
 
-/// Rows go to the dispatcher in order, each on one thread. A row takes on a chunk of its pixels once the row above has
-/// done one pixel beyond that chunk, which is all that the chunk's errors come from, so every pixel sees the same
-/// errors in the same order as in a pass row after row, and the bytes are those of that pass.
+/// Rows are taken in order, each by one of the dispatcher's threads. A row takes on a chunk of its pixels once the row
+/// above has done one pixel beyond that chunk, which is all that the chunk's errors come from, so every pixel sees the
+/// same errors in the same order as in a pass row after row, and the bytes are those of that pass.
 ///
 /// Only the share to the right is passed on pixel by pixel; the three that come from above are added to a chunk before
 /// it is dithered, which vectorises.
@@ -89,18 +92,17 @@ class Wavefront
 public:
     Wavefront(ProcessRun const& run, int maxThreads)
         : m_run(run), m_rect(run.rect), m_width(m_rect.Width()), m_rows(static_cast<std::size_t>(m_rect.Height())),
+          m_threads(std::max(1, maxThreads > 0 ? maxThreads : static_cast<int>(std::thread::hardware_concurrency()))),
           // Enough rows of errors for every thread to be busy. With fewer, rows would wait for room, not go wrong.
-          m_errorRows(
-              std::max(2, (maxThreads > 0 ? maxThreads : static_cast<int>(std::thread::hardware_concurrency())) + 2)),
-          m_errors(static_cast<std::size_t>(m_errorRows) * Channels * (m_width + 2)),
+          m_errorRows(m_threads + 2), m_errors(static_cast<std::size_t>(m_errorRows) * Channels * (m_width + 2)),
           m_writer(dynamic_cast<DynamicBitmap&>(run.destination)), m_tiles(FetchTiles())
     {}
 
     template <class Nearest>
     void Run(Nearest const& nearest, int maxThreads)
     {
-        auto const runRow = [&](unsigned long long index) { RunRow(static_cast<int>(index), nearest); };
-        Kernel::Dispatch::DispatchParallelFor(m_rows.size(), runRow, maxThreads);
+        auto const work = [&](unsigned long long) { Work(nearest); };
+        Kernel::Dispatch::DispatchParallelFor(static_cast<unsigned long long>(m_threads), work, maxThreads);
     }
 
 private:
@@ -113,6 +115,7 @@ private:
         std::unique_ptr<SpanSource> source;
         SpanStorage scratch;
         std::array<int, Channels> error{}; ///< Going to the right.
+        bool slept = false;                ///< Waiting for the row above, once under way.
     };
 
     std::vector<PixelSpan> FetchTiles()
@@ -142,8 +145,38 @@ private:
 
     RowProgress const* Above(int row) const { return row > 0 ? &m_rows[static_cast<std::size_t>(row) - 1] : nullptr; }
 
+    /// Takes rows in order until none is left. On a machine busier than it has cores, a row whose thread is put off
+    /// holds up every row below it, so the more rows are spread, the more often all wait: when a row had to sleep for
+    /// the row above, half the workers leave, though never the last.
     template <class Nearest>
-    void RunRow(int index, Nearest const& nearest)
+    void Work(Nearest const& nearest)
+    {
+        ++m_workers;
+        for (int index = m_nextRow++; index < std::ssize(m_rows); index = m_nextRow++) {
+            if (RunRow(index, nearest)) {
+                int const wanted = std::max(1, m_workers.load() / 2);
+                for (int now = m_wanted.load(); wanted < now && !m_wanted.compare_exchange_weak(now, wanted);) {
+                }
+            }
+            if (Leave())
+                return;
+        }
+        --m_workers;
+    }
+
+    /// Whether this worker is one too many, and has left.
+    bool Leave()
+    {
+        for (int workers = m_workers.load(); workers > m_wanted.load();) {
+            if (m_workers.compare_exchange_weak(workers, workers - 1))
+                return true;
+        }
+        return false;
+    }
+
+    /// Returns whether the row had to sleep for the row above after its first chunk.
+    template <class Nearest>
+    bool RunRow(int index, Nearest const& nearest)
     {
         RowProgress& progress = m_rows[static_cast<std::size_t>(index)];
         try {
@@ -151,8 +184,10 @@ private:
                     m_run.source == &m_run.destination ? nullptr : m_run.operation.CreateSource(m_run)};
             // After an abort, the errors from a finished row above still come in, as they would have before it.
             bool const aborted = m_run.IsAborted();
-            if (aborted && (row.index == 0 || Above(row.index)->WaitFor(m_width) != m_width))
-                return progress.Publish(RowProgress::Abandoned);
+            if (aborted && (row.index == 0 || Above(row.index)->WaitFor(m_width) != m_width)) {
+                progress.Publish(RowProgress::Abandoned);
+                return false;
+            }
             bool const finished = ForEachChunk(row, [&](int x, PixelSpan const& pixels, int count) {
                 if (!DiffuseDown(row, x, pixels, count))
                     return false;
@@ -164,6 +199,7 @@ private:
             });
             if (!finished || aborted)
                 progress.Publish(RowProgress::Abandoned);
+            return row.slept;
         } catch (...) {
             progress.Publish(RowProgress::Abandoned);
             throw;
@@ -190,7 +226,7 @@ private:
 
     /// Adds the shares from above to the pixels of a chunk, and makes room for the chunk's own errors. False when the
     /// row above was given up.
-    bool DiffuseDown(Row const& row, int x, PixelSpan const& pixels, int count)
+    bool DiffuseDown(Row& row, int x, PixelSpan const& pixels, int count)
     {
         int const last = x + count - m_rect.left;
         // The room for this row's errors was last used by the row that is as far above it; the row below that one
@@ -200,7 +236,9 @@ private:
         auto const* const above = Above(row.index);
         if (!above)
             return true;
-        if (above->WaitFor(std::min(last + 1, m_width)) == RowProgress::Abandoned)
+        // At the start a row waits for the wavefront to reach it, however idle the machine is.
+        if (above->WaitFor(std::min(last + 1, m_width), x == m_rect.left ? nullptr : &row.slept) ==
+            RowProgress::Abandoned)
             return false;
         WithWidestVectors([&, count] {
             for (int channel = 0; channel < Channels; ++channel) {
@@ -267,6 +305,10 @@ private:
     PixelRect const m_rect;
     int const m_width;
     std::vector<RowProgress> m_rows;
+    std::atomic<int> m_nextRow{0};
+    std::atomic<int> m_workers{0}; ///< That are taking rows.
+    int const m_threads;
+    std::atomic<int> m_wanted{m_threads}; ///< Workers beyond this many leave. Never less than one.
     int const m_errorRows;
     std::vector<int> m_errors;
     PixelAccessorSession m_writer;

@@ -9,8 +9,8 @@ namespace Raster {
 /// held beyond that colour goes to the neighbours on the right and below. Source and destination may be one bitmap.
 ///
 /// Each pixel depends on those before it, so the rectangle is never cut into tiles: rows run on the dispatcher's
-/// threads as a wavefront, each behind the one above, and give the bytes of one pass row after row. It has no kernel,
-/// knows no masks and reports no progress.
+/// threads as a wavefront, each behind the one above, and give the bytes of one pass row after row. Fewer threads take
+/// part when the machine is too busy for them. It has no kernel, knows no masks and reports no progress.
 class CORVANE_API ErrorDiffusionDither : public Operation
 {
 public:

@@ -7,24 +7,63 @@
 namespace Raster {
 namespace {
 
-/// For a layer whose columns stay upright on the spread. The angle then depends on the column alone, so sine and
-/// cosine are taken once for all rows of a job.
-class ColumnDirectionMap final : public SubsampleMap
+/// What depends on a sub-sample's column alone, for each pixel of a span.
+template <class Value>
+class ColumnTable
 {
 public:
-    explicit ColumnDirectionMap(PolarChain<PolarToRectangularTransform> const& chain) : m_chain(chain) {}
-
-    void Map(SubsampleRow const& row, SpanPositions& out) override
+    /// The values of the row's pixels, from compute(x) for each sub-sample's x.
+    template <class Compute>
+    Value const* Get(SubsampleRow const& row, Compute const& compute)
     {
         // The table starts on a tile's edge if it can, because under a selection spans start anywhere.
         int const left = std::max(row.left - row.left % MaxSpanLength, row.left + row.count - MaxSpanLength);
-        if (m_left != left)
-            FillTable(left);
+        if (m_left != left) {
+            for (int i = 0; i < MaxSpanLength; ++i) {
+                auto x = static_cast<float>(left + i);
+                for (int column = 0; column < SubsamplesPerSide; ++column, x = NextSubsample(x))
+                    m_values[column][i] = compute(x);
+            }
+            m_left = left;
+        }
+        return &m_values[row.column][row.left - left];
+    }
 
+private:
+    std::optional<int> m_left; ///< The table's first pixel.
+    Value m_values[SubsamplesPerSide][MaxSpanLength]{};
+};
+
+/// A sum of products in which one factor is zero takes the same value for any finite other factor of one sign, so a
+/// term of the matrix that is zero lets a part of the position be taken once for a row or a column.
+bool HasSignOfZero(float coordinate)
+{
+    return !std::signbit(coordinate);
+}
+
+/// For a layer whose columns stay upright on the spread. The angle then depends on the column alone, so sine and
+/// cosine are taken once for all rows of a job; when the rows stay level too, the distance depends on the row alone.
+class ColumnDirectionMap final : public SubsampleMap
+{
+public:
+    explicit ColumnDirectionMap(PolarChain<PolarToRectangularTransform> const& chain)
+        : m_chain(chain), m_levelRows(chain.first.matrix.yx == 0)
+    {}
+
+    void Map(SubsampleRow const& row, SpanPositions& out) override
+    {
+        auto const* const directions = m_directions.Get(row, [this](float x) {
+            return m_chain.polar.GetDirection(m_chain.first.Apply({x, 0}).x);
+        });
         WithWidestVectors([&] {
             auto const chain = m_chain;
-            auto const* const directions = &m_directions[row.column][row.left - left];
             float const y = row.y;
+            if (m_levelRows && HasSignOfZero(row.x[0])) {
+                float const distance = chain.first.Apply({row.x[0], y}).y;
+                for (int i = 0; i < row.count; ++i)
+                    out.Set(i, chain.last.Apply(chain.polar.MoveFromCentre(directions[i], distance)));
+                return;
+            }
             for (int i = 0; i < row.count; ++i) {
                 float const distance = chain.first.Apply({row.x[i], y}).y;
                 out.Set(i, chain.last.Apply(chain.polar.MoveFromCentre(directions[i], distance)));
@@ -33,19 +72,9 @@ public:
     }
 
 private:
-    void FillTable(int left)
-    {
-        for (int i = 0; i < MaxSpanLength; ++i) {
-            auto x = static_cast<float>(left + i);
-            for (int column = 0; column < SubsamplesPerSide; ++column, x = NextSubsample(x))
-                m_directions[column][i] = m_chain.polar.GetDirection(m_chain.first.Apply({x, 0}).x);
-        }
-        m_left = left;
-    }
-
     PolarChain<PolarToRectangularTransform> m_chain;
-    std::optional<int> m_left; ///< The table's first pixel.
-    Kernel::PointT<double> m_directions[SubsamplesPerSide][MaxSpanLength]{};
+    bool m_levelRows; ///< The distance doesn't depend on the column.
+    ColumnTable<Kernel::PointT<double>> m_directions;
 };
 
 constexpr double TanOfEighthPi = std::numbers::sqrt2 - 1;
@@ -88,12 +117,30 @@ double EstimateAtan2(double opposite, double adjacent)
 class BracketingMap final : public SubsampleMap
 {
 public:
-    explicit BracketingMap(PolarChain<RectangularToPolarTransform> const& chain) : m_chain(chain) {}
+    explicit BracketingMap(PolarChain<RectangularToPolarTransform> const& chain)
+        : m_chain(chain), m_upright(chain.first.matrix.xy == 0 && chain.first.matrix.yx == 0)
+    {}
 
     void Map(SubsampleRow const& row, SpanPositions& out) override
     {
         int doubts = 0;
-        WithWidestVectors([&] { doubts = Estimate(row, out); });
+        if (m_upright && HasSignOfZero(row.y) && HasSignOfZero(row.x[0])) {
+            // The offset across depends on the column alone, and the one down on the row alone.
+            auto const* const across = m_across.Get(row, [this](float x) {
+                return m_chain.polar.GetOffset(m_chain.first.Apply({x, 0})).x;
+            });
+            double const down = m_chain.polar.GetOffset(m_chain.first.Apply({row.x[0], row.y})).y;
+            WithWidestVectors([&] {
+                doubts = Estimate(row, out, [&](int i) { return Kernel::PointT<double>{across[i], down}; });
+            });
+        } else {
+            WithWidestVectors([&] {
+                auto const chain = m_chain;
+                doubts = Estimate(row, out, [&](int i) {
+                    return chain.polar.GetOffset(chain.first.Apply({row.x[i], row.y}));
+                });
+            });
+        }
         for (int i = 0; doubts > 0 && i < row.count; ++i) {
             if (m_inDoubt[i])
                 out.Set(i, m_chain.Apply({row.x[i], row.y}));
@@ -102,12 +149,13 @@ public:
 
 private:
     /// Returns the number of positions that are in doubt.
-    int Estimate(SubsampleRow const row, SpanPositions& out)
+    template <class Offset>
+    int Estimate(SubsampleRow const row, SpanPositions& out, Offset const& getOffset)
     {
         auto const chain = m_chain;
         int doubts = 0;
         for (int i = 0; i < row.count; ++i) {
-            auto const offset = chain.polar.GetOffset(chain.first.Apply({row.x[i], row.y}));
+            auto const offset = getOffset(i);
             double const square = offset.x * offset.x + offset.y * offset.y;
             double const radius = std::sqrt(square);
             double const angle = EstimateAtan2(offset.x, offset.y);
@@ -124,6 +172,8 @@ private:
     }
 
     PolarChain<RectangularToPolarTransform> m_chain;
+    bool m_upright; ///< The matrix before the polar stage neither turns nor shears.
+    ColumnTable<double> m_across;
     int m_inDoubt[MaxSpanLength]{}; ///< As wide as a float, for the vectoriser's sake.
 };
 

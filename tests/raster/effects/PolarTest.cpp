@@ -306,14 +306,17 @@ void ExpectTheSampleOfEachSubsample(DynamicBitmap const& source, PolarParams con
 
 TEST(PolarSampler, ReadsWhatEachSubsampleReadsInEveryFormat)
 {
-    Transform const placement{0.9, 0, -20.5, 0.1, 1.7, -30};
     for (FormatInfo const& format : Formats) {
         // Odd sides, across the tiles of each format; the mapping reaches beyond every edge.
         auto const source = MakeRandomPicture(format.format, 263, 261, static_cast<unsigned>(format.format));
-        for (double const scale : {1.0, 0.5}) {
-            PolarParams const params{placement, {3, -4}, {140, 120}, {330, 290}, InverseAffineParams(placement)};
-            ExpectTheSampleOfEachSubsample<PolarToRectangularTransform>(*source, params, scale);
-            ExpectTheSampleOfEachSubsample<RectangularToPolarTransform>(*source, params, scale);
+        // Sheared, and upright, where more of the mapping is taken once for a row or a column.
+        for (Transform const& placement :
+             {Transform{0.9, 0, -20.5, 0.1, 1.7, -30}, Transform{0.9, 0, -20.5, 0, 1.7, -30}}) {
+            for (double const scale : {1.0, 0.5}) {
+                PolarParams const params{placement, {3, -4}, {140, 120}, {330, 290}, InverseAffineParams(placement)};
+                ExpectTheSampleOfEachSubsample<PolarToRectangularTransform>(*source, params, scale);
+                ExpectTheSampleOfEachSubsample<RectangularToPolarTransform>(*source, params, scale);
+            }
         }
     }
 }

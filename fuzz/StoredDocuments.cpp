@@ -35,10 +35,14 @@ bool RunStoredDocument(Kernel::ByteSpan input)
     }
     RequireStructure(*controller, "opening");
     CommandQueue& queue = controller->GetQueue();
-    while (queue.Undo())
-        RequireStructure(*controller, "Undo");
-    while (queue.Redo())
-        RequireStructure(*controller, "Redo");
+    // A finding names the entry whose step broke the document.
+    auto const stepOf = [&](char const* step, std::size_t index) {
+        return std::string(step) + " of " + queue.GetHistory().entries.at(index).command->GetDescription().ToString();
+    };
+    for (std::size_t done = queue.GetUndoCount(); done > 0 && queue.Undo(); --done)
+        RequireStructure(*controller, stepOf("Undo", done - 1).c_str());
+    for (std::size_t done = queue.GetUndoCount(); done < queue.GetHistory().entries.size() && queue.Redo(); ++done)
+        RequireStructure(*controller, stepOf("Redo", done).c_str());
 
     auto const saved = SaveDocumentAndHistory(*controller);
     auto const reopened = Reopen(saved);

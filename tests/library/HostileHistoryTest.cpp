@@ -295,6 +295,23 @@ TEST_F(HostileHistory, ANodeThatOnlyTheHistoryKeepsIsCheckedAsTheTreeIs)
     EXPECT_FALSE(Fuzzing::RunStoredDocument(forged));
 }
 
+TEST_F(HostileHistory, AHugeTransformKeepsARemovedNodeOutOfItsGroup)
+{
+    auto const group = AddGroup(spread, "K");
+    auto const a = AddRectangle(group, "a", {0, 0, 20, 20});
+    auto const b = AddRectangle(group, "b", {10, 10, 30, 30});
+    a->SetTransform(Geometry::Transform::Translation(1, 1)); // so that the stream holds one
+    Select({a, b});
+    ASSERT_EQ(Execute<Commands::DivideShapesCommand>(false), Outcome::Stacked);
+    auto records = Fuzzing::ParseStream(SaveDocumentAndHistory(*controller));
+    // Finite, and its own box too, so the reader takes it; but Undo would put it back where the group's box overflows.
+    auto& fields = records[FindNamed(records, "a")].fields;
+    auto const transform = std::ranges::find(fields, "@Xfm"_tag, &Field::tag);
+    ASSERT_NE(transform, fields.end());
+    Poison(*transform, 1e308);
+    CheckForged(Fuzzing::JoinStream(records), {"spread", "K", "b"});
+}
+
 TEST_F(HostileHistory, AHugeArtboardSizeIsRefusedAndChangesNothing)
 {
     auto const artboard = Add(spread.Get(), MakeCounted<ArtboardNode>(Kernel::RectT<double>{100, 100, 200, 200}), "A");

@@ -14,6 +14,13 @@ inline int TruncateToInt(double value)
     return value > -limit && value < limit ? static_cast<int>(value) : NotAnInt;
 }
 
+/// The same for a float, which converts to double exactly; in single precision it vectorises twice as wide.
+inline int TruncateToInt(float value)
+{
+    constexpr float limit = -static_cast<float>(NotAnInt);
+    return value > -limit && value < limit ? static_cast<int>(value) : NotAnInt;
+}
+
 /// Rounds down; NaN and values beyond int give NotAnInt.
 inline int FloorToInt(double value)
 {

@@ -6,6 +6,8 @@
 #include "raster/pipeline/SampleArithmetic.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace Raster {
 namespace {
@@ -33,14 +35,19 @@ public:
         return scratch;
     }
 
-    void ReleaseTiles() override { m_reader.ReleaseTiles(); }
+    void ReleaseTiles() override
+    {
+        m_reader.ReleaseTiles();
+        for (auto& column : m_read)
+            std::ranges::fill(column.tile, NothingRead);
+    }
 
 private:
     using Sample = typename Arithmetic::Sample;
+    static constexpr int TileWidth = TileRowBytes / sizeof(Sample);
 
     void Start(int left, int count)
     {
-        std::fill_n(m_read.x, count, NothingRead);
         for (int i = 0; i < count; ++i)
             m_columns[0][i] = static_cast<float>(left + i);
         for (int column = 1; column < SubsamplesPerSide; ++column)
@@ -55,8 +62,8 @@ private:
         for (int row = 0; row < SubsamplesPerSide; ++row, y = NextSubsample(y)) {
             for (int column = 0; column < SubsamplesPerSide; ++column) {
                 m_map->Map({left, count, column, m_columns[column], y}, m_positions);
-                ReadSource(count);
-                AddToSums(count);
+                ReadSource(m_read[column], count);
+                WithChannels([&](auto channels) { AddToSums<channels()>(m_read[column].values.Get(), count); });
             }
         }
     }
@@ -71,100 +78,123 @@ private:
             return Kernel::TruncateToInt(static_cast<float>(coordinate * m_scale));
     }
 
-    void ReadSource(int count)
+    /// The pixels last read for one sub-sample column of the span's pixels.
+    struct ColumnReads
+    {
+        int tile[MaxSpanLength]{};  ///< Of each pixel, as its row of tiles times MaxDimension plus its column.
+        int index[MaxSpanLength]{}; ///< Of each pixel in its tile.
+        SpanStorage values;
+    };
+
+    void ReadSource(ColumnReads& reads, int count)
     {
         if (m_scale == 1)
-            ReadSource<true>(count);
+            ReadSource<true>(reads, count);
         else
-            ReadSource<false>(count);
+            ReadSource<false>(reads, count);
     }
 
-    /// Reads the source pixel under each position, nearest the edge for those outside. A pixel whose position truncates
-    /// to the one of its last sub-sample keeps the values that were read for that one.
+    /// Reads the source pixel under each position, nearest the edge for those outside. Where a position truncates to
+    /// the pixel that was last read for the same sub-sample column of the same pixel, most often that in the row above,
+    /// its values are still there.
     template <bool fullSize>
-    void ReadSource(int count)
+    void ReadSource(ColumnReads& reads, int count)
     {
         // With a single plane, or no edge to read, finding out what can be skipped costs more than the reads.
         if (m_alphaChannel == 0 || m_right < 0 || m_bottom < 0) {
             Kernel::PointT<int> pixels[MaxSpanLength];
             for (int i = 0; i < count; ++i)
                 pixels[i] = {ToPixel<fullSize>(m_positions.x[i]), ToPixel<fullSize>(m_positions.y[i])};
-            m_reader.Gather<Sample, Repeat>(std::span(pixels, count), m_values.Get());
+            m_reader.Gather<Sample, Repeat>(std::span(pixels, count), reads.values.Get());
             return;
         }
-        bool moved[MaxSpanLength];
+        alignas(8) std::uint8_t moved[MaxSpanLength];
         for (int i = 0; i < count; ++i) {
             int const x = std::clamp(ToPixel<fullSize>(m_positions.x[i]), 0, m_right);
             int const y = std::clamp(ToPixel<fullSize>(m_positions.y[i]), 0, m_bottom);
-            moved[i] = (x != m_read.x[i]) | (y != m_read.y[i]);
-            m_read.x[i] = x;
-            m_read.y[i] = y;
+            // Both are at least 0, so the divisions are shifts.
+            int const tile = y / TileHeight * DynamicBase::MaxDimension + x / TileWidth;
+            int const index = y % TileHeight * TileWidth + x % TileWidth;
+            moved[i] = (tile != reads.tile[i]) | (index != reads.index[i]);
+            reads.tile[i] = tile;
+            reads.index[i] = index;
         }
-        int changed[MaxSpanLength];
-        int changes = 0;
-        for (int i = 0; i < count; ++i) {
-            changed[changes] = i;
-            changes += moved[i];
+        int const words = (count + 63) / 64;
+        std::fill(moved + count, moved + words * 64, 0);
+        std::uint64_t movedBits[MaxSpanLength / 64];
+        for (int word = 0; word < words; ++word) {
+            std::uint64_t bits = 0;
+            for (int part = 0; part < 8; ++part) {
+                std::uint64_t flags; // Eight bytes of 0 or 1, which the product gathers into its top byte.
+                std::memcpy(&flags, moved + word * 64 + part * 8, sizeof flags);
+                bits |= (flags * 0x0102040810204080) >> 56 << (part * 8);
+            }
+            movedBits[word] = bits;
         }
-        ReadPixels(std::span(changed, changes));
+        WithChannels([&](auto channels) { ReadPixels<channels()>(reads, std::span(movedBits, words)); });
     }
 
-    void ReadPixels(std::span<int const> indices)
+    /// Calls visit with the number of channels as a constant, so that the loops over channels unroll.
+    template <class Visit>
+    void WithChannels(Visit const& visit) const
     {
         switch (m_alphaChannel + 1) {
         case 1:
-            return ReadPixels<1>(indices);
+            return visit(std::integral_constant<int, 1>());
         case 2:
-            return ReadPixels<2>(indices);
+            return visit(std::integral_constant<int, 2>());
         case 4:
-            return ReadPixels<4>(indices);
+            return visit(std::integral_constant<int, 4>());
         default:
-            return ReadPixels<MaxChannels>(indices);
+            return visit(std::integral_constant<int, MaxChannels>());
         }
     }
 
-    /// Neighbours in the list nearly always share a tile, so the tile is looked up only when it changes.
+    /// Reads the pixels whose bits are set. Neighbours nearly always share a tile, so the tile is looked up only when
+    /// it changes.
     template <int channels>
-    void ReadPixels(std::span<int const> indices)
+    void ReadPixels(ColumnReads& reads, std::span<std::uint64_t const> moved)
     {
-        constexpr int tileWidth = TileRowBytes / sizeof(Sample);
         std::array<Sample*, channels> values;
         for (int channel = 0; channel < channels; ++channel)
-            values[channel] = m_values.Get().Get<Sample>(channel);
+            values[channel] = reads.values.Get().template Get<Sample>(channel);
         std::array<Sample const*, channels> tile{};
-        // No pixel lies in the tile to start with.
-        int tileLeft = -tileWidth;
-        int tileTop = -TileHeight;
-        for (int const i : indices) {
-            int const x = m_read.x[i];
-            int const y = m_read.y[i];
-            if (x - tileLeft >= tileWidth || y - tileTop >= TileHeight || x < tileLeft || y < tileTop) {
-                tileLeft = x - x % tileWidth;
-                tileTop = y - y % TileHeight;
-                auto const origin = m_reader.MoveTo(tileLeft, tileTop);
+        int current = NothingRead;
+        for (int word = 0; word < std::ssize(moved); ++word) {
+            for (std::uint64_t bits = moved[word]; bits != 0; bits &= bits - 1) {
+                int const i = word * 64 + std::countr_zero(bits);
+                if (reads.tile[i] != current) {
+                    current = reads.tile[i];
+                    auto const origin = m_reader.MoveTo(current % DynamicBase::MaxDimension * TileWidth,
+                                                        current / DynamicBase::MaxDimension * TileHeight);
+                    for (int channel = 0; channel < channels; ++channel)
+                        tile[channel] = origin.Get<Sample>(channel);
+                }
+                int const index = reads.index[i];
+                std::array<Sample, channels> pixel;
                 for (int channel = 0; channel < channels; ++channel)
-                    tile[channel] = origin.Get<Sample>(channel);
+                    pixel[channel] = tile[channel][index];
+                for (int channel = 0; channel < channels; ++channel)
+                    values[channel][i] = pixel[channel];
             }
-            int const index = (y - tileTop) * tileWidth + (x - tileLeft);
-            std::array<Sample, channels> pixel;
-            for (int channel = 0; channel < channels; ++channel)
-                pixel[channel] = tile[channel][index];
-            for (int channel = 0; channel < channels; ++channel)
-                values[channel][i] = pixel[channel];
         }
     }
 
-    void AddToSums(int count)
+    /// All channels in one pass, so that alpha is converted once.
+    template <int channels>
+    void AddToSums(PixelSpan const& values, int count)
     {
-        Sample const* const alpha = m_values.Get().Get<Sample>(m_alphaChannel);
-        for (int channel = 0; channel < m_alphaChannel; ++channel) {
-            Sample const* const colour = m_values.Get().Get<Sample>(channel);
-            for (int i = 0; i < count; ++i)
-                m_sums[channel][i] += Arithmetic::Premultiply(colour[i], alpha[i]);
+        constexpr int alphaChannel = channels - 1;
+        Sample const* const alpha = values.Get<Sample>(alphaChannel);
+        std::array<Sample const*, alphaChannel> colours;
+        for (int channel = 0; channel < alphaChannel; ++channel)
+            colours[channel] = values.Get<Sample>(channel);
+        for (int i = 0; i < count; ++i) {
+            float const weight = alpha[i];
+            for (int channel = 0; channel < alphaChannel; ++channel)
+                m_sums[channel][i] += Arithmetic::Premultiply(colours[channel][i], weight);
+            m_sums[alphaChannel][i] += weight;
         }
-        float* const alphaSums = m_sums[m_alphaChannel];
-        for (int i = 0; i < count; ++i)
-            alphaSums[i] += alpha[i];
     }
 
     void StoreMeans(PixelSpan const& out, int count) const
@@ -195,12 +225,13 @@ private:
 
     float m_columns[SubsamplesPerSide][MaxSpanLength]{}; ///< The x of each pixel's sub-samples.
     SpanPositions m_positions;
-    struct
-    {
-        int x[MaxSpanLength]{};
-        int y[MaxSpanLength]{};
-    } m_read; ///< The pixel whose values each position holds.
-    SpanStorage m_values;
+    /// Kept from span to span: the source doesn't change while its tiles are held.
+    std::array<ColumnReads, SubsamplesPerSide> m_read = [] {
+        std::array<ColumnReads, SubsamplesPerSide> reads;
+        for (auto& column : reads)
+            std::ranges::fill(column.tile, NothingRead);
+        return reads;
+    }();
     float m_sums[MaxChannels][MaxSpanLength]{};
 };
 

@@ -1,6 +1,7 @@
 #include "raster/effects/polar/PolarMaps.h"
 
 #include "platform/raster/WideVectors.h"
+#include "raster/effects/polar/ArcTangentEstimate.h"
 
 #include <optional>
 
@@ -77,40 +78,10 @@ private:
     ColumnTable<Kernel::PointT<double>> m_directions;
 };
 
-constexpr double TanOfEighthPi = std::numbers::sqrt2 - 1;
-constexpr int LastSeriesPower = 25;
-
-/// The series alternates, so it is off by less than the first term left out: tan(pi / 8)^27 / 27, or 1.8e-12.
-constexpr double AngleError = 4e-12;
 /// Relative. A plain square root and hypot differ by a few units in the last place, while the square is in this range.
 constexpr double RadiusError = 1e-14;
 constexpr double SmallestSquare = 1e-290;
 constexpr double LargestSquare = 1e290;
-
-/// 1 - t^2 / 3 + t^4 / 5 - ..., from the term of the given power on.
-template <int power = 1>
-double ArcTangentSeries(double square)
-{
-    if constexpr (power == LastSeriesPower)
-        return 1.0 / power;
-    else
-        return 1.0 / power - square * ArcTangentSeries<power + 2>(square);
-}
-
-/// Within AngleError of std::atan2, with nothing that keeps a loop from being vectorised.
-double EstimateAtan2(double opposite, double adjacent)
-{
-    double const a = std::abs(opposite);
-    double const b = std::abs(adjacent);
-    double const shorter = a < b ? a : b;
-    double const longer = a < b ? b : a;
-    bool const nearDiagonal = shorter > TanOfEighthPi * longer;
-    double const tangent = (nearDiagonal ? shorter - longer : shorter) / (nearDiagonal ? shorter + longer : longer);
-
-    double const inOctant = (nearDiagonal ? std::numbers::pi / 4 : 0) + tangent * ArcTangentSeries(tangent * tangent);
-    double const inQuadrant = a < b ? inOctant : std::numbers::pi / 2 - inOctant;
-    return std::copysign(adjacent < 0 ? std::numbers::pi - inQuadrant : inQuadrant, opposite);
-}
 
 /// Brackets angle and radius with cheap estimates. The polar stage rounds to floats, so both ends of the bracket nearly
 /// always give the same point, which is then the exact one. The few others take the general route.
@@ -118,7 +89,8 @@ class BracketingMap final : public SubsampleMap
 {
 public:
     explicit BracketingMap(PolarChain<RectangularToPolarTransform> const& chain)
-        : m_chain(chain), m_upright(chain.first.matrix.xy == 0 && chain.first.matrix.yx == 0)
+        : m_chain(chain), m_upright(chain.first.matrix.xy == 0 && chain.first.matrix.yx == 0),
+          m_turnsToX(chain.polar.size.x / RectangularToPolarTransform::FullTurn)
     {}
 
     void Map(SubsampleRow const& row, SpanPositions& out) override
@@ -153,14 +125,23 @@ private:
     int Estimate(SubsampleRow const row, SpanPositions& out, Offset const& getOffset)
     {
         auto const chain = m_chain;
+        auto const& polar = chain.polar;
+        double const turnsToX = m_turnsToX;
+        // As Unroll, but for a product with the quotient where Unroll divides: the two differ by a few units in the
+        // last place, far less than the bracket is wide, so both ends still lie either side of Unroll's result.
+        auto const unroll = [&](double angle, double radius) {
+            return Kernel::PointT<float>{
+                static_cast<float>(polar.origin.x + static_cast<float>((angle + polar.HalfTurn) * turnsToX)),
+                static_cast<float>(polar.origin.y + static_cast<float>(radius * polar.size.y))};
+        };
         int doubts = 0;
         for (int i = 0; i < row.count; ++i) {
             auto const offset = getOffset(i);
             double const square = offset.x * offset.x + offset.y * offset.y;
             double const radius = std::sqrt(square);
             double const angle = EstimateAtan2(offset.x, offset.y);
-            auto const low = chain.polar.Unroll(angle - AngleError, radius * (1 - RadiusError));
-            auto const high = chain.polar.Unroll(angle + AngleError, radius * (1 + RadiusError));
+            auto const low = unroll(angle - ArcTangentError, radius * (1 - RadiusError));
+            auto const high = unroll(angle + ArcTangentError, radius * (1 + RadiusError));
 
             bool const certain =
                 (low.x == high.x) & (low.y == high.y) & (square > SmallestSquare) & (square < LargestSquare);
@@ -172,7 +153,8 @@ private:
     }
 
     PolarChain<RectangularToPolarTransform> m_chain;
-    bool m_upright; ///< The matrix before the polar stage neither turns nor shears.
+    bool m_upright;    ///< The matrix before the polar stage neither turns nor shears.
+    double m_turnsToX; ///< The width of the rectangular layout over the turn that Unroll divides by.
     ColumnTable<double> m_across;
     int m_inDoubt[MaxSpanLength]{}; ///< As wide as a float, for the vectoriser's sake.
 };

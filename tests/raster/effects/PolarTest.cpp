@@ -1,5 +1,6 @@
 #include "platform/kernel/Numeric.h"
 #include "platform/raster/PixelAccessor.h"
+#include "raster/effects/polar/ArcTangentEstimate.h"
 #include "raster/effects/polar/RasterPolarToRectangularCommand.h"
 #include "raster/effects/polar/RasterRectangularToPolarCommand.h"
 #include "raster/pipeline/SampleArithmetic.h"
@@ -217,6 +218,24 @@ TEST(PolarMaps, FastRoutesGiveThePositionsOfTheGeneralOne)
     }
 }
 
+TEST(PolarMaps, TheArcTangentEstimateStaysWithinItsBound)
+{
+    // The bracket of the fast route is only as sound as this bound. Points near the axes, the diagonals and the edges
+    // of the octants are where the reductions change, and the polynomial's error is largest at the last of these.
+    std::mt19937_64 random(17);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    double worst = 0;
+    for (int i = 0; i < 2'000'000; ++i) {
+        double const x = unit(random) * std::pow(10.0, static_cast<int>(random() % 200) - 100);
+        double const near[] = {unit(random) * x, x * (1 + 1e-9 * unit(random)), x * (1 - 1e-12 * unit(random)),
+                               x * (std::numbers::sqrt2 - 1) * (1 + 1e-7 * unit(random)), x * 1e-30};
+        double const y = near[i % std::size(near)];
+        for (auto const& [opposite, adjacent] : {std::pair{y, x}, std::pair{x, y}})
+            worst = std::max(worst, std::abs(EstimateAtan2(opposite, adjacent) - std::atan2(opposite, adjacent)));
+    }
+    EXPECT_LT(worst, ArcTangentError * 0.6);
+}
+
 /// Random samples, with alpha often empty or full; floats stay finite and go a little beyond 0 and 1.
 Bitmap MakeRandomPicture(Format format, int width, int height, unsigned seed)
 {
@@ -296,6 +315,9 @@ void ExpectTheSampleOfEachSubsample(DynamicBitmap const& source, PolarParams con
                 count = std::min(count, rect.right - x);
                 Interleave(format, sampler->SpanRead(x, y, count, scratch.Get()), actual.GetPixel(x, y), count);
             }
+            // A job's end, after which the sampler must read again whatever it kept.
+            if (y % 3 == 1)
+                sampler->ReleaseTiles();
         }
         auto const bytes = [](DynamicBuffer const& buffer) {
             return std::vector(buffer.GetBuffer().begin(), buffer.GetBuffer().end());

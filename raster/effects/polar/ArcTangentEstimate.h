@@ -1,0 +1,48 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace Raster {
+
+/// How far EstimateAtan2 may lie from std::atan2. The polynomial alone is off by up to 7.8e-12; the rest covers the
+/// rounding of the division and of the octant's offset, a few units in the last place of pi.
+inline constexpr double ArcTangentError = 1.5e-11;
+
+namespace Detail {
+
+/// atan(t) / t as a polynomial in t squared, which meets it at the Chebyshev nodes of [0, tan(pi / 8)^2]. Fewer terms
+/// than the Taylor series to the same error, and no branch.
+inline constexpr std::array<double, 7> ArcTangentCoefficients{
+    0.9999999999783987,  -0.33333332097609125, 0.19999883856532796,  -0.14281588772301146,
+    0.11040489224664554, -0.08456192880893305, 0.047073481430378816,
+};
+
+inline constexpr double TanOfEighthPi = std::numbers::sqrt2 - 1;
+
+} // namespace Detail
+
+/// Within ArcTangentError of std::atan2, with nothing that keeps a loop from being vectorised.
+inline double EstimateAtan2(double opposite, double adjacent)
+{
+    double const a = std::abs(opposite);
+    double const b = std::abs(adjacent);
+    double const shorter = std::min(a, b);
+    double const longer = std::max(a, b);
+    // Near the diagonal the tangent of the angle's distance from it is small instead. A factor of 0 or 1 in place of
+    // a choice keeps the compiler from working out both quotients and both polynomials.
+    double const nearDiagonal = shorter > Detail::TanOfEighthPi * longer;
+    double const tangent = (shorter - nearDiagonal * longer) / (longer + nearDiagonal * shorter);
+
+    double const square = tangent * tangent;
+    double polynomial = Detail::ArcTangentCoefficients.back();
+    for (auto term = Detail::ArcTangentCoefficients.rbegin() + 1; term != Detail::ArcTangentCoefficients.rend(); ++term)
+        polynomial = *term + square * polynomial;
+    double const inOctant = nearDiagonal * (std::numbers::pi / 4) + tangent * polynomial;
+    double const inQuadrant = a < b ? inOctant : std::numbers::pi / 2 - inOctant;
+    return std::copysign(adjacent < 0 ? std::numbers::pi - inQuadrant : inQuadrant, opposite);
+}
+
+} // namespace Raster

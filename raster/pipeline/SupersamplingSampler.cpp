@@ -100,8 +100,8 @@ private:
     template <bool fullSize>
     void ReadSource(ColumnReads& reads, int count)
     {
-        // With a single plane, or no edge to read, finding out what can be skipped costs more than the reads.
-        if (m_alphaChannel == 0 || m_right < 0 || m_bottom < 0) {
+        // Without an edge to read.
+        if (m_right < 0 || m_bottom < 0) {
             Kernel::PointT<int> pixels[MaxSpanLength];
             for (int i = 0; i < count; ++i)
                 pixels[i] = {ToPixel<fullSize>(m_positions.x[i]), ToPixel<fullSize>(m_positions.y[i])};

@@ -26,11 +26,17 @@ PEER_PACKAGES = ["python3-opencv", "python3-pil"]
 SIDE = 4096
 
 
+DEBIAN_PYTHON = "/usr/bin/python3"
+
+
 def import_peers():
     try:
         import cv2  # noqa: F401
         import PIL  # noqa: F401
     except ImportError:
+        if sys.executable != DEBIAN_PYTHON and os.path.exists(DEBIAN_PYTHON):
+            # Debian's packages install for Debian's interpreter, not for another one that happens to come first.
+            os.execv(DEBIAN_PYTHON, [DEBIAN_PYTHON] + sys.argv)
         print(f"Installing {' and '.join(PEER_PACKAGES)} for the comparison; the library itself needs neither.",
               flush=True)
         sudo = [] if os.geteuid() == 0 else ["sudo"]

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 
 namespace Raster {
 namespace {
@@ -29,7 +30,15 @@ public:
     {
         WithWidestVectors([&] {
             Start(x, count);
-            AddSubsamples(x, y, count);
+            if constexpr (CanSumWholeNumbers) {
+                if (m_wholeNumbers && AddSubsamples<true>(x, y, count)) {
+                    for (int channel = 0; channel <= m_alphaChannel; ++channel)
+                        std::copy_n(m_wholeSums[channel], count, m_sums[channel]);
+                    StoreMeans(scratch, count);
+                    return;
+                }
+            }
+            m_wholeNumbers = AddSubsamples<false>(x, y, count);
             StoreMeans(scratch, count);
         });
         return scratch;
@@ -52,20 +61,31 @@ private:
             m_columns[0][i] = static_cast<float>(left + i);
         for (int column = 1; column < SubsamplesPerSide; ++column)
             std::transform(m_columns[column - 1], m_columns[column - 1] + count, m_columns[column], NextSubsample);
-        for (int channel = 0; channel <= m_alphaChannel; ++channel)
+        for (int channel = 0; channel <= m_alphaChannel; ++channel) {
             std::fill_n(m_sums[channel], count, 0.0f);
+            std::fill_n(m_wholeSums[channel], count, 0u);
+        }
     }
 
-    void AddSubsamples(int left, int top, int count)
+    /// Returns whether every premultiplied sample was a whole number. With whole numbers it sums in integers and stops
+    /// at the first sample that isn't one, since the sums are then of no use.
+    template <bool wholeNumbers>
+    bool AddSubsamples(int left, int top, int count)
     {
+        bool whole = true;
         auto y = static_cast<float>(top);
         for (int row = 0; row < SubsamplesPerSide; ++row, y = NextSubsample(y)) {
             for (int column = 0; column < SubsamplesPerSide; ++column) {
                 m_map->Map({left, count, column, m_columns[column], y}, m_positions);
                 ReadSource(m_read[column], count);
-                WithChannels([&](auto channels) { AddToSums<channels()>(m_read[column].values.Get(), count); });
+                WithChannels([&](auto channels) {
+                    whole &= AddToSums<channels(), wholeNumbers>(m_read[column].values.Get(), count);
+                });
+                if (wholeNumbers && !whole)
+                    return false;
             }
         }
+        return whole;
     }
 
     /// At the full size, the position is the float that the scale would give back.
@@ -180,21 +200,38 @@ private:
         }
     }
 
-    /// All channels in one pass, so that alpha is converted once.
-    template <int channels>
-    void AddToSums(PixelSpan const& values, int count)
+    /// All channels in one pass, so that alpha is converted once. Returns whether every premultiplied sample was a
+    /// whole number, as it is where alpha is empty or full, and always without colour.
+    template <int channels, bool wholeNumbers>
+    bool AddToSums(PixelSpan const& values, int count)
     {
         constexpr int alphaChannel = channels - 1;
         Sample const* const alpha = values.Get<Sample>(alphaChannel);
         std::array<Sample const*, alphaChannel> colours;
         for (int channel = 0; channel < alphaChannel; ++channel)
             colours[channel] = values.Get<Sample>(channel);
+        unsigned fractions = 0;
         for (int i = 0; i < count; ++i) {
-            float const weight = alpha[i];
-            for (int channel = 0; channel < alphaChannel; ++channel)
-                m_sums[channel][i] += Arithmetic::Premultiply(colours[channel][i], weight);
-            m_sums[alphaChannel][i] += weight;
+            if constexpr (channels > 1 && CanSumWholeNumbers) {
+                bool const full = alpha[i] == WholeFull;
+                fractions |= (alpha[i] != 0) & !full;
+                if constexpr (wholeNumbers) {
+                    // Under empty alpha the premultiplied colour is zero.
+                    WholeNumber const keep = full ? ~WholeNumber{0} : 0;
+                    for (int channel = 0; channel < alphaChannel; ++channel)
+                        m_wholeSums[channel][i] += colours[channel][i] & keep;
+                }
+            }
+            if constexpr (wholeNumbers) {
+                m_wholeSums[alphaChannel][i] += alpha[i];
+            } else {
+                float const weight = alpha[i];
+                for (int channel = 0; channel < alphaChannel; ++channel)
+                    m_sums[channel][i] += Arithmetic::Premultiply(colours[channel][i], weight);
+                m_sums[alphaChannel][i] += weight;
+            }
         }
+        return fractions == 0;
     }
 
     void StoreMeans(PixelSpan const& out, int count) const
@@ -233,6 +270,15 @@ private:
         return reads;
     }();
     float m_sums[MaxChannels][MaxSpanLength]{};
+
+    /// Sums of whole numbers below 2^24 are exact in floats, in any order, so that integers give the same sums faster.
+    /// That is so for integer samples where alpha is empty or full, as it is in most pictures.
+    static constexpr bool CanSumWholeNumbers = !Arithmetic::IsFloat;
+    using WholeNumber = std::uint32_t;
+    static constexpr WholeNumber WholeFull = CanSumWholeNumbers ? std::numeric_limits<Sample>::max() : 0;
+    static_assert(!CanSumWholeNumbers || WholeFull * SubsamplesPerSide * SubsamplesPerSide < (1 << 24));
+    WholeNumber m_wholeSums[MaxChannels][MaxSpanLength]{};
+    bool m_wholeNumbers = CanSumWholeNumbers; ///< The last span's were, so the next one starts with integers.
 };
 
 } // namespace

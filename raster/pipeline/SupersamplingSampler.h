@@ -38,7 +38,8 @@ struct SpanPositions
     }
 };
 
-/// Says where sub-samples lie in the full-size source. Each job has its own, so it may keep caches.
+/// Says where sub-samples lie in the full-size source. Each job has its own, so it may keep caches; a row may be asked
+/// for more than once, and gets the same positions each time.
 class CORVANE_API SubsampleMap
 {
 public:

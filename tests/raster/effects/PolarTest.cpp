@@ -236,24 +236,28 @@ TEST(PolarMaps, TheArcTangentEstimateStaysWithinItsBound)
     EXPECT_LT(worst, ArcTangentError * 0.6);
 }
 
-/// Random samples, with alpha often empty or full; floats stay finite and go a little beyond 0 and 1.
-Bitmap MakeRandomPicture(Format format, int width, int height, unsigned seed)
+/// Random samples, with alpha often empty or full, and only so outside `partlyClear`; floats stay finite and go a
+/// little beyond 0 and 1.
+Bitmap MakeRandomPicture(Format format, int width, int height, unsigned seed,
+                         PixelRect const& partlyClear = PixelRect{0, 0, 1 << 16, 1 << 16})
 {
     std::mt19937 random(seed);
     FormatInfo const& info = GetFormatInfo(format);
     auto const full =
         VisitSampleType(info, [](auto sample) { return static_cast<float>(FullValue<decltype(sample)>); });
-    auto const sample = [&](int channel) {
+    auto const sample = [&](int channel, bool partly) {
         bool const isFloat = info.sampleSize == sizeof(float);
-        if (channel == info.AlphaChannel() && random() % 3 != 0)
+        if (channel == info.AlphaChannel() && (random() % 3 != 0 || !partly))
             return random() % 2 ? full : 0;
         return isFloat ? std::uniform_real_distribution<float>(-0.25f, 1.25f)(random)
                        : static_cast<float>(random() % static_cast<unsigned>(full + 1));
     };
-    return MakeBitmap(format, width, height, [&](int, int) {
+    return MakeBitmap(format, width, height, [&](int x, int y) {
         Pixel pixel(static_cast<std::size_t>(info.channels));
         for (int channel = 0; channel < info.channels; ++channel)
-            pixel[static_cast<std::size_t>(channel)] = sample(channel);
+            pixel[static_cast<std::size_t>(channel)] =
+                sample(channel, x >= partlyClear.left && x < partlyClear.right && y >= partlyClear.top &&
+                                    y < partlyClear.bottom);
         return pixel;
     });
 }
@@ -339,6 +343,21 @@ TEST(PolarSampler, ReadsWhatEachSubsampleReadsInEveryFormat)
                 ExpectTheSampleOfEachSubsample<PolarToRectangularTransform>(*source, params, scale);
                 ExpectTheSampleOfEachSubsample<RectangularToPolarTransform>(*source, params, scale);
             }
+        }
+    }
+}
+
+TEST(PolarSampler, SumsWholeNumbersWhereAlphaIsEmptyOrFull)
+{
+    // Integers sum faster, but only while every premultiplied sample is whole. Spans come in and out of the half where
+    // alpha is anything, so the sampler changes course in both directions, and within a span.
+    Transform const placement{0.9, 0, -20.5, 0, 1.7, -30};
+    PolarParams const params{placement, {3, -4}, {140, 120}, {330, 290}, InverseAffineParams(placement)};
+    for (FormatInfo const& format : Formats) {
+        for (PixelRect const& partlyClear : {PixelRect{}, PixelRect{0, 0, 140, 261}}) {
+            auto const source = MakeRandomPicture(format.format, 263, 261, 5, partlyClear);
+            ExpectTheSampleOfEachSubsample<PolarToRectangularTransform>(*source, params, 1);
+            ExpectTheSampleOfEachSubsample<RectangularToPolarTransform>(*source, params, 1);
         }
     }
 }

@@ -10,15 +10,20 @@ namespace {
 
 using Point = Kernel::PointT<float>;
 
-/// Sends the first so many sub-samples of a pixel to one position, and the others to another.
+/// Sends the first so many sub-samples of a pixel at (0, 0), in rows from left to right, to one position, and the
+/// others to another.
 class SplitMap : public SubsampleMap
 {
 public:
-    SplitMap(int firstCount, Point first, Point other) : m_remaining(firstCount), m_first(first), m_other(other) {}
-    void Map(SubsampleRow const&, SpanPositions& out) override { out.Set(0, m_remaining-- > 0 ? m_first : m_other); }
+    SplitMap(int firstCount, Point first, Point other) : m_firstCount(firstCount), m_first(first), m_other(other) {}
+    void Map(SubsampleRow const& row, SpanPositions& out) override
+    {
+        int const index = static_cast<int>(std::lround(row.y * SubsamplesPerSide)) * SubsamplesPerSide + row.column;
+        out.Set(0, index < m_firstCount ? m_first : m_other);
+    }
 
 private:
-    int m_remaining;
+    int m_firstCount;
     Point m_first;
     Point m_other;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace Raster {
@@ -146,14 +147,14 @@ private:
     RowProgress const* Above(int row) const { return row > 0 ? &m_rows[static_cast<std::size_t>(row) - 1] : nullptr; }
 
     /// Takes rows in order until none is left. On a machine busier than it has cores, a row whose thread is put off
-    /// holds up every row below it, so the more rows are spread, the more often all wait: when a row had to sleep for
-    /// the row above, half the workers leave, though never the last.
+    /// holds up every row below it, so the more rows are spread, the more often all wait: when rows often have to sleep
+    /// for the row above, half the workers leave, though never the last.
     template <class Nearest>
     void Work(Nearest const& nearest)
     {
         ++m_workers;
         for (int index = m_nextRow++; index < std::ssize(m_rows); index = m_nextRow++) {
-            if (RunRow(index, nearest)) {
+            if (RunRow(index, nearest) && SleepsOften(index)) {
                 int const wanted = std::max(1, m_workers.load() / 2);
                 for (int now = m_wanted.load(); wanted < now && !m_wanted.compare_exchange_weak(now, wanted);) {
                 }
@@ -162,6 +163,23 @@ private:
                 return;
         }
         --m_workers;
+    }
+
+    /// Counts a row that slept, and says whether so many rows near it did that workers should leave. A single sleep
+    /// says little: a machine that others share now and then puts off a thread for a moment, and the workers that leave
+    /// don't come back.
+    bool SleepsOften(int row)
+    {
+        std::scoped_lock const lock(m_sleepsMutex);
+        if (row - m_sleepsFrom >= SleepWindow) {
+            m_sleepsFrom = row;
+            m_sleeps = 0;
+        }
+        if (++m_sleeps < SleepsBeforeLeaving)
+            return false;
+        m_sleepsFrom = row;
+        m_sleeps = 0;
+        return true;
     }
 
     /// Whether this worker is one too many, and has left.
@@ -298,6 +316,9 @@ private:
 
     /// Small enough that many rows overlap, large enough that waiting costs little.
     static constexpr int ChunkLength = 128;
+    /// Workers leave when this many rows within SleepWindow of each other have slept.
+    static constexpr int SleepsBeforeLeaving = 4;
+    static constexpr int SleepWindow = 64;
     static constexpr int SampleSize = sizeof(Sample);
     static constexpr int TileWidth = TileRowBytes / SampleSize;
 
@@ -309,6 +330,9 @@ private:
     std::atomic<int> m_workers{0}; ///< That are taking rows.
     int const m_threads;
     std::atomic<int> m_wanted{m_threads}; ///< Workers beyond this many leave. Never less than one.
+    std::mutex m_sleepsMutex;             ///< Sleeps are rare, and take longer than the lock.
+    int m_sleepsFrom = 0;                 ///< The first row of the window in which sleeps are counted.
+    int m_sleeps = 0;
     int const m_errorRows;
     std::vector<int> m_errors;
     PixelAccessorSession m_writer;

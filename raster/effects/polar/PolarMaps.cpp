@@ -89,8 +89,7 @@ class BracketingMap final : public SubsampleMap
 {
 public:
     explicit BracketingMap(PolarChain<RectangularToPolarTransform> const& chain)
-        : m_chain(chain), m_upright(chain.first.matrix.xy == 0 && chain.first.matrix.yx == 0),
-          m_turnsToX(chain.polar.size.x / RectangularToPolarTransform::FullTurn)
+        : m_chain(chain), m_upright(chain.first.matrix.xy == 0 && chain.first.matrix.yx == 0)
     {}
 
     void Map(SubsampleRow const& row, SpanPositions& out) override
@@ -125,23 +124,16 @@ private:
     int Estimate(SubsampleRow const row, SpanPositions& out, Offset const& getOffset)
     {
         auto const chain = m_chain;
-        auto const& polar = chain.polar;
-        double const turnsToX = m_turnsToX;
-        // As Unroll, but for a product with the quotient where Unroll divides: the two differ by a few units in the
-        // last place, far less than the bracket is wide, so both ends still lie either side of Unroll's result.
-        auto const unroll = [&](double angle, double radius) {
-            return Kernel::PointT<float>{
-                static_cast<float>(polar.origin.x + static_cast<float>((angle + polar.HalfTurn) * turnsToX)),
-                static_cast<float>(polar.origin.y + static_cast<float>(radius * polar.size.y))};
-        };
+        // Both ends of the bracket lie at least 7e-12 beyond the estimate's error, far more than UnrollNearly's, so
+        // they still lie either side of Unroll's result.
         int doubts = 0;
         for (int i = 0; i < row.count; ++i) {
             auto const offset = getOffset(i);
             double const square = offset.x * offset.x + offset.y * offset.y;
             double const radius = std::sqrt(square);
             double const angle = EstimateAtan2(offset.x, offset.y);
-            auto const low = unroll(angle - ArcTangentError, radius * (1 - RadiusError));
-            auto const high = unroll(angle + ArcTangentError, radius * (1 + RadiusError));
+            auto const low = chain.polar.UnrollNearly(angle - ArcTangentError, radius * (1 - RadiusError));
+            auto const high = chain.polar.UnrollNearly(angle + ArcTangentError, radius * (1 + RadiusError));
 
             bool const certain =
                 (low.x == high.x) & (low.y == high.y) & (square > SmallestSquare) & (square < LargestSquare);
@@ -153,8 +145,7 @@ private:
     }
 
     PolarChain<RectangularToPolarTransform> m_chain;
-    bool m_upright;    ///< The matrix before the polar stage neither turns nor shears.
-    double m_turnsToX; ///< The width of the rectangular layout over the turn that Unroll divides by.
+    bool m_upright; ///< The matrix before the polar stage neither turns nor shears.
     ColumnTable<double> m_across;
     int m_inDoubt[MaxSpanLength]{}; ///< As wide as a float, for the vectoriser's sake.
 };

@@ -68,7 +68,7 @@ struct RectangularToPolarTransform
 
     explicit RectangularToPolarTransform(PolarParams const& params)
         : centre(params.centre), size(params.size), reciprocalHalfSize{1 / (0.5 * size.x), 1 / (0.5 * size.y)},
-          origin(params.origin)
+          origin(params.origin), widthPerTurn(size.x / FullTurn)
     {}
 
     Kernel::PointT<float> Apply(Kernel::PointT<float> point) const
@@ -90,10 +90,19 @@ struct RectangularToPolarTransform
                 static_cast<float>(origin.y + static_cast<float>(radius * size.y))};
     }
 
+    /// As Unroll, with a product for its quotient. The two differ by a few units in the last place, so this serves
+    /// where a bracket far wider than that is taken around the angle.
+    Kernel::PointT<float> UnrollNearly(double angle, double radius) const
+    {
+        return {static_cast<float>(origin.x + static_cast<float>((angle + HalfTurn) * widthPerTurn)),
+                static_cast<float>(origin.y + static_cast<float>(radius * size.y))};
+    }
+
     Kernel::PointT<double> centre;
     Kernel::PointT<double> size;
     Kernel::PointT<double> reciprocalHalfSize;
     Kernel::PointT<double> origin;
+    double widthPerTurn;
 };
 
 /// The stage before and after the polar one.

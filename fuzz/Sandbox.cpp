@@ -1,4 +1,4 @@
-// The libraries reach files only through these two. Defined here, they replace the platform's, so that no input can
+// The libraries reach files only through these. Defined here, they replace the platform's, so that no input can
 // touch a file.
 
 #include "fuzz/Sandbox.h"
@@ -11,13 +11,18 @@ bool Kernel::File::Open(String const&)
     throw std::logic_error("A stored command has tried to write a file");
 }
 
-std::optional<Kernel::Bytes> Kernel::File::ReadAll(String const& path)
+std::optional<std::uintmax_t> Kernel::File::GetSize(String const& path)
+{
+    return path.size();
+}
+
+std::optional<Kernel::Bytes> Kernel::File::ReadAll(String const& path, std::uintmax_t)
 {
     return Bytes(path.begin(), path.end());
 }
 
 void Fuzzing::RequireSandbox()
 {
-    if (DataMergeFileFetcher("no file").Fetch() != "no file")
+    if (DataMergeFileFetcher("no file").Fetch().data != "no file")
         throw std::logic_error("The libraries can still reach real files");
 }

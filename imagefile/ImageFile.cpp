@@ -23,13 +23,25 @@ static_assert(std::endian::native == std::endian::little, "Samples are read and 
     throw Kernel::Exception(path.string() + ": " + reason);
 }
 
-Bytes ReadFile(Path const& path)
+/// A picture file's size, checked before anything is read.
+std::uintmax_t GetFileSize(Path const& path)
 {
-    auto bytes = Kernel::File::ReadAll(path);
-    if (!bytes)
+    auto const size = Kernel::File::GetSize(path);
+    if (!size)
         Fail(path, "the file cannot be read");
-    return std::move(*bytes);
+    return *size;
 }
+
+void RequirePixelLimit(Path const& path, std::int64_t width, std::int64_t height)
+{
+    if (!DynamicBuffer::IsWithinPixelLimit(width, height))
+        Fail(path, "the picture has " + DynamicBuffer::DescribePixelLimit(width, height));
+}
+
+struct FileCloser
+{
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
 
 void WriteFile(Path const& path, ByteSpan bytes)
 {
@@ -98,13 +110,11 @@ private:
     std::string m_error;
 };
 
+/// The file is read as libpng asks, so that nothing but the pixels is held, and they only within the limit.
 void ConsumeBytes(png_structp png, png_bytep data, std::size_t size)
 {
-    auto& rest = *static_cast<ByteSpan*>(png_get_io_ptr(png));
-    if (size > rest.size())
+    if (std::fread(data, 1, size, static_cast<std::FILE*>(png_get_io_ptr(png))) != size)
         png_error(png, "the file ends too early");
-    std::memcpy(data, rest.data(), size);
-    rest = rest.subspan(size);
 }
 
 void AppendBytes(png_structp png, png_bytep data, std::size_t size)
@@ -113,12 +123,17 @@ void AppendBytes(png_structp png, png_bytep data, std::size_t size)
     bytes.insert(bytes.end(), data, data + size);
 }
 
-/// Reads the header, refuses a size that the file cannot fill, and asks for whole samples with alpha.
-void BeginReading(png_structp png, png_infop info, std::size_t fileSize)
+/// Reads the header and refuses a size beyond the dimensions that a bitmap may have.
+void ReadHeader(png_structp png, png_infop info)
 {
-    constexpr std::size_t bestCompression = 1032; // The limit of the deflate format.
     png_set_user_limits(png, DynamicBuffer::MaxDimension, DynamicBuffer::MaxDimension);
     png_read_info(png, info);
+}
+
+/// Refuses a size that the file cannot fill, and asks for whole samples with alpha.
+void BeginReading(png_structp png, png_infop info, std::uintmax_t fileSize)
+{
+    constexpr std::uintmax_t bestCompression = 1032; // The limit of the deflate format.
     if (png_get_rowbytes(png, info) * png_get_image_height(png, info) > fileSize * bestCompression)
         png_error(png, "the file is too short for the size that it claims");
     png_set_expand(png);
@@ -132,13 +147,19 @@ void BeginReading(png_structp png, png_infop info, std::size_t fileSize)
 
 DynamicBuffer ReadPng(Path const& path)
 {
-    Bytes const file = ReadFile(path);
-    ByteSpan rest = file;
+    auto const fileSize = GetFileSize(path);
+    std::unique_ptr<std::FILE, FileCloser> const file(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        Fail(path, "the file cannot be read");
     PngSession session(path, PngSession::Mode::Read);
     session.Run([&] {
-        png_set_read_fn(session.png, &rest, ConsumeBytes);
-        BeginReading(session.png, session.info, file.size());
+        png_set_read_fn(session.png, file.get(), ConsumeBytes);
+        ReadHeader(session.png, session.info);
     });
+    // The expanded picture is allocated whole, so its size is bounded before the header's other claims are taken.
+    RequirePixelLimit(path, png_get_image_width(session.png, session.info),
+                      png_get_image_height(session.png, session.info));
+    session.Run([&] { BeginReading(session.png, session.info, fileSize); });
 
     bool const deep = png_get_bit_depth(session.png, session.info) == 16;
     bool const colour = png_get_color_type(session.png, session.info) & PNG_COLOR_MASK_COLOR;
@@ -193,13 +214,15 @@ void WritePng(Path const& path, DynamicBuffer const& image)
 
 DynamicBuffer ReadRaw(Path const& path, int width, int height, Format format)
 {
-    Bytes const file = ReadFile(path);
-    auto const expected = static_cast<std::size_t>(width) * height * Raster::GetFormatInfo(format).PixelSize();
-    if (file.size() != expected)
-        Fail(path,
-             "the size and format need " + std::to_string(expected) + " bytes, not " + std::to_string(file.size()));
+    RequirePixelLimit(path, width, height);
+    auto const expected = static_cast<std::uintmax_t>(width) * height * Raster::GetFormatInfo(format).PixelSize();
+    if (auto const size = GetFileSize(path); size != expected)
+        Fail(path, "the size and format need " + std::to_string(expected) + " bytes, not " + std::to_string(size));
+    auto const file = Kernel::File::ReadAll(path, expected);
+    if (!file || file->size() != expected)
+        Fail(path, "the file cannot be read");
     DynamicBuffer image(width, height, format);
-    std::ranges::copy(std::as_bytes(std::span(file)), image.GetBuffer().begin());
+    std::ranges::copy(std::as_bytes(std::span(*file)), image.GetBuffer().begin());
     return image;
 }
 

@@ -14,6 +14,8 @@ Raster::DynamicBuffer ReadPng(std::filesystem::path const& path);
 /// Gives the values of a grey file as A8 or A16.
 Raster::DynamicBuffer ReadPngMask(std::filesystem::path const& path);
 
+/// Pictures of more than Raster::DynamicBase::MaxImagePixels pixels are refused before anything is allocated.
+
 /// Takes RGBA8, RGBA16, IA8 and IA16.
 void WritePng(std::filesystem::path const& path, Raster::DynamicBuffer const& image);
 

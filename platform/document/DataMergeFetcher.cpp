@@ -5,12 +5,15 @@
 CORVANE_REGISTER(DataMergeFileFetcher, "@MFf"_tag);
 CORVANE_REGISTER(DataMergeMemoryFetcher, "@MFm"_tag);
 
-std::optional<Kernel::String> DataMergeFileFetcher::Fetch() const
+DataMergeFetched DataMergeFileFetcher::Fetch() const
 {
-    auto const bytes = Kernel::File::ReadAll(m_path);
+    auto const size = Kernel::File::GetSize(m_path);
+    if (size && *size > MaxDataBytes)
+        return {std::nullopt, DescribeOversize(*size)};
+    auto const bytes = size ? Kernel::File::ReadAll(m_path, MaxDataBytes) : std::nullopt;
     if (!bytes)
-        return std::nullopt;
-    return Kernel::String(bytes->begin(), bytes->end());
+        return {std::nullopt, "The data source could not be read"};
+    return {Kernel::String(bytes->begin(), bytes->end()), {}};
 }
 
 Kernel::Counted<DataMergeFetcher> DataMergeFileFetcher::Clone() const

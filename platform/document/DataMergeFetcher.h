@@ -2,12 +2,26 @@
 
 #include "platform/kernel/Serialisable.h"
 
+/// Fetched data, or why there is none.
+struct DataMergeFetched
+{
+    std::optional<Kernel::String> data;
+    Kernel::String failure; ///< For the user, when there is no data.
+};
+
 /// Where a data merge source gets its data.
 class CORVANE_API DataMergeFetcher : public Kernel::Serialisable
 {
 public:
-    /// Nothing when the data cannot be read.
-    virtual std::optional<Kernel::String> Fetch() const = 0;
+    /// The most bytes that a source may hold: its records take a small multiple of them in memory.
+    static constexpr std::uintmax_t MaxDataBytes = std::uintmax_t{1} << 30;
+    static Kernel::String DescribeOversize(std::uintmax_t size)
+    {
+        return "The data source holds " + std::to_string(size) + " bytes, more than the limit of " +
+               std::to_string(MaxDataBytes) + " (MaxDataBytes)";
+    }
+
+    virtual DataMergeFetched Fetch() const = 0;
     virtual Kernel::Counted<DataMergeFetcher> Clone() const = 0;
 };
 
@@ -18,7 +32,8 @@ class CORVANE_API DataMergeFileFetcher : public DataMergeFetcher
 
     explicit DataMergeFileFetcher(Kernel::String path = {}) : m_path(std::move(path)) {}
 
-    std::optional<Kernel::String> Fetch() const override;
+    /// Refuses a file of more than MaxDataBytes before reading it.
+    DataMergeFetched Fetch() const override;
     Kernel::Counted<DataMergeFetcher> Clone() const override;
 
     void Save(Kernel::OutSerialiser& out) const override;
@@ -37,7 +52,7 @@ class CORVANE_API DataMergeMemoryFetcher : public DataMergeFetcher
 
     void SetData(Kernel::String data) { m_data = std::move(data); }
 
-    std::optional<Kernel::String> Fetch() const override { return m_data; }
+    DataMergeFetched Fetch() const override { return {m_data, {}}; }
     Kernel::Counted<DataMergeFetcher> Clone() const override;
 
     void Save(Kernel::OutSerialiser& out) const override;

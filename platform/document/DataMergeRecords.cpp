@@ -5,10 +5,37 @@
 #include <cmath>
 #include <numeric>
 
-void DataMergeTable::AddRecord(std::vector<Kernel::String> const& values)
+void DataMergeTable::Reserve(std::size_t textBytes, std::size_t values, std::size_t records)
 {
-    m_values.insert(m_values.end(), values.begin(), values.end());
-    m_recordStarts.push_back(m_values.size());
+    m_text.reserve(textBytes);
+    m_lengths.reserve(values);
+    m_records.reserve(records + 1);
+}
+
+void DataMergeTable::AddValue(std::string_view value)
+{
+    if (m_text.size() + value.size() > UINT32_MAX || m_lengths.size() >= UINT32_MAX)
+        throw std::length_error("A data merge table holds at most 4 GiB");
+    m_text.append(value);
+    if (value.size() < LongLength) {
+        m_lengths.push_back(static_cast<std::uint8_t>(value.size()));
+    } else {
+        m_lengths.push_back(LongLength);
+        m_longLengths.push_back(static_cast<std::uint32_t>(value.size()));
+    }
+}
+
+void DataMergeTable::EndRecord()
+{
+    m_records.push_back({static_cast<std::uint32_t>(m_text.size()), static_cast<std::uint32_t>(m_lengths.size()),
+                         static_cast<std::uint32_t>(m_longLengths.size())});
+}
+
+void DataMergeTable::AddRecord(std::span<Kernel::String const> values)
+{
+    for (auto const& value : values)
+        AddValue(value);
+    EndRecord();
 }
 
 DataMergeTable::Column DataMergeTable::FindColumn(Kernel::String const& fieldId) const
@@ -19,9 +46,17 @@ DataMergeTable::Column DataMergeTable::FindColumn(Kernel::String const& fieldId)
 
 std::string_view DataMergeTable::GetValue(unsigned record, Column column) const
 {
-    if (!column || m_recordStarts[record] + *column >= m_recordStarts[record + 1])
+    auto const& start = m_records[record];
+    if (!column || *column >= m_records[record + 1].value - start.value)
         return {};
-    return m_values[m_recordStarts[record] + *column];
+    std::size_t text = start.text;
+    std::size_t longValue = start.longValue;
+    auto const lengthOf = [&](std::size_t value) -> std::size_t {
+        return m_lengths[value] < LongLength ? m_lengths[value] : m_longLengths[longValue++];
+    };
+    for (std::size_t value = start.value; value < start.value + *column; ++value)
+        text += lengthOf(value);
+    return std::string_view(m_text).substr(text, lengthOf(start.value + *column));
 }
 
 DataMergeRecords::DataMergeRecords(std::shared_ptr<DataMergeTable const> table)

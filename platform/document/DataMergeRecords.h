@@ -5,9 +5,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
-/// Parsed data: named fields, and records that may each have any number of values.
+/// Parsed data: named fields, and records that may each have any number of values. The values lie end to end in one
+/// text, each with a one-byte length, so that a table costs little more than its data even when every value is one
+/// letter. A record has room for 2^32 bytes, values and records, which the size limit of a source keeps well within.
 class CORVANE_API DataMergeTable
 {
 public:
@@ -16,17 +19,34 @@ public:
 
     explicit DataMergeTable(std::vector<Kernel::String> fieldIds = {}) : m_fieldIds(std::move(fieldIds)) {}
 
-    void AddRecord(std::vector<Kernel::String> const& values);
+    /// Room for at most this much, so that the parts grow without being copied.
+    void Reserve(std::size_t textBytes, std::size_t values, std::size_t records);
+    /// Appends to the record that the next EndRecord closes.
+    void AddValue(std::string_view value);
+    void EndRecord();
+    void AddRecord(std::span<Kernel::String const> values);
 
-    unsigned GetRecordCount() const { return static_cast<unsigned>(m_recordStarts.size() - 1); }
+    unsigned GetRecordCount() const { return static_cast<unsigned>(m_records.size() - 1); }
     Column FindColumn(Kernel::String const& fieldId) const;
     /// A missing value is empty.
     std::string_view GetValue(unsigned record, Column column) const;
 
 private:
+    /// Where a record's values start; the next record's start is its end.
+    struct RecordStart
+    {
+        std::uint32_t text = 0;
+        std::uint32_t value = 0;
+        std::uint32_t longValue = 0;
+    };
+    /// A length of this or more is kept in m_longLengths.
+    static constexpr std::uint8_t LongLength = 255;
+
     std::vector<Kernel::String> m_fieldIds;
-    std::vector<Kernel::String> m_values;
-    std::vector<std::size_t> m_recordStarts{0};
+    Kernel::String m_text;
+    std::vector<std::uint8_t> m_lengths;
+    std::vector<std::uint32_t> m_longLengths;
+    std::vector<RecordStart> m_records{RecordStart()};
 };
 
 /// What filters make of a table: some of its records, in an order, with some values replaced. A record keeps its

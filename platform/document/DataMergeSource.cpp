@@ -19,13 +19,21 @@ Kernel::Counted<Payload> ReadRecords(DataMergeFetcher const* fetcher, DataMergeP
 {
     if (!fetcher || !parser)
         return MakeEmptyPayload();
-    auto const data = fetcher->Fetch();
-    if (!data)
-        return MakeEmptyPayload("The data source could not be read");
-    auto table = parser->Parse(*data);
-    if (!table)
-        return MakeEmptyPayload("The data source is malformed");
-    return Kernel::MakeCounted<Payload>(std::make_shared<DataMergeTable>(std::move(*table)), Kernel::String());
+    // Within the size limit the records still need memory that may not be there; the caller learns of it as of any
+    // other source that cannot be read, not through an exception that the data merge calls don't raise.
+    try {
+        auto fetched = fetcher->Fetch();
+        if (!fetched.data)
+            return MakeEmptyPayload(std::move(fetched.failure));
+        if (fetched.data->size() > DataMergeFetcher::MaxDataBytes)
+            return MakeEmptyPayload(DataMergeFetcher::DescribeOversize(fetched.data->size()));
+        auto table = parser->Parse(*fetched.data);
+        if (!table)
+            return MakeEmptyPayload("The data source is malformed");
+        return Kernel::MakeCounted<Payload>(std::make_shared<DataMergeTable>(std::move(*table)), Kernel::String());
+    } catch (std::bad_alloc const&) {
+        return MakeEmptyPayload("The data source is too large for the memory there is");
+    }
 }
 
 } // namespace

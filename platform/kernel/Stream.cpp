@@ -32,17 +32,25 @@ bool File::Close()
     return std::fclose(m_file.release()) == 0 && written;
 }
 
-std::optional<Bytes> File::ReadAll(String const& path)
+std::optional<std::uintmax_t> File::GetSize(String const& path)
 {
     std::error_code error;
+    if (!IsUsablePath(path) || !std::filesystem::is_regular_file(path, error))
+        return std::nullopt;
     auto const size = std::filesystem::file_size(path, error);
-    if (error || !IsUsablePath(path))
+    return error ? std::nullopt : std::optional(size);
+}
+
+std::optional<Bytes> File::ReadAll(String const& path, std::uintmax_t maxBytes)
+{
+    auto const size = GetSize(path);
+    if (!size || *size > maxBytes || *size > Bytes().max_size())
         return std::nullopt;
     std::unique_ptr<std::FILE, Closer> const file(std::fopen(path.c_str(), "rb"));
     if (!file)
         return std::nullopt;
-    Bytes bytes(size);
-    if (size != 0 && std::fread(bytes.data(), 1, size, file.get()) != size)
+    Bytes bytes(*size);
+    if (*size != 0 && std::fread(bytes.data(), 1, *size, file.get()) != *size)
         return std::nullopt;
     return bytes;
 }

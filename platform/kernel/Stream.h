@@ -48,8 +48,11 @@ public:
     /// False unless everything written since Open has reached the file.
     [[nodiscard]] bool Close();
 
-    /// The whole content, or nothing when the path is not a regular file that can be read.
-    static std::optional<Bytes> ReadAll(String const& path);
+    /// The size of a regular file, or nothing for anything else. Lets a caller refuse a file before reading it.
+    static std::optional<std::uintmax_t> GetSize(String const& path);
+    /// The whole content, or nothing when the path is not a regular file that can be read, or holds more than
+    /// `maxBytes`. The size is checked before anything is allocated.
+    static std::optional<Bytes> ReadAll(String const& path, std::uintmax_t maxBytes = UINTMAX_MAX);
 
 private:
     struct Closer

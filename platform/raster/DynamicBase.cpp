@@ -54,6 +54,12 @@ void DynamicBase::InvalidateHostCache(PixelRect const& rect)
         m_hardware->InvalidateHost(rect);
 }
 
+std::string DynamicBase::DescribePixelLimit(std::int64_t width, std::int64_t height)
+{
+    return std::to_string(width) + " x " + std::to_string(height) + " = " + std::to_string(width * height) +
+           " pixels, more than the limit of " + std::to_string(MaxImagePixels) + " (MaxImagePixels)";
+}
+
 void DynamicBase::SetLayout(int width, int height, Format format)
 {
     if (!IsValidSize(width, height))

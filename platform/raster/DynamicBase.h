@@ -4,6 +4,7 @@
 #include "platform/raster/HardwareCache.h"
 
 #include <memory>
+#include <string>
 
 namespace Raster {
 
@@ -12,6 +13,17 @@ class CORVANE_API DynamicBase
 {
 public:
     static constexpr int MaxDimension = 65536;
+    /// The most pixels that a picture read from a file, or a spread that is drawn into one bitmap, may have: 16384 by
+    /// 8192, 1 GiB at 16-bit RGBA. A small file can claim far more, and the claim would be allocated before a pixel
+    /// is read.
+    static constexpr std::int64_t MaxImagePixels = std::int64_t{1} << 27;
+
+    static constexpr bool IsWithinPixelLimit(std::int64_t width, std::int64_t height)
+    {
+        return width >= 0 && height >= 0 && (width == 0 || height <= MaxImagePixels / width);
+    }
+    /// Says what is too large, for errors that name the limit.
+    static std::string DescribePixelLimit(std::int64_t width, std::int64_t height);
 
     static constexpr bool IsValidSize(int width, int height)
     {

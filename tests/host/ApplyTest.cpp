@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 using namespace Raster;
 using namespace Testing;
@@ -41,6 +42,33 @@ protected:
     void WriteRaw(char const* name, Bitmap const& bitmap) const
     {
         ImageFile::WriteRaw(folder / name, ToBuffer(*bitmap));
+    }
+
+    /// A PNG of its signature, its header, which may claim any size, a palette where it needs one, and the start of
+    /// its first data.
+    void WritePngHeader(char const* name, std::uint32_t width, std::uint32_t height, int depth, int colourType) const
+    {
+        auto const word = [](std::uint32_t value) {
+            return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                               static_cast<char>(value >> 8), static_cast<char>(value)};
+        };
+        auto const chunk = [&](std::string const& typeAndData) {
+            std::uint32_t crc = 0xffffffff;
+            for (char const byte : typeAndData) {
+                crc ^= static_cast<std::uint8_t>(byte);
+                for (int bit = 0; bit < 8; ++bit)
+                    crc = (crc >> 1) ^ (0xedb88320 & (0 - (crc & 1)));
+            }
+            return word(static_cast<std::uint32_t>(typeAndData.size() - 4)) + typeAndData + word(~crc);
+        };
+        constexpr int palette = 3;
+        std::string file =
+            "\x89PNG\r\n\x1a\n" + chunk("IHDR" + word(width) + word(height) +
+                                        std::string{static_cast<char>(depth), static_cast<char>(colourType), 0, 0, 0});
+        if (colourType == palette)
+            file += chunk("PLTE" + std::string(6, '\x7f'));
+        file += word(4096) + "IDAT";
+        std::ofstream(folder / name, std::ios::binary) << file;
     }
 
     std::filesystem::path folder;
@@ -112,6 +140,15 @@ TEST_F(HostApply, FlattensALayerToTheSamePixels)
 
 TEST_F(HostApply, ExplainsBadInputAndWritesNothing)
 {
+    constexpr int grey = 0;
+    constexpr int palette = 3;
+    constexpr int rgba = 6;
+    WritePngHeader("grey.png", 65536, 65536, 1, grey);
+    WritePngHeader("palette.png", 16384, 16384, 1, palette);
+    WritePngHeader("deep.png", 65536, 65536, 16, rgba);
+    // Sparse: a reader that took the whole file first would need 8 GiB.
+    WriteRaw("huge", MakeNoise(Format::A8, 8, 8));
+    std::filesystem::resize_file(folder / "huge", std::uintmax_t{8} << 30);
     WritePng("in.png", MakeNoise(Format::RGBA8, 8, 8));
     WritePng("small.png", MakeNoise(Format::IA8, 4, 4));
     WritePng("cut.png", MakeNoise(Format::RGBA8, 8, 8));
@@ -133,12 +170,27 @@ TEST_F(HostApply, ExplainsBadInputAndWritesNothing)
         {"Slze raw out --raw A9:8x8", "unknown pixel format"},
         {"Slze raw out --raw A8:-8x-8", "expected FORMAT:WxH"},
         {"Slze raw out --raw A8:8x8x", "expected FORMAT:WxH"},
+        {"Slze grey.png out", "grey.png: the picture has 65536 x 65536 = 4294967296 pixels, more than the limit of "
+                              "134217728 (MaxImagePixels)"},
+        {"Slze palette.png out", "16384 x 16384 = 268435456 pixels, more than the limit"},
+        {"Slze deep.png out", "65536 x 65536 = 4294967296 pixels, more than the limit"},
+        {"Slze huge out --raw A8:8x8", "need 64 bytes, not 8589934592"},
+        {"Slze raw out --raw RGBA16:65536x65536", "raw: the picture has 65536 x 65536 = 4294967296 pixels"},
     };
     for (auto const& [arguments, message] : cases) {
         EXPECT_FALSE(Apply(arguments)) << arguments;
         EXPECT_THAT(printed, testing::HasSubstr(message));
         EXPECT_FALSE(std::filesystem::exists(folder / "out"));
     }
+}
+
+TEST_F(HostApply, ReadsAPictureWithoutTheRestOfAHugeFile)
+{
+    auto const input = MakeNoise(Format::RGBA8, 8, 8);
+    WritePng("in.png", input);
+    std::filesystem::resize_file(folder / "in.png", std::uintmax_t{8} << 30);
+    ASSERT_TRUE(Apply("Slze in.png out.png")) << printed;
+    EXPECT_EQ(ImageFile::ReadPng(folder / "out.png").GetWidth(), 8);
 }
 
 } // namespace

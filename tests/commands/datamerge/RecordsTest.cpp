@@ -2,17 +2,24 @@
 
 #include <filesystem>
 #include <fstream>
+#include <gmock/gmock.h>
 #include <unistd.h>
 
 namespace {
 
 struct DataMergeData : DataMergeFixture
 {
-    std::size_t CountWarnings() const
+    std::size_t CountWarnings() const { return GetWarnings().size(); }
+
+    std::vector<std::string> GetWarnings() const
     {
-        Kernel::NotificationList warnings;
-        source->GetWarnings()->Notify(warnings, controller);
-        return warnings.size();
+        Kernel::NotificationList notifications;
+        source->GetWarnings()->Notify(notifications, controller);
+        std::vector<std::string> texts;
+        for (auto const& notification : notifications)
+            texts.push_back(
+                CachedInterfaceCast<DataMergeWarningNotification>(notification)->GetWarning().message.ToString());
+        return texts;
     }
 };
 
@@ -40,6 +47,35 @@ TEST_F(DataMergeData, UnreadableDataIsAWarningWithoutRecords)
         SetFilters({byAge});
         EXPECT_EQ(CountWarnings(), 1u);
     }
+}
+
+TEST_F(DataMergeData, AFileOverTheSizeLimitIsRefusedBeforeItIsRead)
+{
+    // Sparse, so that it costs the disk nothing; read whole it would take more memory than the test has.
+    auto const path = testing::TempDir() + "corvane-data-merge-huge-" + std::to_string(getpid()) + ".csv";
+    std::ofstream(path) << "name\nAnn\n";
+    std::filesystem::resize_file(path, 8 * DataMergeFetcher::MaxDataBytes);
+    source->SetFetcher(MakeCounted<DataMergeFileFetcher>(path));
+    EXPECT_NO_THROW(EXPECT_EQ(source->GetRecordCount(), 0u));
+    EXPECT_THAT(GetWarnings(), testing::ElementsAre(testing::HasSubstr(
+                                   "holds 8589934592 bytes, more than the limit of 1073741824 (MaxDataBytes)")));
+    std::filesystem::remove(path);
+}
+
+TEST_F(DataMergeData, ValuesOfEveryLengthKeepTheirPlaceInRaggedRows)
+{
+    // Lengths from 255 on are kept apart from the short ones, so they are mixed here in one record and across records.
+    std::string const long254(254, 'a');
+    std::string const long255(255, 'b');
+    std::string const long300(300, 'c');
+    source->SetFetcher(MakeCounted<DataMergeMemoryFetcher>("name,note,age\n" + long255 + "," + long300 + ",1\n" +
+                                                           "x\n" + long254 + ",,\"" + long255 + "\"\n,y," + long300 +
+                                                           "\n"));
+    auto const& records = source->GetRecords();
+    EXPECT_EQ(records.GetValues("name"), (Strings{long255, "x", long254, ""}));
+    EXPECT_EQ(records.GetValues("note"), (Strings{long300, "", "", "y"}));
+    EXPECT_EQ(records.GetValues("age"), (Strings{"1", "", long255, long300}));
+    EXPECT_EQ(records.GetValues("none"), (Strings{"", "", "", ""}));
 }
 
 TEST_F(DataMergeData, NumbersCompareBySizeAndNeverWithTexts)

@@ -33,6 +33,11 @@ public:
 
     Settings const& GetSettings() const { return m_settings; }
 
+    /// Where drawing into a blank picture can change pixels, as rectangles of whole cells of a grid that starts at
+    /// (0, 0), which don't overlap: all of the picture for a white background, else the cells around what the root
+    /// holds and draws. None when nothing is drawn.
+    std::vector<Raster::PixelRect> GetDrawnAreas(Kernel::SizeT<int> cell) const;
+
     /// Draws over what the buffer holds. Its first pixel is the engine's pixel `origin`.
     void Draw(Raster::DynamicBuffer& block, Kernel::PointT<int> origin, bool const* abort = nullptr) const;
 

@@ -106,7 +106,8 @@ bool PageArrangement::Fits(DocumentNode const& document) const
     for (auto const& entry : m_entries) {
         auto const* const spread = CachedInterfaceCast<SpreadNode const>(entry.node.Get());
         if (!spread || (spread->GetParent() && spread->GetParent() != &document) || !spreads.insert(spread).second ||
-            !Kernel::IsFinite(entry.box) || entry.pageCount < 1 || entry.pageCount > SpreadNode::MaxPageCount)
+            !Kernel::IsFinite(entry.box) || SpreadNode::DescribeOversize(entry.box) || entry.pageCount < 1 ||
+            entry.pageCount > SpreadNode::MaxPageCount)
             return false;
         for (auto const& [child, transform] : entry.contents) {
             if (!child || !Kernel::IsFinite(transform) || !contents.insert(child.Get()).second)

@@ -3,11 +3,28 @@
 #include "platform/document/ArtboardNode.h"
 #include "platform/document/DocumentNode.h"
 #include "platform/kernel/Properties.h"
+#include "platform/raster/DynamicBase.h"
 
 CORVANE_REGISTER(SpreadNode, "@Spr"_tag);
 
+std::optional<Kernel::String> SpreadNode::DescribeOversize(Kernel::RectT<double> const& box)
+{
+    // Whole pixels, as flattening counts them; far beyond the limit the count need not be exact.
+    auto const pixels = [](double side) {
+        return side > 0 ? static_cast<std::int64_t>(std::min(side, double{Raster::DynamicBase::MaxDimension} * 1024))
+                        : 0;
+    };
+    auto const width = pixels(box.Width());
+    auto const height = pixels(box.Height());
+    if (Raster::DynamicBase::IsWithinPixelLimit(width, height))
+        return std::nullopt;
+    return "A spread of " + Raster::DynamicBase::DescribePixelLimit(width, height);
+}
+
 void SpreadNode::SetPages(Kernel::RectT<double> const& box, int pageCount)
 {
+    if (auto const oversize = DescribeOversize(box))
+        throw Kernel::Exception(*oversize);
     m_box = box;
     m_pageCount = std::clamp(pageCount, 1, MaxPageCount);
 }

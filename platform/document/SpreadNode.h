@@ -12,9 +12,13 @@ class CORVANE_API SpreadNode : public Node
 
     static constexpr int MaxPageCount = 64;
 
-    /// The pages lie side by side and share the box equally.
+    /// The pages lie side by side and share the box equally. A box of more pixels than a flattened spread can have
+    /// (Raster::DynamicBase::MaxImagePixels) throws Kernel::Exception.
     explicit SpreadNode(Kernel::RectT<double> const& box = {}, int pageCount = 1) { SetPages(box, pageCount); }
     void SetPages(Kernel::RectT<double> const& box, int pageCount);
+
+    /// Nothing when the box is within the pixel limit, else what is too large.
+    static std::optional<Kernel::String> DescribeOversize(Kernel::RectT<double> const& box);
 
     int GetPageCount() const { return m_pageCount; }
     /// How many pages the document has before this spread.

@@ -78,24 +78,32 @@ void AttachCommands(Kernel::ObjectList const& objects, DocumentController& contr
     }
 }
 
-/// The size of a spread or of a blank bitmap costs a stream next to nothing, yet the next command in it could have
-/// every pixel written.
+/// The size of a spread costs a stream next to nothing, yet flattening it allocates every pixel. A document or a
+/// command is held to the limit that editing keeps.
+void CheckSpreadSizes(Kernel::ObjectList const& created)
+{
+    for (auto const& object : created) {
+        if (auto const spread = CachedInterfaceCast<SpreadNode>(object)) {
+            if (auto const oversize = SpreadNode::DescribeOversize(spread->GetBaseBox()))
+                throw Kernel::LoadException(*oversize);
+        }
+    }
+}
+
+/// A blank bitmap costs a stream a few bytes a tile, yet the next command in it could have every pixel written. A
+/// document may hold large blank bitmaps of its own; a command brings only what it has made.
 void CheckPlantedPixels(Kernel::ObjectList const& created, Kernel::ObjectList const& existing)
 {
     constexpr double spareTiles = 4096;
-    constexpr double spreadPixels = 8192.0 * 8192;
     auto const isTile = [](Kernel::Serialisable* object) { return CachedInterfaceCast<Raster::TileStorage>(object); };
     double tiles = 0;
-    double pixels = 0;
     for (auto const& object : created) {
         if (auto const bitmap = CachedInterfaceCast<Raster::DynamicBitmap>(object))
             tiles += static_cast<double>(bitmap->GetTiles().size());
-        else if (auto const spread = CachedInterfaceCast<SpreadNode>(object))
-            pixels = std::max(pixels, spread->GetBaseBox().Width() * spread->GetBaseBox().Height());
     }
     auto const storedTiles = std::ranges::count_if(created, isTile) + std::ranges::count_if(existing, isTile);
-    if (tiles > spareTiles + 2 * static_cast<double>(storedTiles) || pixels > spreadPixels)
-        throw Kernel::LoadException("The command brings a spread or bitmaps out of proportion to its size");
+    if (tiles > spareTiles + 2 * static_cast<double>(storedTiles))
+        throw Kernel::LoadException("The command brings bitmaps out of proportion to its size");
 }
 
 } // namespace
@@ -117,6 +125,7 @@ Kernel::Counted<DocumentController> OpenDocument(Kernel::Bytes bytes)
     auto const stored = CachedInterfaceCast<StoredDocument>(objects.front());
     if (!stored)
         throw Kernel::LoadException("The stream holds no document");
+    CheckSpreadSizes(objects);
     CheckLoadedGeometry(objects);
     auto controller = stored->Open();
     AttachCommands(objects, *controller);
@@ -135,6 +144,7 @@ Kernel::Counted<DocumentCommand> LoadCommand(DocumentController& controller, Ker
 {
     auto const existing = Kernel::EnumerateObjects(*controller.GetDocument());
     auto const objects = Kernel::LoadArchive(std::move(bytes), existing);
+    CheckSpreadSizes(objects);
     CheckPlantedPixels(objects, existing);
     CheckLoadedGeometry(objects);
     auto command = CachedInterfaceCast<DocumentCommand>(objects.front());

@@ -54,7 +54,7 @@ TEST_F(HostileCommand, CannotSmuggleASubCommandPastValidation)
     EXPECT_TRUE(instance->IsLinked());
 }
 
-TEST_F(HostileCommand, CannotPlantAHugeSpreadOrBlankLayer)
+TEST_F(HostileCommand, CannotPlantAHugeBlankLayer)
 {
     auto const load = [&](Counted<Node> const& node) {
         auto const add = MakeCounted<AddChildNodesCommand>(AddChildNodesOptions{}, nullptr);
@@ -66,7 +66,6 @@ TEST_F(HostileCommand, CannotPlantAHugeSpreadOrBlankLayer)
     };
     EXPECT_NO_THROW(load(layer(4096)));
     EXPECT_THROW(load(layer(16384)), Kernel::LoadException);
-    EXPECT_THROW(load(MakeCounted<SpreadNode>(Kernel::RectT<double>{0, 0, 60000, 60000})), Kernel::LoadException);
 }
 
 } // namespace

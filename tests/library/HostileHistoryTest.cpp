@@ -241,6 +241,40 @@ TEST_F(HostileHistory, AddedNodesNamingASpreadUnderTheDocumentChangeNothing)
     CheckForged(forged, {"spread", "other", "G"});
 }
 
+TEST_F(HostileHistory, ASpreadBeyondThePixelLimitIsRefusedInADocumentAndInACommand)
+{
+    // Flattening draws a spread into one bitmap, so a spread's box holds the pixel limit wherever it comes from.
+    auto const enlarge = [](Bytes const& saved) {
+        auto records = Fuzzing::ParseStream(saved);
+        auto& content = FindField(records, SpreadNode::GetTypeClassProperties(), "Box "_tag).second->content;
+        double const box[]{0, 0, 60000, 60000};
+        content.resize(sizeof box);
+        std::memcpy(content.data(), box, sizeof box);
+        return Fuzzing::JoinStream(records);
+    };
+    auto const refusal = [](auto const& load) {
+        try {
+            load();
+        } catch (Kernel::LoadException const& refused) {
+            return std::string(refused.what());
+        }
+        return std::string("none");
+    };
+    constexpr char const* expected =
+        "A spread of 60000 x 60000 = 3600000000 pixels, more than the limit of 134217728 (MaxImagePixels)";
+
+    auto const document = enlarge(SaveDocument(*controller));
+    EXPECT_EQ(refusal([&] { OpenDocument(document); }), expected);
+
+    auto const add = MakeCounted<AddChildNodesCommand>(AddChildNodesOptions{}, nullptr);
+    add->AddNode(MakeCounted<SpreadNode>(Kernel::RectT<double>{0, 0, 10, 10}));
+    auto const command = enlarge(SaveCommand(*controller, *add));
+    EXPECT_EQ(refusal([&] { LoadCommand(*controller, command); }), expected);
+
+    EXPECT_THROW(spread->SetPages({0, 0, 16385, 8192}, 1), Kernel::Exception);
+    EXPECT_NO_THROW(spread->SetPages({0, 0, 16384, 8192}, 1));
+}
+
 TEST_F(HostileHistory, NumbersThatAreNotFiniteChangeNothing)
 {
     auto const shape =

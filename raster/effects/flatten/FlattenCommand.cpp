@@ -36,6 +36,19 @@ void FlattenCommand::Do()
     Kernel::Trace(line);
 }
 
+namespace {
+
+/// Several areas are drawn one after the other, but the user sees one operation.
+struct AreaProgress
+{
+    void* command = nullptr;
+    double total = 0; ///< Pixels.
+    double done = 0;
+    double current = 0;
+};
+
+} // namespace
+
 Kernel::Counted<RasterNode> FlattenCommand::Render(SpreadNode const& spread)
 {
     auto const controller = GetDocumentController();
@@ -43,7 +56,8 @@ Kernel::Counted<RasterNode> FlattenCommand::Render(SpreadNode const& spread)
     // A fraction of a pixel at the right or the bottom is cut off.
     int const width = Kernel::TruncateToInt(spread.GetBaseBox().Width());
     int const height = Kernel::TruncateToInt(spread.GetBaseBox().Height());
-    if (!CanFlattenTo(format) || width < 1 || height < 1 || !Raster::DynamicBitmap::IsValidSize(width, height))
+    if (!CanFlattenTo(format) || width < 1 || height < 1 || !Raster::DynamicBitmap::IsValidSize(width, height) ||
+        !Raster::DynamicBitmap::IsWithinPixelLimit(width, height))
         return nullptr;
 
     // The bitmap starts at the spread's corner, which need not be the origin.
@@ -59,8 +73,25 @@ Kernel::Counted<RasterNode> FlattenCommand::Render(SpreadNode const& spread)
                       format,
                       InverseAffineParams(pixelsToSpread),
                       {controller->GetProfiles(), CorvaneController::GetInstance().GetUpViewResamplerType()}});
-        Raster::ProcessRequest request{.progress = Progress, .progressData = GetProgressData()};
-        FlattenFormatDispatch(engine, *bitmap, request);
+        // The bitmap is blank, and stays so where nothing is drawn: those tiles cost neither memory nor time.
+        auto const tile = bitmap->GetTileRect(0, 0);
+        auto const areas = engine.GetDrawnAreas({tile.Width(), tile.Height()});
+        AreaProgress progress{.command = GetProgressData()};
+        for (auto const& area : areas)
+            progress.total += static_cast<double>(area.Width()) * area.Height();
+        for (auto const& area : areas) {
+            progress.current = static_cast<double>(area.Width()) * area.Height();
+            Raster::ProcessRequest request{
+                .rect = &area,
+                .progress =
+                    [](float fraction, void* data) {
+                        auto const& self = *static_cast<AreaProgress const*>(data);
+                        Progress(static_cast<float>((self.done + fraction * self.current) / self.total), self.command);
+                    },
+                .progressData = &progress};
+            FlattenFormatDispatch(engine, *bitmap, request);
+            progress.done += progress.current;
+        }
     }
 
     auto layer = Kernel::MakeCounted<RasterNode>(bitmap);

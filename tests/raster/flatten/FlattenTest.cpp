@@ -105,8 +105,8 @@ TEST_F(Flatten, EnlargesLayersAsTheApplicationShowsThem)
 TEST_F(Flatten, LeavesTheDocumentAloneWhenThereCanBeNoPicture)
 {
     AddRedAndBlue();
-    std::pair<Format, double> const cases[]{{Format::A8, 10},     {Format::AF, 10},      {Format::RGBA8, 0.9},
-                                            {Format::RGBA8, 1e6}, {Format::RGBA8, 1e30}, {Format::RGBA8, std::nan("")}};
+    std::pair<Format, double> const cases[]{
+        {Format::A8, 10}, {Format::AF, 10}, {Format::RGBA8, 0.9}, {Format::RGBA8, 1e6}, {Format::RGBA8, std::nan("")}};
     for (auto const& [format, width] : cases) {
         controller->SetFormat(format);
         spread->SetPages({0, 0, width, 10}, 1);
@@ -114,10 +114,38 @@ TEST_F(Flatten, LeavesTheDocumentAloneWhenThereCanBeNoPicture)
         EXPECT_EQ(Tree(), "red blue");
     }
 
+    // Beyond the pixel limit the spread itself is refused.
+    EXPECT_THROW(spread->SetPages({0, 0, 1e30, 10}, 1), Kernel::Exception);
+    EXPECT_THROW(spread->SetPages({0, 0, 16384, 8193}, 1), Kernel::Exception);
+
     spread->SetPages({0, 0, 10, 10}, 1);
     AddLayer(MakePattern(Format::RGBA8, 4, 4))->GetMutableBitmap()->SetDelayLoader([](bool const*) { return nullptr; });
     EXPECT_THROW(Execute<FlattenCommand>(), Kernel::Exception);
     EXPECT_EQ(Tree(), "red blue layer");
+}
+
+TEST_F(Flatten, DrawsOnlyWhereTheSpreadHoldsSomething)
+{
+    // A large spread with a little in two corners: only their tiles are written, and the pixels are those of drawing
+    // everything.
+    constexpr int width = 4096;
+    constexpr int height = 2048;
+    spread->SetPages({0, 0, width, height}, 1);
+    AddRedAndBlue();
+    auto const line = AddRectangle(spread, "line", {width - 83.5, height - 91.75, width - 3.5, height - 4});
+    line->SetLineStyleDescriptor(MakeCounted<Renderer::LineStyleDescriptor>(MakeCounted<Renderer::LineStyle>(3.5)));
+    line->SetPenFillDescriptor(MakeCounted<Renderer::FillDescriptor>(Renderer::Colour{0, 1, 0}));
+    Execute<FlattenCommand>();
+    auto const& result = *GetResult().GetBitmap();
+    auto const written = std::ranges::count_if(result.GetTiles(), [](Tile const& tile) { return tile.PeekStorage(); });
+    EXPECT_GT(written, 0);
+    EXPECT_LE(written, 2 * 4);
+
+    Undo();
+    auto const everything = MakeCounted<DynamicBitmap>(width, height, Format::RGBA8);
+    ProcessRequest request;
+    FlattenFormatDispatch({spread, {.width = width, .height = height}}, *everything, request);
+    EXPECT_TRUE(SamePixels(result, *everything));
 }
 
 TEST_F(Flatten, DamagedOrReusedStoredCommandsLoseNothing)

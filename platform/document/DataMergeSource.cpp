@@ -22,12 +22,16 @@ Kernel::Counted<Payload> ReadRecords(DataMergeFetcher const* fetcher, DataMergeP
     // Within the size limit the records still need memory that may not be there; the caller learns of it as of any
     // other source that cannot be read, not through an exception that the data merge calls don't raise.
     try {
-        auto fetched = fetcher->Fetch();
-        if (!fetched.data)
-            return MakeEmptyPayload(std::move(fetched.failure));
-        if (fetched.data->size() > DataMergeFetcher::MaxDataBytes)
-            return MakeEmptyPayload(DataMergeFetcher::DescribeOversize(fetched.data->size()));
-        auto table = parser->Parse(*fetched.data);
+        std::optional<DataMergeTable> table;
+        {
+            // The data goes before the records' order is made, which costs as much again for short records.
+            auto fetched = fetcher->Fetch();
+            if (!fetched.data)
+                return MakeEmptyPayload(std::move(fetched.failure));
+            if (fetched.data->size() > DataMergeFetcher::MaxDataBytes)
+                return MakeEmptyPayload(DataMergeFetcher::DescribeOversize(fetched.data->size()));
+            table = parser->Parse(*fetched.data);
+        }
         if (!table)
             return MakeEmptyPayload("The data source is malformed");
         return Kernel::MakeCounted<Payload>(std::make_shared<DataMergeTable>(std::move(*table)), Kernel::String());

@@ -1,6 +1,7 @@
 #include "platform/document/CorvaneController.h"
 #include "platform/kernel/Trace.h"
 #include "raster/effects/flatten/FlattenCommand.h"
+#include "raster/effects/flatten/RenderNode.h"
 #include "tests/support/RasterTest.h"
 
 #include <cmath>

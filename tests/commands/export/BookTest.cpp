@@ -214,7 +214,7 @@ TEST_F(BookTest, TheBookHoldsStyleSheetsCoverAndMetadata)
 {
     Select({AddText("Café <b>\x01")});
     AddCss("../../main.css", "a > b {} /* ]]> </style> */");
-    AddCss("C:\\x\\MAIN.css", "second");
+    AddCss("C:\\x\\MAIN.css", "em {}");
     auto const cover = MakeCounted<EPubCoverInfo>();
     cover->image.assign(SmallJpeg.begin(), SmallJpeg.end());
     CheckLifeCycle(MakeCounted<SetEPubCoverInfoCommand>(cover)->Clone());
@@ -228,13 +228,11 @@ TEST_F(BookTest, TheBookHoldsStyleSheetsCoverAndMetadata)
 
     EXPECT_EQ(Exported("a.epub", options).substr(30, 28), "mimetypeapplication/epub+zip");
     EXPECT_THAT(ReadEntry("EPUB/Story1.xhtml"), AllOf(HasSubstr("Café &lt;b&gt;</p>"), HasSubstr("styles/main.css")));
-    EXPECT_EQ(ReadEntry("EPUB/styles/MAIN-2.css"), "second");
+    EXPECT_EQ(ReadEntry("EPUB/styles/MAIN-2.css"), "em {}");
     EXPECT_EQ(ReadEntry("EPUB/images/cover.jpg"), SmallJpeg);
     EXPECT_THAT(ReadEntry("EPUB/package.opf"),
                 AllOf(HasSubstr("<dc:title>&lt;Owls&gt;<"), HasSubstr("cover-image"), HasSubstr("Summary\">Q&amp;A<")));
-    for (char const* path :
-         {"META-INF/container.xml", "EPUB/package.opf", "EPUB/nav.xhtml", "EPUB/cover.xhtml", "EPUB/Story1.xhtml"})
-        EXPECT_TRUE(IsWellFormed(ReadEntry(path))) << path;
+    ExpectValidBooks({"a.epub"});
 
     auto const html = Exported("a.htm", MakeCounted<Renderer::FileExportOptions>());
     EXPECT_THAT(html, AllOf(HasSubstr("<title>text</title>"), HasSubstr("a > b {}"), Not(HasSubstr("</style> */"))));
@@ -253,6 +251,7 @@ TEST_F(BookTest, EachPageIsMarkedWhereItsFirstFrameStarts)
                     "\"1\"></span>one</p>\n<p>two</p>\n<p><span id=\"page2\"[^>]*></span>three</p>\n<p>four</p>"));
     Export("a.epub");
     EXPECT_THAT(ReadEntry("EPUB/nav.xhtml"), HasSubstr("Story1.xhtml#page2"));
+    ExpectValidBooks({"a.epub"});
 
     first->RemoveFromParent();
     EXPECT_THAT(Exported("a.htm"), Not(HasSubstr("pagebreak")));
@@ -318,6 +317,7 @@ TEST_F(BookTest, PinnedObjectsBecomePictures)
     auto const pixels = picture.GetBuffer();
     EXPECT_EQ(std::string(reinterpret_cast<char const*>(pixels.data()), pixels.size()),
               std::string("\xFF\xFF\xFF\xFF\xFF\0\0\xFF", 8));
+    ExpectValidBooks({"a.epub"});
 }
 
 std::size_t Count(std::string const& text, std::string const& part)

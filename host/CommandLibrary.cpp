@@ -6,6 +6,9 @@
 
 CommandLibrary::CommandLibrary(std::filesystem::path const& path)
 {
+    // The loader would wait on a pipe for ever, and read a device without end.
+    if (std::error_code error; !std::filesystem::is_regular_file(path, error))
+        throw Kernel::Exception("cannot load the command library: " + path.string() + " is not a regular file");
     auto const platformClasses = Kernel::ClassProperties::GetAll().size();
     m_handle.reset(dlopen(std::filesystem::absolute(path).c_str(), RTLD_NOW | RTLD_LOCAL));
     if (!m_handle)

@@ -8,7 +8,7 @@
 class CommandLibrary
 {
 public:
-    /// Throws Kernel::Exception when the file cannot be loaded.
+    /// Throws Kernel::Exception when the file cannot be loaded, or is not a regular file.
     explicit CommandLibrary(std::filesystem::path const& path);
 
     /// The library that was built or installed with this program.

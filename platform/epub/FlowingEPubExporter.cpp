@@ -1,6 +1,8 @@
 #include "platform/epub/FlowingEPubExporter.h"
 
 #include "platform/epub/Markup.h"
+#include "platform/epub/Pictures.h"
+#include "platform/kernel/Trace.h"
 #include "platform/story/Unicode.h"
 
 #include <chrono>
@@ -24,25 +26,6 @@ constexpr char const* PackageStart = R"(<?xml version="1.0" encoding="UTF-8"?>
 <package xmlns="http://www.idpf.org/2007/opf" version="3.0" unique-identifier="book">
 <metadata xmlns:dc="http://purl.org/dc/elements/1.1/">
 )";
-
-struct ImageType
-{
-    char const* extension;
-    char const* mediaType;
-};
-
-std::optional<ImageType> RecogniseImage(std::string_view content)
-{
-    if (content.starts_with("\x89PNG"))
-        return ImageType{"png", "image/png"};
-    if (content.starts_with("\xFF\xD8\xFF"))
-        return ImageType{"jpg", "image/jpeg"};
-    if (content.starts_with("GIF8"))
-        return ImageType{"gif", "image/gif"};
-    if (content.find("<svg") != String::npos)
-        return ImageType{"svg", "image/svg+xml"};
-    return std::nullopt;
-}
 
 String GetTimeStamp()
 {
@@ -78,8 +61,11 @@ bool FlowingEPubExporter::Open(String const& path)
 bool FlowingEPubExporter::End()
 {
     AddNavigation();
+    // Readers turn the pages of a book in a right-to-left language the other way.
+    bool const isRightToLeft = Story::IsRightToLeftLanguage(GetLanguageTag(GetSettings().language));
+    auto const spine = isRightToLeft ? "<spine page-progression-direction=\"rtl\">\n" : "<spine>\n";
     m_entries.push_back({Folder + String("package.opf"), PackageStart + MakeMetadata() + "</metadata>\n<manifest>\n" +
-                                                             m_manifest + "</manifest>\n<spine>\n" + m_spine +
+                                                             m_manifest + "</manifest>\n" + spine + m_spine +
                                                              "</spine>\n</package>\n"});
     m_entries.push_back({"META-INF/container.xml", ContainerXml});
     auto const container = MakeContainer(m_entries);
@@ -127,7 +113,7 @@ void FlowingEPubExporter::AddStyleSheets()
         for (auto suffix = taken.size() + 1; !taken.insert(Story::FoldCase(name)).second; ++suffix)
             name = base + "-" + std::to_string(suffix);
         auto const path = "styles/" + name + ".css";
-        AddItem(path, "text/css", sheet->content);
+        AddItem(path, "text/css", CleanStyleSheet(sheet->content));
         m_styleLinks += Markup("<link rel=\"stylesheet\" type=\"text/css\" href=\"%1\"/>\n", {path});
     }
 }
@@ -135,9 +121,13 @@ void FlowingEPubExporter::AddStyleSheets()
 bool FlowingEPubExporter::AddCover(EPubCoverInfo const& cover)
 {
     String const content(cover.image.begin(), cover.image.end());
-    auto const type = RecogniseImage(content);
+    auto const type = ClaimPictureType(content);
     if (!type)
         return false;
+    if (!IsWholePicture(type->format, content)) {
+        Kernel::Trace(String("The book has no cover: the picture is not a whole ") + type->extension + " file\n");
+        return true;
+    }
     auto const path = String("images/cover.") + type->extension;
     AddItem(path, type->mediaType, content, "cover-image");
     auto const description = cover.description.empty() ? Localise(StringKey::Cover, "Cover") : cover.description;

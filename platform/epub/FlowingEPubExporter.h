@@ -11,7 +11,8 @@ class CORVANE_API FlowingEPubExporter : public HtmlExporter
 public:
     using HtmlExporter::HtmlExporter;
 
-    /// Also fails, before it touches the file, for a cover in a format that readers need not know.
+    /// Also fails, before it touches the file, for a cover in a format that readers need not know. A cover that only
+    /// begins like a picture is left out, with a trace.
     bool Open(Kernel::String const& path) override;
     bool End() override;
 
@@ -24,6 +25,7 @@ private:
                            Kernel::String const& properties = {});
     void AddPageToSpine(Kernel::String const& name, Kernel::String const& body);
     void AddStyleSheets();
+    /// False for a cover in no format that readers know.
     bool AddCover(EPubCoverInfo const& cover);
     void AddNavigation();
     Kernel::String MakeMetadata() const;

@@ -5,6 +5,7 @@
 #include "platform/kernel/Numeric.h"
 #include "platform/renderer/RGB8.h"
 #include "platform/story/NoteGlyph.h"
+#include "platform/story/Unicode.h"
 
 namespace EPub {
 namespace {
@@ -20,15 +21,22 @@ String ReplaceAll(String text, std::string_view from, std::string_view to)
     return text;
 }
 
-String EscapeText(String const& text)
+String EscapeText(std::u32string_view text)
 {
-    return ReplaceAll(ReplaceAll(Escape(text), Kernel::ToUtf8({&Story::LineSeparator, 1}), "\n"), "\n", "<br/>");
+    return ReplaceAll(Escape(Kernel::ToUtf8(Story::ToWrittenText(text))), Kernel::ToUtf8({&Story::LineSeparator, 1}),
+                      "<br/>");
+}
+
+/// Readers take a paragraph as left to right unless told.
+String GetDirection(std::u32string_view text)
+{
+    return Story::IsRightToLeft(text) ? R"( dir="rtl")" : "";
 }
 
 /// HTML takes a style element literally and XML does not, so the rules go where both do, and must not end it early.
 String EmbedStyleSheet(String const& rules)
 {
-    auto const safe = ReplaceAll(ReplaceAll(ToXmlCharacters(rules), "</", "<\\/"), "]]>", "]] >");
+    auto const safe = ReplaceAll(ReplaceAll(CleanStyleSheet(rules), "</", "<\\/"), "]]>", "]] >");
     return "<style>/*<![CDATA[*/\n" + safe + "\n/*]]>*/</style>\n";
 }
 
@@ -116,7 +124,9 @@ void HtmlExporter::WriteStory(Story::Story const& story)
 void HtmlExporter::WriteParagraph(Story::Story const& story, Story::Paragraph const& paragraph, double bodySize)
 {
     auto const& styleName = paragraph.atts->styleName;
-    m_body += styleName.empty() ? "<p>" : Markup(R"(<p class="%1">)", {ToPlainName(styleName)});
+    auto const start = m_body.size();
+    m_body += styleName.empty() ? "<p>" : Markup(R"(<p class="%1">)", {ToClassName(styleName)});
+    m_written.clear();
     Pins deferred;
     Story::SelectionRange const text{paragraph.range.begin, paragraph.range.end - 1};
     for (auto const& run : story.GetAttributeRuns(text)) {
@@ -127,6 +137,7 @@ void HtmlExporter::WriteParagraph(Story::Story const& story, Story::Paragraph co
         m_body += attributes.empty() ? "" : "</span>";
     }
     WriteTargets({story, text.end});
+    m_body.insert(start + std::string_view("<p").size(), GetDirection(m_written));
     m_body += text.empty() ? "<br/></p>\n" : "</p>\n"; // an empty one would collapse
     for (auto const* pin : deferred)
         m_callbacks.handlePin(*pin);
@@ -156,13 +167,17 @@ void HtmlExporter::WriteGlyph(Story::StoryPos const& position, Pins& deferred)
         else
             deferred.push_back(pin);
     } else {
-        m_body += EscapeText(Kernel::ToUtf8(glyph.GetText(nullptr)));
+        auto const text = glyph.GetText(nullptr);
+        m_written += text;
+        m_body += EscapeText(text);
     }
 }
 
 void HtmlExporter::WriteField(Story::FieldGlyph const& field, Story::StoryPos const& position)
 {
-    auto const text = EscapeText(m_callbacks.getFieldText(field, position));
+    auto const written = Kernel::ToUtf32(m_callbacks.getFieldText(field, position));
+    m_written += written;
+    auto const text = EscapeText(written);
     auto const* const reference = CachedInterfaceCast<Story::CrossReferenceGlyph>(&field);
     auto const* const target = reference ? m_registry.FindAnchor(*reference) : nullptr;
     // A story that has not been begun may never be, and the link would lead nowhere.
@@ -175,8 +190,11 @@ void HtmlExporter::WriteNote(String const& note, int number)
     // Each story numbers its own notes, so the number cannot serve as the identifier.
     auto const id = std::to_string(++m_noteCount);
     auto const label = std::to_string(number);
-    m_body += Markup(R"(<sup><a id="ref%1" href="#note%1" role="doc-noteref">%2</a></sup>)", {id, label});
-    m_notes += Markup(R"(<p id="note%1"><a href="#ref%1">%2</a> )", {id, label}) + EscapeText(note) + "</p>\n";
+    auto const text = Kernel::ToUtf32(note);
+    m_body +=
+        Markup(R"(<sup><a id="ref%1" href="#note%1" epub:type="noteref" role="doc-noteref">%2</a></sup>)", {id, label});
+    m_notes += Markup(R"(<aside id="note%1" epub:type="footnote" role="doc-footnote"><p)", {id}) + GetDirection(text) +
+               Markup(R"(><a href="#ref%1">%2</a> )", {id, label}) + EscapeText(text) + "</p></aside>\n";
 }
 
 String HtmlExporter::Localise(char const* key, char const* fallback) const
@@ -191,7 +209,7 @@ String HtmlExporter::MakePage(String const& head, String const& body) const
 <head>
 <meta charset="UTF-8"/>
 <title>%2</title>
-<style>p { white-space: pre-wrap }</style>
+<style>p { white-space: pre-wrap; overflow-wrap: break-word }</style>
 )",
                        {GetLanguageTag(m_settings.language), m_settings.title});
     if (!m_settings.author.empty())

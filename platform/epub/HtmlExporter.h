@@ -79,6 +79,8 @@ private:
     Kernel::File m_file;
 
     Kernel::String m_body;
+    /// The text of the paragraph being written, which decides its direction.
+    std::u32string m_written;
     Kernel::String m_notes;
     int m_noteCount = 0;
     int m_pinDepth = 0;

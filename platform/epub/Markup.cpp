@@ -1,6 +1,8 @@
 #include "platform/epub/Markup.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <functional>
 
 namespace EPub {
@@ -48,11 +50,151 @@ String GetFileStem(std::string_view path)
     return String(name.substr(0, name.rfind('.')));
 }
 
+String ToClassName(std::string_view name)
+{
+    constexpr char escape = '~';
+    auto const isKept = [](char32_t c) {
+        bool const isXmlCharacter = c != 0xFFFE && c != 0xFFFF;
+        return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'-' ||
+               c == U'_' || (c >= 0x80 && isXmlCharacter);
+    };
+    std::u32string kept;
+    for (char32_t const c : Kernel::ToUtf32(name)) {
+        if (isKept(c)) {
+            kept += c;
+        } else {
+            constexpr int hexadecimal = 16;
+            char digits[8];
+            auto const end =
+                std::to_chars(std::begin(digits), std::end(digits), static_cast<std::uint32_t>(c), hexadecimal).ptr;
+            kept += escape;
+            kept.append(std::begin(digits), end);
+            kept += escape;
+        }
+    }
+    return Kernel::ToUtf8(kept);
+}
+
+namespace {
+
+bool IsAlpha(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+/// Of the given lengths, and only of letters, digits or both.
+bool IsSubtag(std::string_view subtag, std::size_t shortest, std::size_t longest, bool (*isAllowed)(char))
+{
+    return subtag.size() >= shortest && subtag.size() <= longest && std::ranges::all_of(subtag, isAllowed);
+}
+
+bool IsAlphanumeric(char c)
+{
+    return IsAlpha(c) || IsDigit(c);
+}
+
+/// The tags from before the grammar that it does not describe.
+bool IsIrregular(std::string_view tag)
+{
+    constexpr std::array<std::string_view, 17> irregular = {
+        "en-GB-oed", "i-ami", "i-bnn", "i-default", "i-enochian", "i-hak",     "i-klingon", "i-lux",    "i-mingo",
+        "i-navajo",  "i-pwn", "i-tao", "i-tay",     "i-tsu",      "sgn-BE-FR", "sgn-BE-NL", "sgn-CH-DE"};
+    auto const lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::ranges::any_of(
+        irregular, [&](std::string_view known) { return std::ranges::equal(known, tag, {}, lower, lower); });
+}
+
+} // namespace
+
+bool IsWellFormedLanguageTag(std::string_view tag)
+{
+    if (IsIrregular(tag))
+        return true;
+    std::vector<std::string_view> subtags;
+    for (std::size_t start = 0;;) {
+        auto const end = std::min(tag.find('-', start), tag.size());
+        subtags.push_back(tag.substr(start, end - start));
+        if (end == tag.size())
+            break;
+        start = end + 1;
+    }
+    std::size_t at = 0;
+    auto const next = [&]() { return at < subtags.size() ? subtags[at] : std::string_view(); };
+    auto const take = [&](std::size_t shortest, std::size_t longest, bool (*isAllowed)(char)) {
+        bool const taken = IsSubtag(next(), shortest, longest, isAllowed);
+        at += taken;
+        return taken;
+    };
+    auto const takePrivateUse = [&]() {
+        if (next() != "x" && next() != "X")
+            return false;
+        std::size_t const singleton = at++;
+        while (take(1, 8, IsAlphanumeric)) {
+        }
+        if (at == singleton + 1)
+            at = singleton; // which leaves it unread
+        return at > singleton;
+    };
+
+    if (takePrivateUse())
+        return at == subtags.size();
+    if (IsSubtag(next(), 2, 3, IsAlpha)) {
+        ++at;
+        for (int extensions = 0; extensions < 3 && take(3, 3, IsAlpha); ++extensions) {
+        }
+    } else if (!take(4, 8, IsAlpha)) {
+        return false;
+    }
+    take(4, 4, IsAlpha); // script
+    if (!take(2, 2, IsAlpha))
+        take(3, 3, IsDigit); // region
+    auto const isVariant = [](std::string_view subtag) {
+        return IsSubtag(subtag, 5, 8, IsAlphanumeric) ||
+               (IsSubtag(subtag, 4, 4, IsAlphanumeric) && IsDigit(subtag.front()));
+    };
+    while (isVariant(next()))
+        ++at;
+    auto const isSingleton = [](std::string_view subtag) {
+        return IsSubtag(subtag, 1, 1, IsAlphanumeric) && subtag != "x" && subtag != "X";
+    };
+    while (isSingleton(next())) {
+        ++at;
+        std::size_t const first = at;
+        while (take(2, 8, IsAlphanumeric)) {
+        }
+        if (at == first)
+            return false;
+    }
+    takePrivateUse();
+    return at == subtags.size();
+}
+
 String GetLanguageTag(Story::Language const* language)
 {
-    auto tag = ToPlainName(Story::Language::GetIdentifier(language));
+    auto tag = Story::Language::GetIdentifier(language);
     std::ranges::replace(tag, '_', '-');
-    return tag.empty() ? "und" : tag;
+    return IsWellFormedLanguageTag(tag) ? tag : "und";
+}
+
+String CleanStyleSheet(std::string_view rules)
+{
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF", charsetRule = "@charset \"";
+    String spaced(rules);
+    std::ranges::replace_if(
+        spaced, [](char c) { return c == '\r' || c == '\f'; }, '\n'); // XML cannot hold them
+    auto const text = ToXmlCharacters(spaced);
+    std::string_view rest = text;
+    if (rest.starts_with(byteOrderMark))
+        rest.remove_prefix(byteOrderMark.size());
+    // Where it may stand, the rule is these bytes exactly, up to the first semicolon.
+    if (rest.starts_with(charsetRule))
+        rest.remove_prefix(std::min(rest.size(), rest.find(';') + 1));
+    return String(rest);
 }
 
 String ToBase64(Kernel::ByteSpan bytes)

@@ -20,8 +20,19 @@ Kernel::String ToPlainName(std::string_view name);
 /// Without the folders, of any system, and the extension.
 Kernel::String GetFileStem(std::string_view path);
 
-/// "und" for no language.
-Kernel::String GetLanguageTag(Story::Language const* language);
+/// The class of a paragraph style: the name with every character that a CSS identifier allows, and the others as
+/// their code in hexadecimal between tildes, so that distinct names give distinct classes.
+Kernel::String ToClassName(std::string_view name);
+
+/// Whether the text is a language tag that BCP 47 calls well-formed.
+CORVANE_API bool IsWellFormedLanguageTag(std::string_view tag);
+
+/// The identifier with hyphens for underscores, when that is well-formed; "und", for undetermined, otherwise.
+CORVANE_API Kernel::String GetLanguageTag(Story::Language const* language);
+
+/// A style sheet as both books and pages can hold it: in UTF-8 and without an encoding rule, since it is written in
+/// UTF-8, and without the characters that XML cannot hold.
+Kernel::String CleanStyleSheet(std::string_view rules);
 
 Kernel::String ToBase64(Kernel::ByteSpan bytes);
 

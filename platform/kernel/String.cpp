@@ -6,13 +6,6 @@
 namespace Kernel {
 namespace {
 
-constexpr char32_t ReplacementCharacter = 0xFFFD;
-
-bool IsScalarValue(char32_t value)
-{
-    return value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
-}
-
 int CountTrailingBytes(char32_t value)
 {
     return (value >= 0x80) + (value >= 0x800) + (value >= 0x10000);

@@ -20,6 +20,14 @@ using StringT = std::basic_string<typename Encoding::Char>;
 /// The string of names, paths and values.
 using String = StringT<TEncUtf8>;
 
+inline constexpr char32_t ReplacementCharacter = 0xFFFD;
+
+/// A code point that is a character: not a surrogate, and within Unicode.
+constexpr bool IsScalarValue(char32_t value)
+{
+    return value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
+}
+
 /// Malformed sequences, surrogates and values beyond Unicode become U+FFFD.
 CORVANE_API std::u32string ToUtf32(std::string_view utf8);
 CORVANE_API String ToUtf8(std::u32string_view text);

@@ -11,11 +11,6 @@ namespace {
 /// In saved text, the place of a glyph that is saved as an object.
 constexpr char32_t ObjectPlaceholder = 0xFFFFFFFF;
 
-constexpr bool IsUnicodeScalar(char32_t character)
-{
-    return character < 0xD800 || (character > 0xDFFF && character <= 0x10FFFF);
-}
-
 /// A character or a hard break. Glyph strings save it as its code, never as an object.
 class CharacterGlyph : public Glyph
 {
@@ -140,7 +135,7 @@ bool GlyphString::Load(Kernel::InSerialiser const& in)
     m_glyphs.clear();
     auto object = objects.begin();
     for (char32_t const code : codes) {
-        if (IsUnicodeScalar(code))
+        if (Kernel::IsScalarValue(code))
             Append(Glyph::ForCharacter(code));
         else if (code == ObjectPlaceholder && object != objects.end() && *object)
             Append(*object++);

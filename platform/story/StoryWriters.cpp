@@ -5,6 +5,7 @@
 #include "platform/renderer/RGB8.h"
 #include "platform/story/NoteGlyph.h"
 #include "platform/story/Numberer.h"
+#include "platform/story/Unicode.h"
 
 #include <array>
 #include <map>
@@ -29,22 +30,28 @@ String EscapeRtf(std::u32string_view text)
 {
     constexpr char32_t firstSupplementary = 0x10000, highSurrogates = 0xD800, lowSurrogates = 0xDC00, half = 0x400;
     String escaped;
-    for (char32_t const c : text) {
+    for (char32_t const c : ToWrittenText(text)) {
         if (c == U'\\' || c == U'{' || c == U'}')
             escaped += {'\\', static_cast<char>(c)};
         else if (c == U'\t')
             escaped += "\\tab ";
-        else if (c == LineSeparator || c == ParagraphBreak)
+        else if (c == LineSeparator)
             escaped += "\\line ";
         else if (c >= firstSupplementary)
             escaped += EscapeCodeUnit(highSurrogates + (c - firstSupplementary) / half) +
                        EscapeCodeUnit(lowSurrogates + c % half);
         else if (c > U'~')
             escaped += EscapeCodeUnit(c);
-        else if (c >= U' ')
+        else
             escaped += static_cast<char>(c);
     }
     return escaped;
+}
+
+/// Readers take a paragraph as left to right unless told.
+String Direction(std::u32string_view text)
+{
+    return IsRightToLeft(text) ? "\\rtlpar" : "";
 }
 
 /// A control word whose parameter must be positive.
@@ -74,9 +81,10 @@ public:
     {
         Numberer numberer;
         for (auto const& paragraph : story.GetParagraphs()) {
-            m_body += "\\pard\\plain" + m_styleWords[paragraph.atts->styleName] + " ";
+            SelectionRange const text{paragraph.range.begin, paragraph.range.end - 1};
+            m_body += "\\pard\\plain" + Direction(GetText(story, text)) + m_styleWords[paragraph.atts->styleName] + " ";
             m_body += EscapeRtf(Kernel::ToUtf32(ListLabel(paragraph, numberer)));
-            for (auto const& run : story.GetAttributeRuns({paragraph.range.begin, paragraph.range.end - 1}))
+            for (auto const& run : story.GetAttributeRuns(text))
                 WriteRun(story, run);
             m_body += "\\par\n";
         }
@@ -85,16 +93,26 @@ public:
     }
 
 private:
+    std::u32string GetText(Story const& story, SelectionRange const& range) const
+    {
+        std::u32string text;
+        for (auto index = range.begin; index < range.end; ++index)
+            text += story.GetGlyph(index).GetText(m_fields);
+        return text;
+    }
+
     void WriteRun(Story const& story, AttributeRun const& run)
     {
         m_body += "{" + Format(*run.atts) + " ";
         for (auto index = run.range.begin; index < run.range.end; ++index) {
             auto const& glyph = story.GetGlyph(index);
-            if (auto const* const note = CachedInterfaceCast<NoteGlyph>(&glyph))
-                m_body += "{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} " +
-                          EscapeRtf(Kernel::ToUtf32(note->GetNote())) + "}";
-            else
+            if (auto const* const note = CachedInterfaceCast<NoteGlyph>(&glyph)) {
+                auto const text = Kernel::ToUtf32(note->GetNote());
+                m_body += "{\\super\\chftn}{\\footnote\\pard\\plain" + Direction(text) + "{\\super\\chftn} " +
+                          EscapeRtf(text) + "}";
+            } else {
                 m_body += EscapeRtf(glyph.GetText(m_fields));
+            }
         }
         m_body += "}";
     }
@@ -142,6 +160,7 @@ String StoryToText(Story const& story, FieldDataSource const* fields)
         for (auto index = paragraph.range.begin; index < std::min(paragraph.range.end, story.GetLength()); ++index)
             text += story.GetGlyph(index).GetText(fields);
     }
+    text = ToWrittenText(text);
     std::ranges::replace(text, LineSeparator, ParagraphBreak);
     return Kernel::ToUtf8(text);
 }

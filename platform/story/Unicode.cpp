@@ -1,9 +1,12 @@
 #include "platform/story/Unicode.h"
 
 #include "platform/kernel/Exception.h"
+#include "platform/story/Glyph.h"
 
+#include <algorithm>
 #include <memory>
 #include <unicode/brkiter.h>
+#include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -18,7 +21,78 @@ icu::UnicodeString ToIcu(std::u32string_view text)
     return result;
 }
 
+bool IsSeparator(char32_t c)
+{
+    constexpr char32_t nextLine = 0x85, paragraphSeparator = 0x2029;
+    return (c >= U'\n' && c <= U'\r') || c == nextLine || c == LineSeparator || c == paragraphSeparator;
+}
+
+/// C0 and C1 controls but the tab, and the delete character.
+bool IsControl(char32_t c)
+{
+    return (c < U' ' && c != U'\t') || (c >= 0x7F && c <= 0x9F);
+}
+
+bool IsNoncharacter(char32_t c)
+{
+    return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
+}
+
 } // namespace
+
+std::u32string ToWrittenText(std::u32string_view text)
+{
+    std::u32string written;
+    written.reserve(text.size());
+    for (char32_t const c : text) {
+        if (!Kernel::IsScalarValue(c))
+            written += Kernel::ReplacementCharacter;
+        else if (IsSeparator(c))
+            written += LineSeparator;
+        else if (!IsControl(c) && !IsNoncharacter(c))
+            written += c;
+    }
+    return written;
+}
+
+bool IsRightToLeft(std::u32string_view text)
+{
+    int isolates = 0;
+    for (char32_t const c : text) {
+        if (!Kernel::IsScalarValue(c))
+            continue;
+        switch (u_charDirection(static_cast<UChar32>(c))) {
+        case U_LEFT_TO_RIGHT_ISOLATE:
+        case U_RIGHT_TO_LEFT_ISOLATE:
+        case U_FIRST_STRONG_ISOLATE:
+            ++isolates;
+            break;
+        case U_POP_DIRECTIONAL_ISOLATE:
+            isolates = std::max(0, isolates - 1);
+            break;
+        case U_LEFT_TO_RIGHT:
+            if (isolates == 0)
+                return false;
+            break;
+        case U_RIGHT_TO_LEFT:
+        case U_RIGHT_TO_LEFT_ARABIC:
+            if (isolates == 0)
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+bool IsRightToLeftLanguage(std::string_view tag)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    auto const locale =
+        icu::Locale::forLanguageTag(icu::StringPiece(tag.data(), static_cast<int32_t>(tag.size())), status);
+    return U_SUCCESS(status) && locale.isRightToLeft();
+}
 
 std::vector<TextSpan> FindWords(std::u32string_view text)
 {

@@ -24,4 +24,17 @@ CORVANE_API bool IsEqualNoCase(std::string_view a, std::string_view b);
 /// Without the white space at either end.
 CORVANE_API Kernel::String Trim(std::string_view text);
 
+/// A story's text as every writer puts it into a file, so that plain text, RTF and HTML agree. Whatever is not a
+/// character becomes U+FFFD; each separator that word processors break a line at (carriage return, vertical tab, form
+/// feed, next line, a line feed inside a text, and the line and paragraph separators) becomes a LineSeparator; the
+/// other control characters and the noncharacters, which readers show as nothing or as a box, are left out. Tabs and
+/// everything else stay.
+CORVANE_API std::u32string ToWrittenText(std::u32string_view text);
+
+/// Whether the first strong character outside isolates runs right to left. Text without one runs left to right.
+CORVANE_API bool IsRightToLeft(std::u32string_view text);
+
+/// Whether the script of a language tag, or else the usual script of its language, runs right to left.
+CORVANE_API bool IsRightToLeftLanguage(std::string_view tag);
+
 } // namespace Story

@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 using testing::HasSubstr;
 
@@ -28,6 +31,20 @@ TEST(Host, ExplainsAWrongArgumentOrAMissingLibrary)
         EXPECT_NE(result.status, 0);
         EXPECT_THAT(result.output, HasSubstr(message));
     }
+}
+
+TEST(Host, RefusesALibraryThatIsNotARegularFile)
+{
+    auto const folder = std::filesystem::temp_directory_path() / ("corvane-host-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    auto const pipe = folder / "library.so";
+    ASSERT_EQ(mkfifo(pipe.c_str(), S_IRUSR | S_IWUSR), 0);
+    for (auto const& path : {pipe, folder, std::filesystem::path("/dev/zero")}) {
+        auto const result = RunHost("--library '" + path.string() + "' classes");
+        EXPECT_NE(result.status, 0) << path;
+        EXPECT_THAT(result.output, HasSubstr(path.string() + " is not a regular file")) << path;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(Library, ItsClassesAreRegisteredOnlyWhileItIsLoaded)

@@ -12,7 +12,8 @@ struct HostResult
 inline HostResult RunHost(std::string const& arguments)
 {
     HostResult result;
-    std::FILE* const pipe = popen(("'" HOST_PROGRAM "' " + arguments + " 2>&1").c_str(), "r");
+    // A host that hangs fails its test rather than stopping the run.
+    std::FILE* const pipe = popen(("timeout 60 '" HOST_PROGRAM "' " + arguments + " 2>&1").c_str(), "r");
     for (int character; (character = std::fgetc(pipe)) != EOF;)
         result.output += static_cast<char>(character);
     result.status = pclose(pipe);

@@ -7,6 +7,7 @@
 #include "platform/document/PinGlyph.h"
 #include "platform/document/RasterNode.h"
 #include "platform/epub/HtmlExporter.h"
+#include "platform/kernel/Trace.h"
 #include "platform/raster/Transfer.h"
 #include "platform/story/NoteGlyph.h"
 #include "tests/support/TextTest.h"
@@ -14,6 +15,7 @@
 #include <zip.h>
 
 #include <filesystem>
+#include <future>
 #include <random>
 
 namespace {
@@ -22,6 +24,18 @@ using namespace Commands;
 using testing::AllOf;
 using testing::HasSubstr;
 using testing::Not;
+
+/// The least of each format that a reader can size: a grey pixel.
+std::string const SmallJpeg = std::string("\xFF\xD8\xFF\xDB\x00\x43\x00", 7) + std::string(64, '\x01') +
+                              std::string("\xFF\xC0\x00\x0B\x08\x00\x01\x00\x01\x01\x01\x11\x00", 13) +
+                              std::string("\xFF\xC4\x00\x14\x00\x01", 6) + std::string(16, '\0') +
+                              std::string("\xFF\xC4\x00\x14\x10\x01", 6) + std::string(16, '\0') +
+                              std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00\x3F\xFF\xD9", 13);
+std::string const SmallGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xFF\xFF\xFF"
+                           "\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3B",
+                           35);
+std::string const SmallSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1 1"><rect width="1" height="1"/></svg>)";
 
 class BookTest : public TextTest
 {
@@ -45,10 +59,10 @@ protected:
         return {bytes.begin(), bytes.end()};
     }
 
-    std::string ReadEntry(char const* path) const
+    std::string ReadEntry(char const* path, std::string const& bookName = "a.epub") const
     {
         std::unique_ptr<zip_t, decltype(&zip_discard)> const book(
-            zip_open((folder / "a.epub").c_str(), ZIP_RDONLY, nullptr), zip_discard);
+            zip_open((folder / bookName).c_str(), ZIP_RDONLY, nullptr), zip_discard);
         zip_stat_t status;
         if (!book || zip_stat(book.get(), path, 0, &status) != 0)
             return "(absent)";
@@ -58,12 +72,64 @@ protected:
         return content;
     }
 
+    std::vector<std::string> ListEntries(std::string const& bookName) const
+    {
+        std::unique_ptr<zip_t, decltype(&zip_discard)> const book(
+            zip_open((folder / bookName).c_str(), ZIP_RDONLY, nullptr), zip_discard);
+        std::vector<std::string> names;
+        for (zip_int64_t index = 0; book && index < zip_get_num_entries(book.get(), 0); ++index)
+            names.emplace_back(zip_get_name(book.get(), static_cast<zip_uint64_t>(index), 0));
+        return names;
+    }
+
     bool IsWellFormed(std::string const& xml) const
     {
         Kernel::File file;
         file.Open(folder / "check.xml");
         file.Write(Kernel::AsBytes(xml));
         return file.Close() && std::system(("xmllint --noout '" + (folder / "check.xml").string() + "'").c_str()) == 0;
+    }
+
+    /// Checks every book as the shops do, all at once since the checker is slow to start, and each XML file in it.
+    void ExpectValidBooks(std::vector<std::string> const& bookNames) const
+    {
+        constexpr std::size_t atOnce = 4; // each takes several cores
+        std::vector<std::future<int>> checks;
+        for (auto const& name : bookNames) {
+            auto const book = (folder / name).string();
+            if (checks.size() >= atOnce)
+                checks[checks.size() - atOnce].wait();
+            checks.push_back(std::async(std::launch::async, [book] {
+                return std::system(("'" EPUBCHECK "' -q '" + book + "' >'" + book + ".log' 2>&1").c_str());
+            }));
+        }
+        for (std::size_t i = 0; i < bookNames.size(); ++i) {
+            bool const passed = checks[i].get() == 0;
+            auto const log = Kernel::File::ReadAll(folder / (bookNames[i] + ".log")).value_or(Kernel::Bytes());
+            // Quiet, it says nothing but errors and warnings.
+            if (!passed || !log.empty())
+                ADD_FAILURE() << bookNames[i] << ":\n" << std::string(log.begin(), log.end());
+            for (auto const& entry : ListEntries(bookNames[i])) {
+                if (entry.ends_with(".xhtml") || entry.ends_with(".opf") || entry.ends_with(".xml")) {
+                    EXPECT_TRUE(IsWellFormed(ReadEntry(entry.c_str(), bookNames[i]))) << bookNames[i] << " " << entry;
+                }
+            }
+        }
+    }
+
+    /// A frame with one paragraph for each text.
+    Counted<FrameTextNode> AddParagraphs(std::vector<std::u32string> const& paragraphs,
+                                         Counted<Story::GlyphAtts const> const& atts = {})
+    {
+        Story::GlyphString text;
+        for (auto const& paragraph : paragraphs) {
+            text.Append(&paragraph == paragraphs.data() ? "" : "\n");
+            for (char32_t const c : paragraph)
+                text.Append(Story::Glyph::ForCharacter(c));
+        }
+        auto const frame = AddText("");
+        frame->SetText(text, atts);
+        return frame;
     }
 
     Counted<EPub::CSSFile const> AddCss(std::string const& name, std::string const& rules = {})
@@ -148,9 +214,9 @@ TEST_F(BookTest, TheBookHoldsStyleSheetsCoverAndMetadata)
 {
     Select({AddText("Café <b>\x01")});
     AddCss("../../main.css", "a > b {} /* ]]> </style> */");
-    AddCss("C:\\x\\MAIN.css", "second");
+    AddCss("C:\\x\\MAIN.css", "em {}");
     auto const cover = MakeCounted<EPubCoverInfo>();
-    cover->image = {0xFF, 0xD8, 0xFF};
+    cover->image.assign(SmallJpeg.begin(), SmallJpeg.end());
     CheckLifeCycle(MakeCounted<SetEPubCoverInfoCommand>(cover)->Clone());
     EXPECT_EQ(NotificationNames(), Strings{"EPubCoverInfoChanged"});
     auto const metadata = MakeCounted<EPub::AccessibilityMetadata>();
@@ -162,13 +228,11 @@ TEST_F(BookTest, TheBookHoldsStyleSheetsCoverAndMetadata)
 
     EXPECT_EQ(Exported("a.epub", options).substr(30, 28), "mimetypeapplication/epub+zip");
     EXPECT_THAT(ReadEntry("EPUB/Story1.xhtml"), AllOf(HasSubstr("Café &lt;b&gt;</p>"), HasSubstr("styles/main.css")));
-    EXPECT_EQ(ReadEntry("EPUB/styles/MAIN-2.css"), "second");
-    EXPECT_EQ(ReadEntry("EPUB/images/cover.jpg"), "\xFF\xD8\xFF");
+    EXPECT_EQ(ReadEntry("EPUB/styles/MAIN-2.css"), "em {}");
+    EXPECT_EQ(ReadEntry("EPUB/images/cover.jpg"), SmallJpeg);
     EXPECT_THAT(ReadEntry("EPUB/package.opf"),
                 AllOf(HasSubstr("<dc:title>&lt;Owls&gt;<"), HasSubstr("cover-image"), HasSubstr("Summary\">Q&amp;A<")));
-    for (char const* path :
-         {"META-INF/container.xml", "EPUB/package.opf", "EPUB/nav.xhtml", "EPUB/cover.xhtml", "EPUB/Story1.xhtml"})
-        EXPECT_TRUE(IsWellFormed(ReadEntry(path))) << path;
+    ExpectValidBooks({"a.epub"});
 
     auto const html = Exported("a.htm", MakeCounted<Renderer::FileExportOptions>());
     EXPECT_THAT(html, AllOf(HasSubstr("<title>text</title>"), HasSubstr("a > b {}"), Not(HasSubstr("</style> */"))));
@@ -187,6 +251,7 @@ TEST_F(BookTest, EachPageIsMarkedWhereItsFirstFrameStarts)
                     "\"1\"></span>one</p>\n<p>two</p>\n<p><span id=\"page2\"[^>]*></span>three</p>\n<p>four</p>"));
     Export("a.epub");
     EXPECT_THAT(ReadEntry("EPUB/nav.xhtml"), HasSubstr("Story1.xhtml#page2"));
+    ExpectValidBooks({"a.epub"});
 
     first->RemoveFromParent();
     EXPECT_THAT(Exported("a.htm"), Not(HasSubstr("pagebreak")));
@@ -252,6 +317,267 @@ TEST_F(BookTest, PinnedObjectsBecomePictures)
     auto const pixels = picture.GetBuffer();
     EXPECT_EQ(std::string(reinterpret_cast<char const*>(pixels.data()), pixels.size()),
               std::string("\xFF\xFF\xFF\xFF\xFF\0\0\xFF", 8));
+    ExpectValidBooks({"a.epub"});
+}
+
+std::size_t Count(std::string const& text, std::string const& part)
+{
+    std::size_t found = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++found;
+    return found;
+}
+
+TEST_F(BookTest, DistinctStylesKeepDistinctClassesThatTheirOwnNamesSelect)
+{
+    std::vector<std::string> const names = {"Größe",        "Grüße", "Überschrift", "Heading 1",
+                                            "Heading~20~1", "a.b",   "x_y-z"};
+    std::vector<std::u32string> paragraphs(names.size() + 1, U"text");
+    auto const frame = AddParagraphs(paragraphs);
+    auto& story = frame->GetMutableStory();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        auto const start = story.GetParagraphs()[i + 1].range.begin;
+        story.FormatText({story, {start, start}}, *Story::MakeDelta(Story::ParagraphAtt::String::StyleName, names[i]));
+    }
+    Select({frame});
+    AddCss("book.css", "p.Größe { font-size: 150% } p.Grüße { font-style: italic }");
+
+    std::string const classes[] = {"Größe",  "Grüße", "Überschrift", "Heading~20~1", "Heading~7e~20~7e~1",
+                                   "a~2e~b", "x_y-z"};
+    auto const html = Exported("a.htm");
+    Export("a.epub");
+    auto const page = ReadEntry("EPUB/Story1.xhtml");
+    for (auto const& name : classes) {
+        EXPECT_THAT(html, HasSubstr("<p class=\"" + name + "\">text</p>"));
+        EXPECT_THAT(page, HasSubstr("<p class=\"" + name + "\">text</p>"));
+    }
+    EXPECT_THAT(ReadEntry("EPUB/styles/book.css"), HasSubstr("p.Größe { font-size: 150% }"));
+    EXPECT_TRUE(IsWellFormed(html));
+    ExpectValidBooks({"a.epub"});
+}
+
+TEST_F(BookTest, EveryFormatWritesAReplacementForWhatIsNotACharacter)
+{
+    Select({AddParagraphs({U"a\xD800"
+                           U"b\xDFFF"
+                           U"c" +
+                           std::u32string(1, 0x110000) +
+                           U"d\xD83D\xDE00"
+                           U"e"})});
+    std::string const replaced = "a\uFFFDb\uFFFDc\uFFFDd\uFFFD\uFFFDe";
+    EXPECT_THAT(Exported("a.rtf"), HasSubstr(R"( a\u-3\'3fb\u-3\'3fc\u-3\'3fd\u-3\'3f\u-3\'3fe})"));
+    EXPECT_EQ(Exported("a.txt"), replaced);
+    EXPECT_THAT(Exported("a.htm"), HasSubstr("></span>" + replaced + "</p>"));
+}
+
+TEST_F(BookTest, EachControlCharacterHasOneRuleInEveryFormat)
+{
+    struct Case
+    {
+        char32_t character;
+        bool separates;
+    };
+    Case const cases[] = {{U'\r', true},   {U'\v', true},   {U'\f', true},    {0x85, true},     {0x2028, true},
+                          {0x2029, true},  {0x01, false},   {0x1F, false},    {0x7F, false},    {0x9F, false},
+                          {0xFFFE, false}, {0xFDD0, false}, {0x1FFFF, false}, {0x10FFFE, false}};
+    std::vector<std::u32string> paragraphs;
+    for (auto const& [character, separates] : cases)
+        paragraphs.push_back(U"left" + std::u32string(1, character) + U"right");
+    paragraphs.push_back(U"left\tright");
+    paragraphs.insert(paragraphs.begin(), U"first");
+    Select({AddParagraphs(paragraphs)});
+
+    auto const text = Exported("a.txt");
+    auto const rtf = Exported("a.rtf");
+    auto const html = Exported("a.htm");
+    Export("a.epub");
+    auto const page = ReadEntry("EPUB/Story1.xhtml");
+    std::size_t const separated = std::ranges::count_if(cases, &Case::separates);
+    auto const count = Count;
+    EXPECT_EQ(count(text, "left\nright"), separated);
+    EXPECT_EQ(count(text, "leftright"), std::size(cases) - separated);
+    EXPECT_EQ(count(rtf, "left\\line right"), separated);
+    EXPECT_EQ(count(rtf, " leftright}"), std::size(cases) - separated);
+    for (auto const* markup : {&html, &page}) {
+        EXPECT_EQ(count(*markup, "<p>left<br/>right</p>"), separated);
+        EXPECT_EQ(count(*markup, "<p>leftright</p>"), std::size(cases) - separated);
+        EXPECT_EQ(count(*markup, "<p>left\tright</p>"), 1u);
+    }
+    EXPECT_EQ(count(text, "left\tright"), 1u);
+    EXPECT_EQ(count(rtf, "left\\tab right"), 1u);
+    EXPECT_TRUE(IsWellFormed(html));
+    ExpectValidBooks({"a.epub"});
+}
+
+TEST_F(BookTest, RightToLeftParagraphsAndBooksAreMarked)
+{
+    auto const frame = AddParagraphs(
+        {U"שלום, עולם!", U"(مرحبا) 2024.", U"Hello, world!", U"2024 שלום", U"\u2067שלום\u2069 and more", U""});
+    auto& story = frame->GetMutableStory();
+    story.ReplaceText({story, {4, 4}}, Story::GlyphString(MakeCounted<Story::NoteGlyph>("הערה")));
+    Select({frame});
+
+    auto const html = Exported("a.htm");
+    for (char const* expected :
+         {"<p dir=\"rtl\"><span id=\"page1\"", "></span>שלום<sup>", "<p dir=\"rtl\">(مرحبا) 2024.</p>",
+          "<p>Hello, world!</p>", "<p dir=\"rtl\">2024 שלום</p>", "<p>\u2067שלום\u2069 and more</p>", "<p><br/></p>",
+          "<p dir=\"rtl\"><a href=\"#ref1\">1</a> הערה</p>"})
+        EXPECT_THAT(html, HasSubstr(expected));
+    auto const rtf = Exported("a.rtf");
+    EXPECT_THAT(rtf, AllOf(HasSubstr("\\pard\\plain\\rtlpar {\\fs24\\cf1 (\\u1605"),
+                           HasSubstr("\\pard\\plain {\\fs24\\cf1 Hello"),
+                           HasSubstr("\\footnote\\pard\\plain\\rtlpar{\\super\\chftn} \\u1492")));
+    EXPECT_EQ(Count(rtf, "\\rtlpar"), 4u);
+    Export("a.epub");
+    EXPECT_THAT(ReadEntry("EPUB/Story1.xhtml"), HasSubstr("<p dir=\"rtl\">(مرحبا) 2024.</p>"));
+    EXPECT_THAT(ReadEntry("EPUB/package.opf"), HasSubstr("<spine>"));
+
+    std::vector<std::string> books = {"a.epub"};
+    for (char const* language : {"he", "ar-EG", "fa_IR", "az-Arab", "en", "az-Latn"}) {
+        auto const atts = MakeCounted<Story::GlyphAtts>();
+        atts->language = Story::Language::Make(language);
+        Select({AddParagraphs({U"שלום"}, atts)});
+        books.push_back(std::string(language) + ".epub");
+        Export(books.back());
+        bool const isRightToLeft = !books.back().starts_with("en") && !books.back().starts_with("az-Latn");
+        EXPECT_EQ(Count(ReadEntry("EPUB/package.opf", books.back()), "<spine page-progression-direction=\"rtl\">"),
+                  isRightToLeft ? 1u : 0u)
+            << language;
+    }
+    ExpectValidBooks(books);
+}
+
+TEST_F(BookTest, PagesLetLongWordsBreakAndReadersKnowNotesAsNotes)
+{
+    auto const frame = AddText(std::string(150, 'w'));
+    frame->GetMutableStory().ReplaceText({frame->GetStory(), {3, 3}},
+                                         Story::GlyphString(MakeCounted<Story::NoteGlyph>("A note.")));
+    Select({frame});
+    auto const html = Exported("a.htm");
+    Export("a.epub");
+    for (auto const& page : {html, ReadEntry("EPUB/Story1.xhtml")}) {
+        EXPECT_THAT(
+            page,
+            AllOf(
+                HasSubstr("p { white-space: pre-wrap; overflow-wrap: break-word }"),
+                HasSubstr(R"(<sup><a id="ref1" href="#note1" epub:type="noteref" role="doc-noteref">1</a></sup>)"),
+                HasSubstr(
+                    R"(<aside id="note1" epub:type="footnote" role="doc-footnote"><p><a href="#ref1">1</a> A note.</p></aside>)")));
+    }
+    ExpectValidBooks({"a.epub"});
+}
+
+TEST_F(BookTest, ACoverThatOnlyBeginsLikeAPictureIsLeftOutWithATrace)
+{
+    Select({AddText("text")});
+    Raster::DynamicBuffer grey(1, 1, Raster::Format::RGBA8);
+    std::ranges::fill(grey.GetBuffer(), std::byte{0x80});
+    ImageFile::WritePng(folder / "cover.png", grey);
+    auto const pngBytes = Kernel::File::ReadAll(folder / "cover.png").value();
+    std::string const png(pngBytes.begin(), pngBytes.end());
+
+    struct Case
+    {
+        char const* book;
+        std::string cover;
+        char const* path; ///< Where the cover lies in the book, if it is one.
+    };
+    std::vector<Case> const cases = {
+        {"png.epub", png, "EPUB/images/cover.png"},
+        {"jpeg.epub", SmallJpeg, "EPUB/images/cover.jpg"},
+        {"gif.epub", SmallGif, "EPUB/images/cover.gif"},
+        {"svg.epub", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + SmallSvg, "EPUB/images/cover.svg"},
+        {"png garbage.epub", "\x89PNG garbage", nullptr},
+        {"png cut.epub", png.substr(0, 33), nullptr},
+        {"png checksum.epub", png.substr(0, 29) + "\x01" + png.substr(30), nullptr},
+        {"jpeg cut.epub", SmallJpeg.substr(0, 90), nullptr},
+        {"jpeg 12-bit.epub", SmallJpeg.substr(0, 75) + "\x0C" + SmallJpeg.substr(76), nullptr},
+        {"gif header.epub", "GIF89a", nullptr},
+        {"gif empty.epub", SmallGif.substr(0, 24) + std::string(2, '\0') + SmallGif.substr(26), nullptr},
+        {"svg in text.epub", "a picture: <svg", nullptr},
+        {"svg not svg.epub", "<html><svg/></html>", nullptr},
+        {"svg latin.epub", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + SmallSvg, nullptr},
+    };
+    std::vector<std::string> traces;
+    Kernel::TraceSession const trace([&](std::string_view text) { traces.emplace_back(text); });
+    std::vector<std::string> books;
+    for (auto const& [book, content, path] : cases) {
+        auto const cover = MakeCounted<EPubCoverInfo>();
+        cover->image.assign(content.begin(), content.end());
+        Execute<SetEPubCoverInfoCommand>(cover);
+        EXPECT_EQ(Export(book), ExportResult::Success) << book;
+        books.push_back(book);
+        auto const entries = ListEntries(book);
+        if (path) {
+            EXPECT_EQ(ReadEntry(path, book), content) << book;
+            EXPECT_THAT(ReadEntry("EPUB/package.opf", book), HasSubstr("cover-image")) << book;
+        } else {
+            EXPECT_FALSE(std::ranges::any_of(entries, [](auto const& entry) {
+                return entry.find("cover") != std::string::npos;
+            })) << book;
+            EXPECT_THAT(ReadEntry("EPUB/package.opf", book), Not(HasSubstr("cover-image"))) << book;
+            ASSERT_FALSE(traces.empty()) << book;
+            EXPECT_THAT(traces.back(), HasSubstr("no cover"));
+            traces.clear();
+        }
+        EXPECT_THAT(ReadEntry("EPUB/Story1.xhtml", book), HasSubstr("></span>text</p>")) << book;
+    }
+    EXPECT_THAT(traces, testing::IsEmpty());
+    ExpectValidBooks(books);
+}
+
+TEST_F(BookTest, MalformedLanguagesBecomeUndetermined)
+{
+    std::vector<std::string> const languages = {"@@", "__", "\xFF\xFE", std::string(1000, 'a'), "en-", "x", "de-x"};
+    std::vector<std::string> books;
+    for (auto const& language : languages) {
+        auto const atts = MakeCounted<Story::GlyphAtts>();
+        atts->language = Story::Language::Make(language);
+        auto const frame = AddParagraphs({U"book"}, atts);
+        auto const span = MakeCounted<Story::GlyphAtts>();
+        span->language = Story::Language::Make("de_AT");
+        auto& story = frame->GetMutableStory();
+        story.ReplaceText({story, {4, 4}}, Story::GlyphString(" Wort"), span);
+        Select({frame});
+        books.push_back("book " + std::to_string(books.size()) + ".epub");
+        Export(books.back());
+        EXPECT_THAT(ReadEntry("EPUB/package.opf", books.back()), HasSubstr("<dc:language>und</dc:language>"));
+        EXPECT_THAT(
+            ReadEntry("EPUB/Story1.xhtml", books.back()),
+            AllOf(
+                HasSubstr(
+                    R"(<html xmlns="http://www.w3.org/1999/xhtml" xmlns:epub="http://www.idpf.org/2007/ops" lang="und" xml:lang="und">)"),
+                HasSubstr(R"(<span lang="de-AT" xml:lang="de-AT"> Wort</span>)")));
+
+        // As the language of a passage in a book of another.
+        auto const book = MakeCounted<Story::GlyphAtts>();
+        book->language = Story::Language::Make("de");
+        auto const passage = MakeCounted<Story::GlyphAtts>();
+        passage->language = Story::Language::Make(language);
+        frame->SetText(Story::GlyphString("Buch"), book);
+        frame->GetMutableStory().ReplaceText({frame->GetStory(), {4, 4}}, Story::GlyphString(" word"), passage);
+        EXPECT_THAT(Exported("a.htm"), AllOf(HasSubstr("lang=\"de\" xml:lang=\"de\""),
+                                             HasSubstr(R"(<span lang="und" xml:lang="und"> word</span>)")));
+    }
+    books.push_back("a.epub");
+    Export(books.back());
+    EXPECT_THAT(ReadEntry("EPUB/Story1.xhtml"), HasSubstr(R"(<span lang="und" xml:lang="und"> word</span>)"));
+    ExpectValidBooks(books);
+}
+
+TEST_F(BookTest, TheBookCleansAUsersStyleSheetAsThePageDoes)
+{
+    Select({AddText("text")});
+    AddCss("latin.css", "@charset \"ISO-8859-1\";\np::after { content: \"\xE9\" }\r\fp { color: red }\x01");
+    AddCss("marked.css", "\xEF\xBB\xBF@charset \"UTF-8\"; p { color: navy }");
+    auto const html = Exported("a.htm");
+    EXPECT_THAT(html,
+                AllOf(Not(HasSubstr("@charset")), HasSubstr("p::after { content: \"\uFFFD\" }\n\np { color: red }"),
+                      HasSubstr(" p { color: navy }")));
+    Export("a.epub");
+    EXPECT_EQ(ReadEntry("EPUB/styles/latin.css"), "\np::after { content: \"\uFFFD\" }\n\np { color: red }");
+    EXPECT_EQ(ReadEntry("EPUB/styles/marked.css"), " p { color: navy }");
+    ExpectValidBooks({"a.epub"});
 }
 
 } // namespace

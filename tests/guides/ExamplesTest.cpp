@@ -1,6 +1,7 @@
 // The examples of the guides, which the build writes out of the pages. They are not the library's classes, so they
 // register here, with the rows that the guides add to its table, and their makers are tried here too.
 
+#include "commands/shapes/MoveToFrontCommand.h"
 #include "commands/shapes/RenameNodesCommand.h"
 #include "framework/registration/Registration.h"
 #include "platform/document/RasterNode.h"

@@ -7,7 +7,9 @@
 #include "platform/document/RasterNode.h"
 #include "platform/kernel/Stream.h"
 #include "raster/effects/invert/RasterInvertCommand.h"
+#include "raster/effects/posterise/RasterPosteriseCommand.h"
 #include "tests/support/CommandCatalogueFamilies.h"
+#include "tests/support/KernelSyntax.h"
 #include "tests/support/LifeCycle.h"
 #include "tests/support/MixedDocument.h"
 
@@ -64,6 +66,20 @@ TEST(Guides, TheirExamplesLiveTheirLifeCycleInARandomHistory)
         auto const command = maker.Make(*controller, random);
         ASSERT_TRUE(command) << maker.type->GetName();
         CheckLifeCycle(*controller, command);
+    }
+}
+
+/// The library's effects have theirs checked by the kernel text tests, from the class registry; these are not in it.
+TEST(Guides, TheKernelTextsOfTheirEffectsCompileInTheLanguageOfStructures)
+{
+    auto const checker = std::make_shared<Testing::SyntaxChecker>();
+    for (auto const& maker : GuideMakers()) {
+        auto const object = maker.type->CreateObject();
+        if (!dynamic_cast<RasterCommand*>(object.Get()))
+            continue;
+        auto const controller = DocumentController::Create({0, 0, 100, 100});
+        EXPECT_GT(Testing::CheckKernelTextsInEveryFormat(*controller, *maker.type, checker), 0)
+            << maker.type->GetName();
     }
 }
 

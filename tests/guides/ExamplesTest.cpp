@@ -3,6 +3,7 @@
 
 #include "commands/shapes/MoveToFrontCommand.h"
 #include "commands/shapes/RenameNodesCommand.h"
+#include "commands/text/ConvertToUpperCaseCommand.h"
 #include "framework/registration/Registration.h"
 #include "platform/document/RasterNode.h"
 #include "platform/kernel/Stream.h"
@@ -27,6 +28,7 @@ Testing::Makers GuideMakers()
     using namespace Testing;
     return {
 #include GUIDE_SHAPE_MAKERS
+#include GUIDE_TEXT_MAKERS
 #include GUIDE_RASTER_MAKERS
     };
 }

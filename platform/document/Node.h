@@ -31,7 +31,8 @@ inline constexpr std::array AllChildLists{
     NodeChildListType::Main,   NodeChildListType::Clip,    NodeChildListType::BoxContents, NodeChildListType::Wrap,
     NodeChildListType::Pinned, NodeChildListType::Effects, NodeChildListType::Caption};
 
-/// One object of a document's tree. It owns its children, and not its parent.
+/// One object of a document's tree. It owns its children, and not its parent. Each list of children is drawn from its
+/// first node to its last, so the last is on top, and "in front of `next`" means earlier in the list, under `next`.
 ///
 /// Its geometry lies in its *base* space; its transform takes that to its *local* space, which is its parent's base
 /// space; and the transforms of all its ancestors take that to *spread* space.

@@ -31,6 +31,7 @@ public:
 
     bool InsertChildBefore(Node* parent, Node* node, Node* sibling, Edit edit = Edit::Permanent);
     bool InsertChildAfter(Node* parent, Node* node, Node* sibling, Edit edit = Edit::Permanent);
+    /// The back of a list is drawn last, on top of its siblings; the front is drawn first, under them.
     bool AddChildBack(Node* parent, NodeChildListType list, Node* node, Edit edit = Edit::Permanent);
     bool AddChildFront(Node* parent, NodeChildListType list, Node* node, Edit edit = Edit::Permanent);
     /// Inserts after the predecessor or, without one, at the front of the list that held the node last.

@@ -122,6 +122,12 @@ Kernel::String FoldCase(std::string_view text)
     return ToIcu(Kernel::ToUtf32(text)).foldCase().toUTF8String(folded);
 }
 
+std::u32string ToUpperCase(std::u32string_view text)
+{
+    Kernel::String upper;
+    return Kernel::ToUtf32(ToIcu(text).toUpper(icu::Locale::getRoot()).toUTF8String(upper));
+}
+
 bool IsEqualNoCase(std::string_view a, std::string_view b)
 {
     return FoldCase(a) == FoldCase(b);

@@ -21,6 +21,9 @@ std::vector<TextSpan> FindWords(std::u32string_view text);
 Kernel::String FoldCase(std::string_view text);
 CORVANE_API bool IsEqualNoCase(std::string_view a, std::string_view b);
 
+/// The full upper-case mapping of the root locale, which may lengthen the text: "straße" becomes "STRASSE".
+CORVANE_API std::u32string ToUpperCase(std::u32string_view text);
+
 /// Without the white space at either end.
 CORVANE_API Kernel::String Trim(std::string_view text);
 

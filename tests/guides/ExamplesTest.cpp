@@ -1,12 +1,16 @@
 // The examples of the guides, which the build writes out of the pages. They are not the library's classes, so they
 // register here, with the rows that the guides add to its table, and their makers are tried here too.
 
+#include "commands/shapes/MoveToFrontCommand.h"
 #include "commands/shapes/RenameNodesCommand.h"
+#include "commands/text/ConvertToUpperCaseCommand.h"
 #include "framework/registration/Registration.h"
 #include "platform/document/RasterNode.h"
 #include "platform/kernel/Stream.h"
 #include "raster/effects/invert/RasterInvertCommand.h"
+#include "raster/effects/posterise/RasterPosteriseCommand.h"
 #include "tests/support/CommandCatalogueFamilies.h"
+#include "tests/support/KernelSyntax.h"
 #include "tests/support/LifeCycle.h"
 #include "tests/support/MixedDocument.h"
 
@@ -24,6 +28,7 @@ Testing::Makers GuideMakers()
     using namespace Testing;
     return {
 #include GUIDE_SHAPE_MAKERS
+#include GUIDE_TEXT_MAKERS
 #include GUIDE_RASTER_MAKERS
     };
 }
@@ -63,6 +68,20 @@ TEST(Guides, TheirExamplesLiveTheirLifeCycleInARandomHistory)
         auto const command = maker.Make(*controller, random);
         ASSERT_TRUE(command) << maker.type->GetName();
         CheckLifeCycle(*controller, command);
+    }
+}
+
+/// The library's effects have theirs checked by the kernel text tests, from the class registry; these are not in it.
+TEST(Guides, TheKernelTextsOfTheirEffectsCompileInTheLanguageOfStructures)
+{
+    auto const checker = std::make_shared<Testing::SyntaxChecker>();
+    for (auto const& maker : GuideMakers()) {
+        auto const object = maker.type->CreateObject();
+        if (!dynamic_cast<RasterCommand*>(object.Get()))
+            continue;
+        auto const controller = DocumentController::Create({0, 0, 100, 100});
+        EXPECT_GT(Testing::CheckKernelTextsInEveryFormat(*controller, *maker.type, checker), 0)
+            << maker.type->GetName();
     }
 }
 

@@ -1,12 +1,15 @@
+#include "platform/stock/RasterCommand.h"
 #include "raster/effects/solarise/SolariseOp.h"
 #include "raster/pipeline/ConvertingCopy.h"
 #include "raster/pipeline/driver/KernelAssembly.h"
 #include "tests/raster/gpu/KernelFixture.h"
+#include "tests/support/DocumentTest.h"
+#include "tests/support/KernelSyntax.h"
 
 #include <gmock/gmock.h>
 
-#include <cstdio>
 #include <cstring>
+#include <map>
 
 using namespace Raster;
 using namespace Testing;
@@ -65,22 +68,6 @@ TEST(KernelTexts, ParametersLieInCountedSections)
                                   42, 7}));
 }
 
-/// No driver here runs the language of structures, so this device only has its texts checked by a compiler.
-class SyntaxChecker : public TestDevice
-{
-public:
-    SyntaxChecker() { language = Structs; }
-
-    std::unique_ptr<HardwareProgram> Build(std::string const& text) override
-    {
-        ++builds;
-        std::FILE* const compiler = popen("clang -x clcpp -cl-std=clc++ -target spir64 -fsyntax-only -w -", "w");
-        std::fputs(text.c_str(), compiler);
-        EXPECT_EQ(pclose(compiler), 0) << "kernel " << builds;
-        return nullptr;
-    }
-};
-
 TEST(KernelTexts, TheLanguageOfStructuresCompiles)
 {
     auto const checker = std::make_shared<SyntaxChecker>();
@@ -99,6 +86,25 @@ TEST(KernelTexts, TheLanguageOfStructuresCompiles)
         Process(convert, pixels(Format::CMYKA8), pixels(Format::IA8));
     });
     EXPECT_EQ(checker->builds, 5);
+}
+
+/// Runs the effects as a host does, from the class registry with their default settings, so that a new effect is
+/// checked without a line here.
+using RegisteredEffects = DocumentTest;
+
+TEST_F(RegisteredEffects, CompileInTheLanguageOfStructuresInEveryFormat)
+{
+    auto const checker = std::make_shared<SyntaxChecker>();
+    std::map<std::string, int> kernels;
+    for (auto const* type : Kernel::ClassProperties::GetAll()) {
+        auto const object = type->CreateObject();
+        if (dynamic_cast<RasterCommand*>(object.Get()))
+            kernels[type->GetName()] = CheckKernelTextsInEveryFormat(*controller, *type, checker);
+    }
+    // Those that have kernels did hand them over.
+    EXPECT_GT(kernels["RasterSolariseCommand"], 0);
+    EXPECT_GT(kernels["RasterPolarToRectangularCommand"], 0);
+    EXPECT_GT(kernels["RasterWebSafeDitherCommand"], 0);
 }
 
 } // namespace

@@ -125,6 +125,19 @@ Geometry::Transform Node::GetLocalToSpreadTransform() const
     return m_parent ? m_parent->GetBaseToSpreadTransform() : Geometry::Transform::Identity();
 }
 
+bool Node::StaysFinite(Geometry::Transform const& transform, Node const* parent) const
+{
+    if (!Kernel::IsFinite(transform))
+        return false;
+    auto box = transform.ApplyToBox(GetBaseBox());
+    for (Node const* holder = parent; Kernel::IsFinite(box); holder = holder->m_parent) {
+        if (!holder)
+            return true;
+        box = holder->GetTransform().ApplyToBox(box);
+    }
+    return false;
+}
+
 Kernel::RectT<double> Node::GetBaseBox() const
 {
     auto box = Kernel::EmptyBox;

@@ -87,6 +87,10 @@ public:
     Geometry::Transform GetLocalToSpreadTransform() const;
     Geometry::Transform GetSpreadToBaseTransform() const { return InverseAffineParams(GetBaseToSpreadTransform()); }
 
+    /// Whether the transform, and the node's box with it in the parent's space and in that of every holder above,
+    /// would be finite. The parent may be null, or another than the node's own.
+    bool StaysFinite(Geometry::Transform const& transform, Node const* parent) const;
+
     /// The bounds of the geometry in base space; Kernel::EmptyBox when there is none.
     virtual Kernel::RectT<double> GetBaseBox() const;
     Kernel::RectT<double> GetLocalBaseBox() const { return GetTransform().ApplyToBox(GetBaseBox()); }
@@ -134,6 +138,10 @@ protected:
     virtual Kernel::Counted<Node> CloneWithoutChildren() const = 0;
     virtual bool CanBeChildOf(Node const& /*parent*/) const { return true; }
     virtual bool CanHaveChild(Node const& /*child*/, NodeChildListType /*list*/) const { return true; }
+    bool CanTakeTransform(Geometry::Transform const& transform) const override
+    {
+        return StaysFinite(transform, m_parent);
+    }
     /// What the node itself draws, without its children, in the space that the matrix takes its base space to.
     virtual Kernel::RectT<double> GetOwnVisibleBox(Geometry::Transform const& baseToTarget) const;
     /// Draws the node itself and its main children, in base space.

@@ -3,6 +3,7 @@
 #include "tests/support/DocumentTest.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -34,10 +35,6 @@ TEST(DocumentStructureDamage, TheReaderRefusesWhatBreaksTheCheck)
         return node;
     };
     std::vector<std::pair<char const*, Damage>> const cases{
-        {"a group transform that is not finite",
-         [&](DocumentNode&, SpreadNode& spread) {
-             shape(spread, group({NaN, 0, 0, 0, 1, 0}));
-         }},
         {"a box that is not finite",
          [&](DocumentNode&, SpreadNode& spread) {
              shape(spread,
@@ -71,6 +68,25 @@ TEST(DocumentStructureDamage, TheReaderRefusesWhatBreaksTheCheck)
         EXPECT_NE(FindStructuralFault(*document), std::nullopt);
         EXPECT_THROW(OpenDocument(SaveDocument(*controller)), Kernel::LoadException);
     }
+}
+
+TEST(DocumentStructureDamage, ATransformThatIsNotFiniteComesOnlyFromAForgedStreamWhichIsRefused)
+{
+    auto const controller = DocumentController::Create({0, 0, 1000, 800});
+    auto const group = MakeCounted<GroupNode>();
+    EXPECT_FALSE(group->SetTransform({NaN, 0, 0, 0, 1, 0}));
+    EXPECT_FALSE(group->SetFrameTextScale({1, 0, 0, 0, NaN, 0}));
+    EXPECT_EQ(group->GetTransform(), Geometry::Transform::Identity());
+
+    constexpr double marker = 1234.5678;
+    EXPECT_TRUE(group->SetTransform({marker, 0, 0, 0, 1, 0}));
+    controller->GetCurrentSpread()->AddChildBack(NodeChildListType::Main, group);
+    auto bytes = SaveDocument(*controller);
+    auto const* const from = reinterpret_cast<std::uint8_t const*>(&marker);
+    auto const found = std::search(bytes.begin(), bytes.end(), from, from + sizeof marker);
+    ASSERT_NE(found, bytes.end());
+    std::memcpy(&*found, &NaN, sizeof NaN);
+    EXPECT_THROW(OpenDocument(bytes), Kernel::LoadException);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "commands/index/ReparentIndexTopicCommand.h"
+#include "fuzz/StoredDocuments.h"
 #include "platform/document/DocumentStructure.h"
 #include "platform/document/SpreadNode.h"
 #include "platform/document/Storage.h"
@@ -8,55 +9,15 @@
 
 namespace {
 
-constexpr auto Main = NodeChildListType::Main;
-constexpr int ChainLength = 60;
+constexpr int ChainLength = Kernel::MaxTreeDepth / 4 + 4;
 constexpr int Commands = 4;
 
-/// Groups nested outside the document: the outermost and the innermost.
-std::pair<Counted<Node>, Node*> MakeChain()
-{
-    Counted<Node> const outermost = MakeCounted<GroupNode>();
-    Node* innermost = outermost;
-    for (int level = 1; level < ChainLength; ++level) {
-        auto const group = MakeCounted<GroupNode>();
-        EXPECT_TRUE(innermost->AddChildBack(Main, group));
-        innermost = group;
-    }
-    return {outermost, innermost};
-}
-
-/// Four commands each add a chain of groups inside the previous one; the last fits only while the third is undone, as
-/// an earlier version without the limit would have done it. 0 when the history, saved undone, loads, Redo declines
-/// where the tree would pass the limit, and the document stays savable.
+/// 0 when a history of four additions of a chain, each inside the one before, loads; Redo declines where the tree would
+/// pass the limit, and the document stays savable.
 int RedoPastTheLimit()
 {
     Kernel::TraceSession const quiet([](std::string_view) {});
-    auto const controller = DocumentController::Create({0, 0, 100, 100});
-    std::vector<Counted<AddChildNodesCommand>> commands;
-    Node* parent = controller->GetCurrentSpread();
-    for (int command = 0; command < Commands; ++command) {
-        auto const [outermost, innermost] = MakeChain();
-        auto const add = MakeCounted<AddChildNodesCommand>(AddChildNodesOptions{.mode = InsertionMode::InsideSelection},
-                                                           Selection::CreateWithSingleObject(parent));
-        add->AddNode(outermost);
-        add->PostDequeueWithMutableController(controller);
-        commands.push_back(add);
-        parent = innermost;
-    }
-    commands[0]->Do();
-    commands[1]->Do();
-    commands[2]->Do();
-    commands[2]->Undo();
-    commands[3]->Do();
-    commands[3]->Undo();
-    commands[1]->Undo();
-    commands[0]->Undo();
-    History history;
-    for (auto const& command : commands)
-        history.entries.push_back({command, controller->GetCurrentSpread()});
-    controller->GetQueue().SetHistory(std::move(history));
-
-    auto const opened = OpenDocument(SaveDocumentAndHistory(*controller));
+    auto const opened = OpenDocument(Fuzzing::SaveNestedAdditions(Commands, ChainLength));
     CommandQueue& queue = opened->GetQueue();
     while (queue.Redo()) {
         if (FindStructuralFault(*opened->GetDocument()))
@@ -80,6 +41,12 @@ TEST(DeepHistoryDeathTest, LoadsAndTheRedoThatWouldPassTheLimitDeclines)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::exit(RedoPastTheLimit()), testing::ExitedWithCode(EXIT_SUCCESS), "");
+}
+
+TEST(DeepDocuments, TheFuzzersDeepSeedsHoldUpThroughTheirWholeHistory)
+{
+    for (auto const& saved : Fuzzing::MakeDeepDocuments())
+        EXPECT_NO_THROW(EXPECT_TRUE(Fuzzing::RunStoredDocument(saved)));
 }
 
 using DeepTopics = DocumentTest;

@@ -231,17 +231,43 @@ Node::Boxes Node::MeasureSpreadVisibleBoxes() const
 
 Kernel::RectT<double> Node::GetVisibleBox(Geometry::Transform const& localToTarget, Boxes* measured) const
 {
-    auto const baseToTarget = localToTarget * GetTransform();
-    auto box = GetOwnVisibleBox(baseToTarget);
-    for (auto const list : AllChildLists) {
-        if (!IsDrawn(list))
+    // A walk with a frame for each level rather than a recursion, which would go as deep as the tree.
+    struct Frame
+    {
+        Node const* node;
+        Geometry::Transform baseToTarget;
+        Kernel::RectT<double> box;
+        std::size_t nextList = 0;
+        Node const* child = nullptr;
+    };
+    auto const enter = [](Node const& node, Geometry::Transform const& parentBaseToTarget) {
+        auto const baseToTarget = parentBaseToTarget * node.GetTransform();
+        return Frame{&node, baseToTarget, node.GetOwnVisibleBox(baseToTarget)};
+    };
+    auto const nextDrawnChild = [](Frame& frame) {
+        frame.child = frame.child ? frame.child->m_next.Get() : nullptr;
+        while (!frame.child && frame.nextList < AllChildLists.size()) {
+            auto const list = AllChildLists[frame.nextList++];
+            if (IsDrawn(list))
+                frame.child = frame.node->GetFirstChild(list);
+        }
+        return frame.child;
+    };
+
+    std::vector<Frame> frames{enter(*this, localToTarget)};
+    for (;;) {
+        if (Node const* const child = nextDrawnChild(frames.back())) {
+            frames.push_back(enter(*child, frames.back().baseToTarget));
             continue;
-        for (Node const* child = GetFirstChild(list); child; child = child->m_next)
-            box = Kernel::UniteBoxes(box, child->GetVisibleBox(baseToTarget, measured));
+        }
+        auto const [node, box] = std::pair(frames.back().node, frames.back().box);
+        if (measured)
+            measured->emplace(node, box);
+        frames.pop_back();
+        if (frames.empty())
+            return box;
+        frames.back().box = Kernel::UniteBoxes(frames.back().box, box);
     }
-    if (measured)
-        measured->emplace(this, box);
-    return box;
 }
 
 Kernel::Counted<Geometry::PolyCurveDbl const> Node::CreateDefaultTextWrapCurves() const

@@ -6,7 +6,6 @@
 #include "platform/kernel/Cast.h"
 #include "platform/kernel/Exception.h"
 
-#include <ranges>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -86,8 +85,8 @@ public:
                 return fault;
             if (auto fault = CheckGeometry(node, m_boxes))
                 return fault;
-            for (auto const list : std::views::reverse(AllChildLists)) {
-                for (Node const* child = node.GetLastChild(list); child; child = child->GetPreviousSibling())
+            for (auto list = AllChildLists.rbegin(); list != AllChildLists.rend(); ++list) {
+                for (Node const* child = node.GetLastChild(*list); child; child = child->GetPreviousSibling())
                     pending.push_back(child);
             }
         }

@@ -70,6 +70,23 @@ TEST(DocumentStructureDamage, TheReaderRefusesWhatBreaksTheCheck)
     }
 }
 
+// The structural check makes each box from the children's boxes that it has made already, where a class says that its
+// box is theirs.
+TEST(DocumentStructureDamage, EveryNodeClassWithoutABoxOfItsOwnTakesItsChildrens)
+{
+    int checked = 0;
+    for (auto const* const type : Kernel::ClassProperties::GetAll()) {
+        auto const node = CachedInterfaceCast<Node>(type->CreateObject());
+        auto const child = MakeCounted<ShapeNode>(ShapeNode::Kind::Rectangle, Kernel::RectT<double>{0, 0, 3, 4});
+        child->SetTransform(Geometry::Transform::Translation(5, 5));
+        if (!node || node->HasOwnBaseBox() || !node->AddChildBack(NodeChildListType::Main, child))
+            continue;
+        EXPECT_EQ(node->GetBaseBox(), (Kernel::RectT<double>{5, 5, 8, 9})) << type->GetName();
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
 TEST(DocumentStructureDamage, ATransformThatIsNotFiniteComesOnlyFromAForgedStreamWhichIsRefused)
 {
     auto const controller = DocumentController::Create({0, 0, 1000, 800});

@@ -1,11 +1,12 @@
 // The entry points for libFuzzer on saved documents with their histories. scripts/fuzz builds and runs it; its seeds
-// are the saved documents of random histories.
+// are the saved documents of random histories, and deep ones that it writes itself.
 
 #include "fuzz/Sandbox.h"
 #include "fuzz/StoredDocuments.h"
 #include "fuzz/StreamMutator.h"
 
 #include <algorithm>
+#include <fstream>
 
 extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
 
@@ -16,9 +17,18 @@ constexpr unsigned PlainMutationInterval = 8;
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+/// With the arguments `--write-seeds FOLDER` the program writes the deep documents there, and does nothing else.
+extern "C" int LLVMFuzzerInitialize(int* count, char*** arguments)
 {
     Fuzzing::RequireSandbox();
+    if (*count == 3 && (*arguments)[1] == std::string_view("--write-seeds")) {
+        int number = 0;
+        for (auto const& seed : Fuzzing::MakeDeepDocuments()) {
+            std::ofstream file(std::string((*arguments)[2]) + "/deep-" + std::to_string(++number), std::ios::binary);
+            std::ranges::copy(seed, std::ostreambuf_iterator(file));
+        }
+        std::exit(EXIT_SUCCESS);
+    }
     return 0;
 }
 

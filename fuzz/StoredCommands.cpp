@@ -2,7 +2,9 @@
 
 #include "fuzz/StoredDocuments.h"
 
+#include "platform/document/GroupNode.h"
 #include "platform/document/ImageNode.h"
+#include "platform/document/SpreadNode.h"
 #include "platform/document/Storage.h"
 #include "platform/kernel/Cast.h"
 #include "platform/kernel/Trace.h"
@@ -174,6 +176,24 @@ void AddDrawingSeeds(std::set<Bytes>& seeds)
     }
 }
 
+/// Chains of groups that reach the depth limit inside the selection, and one more level inside them, which declines.
+void AddDeepSeeds(std::set<Bytes>& seeds)
+{
+    auto const controller = OpenMixedDocument();
+    auto const selected = controller->GetCurrentSpread()->GetFirstChild();
+    if (!selected)
+        return;
+    auto const [outermost, innermost] = MakeNestedGroups(Kernel::MaxTreeDepth - selected->GetDepth());
+    auto const add = Kernel::MakeCounted<AddChildNodesCommand>(
+        AddChildNodesOptions{.mode = InsertionMode::InsideSelection}, Selection::CreateWithSingleObject(selected));
+    add->AddNode(outermost);
+    auto const deeper = Kernel::MakeCounted<AddChildNodesCommand>(
+        AddChildNodesOptions{.mode = InsertionMode::InsideSelection}, Selection::CreateWithSingleObject(innermost));
+    deeper->AddNode(Kernel::MakeCounted<GroupNode>());
+    SeedWriter writer(*controller, seeds);
+    writer.Add(*Chain(add, deeper));
+}
+
 void AddBlankSeeds(std::set<Bytes>& seeds)
 {
     SeedWriter writer(*OpenMixedDocument(), seeds);
@@ -231,6 +251,7 @@ std::vector<Bytes> MakeSeeds()
             AddSeeds(maker, random, seeds);
     }
     AddDrawingSeeds(seeds);
+    AddDeepSeeds(seeds);
     AddBlankSeeds(seeds);
     return {seeds.begin(), seeds.end()};
 }

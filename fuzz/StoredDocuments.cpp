@@ -1,8 +1,12 @@
 #include "fuzz/StoredDocuments.h"
 
+#include "platform/document/DocumentNode.h"
 #include "platform/document/DocumentStructure.h"
+#include "platform/document/GroupNode.h"
 #include "platform/document/Storage.h"
 #include "platform/kernel/Trace.h"
+#include "platform/stock/AddChildNodesCommand.h"
+#include "platform/story/Index.h"
 
 namespace Fuzzing {
 namespace {
@@ -16,7 +20,71 @@ Kernel::Counted<DocumentController> Reopen(Kernel::Bytes const& saved)
     }
 }
 
+/// Topics chained as deep as an index takes them.
+Kernel::Bytes SaveDeepTopics()
+{
+    auto const controller = DocumentController::Create({0, 0, 100, 100});
+    auto& index = controller->GetDocument()->GetIndex();
+    Kernel::Counted<Story::IndexTopic const> parent;
+    for (int depth = 0; depth <= Kernel::MaxTreeDepth; ++depth) {
+        auto const topic = Kernel::MakeCounted<Story::IndexTopic>("t" + std::to_string(depth));
+        index.AddTopic(topic);
+        index.SetTopicParent(topic, parent);
+        parent = topic;
+    }
+    return SaveDocument(*controller);
+}
+
 } // namespace
+
+std::pair<Kernel::Counted<Node>, Node*> MakeNestedGroups(int levels)
+{
+    Kernel::Counted<Node> const outermost = Kernel::MakeCounted<GroupNode>();
+    Node* innermost = outermost;
+    for (int level = 1; level < levels; ++level) {
+        auto const group = Kernel::MakeCounted<GroupNode>();
+        if (innermost->AddChildBack(NodeChildListType::Main, group))
+            innermost = group;
+    }
+    return {outermost, innermost};
+}
+
+Kernel::Bytes SaveNestedAdditions(int commands, int levels)
+{
+    auto const controller = DocumentController::Create({0, 0, 100, 100});
+    std::vector<Kernel::Counted<AddChildNodesCommand>> additions;
+    Node* parent = controller->GetCurrentSpread();
+    for (int command = 0; command < commands; ++command) {
+        auto const [outermost, innermost] = MakeNestedGroups(levels);
+        auto const add = Kernel::MakeCounted<AddChildNodesCommand>(
+            AddChildNodesOptions{.mode = InsertionMode::InsideSelection}, Selection::CreateWithSingleObject(parent));
+        add->AddNode(outermost);
+        add->PostDequeueWithMutableController(controller);
+        additions.push_back(add);
+        parent = innermost;
+    }
+    for (std::size_t done = 0; done + 1 < additions.size(); ++done)
+        additions[done]->Do();
+    if (additions.size() > 1)
+        additions[additions.size() - 2]->Undo();
+    additions.back()->Do();
+    additions.back()->Undo();
+    for (std::size_t done = additions.size() - 2; done-- > 0;)
+        additions[done]->Undo();
+
+    History history;
+    for (auto const& addition : additions)
+        history.entries.push_back({addition, controller->GetCurrentSpread()});
+    controller->GetQueue().SetHistory(std::move(history));
+    return SaveDocumentAndHistory(*controller);
+}
+
+std::vector<Kernel::Bytes> MakeDeepDocuments()
+{
+    Kernel::TraceSession const quiet([](std::string_view) {});
+    return {SaveNestedAdditions(4, Kernel::MaxTreeDepth / 4 + 4), SaveNestedAdditions(2, Kernel::MaxTreeDepth / 2),
+            SaveDeepTopics()};
+}
 
 void RequireStructure(DocumentController const& controller, char const* step)
 {

@@ -52,6 +52,8 @@ void UngroupCommandBase::Receive(Kernel::NonCounted<Node> group)
 
 void UngroupCommandBase::Dissolve(Node& group)
 {
+    if (!CanMoveChildrenOut(group))
+        return;
     m_invalidRect = Kernel::UniteAreas(m_invalidRect, group.GetSpreadVisibleBox());
     auto& record = m_records.emplace_back(UngroupAllGroupRecord{&group, group.GetParent(), group.GetNextSibling(), {}});
     record.children.reserve(group.CountChildren());
@@ -70,12 +72,26 @@ void UngroupCommandBase::Dissolve(Node& group)
     RemoveFromParent(&group);
 }
 
+bool UngroupCommandBase::CanMoveChildrenOut(Node const& group)
+{
+    // A stored group may hold finite transforms whose products overflow; it then stays as it is.
+    auto const canMove = [&](Node const* child) {
+        return child->StaysFinite(child->GetTransformedBy(group.GetTransform()), group.GetParent()) &&
+               Kernel::IsFinite(group.GetFrameTextScale() * child->GetFrameTextScale());
+    };
+    auto const boxed = CachedInterfaceCast<CloudSyncedNode const>(&group)
+                           ? group.GetChildren(NodeChildListType::BoxContents)
+                           : std::vector<Kernel::Counted<Node>>();
+    return std::ranges::all_of(group.GetChildren(), canMove) && std::ranges::all_of(boxed, canMove);
+}
+
 void UngroupCommandBase::MoveChildOut(Node& child, UngroupAllGroupRecord& record)
 {
     Node& group = *record.group;
     record.children.push_back({&child, child.GetTransform(), child.GetFrameTextScale(), child.GetChildListType()});
     EditChild(group, child, [&] {
-        child.Transform(group.GetTransform());
+        // Set rather than applied, because until it moves the child stands below the group's transform.
+        child.SetTransform(child.GetTransformedBy(group.GetTransform()));
         child.ScaleFrameText(group.GetFrameTextScale());
         if (GetDirection() == Direction::Do)
             PlanMove(&child, record.parent);
@@ -110,8 +126,7 @@ void UngroupCommandBase::MoveChildBack(UngroupAllChildRecord const& child, Node&
 {
     // A stored record moves a child back only from where ungrouping put it, and only with a transform that keeps its
     // box finite: a huge one would overflow the group's.
-    if (IsJournalLost() &&
-        (child.node->GetParent() != &parent || !Kernel::IsFinite(child.transform.ApplyToBox(child.node->GetBaseBox()))))
+    if (IsJournalLost() && (child.node->GetParent() != &parent || !child.node->StaysFinite(child.transform, &group)))
         return;
     EditChild(group, *child.node, [&] {
         child.node->SetTransform(child.transform);

@@ -32,6 +32,7 @@ protected:
 private:
     void PrepareUndo() override { m_records.clear(); }
     void Dissolve(Node& group);
+    static bool CanMoveChildrenOut(Node const& group);
     void MoveChildOut(Node& child, UngroupAllGroupRecord& record);
     void RestoreLastGroup();
     void MoveChildBack(UngroupAllChildRecord const& child, Node& group, Node const& parent);

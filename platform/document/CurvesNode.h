@@ -66,6 +66,7 @@ class CORVANE_API CurvesNode : public Node,
 {
 public:
     Kernel::RectT<double> GetBaseBox() const override;
+    bool HasOwnBaseBox() const override { return true; }
     Kernel::Counted<Geometry::PolyCurveDbl const> CreateDefaultTextWrapCurves() const override
     {
         return GetPresentationCurves();

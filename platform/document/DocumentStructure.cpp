@@ -6,30 +6,103 @@
 #include "platform/kernel/Cast.h"
 #include "platform/kernel/Exception.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
 
+/// The base boxes of many nodes in time linear in their number: a box made from the children's would otherwise be made
+/// again for every ancestor, and recursion would go as deep as the tree.
+class BaseBoxes
+{
+public:
+    Kernel::RectT<double> const& Get(Node const& node)
+    {
+        std::vector<std::pair<Node const*, bool>> pending{{&node, false}};
+        while (!pending.empty()) {
+            auto const [next, childrenDone] = pending.back();
+            if (m_boxes.contains(next)) {
+                pending.pop_back();
+            } else if (next->HasOwnBaseBox()) {
+                m_boxes.emplace(next, next->GetBaseBox());
+                pending.pop_back();
+            } else if (!childrenDone) {
+                // Links that form a cycle give no box.
+                if (!m_started.insert(next).second)
+                    return m_boxes.emplace(&node, NoBox).first->second;
+                pending.back().second = true;
+                for (Node const* child = next->GetLastChild(); child; child = child->GetPreviousSibling())
+                    pending.emplace_back(child, false);
+            } else {
+                // As Node::GetBaseBox unites them.
+                auto box = Kernel::EmptyBox;
+                for (Node const* child = next->GetFirstChild(); child; child = child->GetNextSibling())
+                    box = Kernel::UniteBoxes(box, child->GetTransform().ApplyToBox(m_boxes.at(child)));
+                m_boxes.emplace(next, box);
+                pending.pop_back();
+            }
+        }
+        return m_boxes.at(&node);
+    }
+
+private:
+    static constexpr Kernel::RectT<double> NoBox{0, 0, std::numeric_limits<double>::infinity(), 0};
+
+    std::unordered_map<Node const*, Kernel::RectT<double>> m_boxes;
+    std::unordered_set<Node const*> m_started;
+};
+
+std::optional<std::string> CheckGeometry(Node const& node, BaseBoxes& boxes)
+{
+    if (!Kernel::IsFinite(node.GetTransform()) || !Kernel::IsFinite(node.GetFrameTextScale()))
+        return "A transform is not finite";
+    if (auto const* const mutableCurves = CachedInterfaceCast<MutableCurvesInterface const>(&node)) {
+        if (auto const curves = mutableCurves->GetCurves(); curves && !curves->IsFinite())
+            return "An outline is not finite";
+    }
+    // A compound outline is made from its members, which are checked themselves; making it costs a subdivision.
+    if (!CachedInterfaceCast<CompoundCurveNode const>(&node) && !Kernel::IsFinite(boxes.Get(node)))
+        return "A box is not finite";
+    return std::nullopt;
+}
+
+/// Walks without recursing, and takes a child only once its links have been found sound.
 class StructureWalk
 {
 public:
-    std::optional<std::string> Visit(Node const& node)
+    std::optional<std::string> Visit(Node const& top)
     {
-        if (!m_seen.insert(&node).second)
-            return "A node is reached twice";
-        if (CachedInterfaceCast<SpreadNode const>(&node) && !CachedInterfaceCast<DocumentNode const>(node.GetParent()))
-            return "A spread stands outside the document";
-        if (auto fault = CheckGeometry(node))
-            return fault;
+        std::vector<Node const*> pending{&top};
+        while (!pending.empty()) {
+            Node const& node = *pending.back();
+            pending.pop_back();
+            if (!m_seen.insert(&node).second)
+                return "A node is reached twice";
+            if (CachedInterfaceCast<SpreadNode const>(&node) &&
+                !CachedInterfaceCast<DocumentNode const>(node.GetParent()))
+                return "A spread stands outside the document";
+            if (auto fault = CheckLinks(node))
+                return fault;
+            if (auto fault = CheckGeometry(node, m_boxes))
+                return fault;
+            for (auto list = AllChildLists.rbegin(); list != AllChildLists.rend(); ++list) {
+                for (Node const* child = node.GetLastChild(*list); child; child = child->GetPreviousSibling())
+                    pending.push_back(child);
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    static std::optional<std::string> CheckLinks(Node const& node)
+    {
         for (auto const list : AllChildLists) {
             Node const* previous = nullptr;
             std::size_t count = 0;
             for (Node const* child = node.GetFirstChild(list); child; child = child->GetNextSibling()) {
                 if (child->GetParent() != &node || child->GetChildListType() != list ||
-                    child->GetPreviousSibling() != previous)
+                    child->GetPreviousSibling() != previous || count > node.CountChildren(list))
                     return "A child's links do not lead back to its parent and neighbours";
-                if (auto fault = Visit(*child))
-                    return fault;
                 previous = child;
                 ++count;
             }
@@ -39,22 +112,8 @@ public:
         return std::nullopt;
     }
 
-    static std::optional<std::string> CheckGeometry(Node const& node)
-    {
-        if (!Kernel::IsFinite(node.GetTransform()) || !Kernel::IsFinite(node.GetFrameTextScale()))
-            return "A transform is not finite";
-        if (auto const* const mutableCurves = CachedInterfaceCast<MutableCurvesInterface const>(&node)) {
-            if (auto const curves = mutableCurves->GetCurves(); curves && !curves->IsFinite())
-                return "An outline is not finite";
-        }
-        // A compound outline is made from its members, which are checked themselves; making it costs a subdivision.
-        if (!CachedInterfaceCast<CompoundCurveNode const>(&node) && !Kernel::IsFinite(node.GetBaseBox()))
-            return "A box is not finite";
-        return std::nullopt;
-    }
-
-private:
     std::unordered_set<Node const*> m_seen;
+    BaseBoxes m_boxes;
 };
 
 } // namespace
@@ -94,9 +153,10 @@ void CheckDocumentStructure(DocumentNode const& document)
 
 void CheckLoadedGeometry(Kernel::ObjectList const& objects)
 {
+    BaseBoxes boxes;
     for (auto const& object : objects) {
         if (auto const node = CachedInterfaceCast<Node const>(object.Get())) {
-            if (auto const fault = StructureWalk::CheckGeometry(*node))
+            if (auto const fault = CheckGeometry(*node, boxes))
                 throw Kernel::LoadException("The stream is damaged: " + *fault);
         }
     }

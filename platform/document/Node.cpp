@@ -2,6 +2,7 @@
 
 #include "platform/document/SpreadNode.h"
 #include "platform/kernel/Properties.h"
+#include "platform/kernel/Trace.h"
 
 namespace {
 
@@ -25,14 +26,28 @@ Node::Node(Node const& other)
 
 Node::~Node()
 {
-    // One at a time: each child owns the next, so releasing the first would recurse through the whole list.
-    for (auto& list : m_children) {
-        while (list.last)
-            list.last->RemoveFromParent();
+    // Every descendant that dies with the node is released here, one at a time: had each child released its own, a deep
+    // tree would recurse as deep as it is, and a long list as long as it is, since each child owns the next. One that
+    // something else still holds keeps its children.
+    std::vector<Kernel::Counted<Node>> released;
+    ReleaseChildren(released);
+    while (!released.empty()) {
+        auto node = std::move(released.back());
+        released.pop_back();
+        if (node.IsUnique())
+            node->ReleaseChildren(released);
     }
     SetLinkMaster(nullptr);
     for (Node* linked : m_linkedNodes)
         linked->m_linkMaster = nullptr;
+}
+
+void Node::ReleaseChildren(std::vector<Kernel::Counted<Node>>& released)
+{
+    for (auto& list : m_children) {
+        while (list.last)
+            released.push_back(list.last->RemoveFromParent());
+    }
 }
 
 std::size_t Node::GetIndexInList() const
@@ -75,14 +90,70 @@ std::vector<Kernel::Counted<Node>> Node::GetChildren(NodeChildListType list) con
 
 bool Node::CanInsertChild(NodeChildListType listType, Node const& child, Node const* next) const
 {
+    if (!IsProperPlace(listType, child, next))
+        return false;
+    int const room = Kernel::MaxTreeDepth - GetDepth() - 1;
+    if (room >= 0 && child.CountLevelsBelow(room) <= room)
+        return true;
+    Kernel::Trace("A node is not inserted: the tree would have more levels than MaxTreeDepth (" +
+                  std::to_string(Kernel::MaxTreeDepth) + ")\n");
+    return false;
+}
+
+bool Node::IsProperPlace(NodeChildListType listType, Node const& child, Node const* next) const
+{
     if (IsWithin(child) || !child.CanBeChildOf(*this) || !CanHaveChild(child, listType))
         return false;
     return !next || (next != &child && next->m_parent == this && next->m_listType == listType);
 }
 
+int Node::GetDepth() const
+{
+    int depth = 0;
+    for (Node const* node = m_parent; node; node = node->m_parent)
+        ++depth;
+    return depth;
+}
+
+int Node::CountLevelsBelow(int limit) const
+{
+    int levels = 0;
+    int depth = 0;
+    for (Node const* node = this; node && levels <= limit; node = GetNextInWalk(node, *this, depth))
+        levels = std::max(levels, depth);
+    return std::min(levels, limit + 1);
+}
+
+Node const* Node::GetNextInWalk(Node const* node, Node const& top, int& depth)
+{
+    auto const firstChildFrom = [](Node const& parent, std::size_t list) -> Node const* {
+        for (; list < AllChildLists.size(); ++list) {
+            if (Node const* const child = parent.m_children[list].first)
+                return child;
+        }
+        return nullptr;
+    };
+    if (Node const* const child = firstChildFrom(*node, 0)) {
+        ++depth;
+        return child;
+    }
+    for (; node != &top; node = node->m_parent, --depth) {
+        if (node->m_next)
+            return node->m_next;
+        if (Node const* const cousin = firstChildFrom(*node->m_parent, static_cast<std::size_t>(node->m_listType) + 1))
+            return cousin;
+    }
+    return nullptr;
+}
+
 bool Node::InsertChild(NodeChildListType listType, Kernel::Counted<Node> const& child, Node* next)
 {
-    if (!child || child->m_parent || !CanInsertChild(listType, *child, next))
+    return child && !child->m_parent && CanInsertChild(listType, *child, next) && Adopt(listType, child, next);
+}
+
+bool Node::Adopt(NodeChildListType listType, Kernel::Counted<Node> const& child, Node* next)
+{
+    if (!child || child->m_parent || !IsProperPlace(listType, *child, next))
         return false;
 
     auto& list = GetList(listType);
@@ -115,7 +186,7 @@ Kernel::Counted<Node> Node::Clone() const
         return nullptr;
     for (auto const list : AllChildLists) {
         for (Node const* child = GetFirstChild(list); child; child = child->m_next)
-            copy->AddChildBack(list, child->Clone());
+            copy->Adopt(list, child->Clone(), nullptr); // no deeper than what it copies
     }
     return copy;
 }
@@ -123,6 +194,19 @@ Kernel::Counted<Node> Node::Clone() const
 Geometry::Transform Node::GetLocalToSpreadTransform() const
 {
     return m_parent ? m_parent->GetBaseToSpreadTransform() : Geometry::Transform::Identity();
+}
+
+bool Node::StaysFinite(Geometry::Transform const& transform, Node const* parent) const
+{
+    if (!Kernel::IsFinite(transform))
+        return false;
+    auto box = transform.ApplyToBox(GetBaseBox());
+    for (Node const* holder = parent; Kernel::IsFinite(box); holder = holder->m_parent) {
+        if (!holder)
+            return true;
+        box = holder->GetTransform().ApplyToBox(box);
+    }
+    return false;
 }
 
 Kernel::RectT<double> Node::GetBaseBox() const
@@ -147,17 +231,43 @@ Node::Boxes Node::MeasureSpreadVisibleBoxes() const
 
 Kernel::RectT<double> Node::GetVisibleBox(Geometry::Transform const& localToTarget, Boxes* measured) const
 {
-    auto const baseToTarget = localToTarget * GetTransform();
-    auto box = GetOwnVisibleBox(baseToTarget);
-    for (auto const list : AllChildLists) {
-        if (!IsDrawn(list))
+    // A walk with a frame for each level rather than a recursion, which would go as deep as the tree.
+    struct Frame
+    {
+        Node const* node;
+        Geometry::Transform baseToTarget;
+        Kernel::RectT<double> box;
+        std::size_t nextList = 0;
+        Node const* child = nullptr;
+    };
+    auto const enter = [](Node const& node, Geometry::Transform const& parentBaseToTarget) {
+        auto const baseToTarget = parentBaseToTarget * node.GetTransform();
+        return Frame{&node, baseToTarget, node.GetOwnVisibleBox(baseToTarget)};
+    };
+    auto const nextDrawnChild = [](Frame& frame) {
+        frame.child = frame.child ? frame.child->m_next.Get() : nullptr;
+        while (!frame.child && frame.nextList < AllChildLists.size()) {
+            auto const list = AllChildLists[frame.nextList++];
+            if (IsDrawn(list))
+                frame.child = frame.node->GetFirstChild(list);
+        }
+        return frame.child;
+    };
+
+    std::vector<Frame> frames{enter(*this, localToTarget)};
+    for (;;) {
+        if (Node const* const child = nextDrawnChild(frames.back())) {
+            frames.push_back(enter(*child, frames.back().baseToTarget));
             continue;
-        for (Node const* child = GetFirstChild(list); child; child = child->m_next)
-            box = Kernel::UniteBoxes(box, child->GetVisibleBox(baseToTarget, measured));
+        }
+        auto const [node, box] = std::pair(frames.back().node, frames.back().box);
+        if (measured)
+            measured->emplace(node, box);
+        frames.pop_back();
+        if (frames.empty())
+            return box;
+        frames.back().box = Kernel::UniteBoxes(frames.back().box, box);
     }
-    if (measured)
-        measured->emplace(this, box);
-    return box;
 }
 
 Kernel::Counted<Geometry::PolyCurveDbl const> Node::CreateDefaultTextWrapCurves() const
@@ -212,7 +322,7 @@ bool Node::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned sho
         std::vector<Kernel::Counted<Node>> children;
         LoadObjectArrayProperty(in, GetTag(list), children);
         for (auto const& child : children) {
-            if (in.IsExisting(child) || !AddChildBack(list, child))
+            if (in.IsExisting(child) || !Adopt(list, child, nullptr))
                 return false;
         }
     }

@@ -70,10 +70,14 @@ public:
     std::vector<Kernel::Counted<Node>> GetChildren(NodeChildListType list = NodeChildListType::Main) const;
 
     /// Puts the child in front of `next`, or last when that is null. Changes nothing and returns false unless the
-    /// result is a proper tree: stored commands may ask for anything.
+    /// result is a proper tree no deeper than Kernel::MaxTreeDepth: stored commands may ask for anything.
     bool InsertChild(NodeChildListType list, Kernel::Counted<Node> const& child, Node* next);
     /// Whether InsertChild would take the child once it has left its parent.
     bool CanInsertChild(NodeChildListType list, Node const& child, Node const* next) const;
+    /// How many ancestors the node has.
+    int GetDepth() const;
+    /// How many levels of descendants the node has, counted up to `limit` and then no further.
+    int CountLevelsBelow(int limit = Kernel::MaxTreeDepth) const;
     bool AddChildBack(NodeChildListType list, Kernel::Counted<Node> const& child)
     {
         return InsertChild(list, child, nullptr);
@@ -88,8 +92,15 @@ public:
     Geometry::Transform GetLocalToSpreadTransform() const;
     Geometry::Transform GetSpreadToBaseTransform() const { return InverseAffineParams(GetBaseToSpreadTransform()); }
 
-    /// The bounds of the geometry in base space; Kernel::EmptyBox when there is none.
+    /// Whether the transform, and the node's box with it in the parent's space and in that of every holder above,
+    /// would be finite. The parent may be null, or another than the node's own.
+    bool StaysFinite(Geometry::Transform const& transform, Node const* parent) const;
+
+    /// The bounds of the geometry in base space; Kernel::EmptyBox when there is none. Unless the node has a box of its
+    /// own, that of its main children.
     virtual Kernel::RectT<double> GetBaseBox() const;
+    /// True for a class whose GetBaseBox gives its own geometry rather than its children's.
+    virtual bool HasOwnBaseBox() const { return false; }
     Kernel::RectT<double> GetLocalBaseBox() const { return GetTransform().ApplyToBox(GetBaseBox()); }
     Kernel::RectT<double> GetSpreadBaseBox() const { return GetBaseToSpreadTransform().ApplyToBox(GetBaseBox()); }
     /// Holds everything that the node and its descendants draw.
@@ -135,6 +146,10 @@ protected:
     virtual Kernel::Counted<Node> CloneWithoutChildren() const = 0;
     virtual bool CanBeChildOf(Node const& /*parent*/) const { return true; }
     virtual bool CanHaveChild(Node const& /*child*/, NodeChildListType /*list*/) const { return true; }
+    bool CanTakeTransform(Geometry::Transform const& transform) const override
+    {
+        return StaysFinite(transform, m_parent);
+    }
     /// What the node itself draws, without its children, in the space that the matrix takes its base space to.
     virtual Kernel::RectT<double> GetOwnVisibleBox(Geometry::Transform const& baseToTarget) const;
     /// Draws the node itself and its main children, in base space.
@@ -158,6 +173,14 @@ private:
         return list != NodeChildListType::Clip && list != NodeChildListType::Wrap;
     }
     Kernel::RectT<double> GetVisibleBox(Geometry::Transform const& localToTarget, Boxes* measured = nullptr) const;
+    /// Takes every child out, into the list.
+    void ReleaseChildren(std::vector<Kernel::Counted<Node>>& released);
+    /// CanInsertChild without the depth, for a tree that a stream or a copy brings whole: loading is not an edit, and
+    /// the stream bounds its depth.
+    bool IsProperPlace(NodeChildListType list, Node const& child, Node const* next) const;
+    bool Adopt(NodeChildListType list, Kernel::Counted<Node> const& child, Node* next);
+    /// The next node of a walk in document order that covers the subtree of `top`, or null at its end.
+    static Node const* GetNextInWalk(Node const* node, Node const& top, int& depth);
 
     Node* m_parent = nullptr;
     Node* m_previous = nullptr;

@@ -34,6 +34,7 @@ class CORVANE_API RasterNode : public Node, public MutableRasterInterface
     Node const& GetRasterNode() const override { return *this; }
 
     Kernel::RectT<double> GetBaseBox() const override { return Raster::ToBox(GetRasterBoundingBox()); }
+    bool HasOwnBaseBox() const override { return true; }
 
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;

@@ -3,23 +3,12 @@
 #include "platform/document/NodeProperties.h"
 #include "platform/kernel/Properties.h"
 
+#include <unordered_map>
+#include <unordered_set>
+
 CORVANE_REGISTER(Selection, "@Sel"_tag);
 
 namespace {
-
-/// Child list and index at each level from the root down; these compare in document order.
-using TreePath = std::vector<std::pair<NodeChildListType, std::size_t>>;
-
-TreePath GetTreePath(Node const* node)
-{
-    if (!node)
-        return {{AllChildLists.back(), std::numeric_limits<std::size_t>::max()}};
-    TreePath path;
-    for (; node->GetParent(); node = node->GetParent())
-        path.emplace_back(node->GetChildListType(), node->GetIndexInList());
-    std::ranges::reverse(path);
-    return path;
-}
 
 bool AreEqual(SelectionItem const* a, SelectionItem const* b)
 {
@@ -69,13 +58,49 @@ Kernel::Counted<Node> Selection::GetFirstNode() const
 
 Kernel::Counted<Selection const> Selection::GetOrdered() const
 {
-    std::vector<std::pair<TreePath, std::size_t>> order;
-    for (auto const& item : m_items)
-        order.emplace_back(GetTreePath(CachedInterfaceCast<Node>(item->GetSelectable())), order.size());
-    std::ranges::sort(order);
+    // The items' nodes and their ancestors form a small tree of their own, which is walked once in document order: a
+    // path from the root for each item would cost the tree's depth times their number. Other items come last.
+    std::unordered_map<Node const*, std::vector<std::size_t>> itemsAt;
+    std::unordered_map<Node const*, std::vector<Node const*>> childrenOf;
+    std::unordered_set<Node const*> reached;
+    std::vector<Node const*> pending;
+    std::vector<std::size_t> others;
+    for (std::size_t index = 0; index < m_items.size(); ++index) {
+        Node const* const node = CachedInterfaceCast<Node>(m_items[index]->GetSelectable());
+        if (!node) {
+            others.push_back(index);
+            continue;
+        }
+        itemsAt[node].push_back(index);
+        for (Node const* each = node; reached.insert(each).second; each = each->GetParent()) {
+            if (!each->GetParent()) {
+                pending.push_back(each);
+                break;
+            }
+            childrenOf[each->GetParent()].push_back(each);
+        }
+    }
 
+    std::ranges::reverse(pending); // the walk takes the tree of the first item first
     Items items;
-    for (auto const& [path, index] : order)
+    items.reserve(m_items.size());
+    while (!pending.empty()) {
+        Node const* const node = pending.back();
+        pending.pop_back();
+        if (auto const found = itemsAt.find(node); found != itemsAt.end()) {
+            for (auto const index : found->second)
+                items.push_back(m_items[index]);
+        }
+        if (auto const found = childrenOf.find(node); found != childrenOf.end()) {
+            auto& children = found->second;
+            // Last first, since the walk takes them from the end.
+            std::ranges::sort(children, std::ranges::greater(), [](Node const* child) {
+                return std::pair(child->GetChildListType(), child->GetIndexInList());
+            });
+            pending.insert(pending.end(), children.begin(), children.end());
+        }
+    }
+    for (auto const index : others)
         items.push_back(m_items[index]);
     return Kernel::MakeCounted<Selection>(std::move(items));
 }

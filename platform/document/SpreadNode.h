@@ -35,6 +35,7 @@ class CORVANE_API SpreadNode : public Node
     void SetSlicePage(Kernel::Counted<SlicePage> page) { m_slicePage = std::move(page); }
 
     Kernel::RectT<double> GetBaseBox() const override { return m_box; }
+    bool HasOwnBaseBox() const override { return true; }
 
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;

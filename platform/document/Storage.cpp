@@ -142,7 +142,14 @@ Kernel::Bytes SaveCommand(DocumentController const& controller, DocumentCommand 
 
 Kernel::Counted<DocumentCommand> LoadCommand(DocumentController& controller, Kernel::Bytes bytes)
 {
-    auto const existing = Kernel::EnumerateObjects(*controller.GetDocument());
+    // Listing the document's objects walks it as a save would. Edits keep every document savable, but what fails
+    // here is still a command that cannot be read.
+    Kernel::ObjectList existing;
+    try {
+        existing = Kernel::EnumerateObjects(*controller.GetDocument());
+    } catch (Kernel::OutSerialiser::SaveException const& failure) {
+        throw Kernel::LoadException(std::string("The command cannot be read into this document: ") + failure.what());
+    }
     auto const objects = Kernel::LoadArchive(std::move(bytes), existing);
     CheckSpreadSizes(objects);
     CheckPlantedPixels(objects, existing);

@@ -21,19 +21,6 @@ bool IsInSymbol(Node const& node, Node const& parent)
     return document && std::ranges::count(document->GetSymbols(), &GetRoot(node)) != 0;
 }
 
-/// A stored record may give a node a transform that is finite but huge. Placed under the parent, its box must stay
-/// finite in every holder's space, or the holders' boxes would overflow.
-bool KeepsBoxesFinite(Node const& node, Node const& parent)
-{
-    auto box = node.GetLocalBaseBox();
-    for (Node const* holder = &parent; Kernel::IsFinite(box); holder = holder->GetParent()) {
-        if (!holder)
-            return true;
-        box = holder->GetTransform().ApplyToBox(box);
-    }
-    return false;
-}
-
 } // namespace
 
 bool StructureCommandHelper::InsertChildBefore(Node* parent, Node* node, Node* sibling, Edit edit)
@@ -194,9 +181,10 @@ void StructureCommandHelper::GetNewNodes(std::vector<Kernel::Counted<Node>>& nod
 
 bool StructureCommandHelper::Insert(Node* parent, NodeChildListType list, Node* node, Node* next, Edit edit)
 {
+    // A stored record may give a node a transform that is finite but huge: its box must stay finite in every holder.
     // A move must not take the node away when it cannot go to its new place.
     if (!parent || !node || !parent->CanInsertChild(list, *node, next) || IsInSymbol(*node, *parent) ||
-        !KeepsBoxesFinite(*node, *parent))
+        !node->StaysFinite(node->GetTransform(), parent))
         return false;
     Kernel::Counted<Node> const child = node;
     if (ShouldDetachLinksOnEdit(Kernel::Counted<Kernel::Countable const>(parent)))

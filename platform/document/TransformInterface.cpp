@@ -24,14 +24,39 @@ void SetLength(double& x, double& y, double length)
 
 } // namespace
 
-void TransformInterface::Transform(Geometry::Transform const& matrix)
+bool TransformInterface::SetTransform(Geometry::Transform const& transform)
+{
+    if (!Kernel::IsFinite(transform))
+        return false;
+    m_transform = transform;
+    return true;
+}
+
+bool TransformInterface::Transform(Geometry::Transform const& matrix)
+{
+    auto const result = GetTransformedBy(matrix);
+    if (!CanTakeTransform(result))
+        return false;
+    m_transform = result;
+    return true;
+}
+
+Geometry::Transform TransformInterface::GetTransformedBy(Geometry::Transform const& matrix) const
 {
     auto result = matrix * m_transform;
     if (!Allows(m_constraints, TransformConstraints::ScaleX))
         SetLength(result.xx, result.yx, std::hypot(m_transform.xx, m_transform.yx));
     if (!Allows(m_constraints, TransformConstraints::ScaleY))
         SetLength(result.xy, result.yy, std::hypot(m_transform.xy, m_transform.yy));
-    m_transform = result;
+    return result;
+}
+
+bool TransformInterface::SetFrameTextScale(Geometry::Transform const& scale)
+{
+    if (!Kernel::IsFinite(scale))
+        return false;
+    m_frameTextScale = scale;
+    return true;
 }
 
 void TransformInterface::SavePlacement(Kernel::OutSerialiser& out) const

@@ -16,20 +16,29 @@ enum class TransformConstraints
 class CORVANE_API TransformInterface : public virtual Kernel::Countable
 {
 public:
+    // Stored commands bring finite numbers whose products can overflow. Each of these changes nothing and returns false
+    // when the matrix that it would store is not finite.
+
     Geometry::Transform const& GetTransform() const { return m_transform; }
-    void SetTransform(Geometry::Transform const& transform) { m_transform = transform; }
-    /// Applies the matrix after the node's own, within the constraints.
-    void Transform(Geometry::Transform const& matrix);
+    /// Also where the node is about to move, or back to a recorded place, so boxes are not looked at.
+    bool SetTransform(Geometry::Transform const& transform);
+    /// Applies the matrix after the node's own, within the constraints. A node in place must also keep every box that
+    /// holds it finite.
+    bool Transform(Geometry::Transform const& matrix);
+    /// What Transform would make of the node's transform.
+    Geometry::Transform GetTransformedBy(Geometry::Transform const& matrix) const;
 
     /// The scale of the text in frames at and below this node, which does not follow the transform.
     Geometry::Transform const& GetFrameTextScale() const { return m_frameTextScale; }
-    void SetFrameTextScale(Geometry::Transform const& scale) { m_frameTextScale = scale; }
-    void ScaleFrameText(Geometry::Transform const& scale) { m_frameTextScale = scale * m_frameTextScale; }
+    bool SetFrameTextScale(Geometry::Transform const& scale);
+    bool ScaleFrameText(Geometry::Transform const& scale) { return SetFrameTextScale(scale * m_frameTextScale); }
 
     TransformConstraints GetTransformConstraints() const { return m_constraints; }
     void SetTransformConstraints(TransformConstraints constraints) { m_constraints = constraints; }
 
 protected:
+    /// Whether Transform may store this matrix where the node stands.
+    virtual bool CanTakeTransform(Geometry::Transform const& transform) const { return Kernel::IsFinite(transform); }
     void SavePlacement(Kernel::OutSerialiser& out) const;
     void LoadPlacement(Kernel::InSerialiser const& in);
 

@@ -76,4 +76,13 @@ struct EnumSerialiser
 /// How deep objects may own objects, and classes nest, in a stream. It bounds every recursion over loaded data.
 inline constexpr int MaxNestingDepth = 512;
 
+/// Of that, what the owners above a document's tree take in a saved history (the stored document, the commands that
+/// keep removed nodes, and their sub-commands), and what a node owns below it (a story, its glyphs, their styles).
+inline constexpr int NestingAroundTrees = 64;
+
+/// How many levels a document's tree, or a chain of index topics, may have below its top: no edit builds a deeper one.
+/// A text at the foot of the tree may mark the deepest topic, which it owns with the whole chain above, so the two
+/// share what the stream holds.
+inline constexpr int MaxTreeDepth = (MaxNestingDepth - NestingAroundTrees) / 2;
+
 } // namespace Kernel

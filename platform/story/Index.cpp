@@ -1,26 +1,82 @@
 #include "platform/story/Index.h"
 
 #include "platform/kernel/Properties.h"
+#include "platform/kernel/Trace.h"
 #include "platform/story/Unicode.h"
 
+#include <unordered_map>
+
 namespace Story {
+
+namespace {
+
+/// Compares full names without building them: each holds its parent's, so building them all would cost the square of a
+/// chain's depth. Each name is folded once, and full case folding is that of the characters one by one.
+class NameMatcher
+{
+public:
+    /// Whether the topic's name with its parents' is the given one, folded.
+    bool HasFullName(IndexTopic const* topic, std::string_view folded)
+    {
+        for (; topic; topic = topic->GetParent()) {
+            auto const& name = GetFolded(*topic);
+            if (!folded.ends_with(name))
+                return false;
+            folded.remove_suffix(name.size());
+            if (!topic->GetParent())
+                break;
+            if (!folded.ends_with(": "))
+                return false;
+            folded.remove_suffix(2);
+        }
+        return folded.empty();
+    }
+
+    Kernel::String const& GetFolded(IndexTopic const& topic)
+    {
+        auto [found, isNew] = m_folded.try_emplace(&topic);
+        if (isNew)
+            found->second = FoldCase(topic.GetName());
+        return found->second;
+    }
+
+private:
+    std::unordered_map<IndexTopic const*, Kernel::String> m_folded;
+};
+
+} // namespace
 
 CORVANE_REGISTER(IndexTopic, "@ITp"_tag);
 CORVANE_REGISTER(Index, "@Idx"_tag);
 
+// A chain of topics is walked rather than recursed over: a stored index may chain them as deep as the stream holds.
+
 Kernel::String IndexTopic::GetNameWithParents() const
 {
-    return m_parent ? m_parent->GetNameWithParents() + ": " + m_name : m_name;
+    std::vector<IndexTopic const*> chain;
+    for (IndexTopic const* topic = this; topic; topic = topic->m_parent)
+        chain.push_back(topic);
+    Kernel::String name = chain.back()->m_name;
+    for (auto topic = chain.rbegin() + 1; topic != chain.rend(); ++topic)
+        name += ": " + (*topic)->m_name;
+    return name;
 }
 
 bool IndexTopic::IsTransitiveParent(IndexTopic const* ancestor) const
 {
-    return m_parent && (m_parent == ancestor || m_parent->IsTransitiveParent(ancestor));
+    for (IndexTopic const* topic = m_parent; topic; topic = topic->m_parent) {
+        if (topic == ancestor)
+            return true;
+    }
+    return false;
 }
 
 int IndexTopic::DistanceToRoot() const
 {
-    return m_parent ? m_parent->DistanceToRoot() + 1 : 0;
+    int distance = 0;
+    for (IndexTopic const* topic = m_parent; topic; topic = topic->m_parent)
+        ++distance;
+    return distance;
 }
 
 void IndexTopic::Save(Kernel::OutSerialiser& out) const
@@ -50,23 +106,29 @@ bool Index::Contains(IndexTopic const* topic) const
 Kernel::Counted<IndexTopic const> Index::FindTopicByName(Kernel::String const& name,
                                                          Kernel::String const& parentName) const
 {
+    NameMatcher matcher;
+    auto const foldedName = FoldCase(name);
+    auto const foldedParent = FoldCase(parentName);
     auto const found = std::ranges::find_if(m_topics, [&](IndexTopic const* topic) {
-        return IsEqualNoCase(topic->m_name, name) &&
-               IsEqualNoCase(topic->m_parent ? topic->m_parent->GetNameWithParents() : "", parentName);
+        return matcher.GetFolded(*topic) == foldedName &&
+               (topic->m_parent ? matcher.HasFullName(topic->m_parent, foldedParent) : foldedParent.empty());
     });
     return found != m_topics.end() ? *found : nullptr;
 }
 
 Kernel::Counted<IndexTopic const> Index::FindTopicByName(Kernel::String const& nameWithParents) const
 {
-    auto const found = std::ranges::find_if(
-        m_topics, [&](IndexTopic const* topic) { return IsEqualNoCase(topic->GetNameWithParents(), nameWithParents); });
+    NameMatcher matcher;
+    auto const folded = FoldCase(nameWithParents);
+    auto const found =
+        std::ranges::find_if(m_topics, [&](IndexTopic const* topic) { return matcher.HasFullName(topic, folded); });
     return found != m_topics.end() ? *found : nullptr;
 }
 
 bool Index::AddTopic(Kernel::Counted<IndexTopic const> const& topic)
 {
-    if (!topic || Contains(topic) || (topic->m_parent && !Contains(topic->m_parent)))
+    if (!topic || Contains(topic) || (topic->m_parent && !Contains(topic->m_parent)) ||
+        !IsWithinDepth(topic->DistanceToRoot()))
         return false;
     if (topic->m_serial == 0)
         const_cast<IndexTopic&>(*topic).m_serial = GetLastSerial() + 1;
@@ -99,8 +161,41 @@ void Index::SetTopicParent(IndexTopic const* topic, Kernel::Counted<IndexTopic c
 {
     if (parent && (parent == topic || parent->IsTransitiveParent(topic) || !Contains(parent)))
         return;
-    if (auto* const own = FindMutable(topic))
+    auto* const own = FindMutable(topic);
+    if (own && IsWithinDepth((parent ? parent->DistanceToRoot() + 1 : 0) + CountLevelsBelow(*own)))
         own->m_parent = parent;
+}
+
+int Index::CountLevelsBelow(IndexTopic const& top) const
+{
+    // How far below the top each topic lies, or -1 when it does not: each chain is walked only up to a topic known.
+    std::unordered_map<IndexTopic const*, int> below{{&top, 0}};
+    std::vector<IndexTopic const*> chain;
+    int levels = 0;
+    for (IndexTopic const* topic : m_topics) {
+        int distance = -1;
+        for (IndexTopic const* each = topic; each; each = each->m_parent) {
+            if (auto const known = below.find(each); known != below.end()) {
+                distance = known->second;
+                break;
+            }
+            chain.push_back(each);
+        }
+        for (auto each = chain.rbegin(); each != chain.rend(); ++each)
+            below.emplace(*each, distance < 0 ? distance : ++distance);
+        chain.clear();
+        levels = std::max(levels, distance);
+    }
+    return levels;
+}
+
+bool Index::IsWithinDepth(int depth)
+{
+    if (depth <= Kernel::MaxTreeDepth)
+        return true;
+    Kernel::Trace("An index topic is not placed: its chain of parents would be longer than MaxTreeDepth (" +
+                  std::to_string(Kernel::MaxTreeDepth) + ")\n");
+    return false;
 }
 
 std::vector<Kernel::Counted<IndexTopic const>> Index::GetRelatedTo(IndexTopic const* topic) const

@@ -56,7 +56,8 @@ class CORVANE_API Index : public Kernel::Serialisable
                                                       Kernel::String const& parentName) const;
     Kernel::Counted<IndexTopic const> FindTopicByName(Kernel::String const& nameWithParents) const;
 
-    /// False when the topic is there already or its parent is not.
+    /// False when the topic is there already or its parent is not, or when it would lie deeper than
+    /// Kernel::MaxTreeDepth.
     bool AddTopic(Kernel::Counted<IndexTopic const> const& topic);
     /// The topic keeps its parent and its links, for when it is added again.
     void DeleteTopic(IndexTopic const* topic);
@@ -64,7 +65,8 @@ class CORVANE_API Index : public Kernel::Serialisable
     void RenameTopic(IndexTopic const* topic, Kernel::String const& name);
     void SetSortString(IndexTopic const* topic, Kernel::String const& sortString);
     void SetTopicGUID(IndexTopic const* topic, Kernel::String const& guid);
-    /// Ignores a parent that is the topic itself, lies below it or is not in the index.
+    /// Ignores a parent that is the topic itself, lies below it or is not in the index, or one that would chain topics
+    /// deeper than Kernel::MaxTreeDepth.
     void SetTopicParent(IndexTopic const* topic, Kernel::Counted<IndexTopic const> const& parent);
 
     /// The topics that this one refers the reader to, without those that have left the index.
@@ -102,6 +104,9 @@ private:
     };
 
     IndexTopic* FindMutable(IndexTopic const* topic);
+    /// How many levels of the index's topics lie below this one.
+    int CountLevelsBelow(IndexTopic const& top) const;
+    static bool IsWithinDepth(int depth);
     void SetSortedField(IndexTopic const* topic, Kernel::String IndexTopic::*field, Kernel::String const& value);
     void InsertInOrder(Kernel::Counted<IndexTopic const> const& topic);
     std::uint64_t GetLastSerial() const;

@@ -52,6 +52,20 @@ TEST_F(SelectionCommands, EachPhaseVisitsInDocumentOrderAndUndoTheOtherWay)
     }
 }
 
+TEST_F(SelectionCommands, AnOrderedSelectionFollowsTheDocumentAcrossListsAndDepths)
+{
+    auto const clip = MakeCounted<ShapeNode>();
+    clip->SetUserDescription("k");
+    ASSERT_TRUE(a->AddChildBack(NodeChildListType::Clip, clip));
+    auto const d = AddGroup(c, "d");
+    auto const e = AddRectangle(d, "e");
+    auto const ordered = Selection::CreateWithNodes({e, clip, c, b, a, e})->GetOrdered();
+    Strings names;
+    for (auto const& node : ordered->GetNodes())
+        names.push_back(node->GetDescription());
+    EXPECT_EQ(names, (Strings{"a", "b", "k", "c", "e", "e"}));
+}
+
 TEST_F(SelectionCommands, TheDocumentsSelectionIsAdoptedOnce)
 {
     Select({b});

@@ -5,6 +5,8 @@
 #include "platform/stock/CompoundCommand.h"
 #include "tests/support/DocumentTest.h"
 
+#include <filesystem>
+
 namespace {
 
 using HostileCommand = DocumentTest;
@@ -14,6 +16,18 @@ TEST(FuzzSeeds, RunOrLeaveTheDocumentAlone)
     auto const seeds = Fuzzing::MakeSeeds();
     auto const ran = std::ranges::count_if(seeds, Fuzzing::RunStoredCommand);
     EXPECT_GT(ran, std::ssize(seeds) * 3 / 4) << "seeds that are refused lead the fuzzer nowhere";
+}
+
+// What the fuzzer once found, kept so that it stays mended.
+TEST(FuzzFindings, RunOrLeaveTheDocumentAlone)
+{
+    int cases = 0;
+    for (auto const& file : std::filesystem::directory_iterator(FUZZ_CASES_FOLDER "/commands")) {
+        auto const input = Kernel::File::ReadAll(file.path().string()).value();
+        EXPECT_NO_THROW(Fuzzing::RunStoredCommand(input)) << file.path().filename();
+        ++cases;
+    }
+    EXPECT_GT(cases, 0);
 }
 
 TEST_F(HostileCommand, CannotShareSubCommandsOnLevelAfterLevel)

@@ -19,6 +19,7 @@
 #include "platform/document/TextNode.h"
 #include "platform/kernel/Trace.h"
 #include "platform/stock/AddChildNodesCommand.h"
+#include "platform/stock/TransformCommand.h"
 #include "raster/effects/flipcanvas/FlipCanvasCommand.h"
 #include "tests/support/CommandCatalogue.h"
 #include "tests/support/DocumentTest.h"
@@ -344,6 +345,40 @@ TEST_F(HostileHistory, AHugeTransformKeepsARemovedNodeOutOfItsGroup)
     ASSERT_NE(transform, fields.end());
     Poison(*transform, 1e308);
     CheckForged(Fuzzing::JoinStream(records), {"spread", "K", "b"});
+}
+
+TEST_F(HostileHistory, ATransformWhoseProductOverflowsIsRefusedAndChangesNothing)
+{
+    // Each number is finite, as a stored command's are; their products are not.
+    constexpr double huge = std::numeric_limits<double>::max();
+    auto const scaled = AddGroup(spread, "S", Geometry::Transform::Scale(1e300, 1e300));
+    auto const a = AddRectangle(scaled, "a");
+    auto const b = AddRectangle(spread, "b");
+    auto const nested = AddGroup(spread, "N", Geometry::Transform::Scale(1e300, 1e300));
+    AddRectangle(nested, "n")->SetTransform(Geometry::Transform::Scale(1e300, 1e300));
+    auto const transform = [&](Geometry::Transform const& matrix, Counted<Node> const& node) {
+        auto command = MakeCounted<TransformCommand>(matrix, Selection::CreateWithSingleObject(node));
+        command->SetIsFrameTextScale(true);
+        return command;
+    };
+    std::vector<std::pair<char const*, Counted<DocumentCommand>>> const cases{
+        {"a transform", transform({huge, 0, 0, 0, huge, 0}, b)},
+        {"a box in the parent's space", transform(Geometry::Transform::Scale(1e10, 1e10), a)},
+        {"children that would leave their group", MakeCounted<Commands::UngroupNodesCommand>()},
+        {"nested children", MakeCounted<Commands::UngroupAllNodesCommand>()},
+    };
+    auto const before = Snapshot();
+    for (auto const& [name, command] : cases) {
+        SCOPED_TRACE(name);
+        Select({nested});
+        EXPECT_NE(Execute(command), Outcome::Refused);
+        EXPECT_EQ(FindStructuralFault(*document), std::nullopt);
+        EXPECT_EQ(Tree(), "G{g} S{a} b N{n}");
+        EXPECT_NO_THROW(OpenDocument(SaveDocumentAndHistory(*controller)));
+        EXPECT_TRUE(Undo());
+    }
+    Select({});
+    EXPECT_EQ(Snapshot(), before);
 }
 
 TEST_F(HostileHistory, AHugeArtboardSizeIsRefusedAndChangesNothing)

@@ -57,6 +57,18 @@ TEST_F(Ungroup, AllDissolvesNestedGroupsInnermostFirst)
     EXPECT_EQ(b->GetTransform(), (Transform{2, 0, 10, 0, 2, 0}));
 }
 
+TEST_F(Ungroup, AllDissolvesAChainAsDeepAsTheTreeGoes)
+{
+    auto const top = AddGroup(spread, "T");
+    Node* inner = top;
+    while (inner->GetDepth() + 1 < Kernel::MaxTreeDepth)
+        inner = AddGroup(inner, "");
+    EXPECT_EQ(AddRectangle(inner, "x")->GetDepth(), Kernel::MaxTreeDepth);
+    Select({top});
+    CheckLifeCycle(MakeCounted<UngroupAllNodesCommand>());
+    EXPECT_EQ(Tree(), "G{a H{b c} d} W x");
+}
+
 TEST_F(Ungroup, AllLeavesIdentifiedInstancesButLooksInsideThem)
 {
     g->SetLinkMaster(w);

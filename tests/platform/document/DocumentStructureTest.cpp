@@ -3,6 +3,7 @@
 #include "tests/support/DocumentTest.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -34,10 +35,6 @@ TEST(DocumentStructureDamage, TheReaderRefusesWhatBreaksTheCheck)
         return node;
     };
     std::vector<std::pair<char const*, Damage>> const cases{
-        {"a group transform that is not finite",
-         [&](DocumentNode&, SpreadNode& spread) {
-             shape(spread, group({NaN, 0, 0, 0, 1, 0}));
-         }},
         {"a box that is not finite",
          [&](DocumentNode&, SpreadNode& spread) {
              shape(spread,
@@ -71,6 +68,42 @@ TEST(DocumentStructureDamage, TheReaderRefusesWhatBreaksTheCheck)
         EXPECT_NE(FindStructuralFault(*document), std::nullopt);
         EXPECT_THROW(OpenDocument(SaveDocument(*controller)), Kernel::LoadException);
     }
+}
+
+// The structural check makes each box from the children's boxes that it has made already, where a class says that its
+// box is theirs.
+TEST(DocumentStructureDamage, EveryNodeClassWithoutABoxOfItsOwnTakesItsChildrens)
+{
+    int checked = 0;
+    for (auto const* const type : Kernel::ClassProperties::GetAll()) {
+        auto const node = CachedInterfaceCast<Node>(type->CreateObject());
+        auto const child = MakeCounted<ShapeNode>(ShapeNode::Kind::Rectangle, Kernel::RectT<double>{0, 0, 3, 4});
+        child->SetTransform(Geometry::Transform::Translation(5, 5));
+        if (!node || node->HasOwnBaseBox() || !node->AddChildBack(NodeChildListType::Main, child))
+            continue;
+        EXPECT_EQ(node->GetBaseBox(), (Kernel::RectT<double>{5, 5, 8, 9})) << type->GetName();
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+TEST(DocumentStructureDamage, ATransformThatIsNotFiniteComesOnlyFromAForgedStreamWhichIsRefused)
+{
+    auto const controller = DocumentController::Create({0, 0, 1000, 800});
+    auto const group = MakeCounted<GroupNode>();
+    EXPECT_FALSE(group->SetTransform({NaN, 0, 0, 0, 1, 0}));
+    EXPECT_FALSE(group->SetFrameTextScale({1, 0, 0, 0, NaN, 0}));
+    EXPECT_EQ(group->GetTransform(), Geometry::Transform::Identity());
+
+    constexpr double marker = 1234.5678;
+    EXPECT_TRUE(group->SetTransform({marker, 0, 0, 0, 1, 0}));
+    controller->GetCurrentSpread()->AddChildBack(NodeChildListType::Main, group);
+    auto bytes = SaveDocument(*controller);
+    auto const* const from = reinterpret_cast<std::uint8_t const*>(&marker);
+    auto const found = std::search(bytes.begin(), bytes.end(), from, from + sizeof marker);
+    ASSERT_NE(found, bytes.end());
+    std::memcpy(&*found, &NaN, sizeof NaN);
+    EXPECT_THROW(OpenDocument(bytes), Kernel::LoadException);
 }
 
 } // namespace

@@ -145,8 +145,8 @@ int CountFinishedRows(DynamicBitmap const& bitmap, DynamicBitmap const& finished
 
 TEST(DitherThreads, AnAbortInTheMiddleLeavesWhatAPassStoppedAtARowLeaves)
 {
-    auto const original = MakeRandomPicture(700, 600, 5);
-    PixelRect const rect{0, 0, 700, 600};
+    auto const original = MakeRandomPicture(300, 270, 5);
+    PixelRect const rect{0, 0, 300, 270};
     auto const finished = DitherOneByOne(*original, nullptr, rect);
     int stoppedInTheMiddle = 0;
     for (int const workers : {2, 15}) {

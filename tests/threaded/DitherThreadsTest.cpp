@@ -143,37 +143,42 @@ int CountFinishedRows(DynamicBitmap const& bitmap, DynamicBitmap const& finished
     return rows;
 }
 
+/// However busy the machine: each attempt moves the moment of the abort towards the middle of the run.
+constexpr int MaxAbortAttempts = 30;
+
 TEST(DitherThreads, AnAbortInTheMiddleLeavesWhatAPassStoppedAtARowLeaves)
 {
     auto const original = MakeRandomPicture(300, 270, 5);
     PixelRect const rect{0, 0, 300, 270};
     auto const finished = DitherOneByOne(*original, nullptr, rect);
-    int stoppedInTheMiddle = 0;
     for (int const workers : {2, 15}) {
         Kernel::Timer const timer;
         auto const whole = original->Clone();
         ProcessContext context;
         ProcessEntry(ErrorDiffusionDither(MakeWebSafePalette(), workers), *whole, *whole, context);
-        auto const duration = std::chrono::duration<double, std::milli>(timer.GetMilliseconds());
-        // At different moments, so that at least one abort comes while rows are under way.
-        for (double const fraction : {0.1, 0.3, 0.5}) {
+        // Sooner after an abort before the first row, later after one that came when all was done, until one comes
+        // while rows are under way. However it comes, the bytes are those of a pass that stopped at a row.
+        auto delay = std::chrono::duration<double, std::milli>(timer.GetMilliseconds()) / 3;
+        int stoppedInTheMiddle = 0;
+        for (int attempt = 0; attempt < MaxAbortAttempts && stoppedInTheMiddle == 0; ++attempt) {
             auto const bitmap = original->Clone();
             bool abort = false;
             std::thread aborter([&] {
-                std::this_thread::sleep_for(duration * fraction);
+                std::this_thread::sleep_for(delay);
                 Kernel::SetAborted(&abort);
             });
             ProcessContext aborted{{nullptr, &abort}};
             ProcessEntry(ErrorDiffusionDither(MakeWebSafePalette(), workers), *bitmap, *bitmap, aborted);
             aborter.join();
             int const stop = CountFinishedRows(*bitmap, *finished);
-            stoppedInTheMiddle += stop > 0 && stop < rect.bottom;
             EXPECT_TRUE(BytesOf(*bitmap) == BytesOf(*DitherOneByOne(*original, nullptr, rect, stop)))
                 << workers << " workers, stopped before row " << stop;
             EXPECT_FALSE(HasReferencedTiles(*bitmap));
+            stoppedInTheMiddle += stop > 0 && stop < rect.bottom;
+            delay = stop == 0 ? delay * 2 : delay / 2;
         }
+        EXPECT_GT(stoppedInTheMiddle, 0) << workers << " workers";
     }
-    EXPECT_GT(stoppedInTheMiddle, 0);
 }
 
 TEST(DitherThreads, AnAbortBeforeTheFirstRowChangesNothing)

@@ -42,9 +42,13 @@ struct alignas(64) RowState
     std::atomic<int> done{0};
     /// Held by the one worker that is taking the row's next chunk. Whoever takes it next sees what that one left.
     std::atomic<bool> taken{false};
+    bool started = false; ///< Touched only by the worker that has taken the row.
+};
 
-    // Touched only by the worker that has taken the row.
-    alignas(64) bool started = false;
+/// What a row under way carries from chunk to chunk, touched only by the worker that has taken the row. Rows share
+/// these as they share the room for their errors.
+struct RowWork
+{
     bool aborted = false;              ///< Seen at its start: the row only takes in the errors from above.
     std::array<int, Channels> error{}; ///< Going to the right.
     // In place, only the destination's tiles are sure to hold the errors that have been diffused.
@@ -73,7 +77,8 @@ public:
           // Room for the rows that the team can have under way, and some more, so that the rows above one that is
           // held up can go on.
           m_errorRows(2 * m_threads + 2), m_errors(static_cast<std::size_t>(m_errorRows) * Channels * (m_width + 2)),
-          m_writer(dynamic_cast<DynamicBitmap&>(run.destination)), m_tiles(FetchTiles())
+          m_work(static_cast<std::size_t>(m_errorRows)), m_writer(dynamic_cast<DynamicBitmap&>(run.destination)),
+          m_tiles(FetchTiles())
     {}
 
     template <class Nearest>
@@ -227,11 +232,15 @@ private:
         }
     }
 
-    void Publish(RowState& row, int done)
+    RowWork& GetWork(int index) { return m_work[static_cast<std::size_t>(index % m_errorRows)]; }
+
+    void Publish(int index, int done)
     {
-        row.done = done;
+        // What the row read from goes before the row below can begin and take its place.
+        if (done == m_width || done == RowState::Abandoned)
+            GetWork(index).source.reset();
+        GetRow(index).done = done;
         if (done == m_width || done == RowState::Abandoned) {
-            row.source.reset();
             // Rows nearly always end in order, as each ends after the one above; m_over counts those over from the top.
             for (int over = m_over.load(); over < m_height && IsOver(over);) {
                 if (m_over.compare_exchange_weak(over, over + 1))
@@ -246,23 +255,25 @@ private:
     void Advance(int index, Nearest const& nearest)
     {
         RowState& row = GetRow(index);
+        RowWork& work = GetWork(index);
         try {
             if (!row.started) {
                 row.started = true;
-                row.aborted = m_run.IsAborted();
-                if (!row.aborted && m_run.source != &m_run.destination)
-                    row.source = m_run.operation.CreateSource(m_run);
+                work.aborted = m_run.IsAborted();
+                work.error = {};
+                if (!work.aborted && m_run.source != &m_run.destination)
+                    work.source = m_run.operation.CreateSource(m_run);
             }
             int const y = m_rect.top + index;
             int const above = index == 0 ? m_width : GetRow(index - 1).done.load();
-            if (above == RowState::Abandoned || (row.aborted && index == 0)) {
-                Publish(row, RowState::Abandoned);
-            } else if (row.aborted) {
+            if (above == RowState::Abandoned || (work.aborted && index == 0)) {
+                Publish(index, RowState::Abandoned);
+            } else if (work.aborted) {
                 // After an abort, the errors from a finished row above still come in, as they would have before it.
                 if (above == m_width) {
                     for (int x = m_rect.left; x < m_rect.right; x = GetChunkEnd(x))
                         DiffuseDown(index, x, GetPixels(x, y), GetChunkEnd(x) - x);
-                    Publish(row, RowState::Abandoned);
+                    Publish(index, RowState::Abandoned);
                 }
             } else {
                 for (int done = row.done.load(); done < m_width && IsReady(index, row);) {
@@ -270,14 +281,14 @@ private:
                     int const count = GetChunkEnd(x) - x;
                     PixelSpan const pixels = GetPixels(x, y);
                     DiffuseDown(index, x, pixels, count);
-                    ChooseColours(row, x, y, pixels, count, nearest);
+                    ChooseColours(work, x, y, pixels, count, nearest);
                     done += count;
-                    Publish(row, done);
+                    Publish(index, done);
                 }
             }
             row.taken = false;
         } catch (...) {
-            Publish(row, RowState::Abandoned);
+            Publish(index, RowState::Abandoned);
             row.taken = false;
             throw;
         }
@@ -314,25 +325,25 @@ private:
     }
 
     template <class Nearest>
-    void ChooseColours(RowState& row, int x, int y, PixelSpan const& pixels, int count, Nearest const& nearest)
+    void ChooseColours(RowWork& work, int x, int y, PixelSpan const& pixels, int count, Nearest const& nearest)
     {
         int const index = y - m_rect.top;
-        if (row.source) {
-            auto const source = row.source->SpanRead(x, y, count, row.scratch.Get());
-            Diffuse(row, index, x, pixels, count, [&](int i, Colour const&) { return nearest(GetColour(source, i)); });
+        if (work.source) {
+            auto const source = work.source->SpanRead(x, y, count, work.scratch.Get());
+            Diffuse(work, index, x, pixels, count, [&](int i, Colour const&) { return nearest(GetColour(source, i)); });
         } else {
-            Diffuse(row, index, x, pixels, count, [&](int, Colour const& held) { return nearest(held); });
+            Diffuse(work, index, x, pixels, count, [&](int, Colour const& held) { return nearest(held); });
         }
     }
 
     /// Passes each pixel's error on to the right, and keeps it for the row below.
     template <class Choose>
-    void Diffuse(RowState& row, int index, int x, PixelSpan const pixels, int count, Choose const& choose)
+    void Diffuse(RowWork& work, int index, int x, PixelSpan const pixels, int count, Choose const& choose)
     {
         std::array<int*, Channels> errors;
         for (int channel = 0; channel < Channels; ++channel)
             errors[channel] = GetErrors(index, channel, x);
-        auto error = row.error; // A copy, which the stores of errors cannot alias.
+        auto error = work.error; // A copy, which the stores of errors cannot alias.
         for (int i = 0; i < count; ++i) {
             Colour held;
             for (int channel = 0; channel < Channels; ++channel)
@@ -348,7 +359,7 @@ private:
                 errors[channel][i] = error[channel];
             }
         }
-        row.error = error;
+        work.error = error;
     }
 
     /// Small enough that many rows overlap, large enough that waiting costs little.
@@ -372,6 +383,7 @@ private:
     std::atomic<unsigned> m_epoch{0}; ///< Moves when a sleeper may have something to do.
     int const m_errorRows;
     std::vector<int> m_errors;
+    std::vector<RowWork> m_work; ///< One for each row of errors.
     PixelAccessorSession m_writer;
     PixelRect m_tileRange;
     /// Every tile of the rectangle is held from the start, so that rows find their pixels without a lock.

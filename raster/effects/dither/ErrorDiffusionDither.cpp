@@ -42,18 +42,14 @@ struct alignas(64) RowState
     std::atomic<int> done{0};
     /// Held by the one worker that is taking the row's next chunk. Whoever takes it next sees what that one left.
     std::atomic<bool> taken{false};
-    bool started = false; ///< Touched only by the worker that has taken the row.
-};
 
-/// What a row under way carries from chunk to chunk, touched only by the worker that has taken the row. Rows share
-/// these as they share the room for their errors.
-struct RowWork
-{
+    // What the row carries from chunk to chunk, touched only by the worker that has taken it.
+    bool started = false;
     bool aborted = false;              ///< Seen at its start: the row only takes in the errors from above.
     std::array<int, Channels> error{}; ///< Going to the right.
     // In place, only the destination's tiles are sure to hold the errors that have been diffused.
     std::unique_ptr<SpanSource> source;
-    SpanStorage scratch;
+    std::unique_ptr<SpanStorage> scratch; ///< Only for a source, and only while the row is under way.
 };
 
 /// Rows go in order, and a row takes on a chunk of its pixels once the row above has done one pixel beyond that
@@ -77,8 +73,7 @@ public:
           // Room for the rows that the team can have under way, and some more, so that the rows above one that is
           // held up can go on.
           m_errorRows(2 * m_threads + 2), m_errors(static_cast<std::size_t>(m_errorRows) * Channels * (m_width + 2)),
-          m_work(static_cast<std::size_t>(m_errorRows)), m_writer(dynamic_cast<DynamicBitmap&>(run.destination)),
-          m_tiles(FetchTiles())
+          m_writer(dynamic_cast<DynamicBitmap&>(run.destination)), m_tiles(FetchTiles())
     {}
 
     template <class Nearest>
@@ -232,14 +227,14 @@ private:
         }
     }
 
-    RowWork& GetWork(int index) { return m_work[static_cast<std::size_t>(index % m_errorRows)]; }
-
     void Publish(int index, int done)
     {
-        // What the row read from goes before the row below can begin and take its place.
-        if (done == m_width || done == RowState::Abandoned)
-            GetWork(index).source.reset();
-        GetRow(index).done = done;
+        RowState& row = GetRow(index);
+        if (done == m_width || done == RowState::Abandoned) {
+            row.source.reset();
+            row.scratch.reset();
+        }
+        row.done = done;
         if (done == m_width || done == RowState::Abandoned) {
             // Rows nearly always end in order, as each ends after the one above; m_over counts those over from the top.
             for (int over = m_over.load(); over < m_height && IsOver(over);) {
@@ -255,20 +250,20 @@ private:
     void Advance(int index, Nearest const& nearest)
     {
         RowState& row = GetRow(index);
-        RowWork& work = GetWork(index);
         try {
             if (!row.started) {
                 row.started = true;
-                work.aborted = m_run.IsAborted();
-                work.error = {};
-                if (!work.aborted && m_run.source != &m_run.destination)
-                    work.source = m_run.operation.CreateSource(m_run);
+                row.aborted = m_run.IsAborted();
+                if (!row.aborted && m_run.source != &m_run.destination) {
+                    row.source = m_run.operation.CreateSource(m_run);
+                    row.scratch = std::make_unique<SpanStorage>();
+                }
             }
             int const y = m_rect.top + index;
             int const above = index == 0 ? m_width : GetRow(index - 1).done.load();
-            if (above == RowState::Abandoned || (work.aborted && index == 0)) {
+            if (above == RowState::Abandoned || (row.aborted && index == 0)) {
                 Publish(index, RowState::Abandoned);
-            } else if (work.aborted) {
+            } else if (row.aborted) {
                 // After an abort, the errors from a finished row above still come in, as they would have before it.
                 if (above == m_width) {
                     for (int x = m_rect.left; x < m_rect.right; x = GetChunkEnd(x))
@@ -281,7 +276,7 @@ private:
                     int const count = GetChunkEnd(x) - x;
                     PixelSpan const pixels = GetPixels(x, y);
                     DiffuseDown(index, x, pixels, count);
-                    ChooseColours(work, x, y, pixels, count, nearest);
+                    ChooseColours(row, x, y, pixels, count, nearest);
                     done += count;
                     Publish(index, done);
                 }
@@ -325,25 +320,25 @@ private:
     }
 
     template <class Nearest>
-    void ChooseColours(RowWork& work, int x, int y, PixelSpan const& pixels, int count, Nearest const& nearest)
+    void ChooseColours(RowState& row, int x, int y, PixelSpan const& pixels, int count, Nearest const& nearest)
     {
         int const index = y - m_rect.top;
-        if (work.source) {
-            auto const source = work.source->SpanRead(x, y, count, work.scratch.Get());
-            Diffuse(work, index, x, pixels, count, [&](int i, Colour const&) { return nearest(GetColour(source, i)); });
+        if (row.source) {
+            auto const source = row.source->SpanRead(x, y, count, row.scratch->Get());
+            Diffuse(row, index, x, pixels, count, [&](int i, Colour const&) { return nearest(GetColour(source, i)); });
         } else {
-            Diffuse(work, index, x, pixels, count, [&](int, Colour const& held) { return nearest(held); });
+            Diffuse(row, index, x, pixels, count, [&](int, Colour const& held) { return nearest(held); });
         }
     }
 
     /// Passes each pixel's error on to the right, and keeps it for the row below.
     template <class Choose>
-    void Diffuse(RowWork& work, int index, int x, PixelSpan const pixels, int count, Choose const& choose)
+    void Diffuse(RowState& row, int index, int x, PixelSpan const pixels, int count, Choose const& choose)
     {
         std::array<int*, Channels> errors;
         for (int channel = 0; channel < Channels; ++channel)
             errors[channel] = GetErrors(index, channel, x);
-        auto error = work.error; // A copy, which the stores of errors cannot alias.
+        auto error = row.error; // A copy, which the stores of errors cannot alias.
         for (int i = 0; i < count; ++i) {
             Colour held;
             for (int channel = 0; channel < Channels; ++channel)
@@ -359,7 +354,7 @@ private:
                 errors[channel][i] = error[channel];
             }
         }
-        work.error = error;
+        row.error = error;
     }
 
     /// Small enough that many rows overlap, large enough that waiting costs little.
@@ -383,7 +378,6 @@ private:
     std::atomic<unsigned> m_epoch{0}; ///< Moves when a sleeper may have something to do.
     int const m_errorRows;
     std::vector<int> m_errors;
-    std::vector<RowWork> m_work; ///< One for each row of errors.
     PixelAccessorSession m_writer;
     PixelRect m_tileRange;
     /// Every tile of the rectangle is held from the start, so that rows find their pixels without a lock.

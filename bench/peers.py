@@ -2,16 +2,22 @@
 """Times our raster effects beside OpenCV and Pillow on one picture, in one run, on all cores.
 
     bench/peers.py [--host build/release/bin/corvane-host] [--picture photo.png] [--rounds 5] [--formats]
-                   [--baseline other/bin/corvane-host]
+                   [--baseline other/bin/corvane-host] [--load 0 3 all-but-one [--runs 15]]
 
 Our times are those that `corvane-host apply` prints for the whole command; the peers run in memory. Rounds
 alternate between the two sides, so that both meet the same load, and each time is the median of its rounds. The
 peers (Debian's python3-opencv and python3-pil) are needed here alone: when they are missing, this installs them and
 says so. With --formats, the polar effects are also timed in every pixel format, with no peer; with --baseline, each
 format also on another build of ours, in the same rounds.
+
+With --load, only the dither is timed, once for each number of other cores that it puts under load itself: that many
+busy processes, which end on their own after a while if this script does not stop them first. Each run times our
+dither on all cores, on one thread (`--threads 1`), on the baseline build when there is one, and Pillow's; the table
+gives the median and the 90th percentile of each, and the load average that the runs met.
 """
 
 import argparse
+import math
 import os
 import re
 import shutil
@@ -67,10 +73,12 @@ class Host:
     def __init__(self, program):
         self.program = program
 
-    def apply(self, identifier, source, target, raw=None):
+    def apply(self, identifier, source, target, raw=None, threads=None):
         command = [str(self.program), "apply", identifier, str(source), str(target)]
         if raw:
             command += ["--raw", raw]
+        if threads:
+            command += ["--threads", str(threads)]
         output = subprocess.run(command, check=True, capture_output=True, text=True).stdout
         return float(re.search(r": ([0-9.]+) ms", output).group(1))
 
@@ -145,6 +153,74 @@ def time_formats(hosts, folder, picture, rounds, numpy):
         print(f"| {name} | {' | '.join(cells)} |")
 
 
+BUSY = "import sys, time\nend = time.monotonic() + float(sys.argv[1])\nwhile time.monotonic() < end:\n    pass\n"
+BUSY_SECONDS = 600  # Longer than any level takes; a busy process that this script fails to stop ends by then.
+SETTLE_SECONDS = 1  # For the busy processes to start and to show in the system's count of running threads.
+
+
+class BusyCores:
+    """So many processes that keep a core each busy, until the block ends or they time out."""
+
+    def __init__(self, count):
+        self.count = count
+        self.processes = []
+
+    def __enter__(self):
+        self.processes = [subprocess.Popen([sys.executable, "-c", BUSY, str(BUSY_SECONDS)]) for _ in range(self.count)]
+        if self.processes:
+            time.sleep(SETTLE_SECONDS)
+        return self
+
+    def __exit__(self, *_):
+        for process in self.processes:
+            process.terminate()
+        for process in self.processes:
+            process.wait()
+
+
+def percentile(values, fraction):
+    """The nearest-rank percentile: the smallest value that at least that fraction of the values don't exceed."""
+    ordered = sorted(values)
+    return ordered[max(0, math.ceil(fraction * len(ordered)) - 1)]
+
+
+def time_under_load(hosts, folder, picture, loads, runs, numpy, Image):
+    rgb = Image.fromarray(numpy.ascontiguousarray(picture[:, :, :3]))
+    source = folder / "picture.raw"
+    numpy.ascontiguousarray(picture).tofile(source)
+    layout = f"RGBA8:{SIDE}x{SIDE}"
+    host, baseline = hosts[0], (hosts[1] if len(hosts) > 1 else None)
+    sides = [("all cores", lambda: host.apply("WSDC", source, folder / "out.raw", layout)),
+             ("one thread", lambda: host.apply("WSDC", source, folder / "out.raw", layout, threads=1))]
+    if baseline:
+        sides.append(("baseline", lambda: baseline.apply("WSDC", source, folder / "out.raw", layout)))
+    sides.append(("Pillow", peer_timer(
+        lambda: rgb.convert("P", palette=Image.Palette.WEB, dither=Image.Dither.FLOYDSTEINBERG))))
+
+    print(f"\nWeb-safe dither, {runs} runs at each load; median / 90th percentile in ms\n")
+    print("| Other cores busy | Load average | " + " | ".join(name for name, _ in sides) +
+          " | Ratio to Pillow | Ratio to one thread |")
+    print("|---" * (len(sides) + 4) + "|")
+    for busy in loads:
+        times = {name: [] for name, _ in sides}
+        with BusyCores(busy):
+            averages = [os.getloadavg()[0]]
+            for _ in range(runs):
+                for name, run in sides:
+                    times[name].append(run())
+            averages.append(os.getloadavg()[0])
+        cells = [f"{statistics.median(times[name]):.0f} / {percentile(times[name], 0.9):.0f}" for name, _ in sides]
+        ours, pillow, single = times["all cores"], statistics.median(times["Pillow"]), times["one thread"]
+        print(f"| {busy} | {averages[0]:.1f} to {averages[1]:.1f} | {' | '.join(cells)} | "
+              f"{statistics.median(ours) / pillow:.2f} / {percentile(ours, 0.9) / pillow:.2f} | "
+              f"{statistics.median(ours) / statistics.median(single):.2f} / "
+              f"{percentile(ours, 0.9) / statistics.median(single):.2f} |", flush=True)
+
+
+def load_level(value):
+    return os.cpu_count() - 1 if value == "all-but-one" else int(value)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     root = Path(__file__).resolve().parent.parent
@@ -153,7 +229,12 @@ def main():
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--formats", action="store_true", help="also time the polar effects in every format")
     parser.add_argument("--baseline", type=Path, help="another corvane-host to time beside this one in every format")
+    parser.add_argument("--load", type=load_level, nargs="+", metavar="CORES",
+                        help="time only the dither, with so many other cores busy (a number, or all-but-one)")
+    parser.add_argument("--runs", type=int, default=15, help="runs at each load; at least 15")
     options = parser.parse_args()
+    if options.load and options.runs < 15:
+        parser.error("--runs: a 90th percentile needs at least 15 runs")
     if not options.host.exists():
         sys.exit(f"{options.host} is missing: build the release preset first (scripts/test)")
 
@@ -171,8 +252,12 @@ def main():
     folder = Path(tempfile.mkdtemp(prefix="corvane-peers-"))
     try:
         host = Host(options.host)
-        compare(host, folder, picture, options.rounds, cv2, numpy, Image)
-        if options.formats:
+        if options.load:
+            hosts = [host] + ([Host(options.baseline)] if options.baseline else [])
+            time_under_load(hosts, folder, picture, options.load, options.runs, numpy, Image)
+        else:
+            compare(host, folder, picture, options.rounds, cv2, numpy, Image)
+        if options.formats and not options.load:
             hosts = [host] + ([Host(options.baseline)] if options.baseline else [])
             time_formats(hosts, folder, picture, options.rounds, numpy)
     finally:

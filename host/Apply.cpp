@@ -2,6 +2,7 @@
 
 #include "imagefile/ImageFile.h"
 #include "platform/document/DocumentController.h"
+#include "platform/kernel/Dispatch.h"
 #include "platform/kernel/Timer.h"
 #include "platform/raster/Hardware.h"
 #include "platform/raster/Transfer.h"
@@ -107,6 +108,7 @@ void Apply(ApplyOptions const& options)
     auto const command = CreateCommand(options.identifier);
     auto const controller = OpenInput(options);
     Raster::HardwareDeviceSession const device(options.useOpenCL ? OpenDevice() : nullptr);
+    Kernel::Dispatch::SetThreadLimit(options.threads);
 
     Kernel::Timer const timer;
     controller->GetQueue().Execute(command);

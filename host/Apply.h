@@ -16,6 +16,7 @@ struct ApplyOptions
     int channels = Raster::AllChannels;
     bool undo = false;
     bool useOpenCL = false;
+    int threads = 0; ///< At most this many work at once; 0 is all that the machine has.
 };
 
 /// Runs one raster command on a document that has the input as its only layer, and writes that layer. The command

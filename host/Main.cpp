@@ -32,6 +32,8 @@ CLI::App& AddApply(CLI::App& app, ApplyOptions& options)
     apply.add_option("--channels", options.channels,
                      "The channels to write: 1 is the first, 2 the second, 4 the third");
     apply.add_flag("--undo", options.undo, "Undo the command before writing");
+    apply.add_option("--threads", options.threads, "At most this many threads work at once; 0, the default, is all")
+        ->check(CLI::NonNegativeNumber);
     apply
         .add_option_function<std::string>(
             "--device", [&](std::string const& device) { options.useOpenCL = device == "opencl"; },

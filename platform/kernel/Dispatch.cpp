@@ -129,6 +129,8 @@ private:
     std::vector<std::thread> m_threads;
 };
 
+std::atomic<int> threadLimit{AllThreads};
+
 Pool& GetPool()
 {
     static Pool pool;
@@ -140,6 +142,8 @@ Pool& GetPool()
 void DispatchParallelFor(Job job, unsigned long long count, void* data, int maxThreads)
 {
     Batch batch{job, count, data};
+    if (int const limit = threadLimit.load(); limit > 0)
+        maxThreads = maxThreads > 0 ? std::min(maxThreads, limit) : limit;
     auto const threads = maxThreads > 0 ? std::min<unsigned long long>(count, maxThreads) : count;
     if (threads > 1) {
         GetPool().Run(batch, threads - 1);
@@ -148,6 +152,19 @@ void DispatchParallelFor(Job job, unsigned long long count, void* data, int maxT
     }
     if (batch.failure)
         std::rethrow_exception(batch.failure);
+}
+
+void SetThreadLimit(int threads)
+{
+    threadLimit = std::max(threads, AllThreads);
+}
+
+int GetThreadCount()
+{
+    // As many as the pool has, and the caller.
+    int const threads = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+    int const limit = threadLimit.load();
+    return limit > 0 ? std::min(threads, limit) : threads;
 }
 
 void DispatchInBackground(std::function<void()> work)

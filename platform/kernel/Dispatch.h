@@ -16,6 +16,13 @@ inline constexpr int AllThreads = 0;
 /// running ones have ended.
 CORVANE_API void DispatchParallelFor(Job job, unsigned long long count, void* data, int maxThreads = AllThreads);
 
+/// Caps every later dispatch at this many threads, the caller's included; AllThreads lifts the cap. A host that keeps
+/// cores for other work sets it, and so does a measurement of one thread.
+CORVANE_API void SetThreadLimit(int threads);
+
+/// The most threads that a dispatch can have at once: the pool's and the caller's, under the cap.
+CORVANE_API int GetThreadCount();
+
 /// The same for anything that can be called with an index.
 template <class Body>
 void DispatchParallelFor(unsigned long long count, Body body, int maxThreads = AllThreads)

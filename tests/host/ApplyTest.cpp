@@ -109,6 +109,11 @@ TEST_F(HostApply, DithersRawSamples)
     EXPECT_TRUE(HasPixels(*ToBitmap(ImageFile::ReadRaw(folder / "out", 4, 3, Format::IA8)), [](int x, int y) {
         return Pixel{(x + y) % 2 ? 102.0f : 153, 255};
     }));
+
+    ASSERT_TRUE(Apply("WSDC in one --raw IA8:4x3 --threads 1")) << printed;
+    EXPECT_TRUE(SamePixels(*ToBitmap(ImageFile::ReadRaw(folder / "one", 4, 3, Format::IA8)),
+                           *ToBitmap(ImageFile::ReadRaw(folder / "out", 4, 3, Format::IA8))));
+    EXPECT_FALSE(Apply("WSDC in none --raw IA8:4x3 --threads -1"));
 }
 
 TEST_F(HostApply, UsesTheDeviceOnRequestAndSaysWhenThereIsNone)

@@ -70,6 +70,19 @@ TEST(Dispatch, OverlapsJobsUpToTheThreadLimit)
     auto const note = [&](auto) { threads.insert(std::this_thread::get_id()); };
     DispatchParallelFor(100, note, 1);
     EXPECT_EQ(threads, std::set{std::this_thread::get_id()});
+
+    // A limit for the whole process caps every dispatch, also one that asks for more.
+    Kernel::Dispatch::SetThreadLimit(2);
+    EXPECT_EQ(Kernel::Dispatch::GetThreadCount(), 2);
+    DispatchParallelFor(
+        2, [&](auto) { meeting.arrive_and_wait(); }, 5);
+    Kernel::Dispatch::SetThreadLimit(1);
+    EXPECT_EQ(Kernel::Dispatch::GetThreadCount(), 1);
+    threads.clear();
+    DispatchParallelFor(100, note);
+    EXPECT_EQ(threads, std::set{std::this_thread::get_id()});
+    Kernel::Dispatch::SetThreadLimit(Kernel::Dispatch::AllThreads);
+    EXPECT_EQ(Kernel::Dispatch::GetThreadCount(), static_cast<int>(std::max(2u, std::thread::hardware_concurrency())));
 }
 
 TEST(PipelineJobs, FollowTheTilesOfTheFormat)

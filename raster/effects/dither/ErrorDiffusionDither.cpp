@@ -1,11 +1,11 @@
 #include "raster/effects/dither/ErrorDiffusionDither.h"
 
+#include "platform/kernel/Load.h"
 #include "platform/raster/PixelAccessor.h"
 #include "platform/raster/WideVectors.h"
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
 #include <thread>
 
 namespace Raster {
@@ -32,59 +32,35 @@ int AddShare(int value, int error, Weight weight)
     return std::clamp<int>(value + (error * weight >> 4), 0, FullValue<Sample>);
 }
 
-/// How far a row has got: the number of its pixels, from the left, that have their colours and errors. Each has a cache
-/// line of its own, which only the row and the one below it touch.
-class alignas(64) RowProgress
+/// A row of the rectangle on its way through the wavefront.
+struct alignas(64) RowState
 {
-public:
     /// Given up, after an abort or an exception: the rows below it are left as they are.
     static constexpr int Abandoned = -1;
 
-    void Publish(int done)
-    {
-        m_done.store(done);
-        // Waking is a call into the system, which would cost more than the chunks themselves.
-        if (m_sleepers.load() > 0)
-            m_done.notify_all();
-    }
+    /// How far the row has got: the number of its pixels, from the left, that have their colours and errors.
+    std::atomic<int> done{0};
+    /// Held by the one worker that is taking the row's next chunk. Whoever takes it next sees what that one left.
+    std::atomic<bool> taken{false};
 
-    /// Returns once `needed` pixels are done, or Abandoned when the row is given up. Says in `slept` whether it had to
-    /// sleep, which the row above nearly never takes so long for on a machine with cores to spare.
-    int WaitFor(int needed, bool* slept = nullptr) const
-    {
-        for (int spins = 0;; ++spins) {
-            int const done = m_done.load();
-            if (done >= needed || done == Abandoned)
-                return done;
-            // The row above is nearly always a chunk away, far less than the time it takes to wake a thread.
-            if (spins < SpinsBeforeYielding)
-                continue;
-            // On a busy machine the row above may be waiting for a core, perhaps this one.
-            if (spins < SpinsBeforeSleeping) {
-                std::this_thread::yield();
-                continue;
-            }
-            if (slept)
-                *slept = true;
-            ++m_sleepers;
-            if (m_done.load() == done)
-                m_done.wait(done);
-            --m_sleepers;
-        }
-    }
-
-private:
-    /// A few microseconds: longer would keep the core from a thread that the machine has put off.
-    static constexpr int SpinsBeforeYielding = 1 << 8;
-    static constexpr int SpinsBeforeSleeping = 1 << 9;
-
-    mutable std::atomic<int> m_sleepers{0}; ///< The row below, and the row that needs the room for its errors.
-    std::atomic<int> m_done{0};
+    // What the row carries from chunk to chunk, touched only by the worker that has taken it.
+    bool started = false;
+    bool aborted = false;              ///< Seen at its start: the row only takes in the errors from above.
+    std::array<int, Channels> error{}; ///< Going to the right.
+    // In place, only the destination's tiles are sure to hold the errors that have been diffused.
+    std::unique_ptr<SpanSource> source;
+    std::unique_ptr<SpanStorage> scratch; ///< Only for a source, and only while the row is under way.
 };
 
-/// Rows are taken in order, each by one of the dispatcher's threads. A row takes on a chunk of its pixels once the row
-/// above has done one pixel beyond that chunk, which is all that the chunk's errors come from, so every pixel sees the
-/// same errors in the same order as in a pass row after row, and the bytes are those of that pass.
+/// Rows go in order, and a row takes on a chunk of its pixels once the row above has done one pixel beyond that
+/// chunk, which is all that the chunk's errors come from; so every pixel sees the same errors in the same order as in a
+/// pass row after row, and the bytes are those of that pass.
+///
+/// No worker keeps a row: it takes the chunks of one as long as they are ready, then leaves the row for anyone and
+/// takes whatever chunk is ready, the uppermost first. A worker that the machine puts off so holds up one chunk, not a
+/// row and every row below it; and workers that find nothing ready wait for any row, not for one. The team is as large
+/// as the machine has cores free when the dither starts: threads beyond those would only take turns on the same cores,
+/// and every turn taken in the middle of a chunk holds up the rows below.
 ///
 /// Only the share to the right is passed on pixel by pixel; the three that come from above are added to a chunk before
 /// it is dithered, which vectorises.
@@ -92,32 +68,31 @@ class Wavefront
 {
 public:
     Wavefront(ProcessRun const& run, int maxThreads)
-        : m_run(run), m_rect(run.rect), m_width(m_rect.Width()), m_rows(static_cast<std::size_t>(m_rect.Height())),
-          m_threads(std::max(1, maxThreads > 0 ? maxThreads : static_cast<int>(std::thread::hardware_concurrency()))),
-          // Enough rows of errors for every thread to be busy. With fewer, rows would wait for room, not go wrong.
-          m_errorRows(m_threads + 2), m_errors(static_cast<std::size_t>(m_errorRows) * Channels * (m_width + 2)),
+        : m_run(run), m_rect(run.rect), m_width(m_rect.Width()), m_height(m_rect.Height()),
+          m_threads(ChooseTeam(maxThreads, m_height)), m_rows(static_cast<std::size_t>(m_height)),
+          // Room for the rows that the team can have under way, and some more, so that the rows above one that is
+          // held up can go on.
+          m_errorRows(2 * m_threads + 2), m_errors(static_cast<std::size_t>(m_errorRows) * Channels * (m_width + 2)),
           m_writer(dynamic_cast<DynamicBitmap&>(run.destination)), m_tiles(FetchTiles())
     {}
 
     template <class Nearest>
-    void Run(Nearest const& nearest, int maxThreads)
+    void Run(Nearest const& nearest)
     {
         auto const work = [&](unsigned long long) { Work(nearest); };
-        Kernel::Dispatch::DispatchParallelFor(static_cast<unsigned long long>(m_threads), work, maxThreads);
+        Kernel::Dispatch::DispatchParallelFor(static_cast<unsigned long long>(m_threads), work, m_threads);
     }
 
 private:
-    /// A row's pixels, and what reads them.
-    struct Row
+    static constexpr int None = -1;
+
+    /// A team that is asked for is given; otherwise one thread for each free core, the caller's among them.
+    static int ChooseTeam(int maxThreads, int rows)
     {
-        int index = 0;
-        int y = 0;
-        // In place, only the destination's tiles are sure to hold the errors that have been diffused.
-        std::unique_ptr<SpanSource> source;
-        SpanStorage scratch;
-        std::array<int, Channels> error{}; ///< Going to the right.
-        bool slept = false;                ///< Waiting for the row above, once under way.
-    };
+        int const threads = Kernel::Dispatch::GetThreadCount();
+        int const team = maxThreads > 0 ? std::min(maxThreads, threads) : std::min(threads, Kernel::CountFreeCores());
+        return std::clamp(team, 1, std::max(1, rows));
+    }
 
     std::vector<PixelSpan> FetchTiles()
     {
@@ -144,124 +119,192 @@ private:
         return &m_errors[offset + static_cast<std::size_t>(x - m_rect.left + 1)];
     }
 
-    RowProgress const* Above(int row) const { return row > 0 ? &m_rows[static_cast<std::size_t>(row) - 1] : nullptr; }
+    RowState& GetRow(int index) { return m_rows[static_cast<std::size_t>(index)]; }
+    RowState const& GetRow(int index) const { return m_rows[static_cast<std::size_t>(index)]; }
 
-    /// Takes rows in order until none is left. On a machine busier than it has cores, a row whose thread is put off
-    /// holds up every row below it, so the more rows are spread, the more often all wait: when rows often have to sleep
-    /// for the row above, half the workers leave, though never the last.
-    template <class Nearest>
-    void Work(Nearest const& nearest)
+    bool IsOver(int row) const
     {
-        ++m_workers;
-        for (int index = m_nextRow++; index < std::ssize(m_rows); index = m_nextRow++) {
-            if (RunRow(index, nearest) && SleepsOften(index)) {
-                int const wanted = std::max(1, m_workers.load() / 2);
-                for (int now = m_wanted.load(); wanted < now && !m_wanted.compare_exchange_weak(now, wanted);) {
-                }
-            }
-            if (Leave())
-                return;
-        }
-        --m_workers;
+        int const done = GetRow(row).done.load();
+        return done == m_width || done == RowState::Abandoned;
     }
 
-    /// Counts a row that slept, and says whether so many rows near it did that workers should leave. A single sleep
-    /// says little: a machine that others share now and then puts off a thread for a moment, and the workers that leave
-    /// don't come back.
-    bool SleepsOften(int row)
+    /// Where the chunk that starts at x ends: chunks keep within a tile.
+    int GetChunkEnd(int x) const { return std::min({x + ChunkLength, (x / TileWidth + 1) * TileWidth, m_rect.right}); }
+
+    /// Whether the row's next chunk can be taken: the row above has done one pixel beyond it, or is over. A row that
+    /// has seen an abort waits for the whole row above.
+    bool IsReady(int index, RowState const& row) const
     {
-        std::scoped_lock const lock(m_sleepsMutex);
-        if (row - m_sleepsFrom >= SleepWindow) {
-            m_sleepsFrom = row;
-            m_sleeps = 0;
-        }
-        if (++m_sleeps < SleepsBeforeLeaving)
+        int const done = row.done.load();
+        if (done == m_width || done == RowState::Abandoned)
             return false;
-        m_sleepsFrom = row;
-        m_sleeps = 0;
-        return true;
+        if (index == 0)
+            return true;
+        int const above = GetRow(index - 1).done.load();
+        if (above == RowState::Abandoned || above == m_width)
+            return true;
+        // Only its taker knows that a row has seen an abort; it gives the row back until the row above is over.
+        return above >= std::min(GetChunkEnd(m_rect.left + done) - m_rect.left + 1, m_width);
     }
 
-    /// Whether this worker is one too many, and has left.
-    bool Leave()
+    /// Takes a row whose next chunk is ready, the uppermost first, or starts a new one. None when there is none.
+    int Take()
     {
-        for (int workers = m_workers.load(); workers > m_wanted.load();) {
-            if (m_workers.compare_exchange_weak(workers, workers - 1))
+        int const started = m_started.load();
+        for (int index = m_over.load(); index < started; ++index) {
+            RowState& row = GetRow(index);
+            if (!row.taken.load(std::memory_order_relaxed) && IsReady(index, row) && !row.taken.exchange(true)) {
+                if (IsReady(index, row))
+                    return index;
+                row.taken = false;
+            }
+        }
+        if (CanStart(started)) {
+            int expected = started;
+            if (m_started.compare_exchange_strong(expected, started + 1) && !GetRow(started).taken.exchange(true))
+                return started;
+        }
+        return None;
+    }
+
+    /// Whether the next row may begin. A new row writes its errors where those of the row that far above were, once
+    /// the row below that one has read them.
+    bool CanStart(int index) const
+    {
+        return index < m_height && (index < m_errorRows || IsOver(index - m_errorRows + 1)) &&
+               IsReady(index, GetRow(index));
+    }
+
+    /// Whether a worker has anything to do, or can leave.
+    bool HasWork() const
+    {
+        int const started = m_started.load();
+        if (m_over.load() == m_height || CanStart(started))
+            return true;
+        for (int index = m_over.load(); index < started; ++index) {
+            RowState const& row = GetRow(index);
+            if (!row.taken.load() && IsReady(index, row))
                 return true;
         }
         return false;
     }
 
-    /// Returns whether the row had to sleep for the row above after its first chunk.
+    /// Takes chunks until every row is over. Waiting for a chunk is short on a machine with cores to spare; on a busy
+    /// one, the chunk may wait for a worker that the machine has put off, perhaps to give this one's core to it.
     template <class Nearest>
-    bool RunRow(int index, Nearest const& nearest)
+    void Work(Nearest const& nearest)
     {
-        RowProgress& progress = m_rows[static_cast<std::size_t>(index)];
-        try {
-            Row row{index, m_rect.top + index,
-                    m_run.source == &m_run.destination ? nullptr : m_run.operation.CreateSource(m_run)};
-            // After an abort, the errors from a finished row above still come in, as they would have before it.
-            bool const aborted = m_run.IsAborted();
-            if (aborted && (row.index == 0 || Above(row.index)->WaitFor(m_width) != m_width)) {
-                progress.Publish(RowProgress::Abandoned);
-                return false;
+        int idle = 0;
+        while (m_over.load() < m_height) {
+            if (int const index = Take(); index != None) {
+                Advance(index, nearest);
+                idle = 0;
+            } else if (++idle > SpinsBeforeYielding + YieldsBeforeSleeping) {
+                Sleep();
+                idle = 0;
+            } else if (idle > SpinsBeforeYielding) {
+                std::this_thread::yield();
             }
-            bool const finished = ForEachChunk(row, [&](int x, PixelSpan const& pixels, int count) {
-                if (!DiffuseDown(row, x, pixels, count))
-                    return false;
-                if (!aborted) {
-                    ChooseColours(row, x, pixels, count, nearest);
-                    progress.Publish(x + count - m_rect.left);
+        }
+    }
+
+    void Sleep()
+    {
+        ++m_sleepers;
+        // What was done before the count went up woke no one: look again before sleeping.
+        if (unsigned const epoch = m_epoch.load(); !HasWork())
+            m_epoch.wait(epoch);
+        --m_sleepers;
+    }
+
+    /// Says that something may have become ready.
+    void Wake()
+    {
+        // Waking is a call into the system, which would cost more than the chunks themselves.
+        if (m_sleepers.load() > 0) {
+            ++m_epoch;
+            m_epoch.notify_all();
+        }
+    }
+
+    void Publish(int index, int done)
+    {
+        RowState& row = GetRow(index);
+        if (done == m_width || done == RowState::Abandoned) {
+            row.source.reset();
+            row.scratch.reset();
+        }
+        row.done = done;
+        if (done == m_width || done == RowState::Abandoned) {
+            // Rows nearly always end in order, as each ends after the one above; m_over counts those over from the top.
+            for (int over = m_over.load(); over < m_height && IsOver(over);) {
+                if (m_over.compare_exchange_weak(over, over + 1))
+                    ++over;
+            }
+        }
+        Wake();
+    }
+
+    /// Runs the row's chunks as long as they are ready, then gives the row back.
+    template <class Nearest>
+    void Advance(int index, Nearest const& nearest)
+    {
+        RowState& row = GetRow(index);
+        try {
+            if (!row.started) {
+                row.started = true;
+                row.aborted = m_run.IsAborted();
+                if (!row.aborted && m_run.source != &m_run.destination) {
+                    row.source = m_run.operation.CreateSource(m_run);
+                    row.scratch = std::make_unique<SpanStorage>();
                 }
-                return true;
-            });
-            if (!finished || aborted)
-                progress.Publish(RowProgress::Abandoned);
-            return row.slept;
+            }
+            int const y = m_rect.top + index;
+            int const above = index == 0 ? m_width : GetRow(index - 1).done.load();
+            if (above == RowState::Abandoned || (row.aborted && index == 0)) {
+                Publish(index, RowState::Abandoned);
+            } else if (row.aborted) {
+                // After an abort, the errors from a finished row above still come in, as they would have before it.
+                if (above == m_width) {
+                    for (int x = m_rect.left; x < m_rect.right; x = GetChunkEnd(x))
+                        DiffuseDown(index, x, GetPixels(x, y), GetChunkEnd(x) - x);
+                    Publish(index, RowState::Abandoned);
+                }
+            } else {
+                for (int done = row.done.load(); done < m_width && IsReady(index, row);) {
+                    int const x = m_rect.left + done;
+                    int const count = GetChunkEnd(x) - x;
+                    PixelSpan const pixels = GetPixels(x, y);
+                    DiffuseDown(index, x, pixels, count);
+                    ChooseColours(row, x, y, pixels, count, nearest);
+                    done += count;
+                    Publish(index, done);
+                }
+            }
+            row.taken = false;
         } catch (...) {
-            progress.Publish(RowProgress::Abandoned);
+            Publish(index, RowState::Abandoned);
+            row.taken = false;
             throw;
         }
+        Wake();
     }
 
-    /// Calls visit(x, pixels, count) from left to right until it returns false, and returns false if it does.
-    template <class Visitor>
-    bool ForEachChunk(Row& row, Visitor const& visit)
+    PixelSpan GetPixels(int x, int y) const
     {
-        for (int x = m_rect.left; x < m_rect.right;) {
-            int const column = x / TileWidth;
-            auto const pixels = GetTile(column, row.y / TileHeight)
-                                    .Advanced((row.y % TileHeight * TileWidth + x % TileWidth) * SampleSize);
-            int const end = std::min((column + 1) * TileWidth, m_rect.right);
-            for (int left = x; left < end; left += ChunkLength) {
-                if (!visit(left, pixels.Advanced((left - x) * SampleSize), std::min(ChunkLength, end - left)))
-                    return false;
-            }
-            x = end;
-        }
-        return true;
+        return GetTile(x / TileWidth, y / TileHeight)
+            .Advanced((y % TileHeight * TileWidth + x % TileWidth) * SampleSize);
     }
 
-    /// Adds the shares from above to the pixels of a chunk, and makes room for the chunk's own errors. False when the
-    /// row above was given up.
-    bool DiffuseDown(Row& row, int x, PixelSpan const& pixels, int count)
+    /// Adds the shares from above to the pixels of a chunk.
+    void DiffuseDown(int index, int x, PixelSpan const& pixels, int count)
     {
-        int const last = x + count - m_rect.left;
-        // The room for this row's errors was last used by the row that is as far above it; the row below that one
-        // must have read them.
-        if (int const previousUser = row.index - m_errorRows + 1; previousUser >= 0 && x == m_rect.left)
-            m_rows[static_cast<std::size_t>(previousUser)].WaitFor(m_width);
-        auto const* const above = Above(row.index);
-        if (!above)
-            return true;
-        // At the start a row waits for the wavefront to reach it, however idle the machine is.
-        if (above->WaitFor(std::min(last + 1, m_width), x == m_rect.left ? nullptr : &row.slept) ==
-            RowProgress::Abandoned)
-            return false;
+        if (index == 0)
+            return;
         WithWidestVectors([&, count] {
             for (int channel = 0; channel < Channels; ++channel) {
                 Sample* const samples = pixels.Get<Sample>(channel);
-                int const* const errors = GetErrors(row.index - 1, channel, x);
+                int const* const errors = GetErrors(index - 1, channel, x);
                 for (int i = 0; i < count; ++i) {
                     int value = AddShare(samples[i], errors[i - 1], BelowRight);
                     value = AddShare(value, errors[i], Below);
@@ -269,7 +312,6 @@ private:
                 }
             }
         });
-        return true;
     }
 
     static Colour GetColour(ConstPixelSpan const& span, int i)
@@ -278,23 +320,24 @@ private:
     }
 
     template <class Nearest>
-    void ChooseColours(Row& row, int x, PixelSpan const& pixels, int count, Nearest const& nearest)
+    void ChooseColours(RowState& row, int x, int y, PixelSpan const& pixels, int count, Nearest const& nearest)
     {
+        int const index = y - m_rect.top;
         if (row.source) {
-            auto const source = row.source->SpanRead(x, row.y, count, row.scratch.Get());
-            Diffuse(row, x, pixels, count, [&](int i, Colour const&) { return nearest(GetColour(source, i)); });
+            auto const source = row.source->SpanRead(x, y, count, row.scratch->Get());
+            Diffuse(row, index, x, pixels, count, [&](int i, Colour const&) { return nearest(GetColour(source, i)); });
         } else {
-            Diffuse(row, x, pixels, count, [&](int, Colour const& held) { return nearest(held); });
+            Diffuse(row, index, x, pixels, count, [&](int, Colour const& held) { return nearest(held); });
         }
     }
 
     /// Passes each pixel's error on to the right, and keeps it for the row below.
     template <class Choose>
-    void Diffuse(Row& row, int x, PixelSpan const pixels, int count, Choose const& choose)
+    void Diffuse(RowState& row, int index, int x, PixelSpan const pixels, int count, Choose const& choose)
     {
         std::array<int*, Channels> errors;
         for (int channel = 0; channel < Channels; ++channel)
-            errors[channel] = GetErrors(row.index, channel, x);
+            errors[channel] = GetErrors(index, channel, x);
         auto error = row.error; // A copy, which the stores of errors cannot alias.
         for (int i = 0; i < count; ++i) {
             Colour held;
@@ -316,23 +359,23 @@ private:
 
     /// Small enough that many rows overlap, large enough that waiting costs little.
     static constexpr int ChunkLength = 128;
-    /// Workers leave when this many rows within SleepWindow of each other have slept.
-    static constexpr int SleepsBeforeLeaving = 4;
-    static constexpr int SleepWindow = 64;
+    /// A chunk is done in a microsecond or two, far less than the time it takes to wake a thread.
+    static constexpr int SpinsBeforeYielding = 1 << 8;
+    /// On a busy machine the chunk that is awaited may be waiting for a core, perhaps this one.
+    static constexpr int YieldsBeforeSleeping = 1 << 8;
     static constexpr int SampleSize = sizeof(Sample);
     static constexpr int TileWidth = TileRowBytes / SampleSize;
 
     ProcessRun const& m_run;
     PixelRect const m_rect;
     int const m_width;
-    std::vector<RowProgress> m_rows;
-    std::atomic<int> m_nextRow{0};
-    std::atomic<int> m_workers{0}; ///< That are taking rows.
+    int const m_height;
     int const m_threads;
-    std::atomic<int> m_wanted{m_threads}; ///< Workers beyond this many leave. Never less than one.
-    std::mutex m_sleepsMutex;             ///< Sleeps are rare, and take longer than the lock.
-    int m_sleepsFrom = 0;                 ///< The first row of the window in which sleeps are counted.
-    int m_sleeps = 0;
+    std::vector<RowState> m_rows;
+    std::atomic<int> m_started{0}; ///< Rows that have been begun, from the top.
+    std::atomic<int> m_over{0};    ///< Rows that are done or given up, from the top.
+    std::atomic<int> m_sleepers{0};
+    std::atomic<unsigned> m_epoch{0}; ///< Moves when a sleeper may have something to do.
     int const m_errorRows;
     std::vector<int> m_errors;
     PixelAccessorSession m_writer;
@@ -363,10 +406,9 @@ std::unique_ptr<SpanSource> ErrorDiffusionDither::CreateSource(ProcessRun const&
 void ErrorDiffusionDither::ProcessOnHost(ProcessRun const& run) const
 {
     if (m_palette == MakeWebSafePalette())
-        Wavefront(run, m_maxThreads).Run([](Colour const& pixel) { return NearestWebSafeColour(pixel); }, m_maxThreads);
+        Wavefront(run, m_maxThreads).Run([](Colour const& pixel) { return NearestWebSafeColour(pixel); });
     else
-        Wavefront(run, m_maxThreads)
-            .Run([&](Colour const& pixel) { return NearestPaletteColour(m_palette, pixel); }, m_maxThreads);
+        Wavefront(run, m_maxThreads).Run([&](Colour const& pixel) { return NearestPaletteColour(m_palette, pixel); });
 }
 
 } // namespace Raster

@@ -9,12 +9,13 @@ namespace Raster {
 /// held beyond that colour goes to the neighbours on the right and below. Source and destination may be one bitmap.
 ///
 /// Each pixel depends on those before it, so the rectangle is never cut into tiles: rows run on the dispatcher's
-/// threads as a wavefront, each behind the one above, and give the bytes of one pass row after row. Fewer threads take
-/// part when the machine is too busy for them. It has no kernel, knows no masks and reports no progress.
+/// threads as a wavefront, each behind the one above, and give the bytes of one pass row after row. Unless it is given
+/// a number of threads, it takes one for each core that is free when it starts. It has no kernel, knows no masks and
+/// reports no progress.
 class CORVANE_API ErrorDiffusionDither : public Operation
 {
 public:
-    /// Throws for an empty palette.
+    /// Throws for an empty palette. With maxThreads, exactly so many threads take part, under the dispatcher's limit.
     explicit ErrorDiffusionDither(DynamicPalette palette, int maxThreads = Kernel::Dispatch::AllThreads);
 
     bool Accepts(Format source, Format destination) const override;

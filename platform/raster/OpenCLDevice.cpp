@@ -1,4 +1,5 @@
 #include "platform/kernel/Trace.h"
+#include "platform/raster/DriverWork.h"
 #include "platform/raster/HardwareDevice.h"
 #include "platform/raster/KernelFragments.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -124,30 +126,39 @@ struct Prolonged
 {
     Kernel::Counted<Prolongation> prolongation;
     std::shared_ptr<WorkInFlight> prolonged;
+    bool programsFirst = false; ///< The driver compiles more for a program's first kernel.
 };
+
+void EndProlonged(std::unique_ptr<Prolonged> ended)
+{
+    auto const prolonged = std::move(ended->prolonged);
+    if (ended->programsFirst)
+        DriverWork::WaitBeforeEarlierHandlers();
+    ended.reset();
+    prolonged->Remove();
+    DriverWork::KernelEnded();
+}
 
 /// Runs on a thread of the driver. What the prolongation gives back outlives no device, since a device waits for this.
 void CL_CALLBACK EndProlongation(cl_event, cl_int, void* data)
 {
-    std::unique_ptr<Prolonged> ended(static_cast<Prolonged*>(data));
-    auto const prolonged = std::move(ended->prolonged);
-    ended.reset();
-    prolonged->Remove();
+    EndProlonged(std::unique_ptr<Prolonged>(static_cast<Prolonged*>(data)));
 }
 
 /// Keeps the prolongation until the command has ended, also in failure.
-void Prolong(Connection const& connection, Event const& event, Kernel::Counted<Prolongation> prolongation)
+void Prolong(Connection const& connection, Event const& event, Kernel::Counted<Prolongation> prolongation,
+             bool programsFirst)
 {
+    DriverWork::KernelLaunched();
     connection.prolonged->Add();
-    std::unique_ptr<Prolonged> kept(new Prolonged{std::move(prolongation), connection.prolonged});
+    std::unique_ptr<Prolonged> kept(new Prolonged{std::move(prolongation), connection.prolonged, programsFirst});
     if (clSetEventCallback(event.get(), CL_COMPLETE, EndProlongation, kept.get()) == CL_SUCCESS) {
         kept.release();
         return;
     }
     cl_event const waited = event.get();
     clWaitForEvents(1, &waited);
-    kept.reset();
-    connection.prolonged->Remove();
+    EndProlonged(std::move(kept));
 }
 
 class OpenCLBuffer final : public HardwareBuffer
@@ -237,7 +248,7 @@ public:
         if (!event)
             return false;
         // Nothing waits here for the kernel's end: the prolongation keeps its buffers until then.
-        Prolong(m_connection, event, std::move(prolongation));
+        Prolong(m_connection, event, std::move(prolongation), !m_launched.exchange(true));
         return clFlush(queue) == CL_SUCCESS;
     }
 
@@ -298,6 +309,7 @@ private:
     Connection m_connection;
     ClHandle<cl_kernel> m_kernel;
     Kernel::CriticalSection m_lock; ///< A kernel object holds its arguments, so it serves one launch at a time.
+    std::atomic<bool> m_launched{false};
 };
 
 class OpenCLDevice final : public HardwareDevice

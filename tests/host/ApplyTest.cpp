@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 using namespace Raster;
 using namespace Testing;
@@ -87,14 +88,18 @@ TEST_F(HostApply, UsesTheDeviceOnRequestAndSaysWhenThereIsNone)
 {
     PrepareDeviceEnvironment();
     WritePng("in.png", MakeBitmap(Format::RGBA8, 3, 2, {128, 129, 200, 177}));
-    // A kernel is built while the CPU does the first run, and the next run takes it from the user's cache.
+    // A kernel is built while the CPU does the first run, and the next process takes it from the user's cache. It too
+    // runs on the CPU meanwhile, since a load may compile as much as a build.
     auto const cache = "XDG_CACHE_HOME=" + (folder / "cache").string();
     ASSERT_TRUE(Apply("Slze in.png out.png --device opencl", cache)) << printed;
     EXPECT_THAT(printed, testing::EndsWith(" ms\nkernels: 0 run, 1 declined\n"));
     EXPECT_EQ(PixelAt(ImageFile::ReadPng(folder / "out.png"), 2, 1), (Pixel{128, 126, 55, 177}));
+    auto const stored = std::filesystem::directory_iterator(folder / "cache" / "corvane" / "kernels")->path();
+    auto const written = std::filesystem::last_write_time(stored);
     ASSERT_TRUE(Apply("Slze in.png again.png --device opencl", cache)) << printed;
-    EXPECT_THAT(printed, testing::EndsWith(" ms\nkernels: 1 run, 0 declined\n"));
+    EXPECT_THAT(printed, testing::EndsWith(" ms\nkernels: 0 run, 1 declined\n"));
     EXPECT_EQ(PixelAt(ImageFile::ReadPng(folder / "again.png"), 2, 1), (Pixel{128, 126, 55, 177}));
+    EXPECT_EQ(std::filesystem::last_write_time(stored), written) << "loaded, not built again";
 
     EXPECT_FALSE(Apply("Slze in.png none.png --device opencl", "OCL_ICD_VENDORS=."));
     EXPECT_THAT(printed, testing::HasSubstr("no OpenCL device"));

@@ -307,7 +307,13 @@ TEST(KernelStore, ALaterDeviceTakesABuiltKernelFromItsStore)
     EXPECT_EQ(copyOn(builder), OneDecline);
     WaitForKernelBuilds();
     ASSERT_EQ(storedFiles().size(), 1u) << "one file for the one kernel, and nothing left half written";
-    EXPECT_EQ(copyOn(OpenOpenCLDevice(store)), OneKernel) << "no build, so no decline";
+    auto const written = std::filesystem::last_write_time(storedFiles().front());
+    // A load may compile too, so it is done in the background as a build is, and the run declines meanwhile.
+    builder = OpenOpenCLDevice(store);
+    EXPECT_EQ(copyOn(builder), OneDecline);
+    WaitForKernelBuilds();
+    EXPECT_EQ(copyOn(builder), OneKernel);
+    EXPECT_EQ(std::filesystem::last_write_time(storedFiles().front()), written) << "loaded, not built again";
 
     // A file that the driver cannot take is built again, and replaced.
     std::ofstream(storedFiles().front(), std::ios::binary | std::ios::trunc) << "not a program";
@@ -316,7 +322,7 @@ TEST(KernelStore, ALaterDeviceTakesABuiltKernelFromItsStore)
     WaitForKernelBuilds();
     ASSERT_EQ(storedFiles().size(), 1u);
     EXPECT_GT(std::filesystem::file_size(storedFiles().front()), 13u);
-    EXPECT_EQ(copyOn(OpenOpenCLDevice(store)), OneKernel);
+    EXPECT_EQ(copyOn(builder), OneKernel);
 
     builder = OpenOpenCLDevice();
     EXPECT_EQ(copyOn(builder), OneDecline) << "a device without a store builds every kernel itself";

@@ -94,7 +94,11 @@ TEST_F(HostApply, UsesTheDeviceOnRequestAndSaysWhenThereIsNone)
     ASSERT_TRUE(Apply("Slze in.png out.png --device opencl", cache)) << printed;
     EXPECT_THAT(printed, testing::EndsWith(" ms\nkernels: 0 run, 1 declined\n"));
     EXPECT_EQ(PixelAt(ImageFile::ReadPng(folder / "out.png"), 2, 1), (Pixel{128, 126, 55, 177}));
-    auto const stored = std::filesystem::directory_iterator(folder / "cache" / "corvane" / "kernels")->path();
+    std::filesystem::path stored;
+    for (auto const& entry : std::filesystem::directory_iterator(folder / "cache" / "corvane" / "kernels")) {
+        if (entry.path().extension() == ".bin")
+            stored = entry.path();
+    }
     auto const written = std::filesystem::last_write_time(stored);
     ASSERT_TRUE(Apply("Slze in.png again.png --device opencl", cache)) << printed;
     EXPECT_THAT(printed, testing::EndsWith(" ms\nkernels: 0 run, 1 declined\n"));

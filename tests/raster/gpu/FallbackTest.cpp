@@ -297,8 +297,10 @@ TEST(KernelStore, ALaterDeviceTakesABuiltKernelFromItsStore)
     };
     auto const storedFiles = [&] {
         std::vector<std::filesystem::path> files;
-        for (auto const& entry : std::filesystem::directory_iterator(store))
-            files.push_back(entry.path());
+        for (auto const& entry : std::filesystem::directory_iterator(store)) {
+            if (entry.path().extension() != ".lock")
+                files.push_back(entry.path());
+        }
         return files;
     };
 

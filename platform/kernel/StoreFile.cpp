@@ -154,6 +154,12 @@ std::optional<FileLock> FileLock::Acquire(std::filesystem::path const& path, std
 
 FileLock::FileLock(FileLock&& other) noexcept : m_descriptor(std::exchange(other.m_descriptor, -1)) {}
 
+FileLock& FileLock::operator=(FileLock&& other) noexcept
+{
+    std::swap(m_descriptor, other.m_descriptor);
+    return *this;
+}
+
 FileLock::~FileLock()
 {
     if (m_descriptor >= 0)

@@ -35,7 +35,7 @@ public:
     static std::optional<FileLock> Acquire(std::filesystem::path const& path, std::string& problem);
 
     FileLock(FileLock&& other) noexcept;
-    FileLock& operator=(FileLock&&) = delete;
+    FileLock& operator=(FileLock&& other) noexcept;
     ~FileLock();
 
 private:

@@ -20,6 +20,8 @@
 namespace Raster {
 namespace {
 
+std::string GetDriverCachePath();
+
 template <class Object>
 using ClHandle = std::shared_ptr<std::remove_pointer_t<Object>>;
 
@@ -408,20 +410,22 @@ public:
         return memory ? std::make_shared<OpenCLBuffer>(m_connection, std::move(memory), width, pixelSize) : nullptr;
     }
 
-    /// Other processes that build the same kernel into the same store wait, and then load this one's file: the driver's
-    /// own cache does not bear two processes building one kernel at once.
+    /// Other processes that build the same kernel wait, and then load this one's file from the store: the driver's
+    /// own cache does not bear two processes building one kernel at once. Without a store the lock is in that cache.
     std::unique_ptr<HardwareProgram> Build(std::string const& text) override
     {
-        std::error_code ignored;
-        std::filesystem::create_directories(m_store, ignored);
+        auto const lockFolder = m_store.empty() ? std::filesystem::path(GetDriverCachePath()) : m_store;
         std::string problem;
-        auto const held =
-            m_store.empty()
-                ? std::nullopt
-                : Kernel::StoreFile::FileLock::Acquire(GetStoredPath(text).replace_extension(".lock"), problem);
-        if (!m_store.empty() && !held)
-            Kernel::Trace("Kernel builds are not shared with other processes: " + problem + "\n");
-        if (held) {
+        std::optional<Kernel::StoreFile::FileLock> held;
+        if (!lockFolder.empty()) {
+            std::error_code ignored;
+            std::filesystem::create_directories(lockFolder, ignored);
+            held = Kernel::StoreFile::FileLock::Acquire(
+                lockFolder / GetStoredPath(text).filename().replace_extension(".lock"), problem);
+            if (!held)
+                Kernel::Trace("Kernel builds are not shared with other processes: " + problem + "\n");
+        }
+        if (held && !m_store.empty()) {
             if (auto built = LoadBuilt(text))
                 return built;
         }

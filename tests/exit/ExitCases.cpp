@@ -80,29 +80,30 @@ std::shared_ptr<HardwareDevice> const& StaticDevice()
     return device;
 }
 
-/// A device whose builds end the process, as a driver does when its cache's disk is full.
-class ExitingDevice final : public HardwareDevice
+/// A device whose builds first do something else: end the process, as a driver does when its cache's disk is full, or
+/// wait for the builds, their own among them.
+class HookedDevice final : public HardwareDevice
 {
 public:
-    explicit ExitingDevice(std::shared_ptr<HardwareDevice> device) : m_device(std::move(device)) {}
+    HookedDevice(std::shared_ptr<HardwareDevice> device, std::function<void()> beforeBuild)
+        : m_device(std::move(device)), m_beforeBuild(std::move(beforeBuild))
+    {}
 
     HardwareKernelLanguage GetKernelLanguage() const override { return m_device->GetKernelLanguage(); }
     std::shared_ptr<HardwareBuffer> CreateBuffer(int width, int height, int pixelSize) override
     {
         return m_device->CreateBuffer(width, height, pixelSize);
     }
-    /// The first build leaves with success, so that only a clean end passes; the others build.
     std::unique_ptr<HardwareProgram> Build(std::string const& text) override
     {
-        static std::atomic_flag exited;
-        if (!exited.test_and_set())
-            std::exit(0);
+        m_beforeBuild();
         return m_device->Build(text);
     }
     bool IsBroken() override { return m_device->IsBroken(); }
 
 private:
     std::shared_ptr<HardwareDevice> m_device;
+    std::function<void()> m_beforeBuild;
 };
 
 int ReturnFromMain()
@@ -185,10 +186,24 @@ int DropTheDeviceWhileItBuilds()
 
 int DriverExitsInABuild()
 {
-    HardwareDeviceSession const session(std::make_shared<ExitingDevice>(StaticDevice()));
+    // The first build leaves with success, so that only a clean end passes.
+    HardwareDeviceSession const session(std::make_shared<HookedDevice>(StaticDevice(), [] {
+        static std::atomic_flag exited;
+        if (!exited.test_and_set())
+            std::exit(0);
+    }));
     CopyBetweenAllFormats();
     WaitForKernelBuilds();
     return 1; // Not reached: the first build ends the process.
+}
+
+/// It would wait for itself, so it returns at once; the wait outside then ends.
+int WaitInsideABuild()
+{
+    HardwareDeviceSession const session(std::make_shared<HookedDevice>(StaticDevice(), [] { WaitForKernelBuilds(); }));
+    CopyBetweenAllFormats();
+    WaitForKernelBuilds();
+    return 0;
 }
 
 /// More jobs than workers, each waiting for the builds that the jobs started.
@@ -219,6 +234,7 @@ int main(int argc, char** argv)
         {"drop-the-device-while-it-builds", DropTheDeviceWhileItBuilds},
         {"driver-exits-in-a-build", DriverExitsInABuild},
         {"wait-in-every-job", WaitInEveryJob},
+        {"wait-inside-a-build", WaitInsideABuild},
     };
     auto const found = argc == 2 ? cases.find(argv[1]) : cases.end();
     if (found == cases.end()) {

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+#include <unistd.h>
+
 namespace Kernel {
 namespace {
 
@@ -56,8 +58,9 @@ struct ThreadGuard
 
 thread_local ThreadGuard t_guard;
 
-/// The thread that loads the library is most often the one that returns from main.
-[[maybe_unused]] bool const g_loaderGuarded = (GuardThisThread(), true);
+/// The process's first thread, the one that returns from main, when it is the one that loads the library. Another
+/// thread that loads it may end without ending the process.
+[[maybe_unused]] bool const g_mainGuarded = ::gettid() == ::getpid() && (GuardThisThread(), true);
 
 } // namespace
 

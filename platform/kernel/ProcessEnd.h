@@ -10,8 +10,9 @@ namespace Kernel {
 CORVANE_API bool IsProcessEnding();
 
 /// Calls the function, which must bear being called more than once, when the process ends, before the exit handlers
-/// and static destructors that run then. Where the process ends on the thread that loaded this library or on a thread
-/// of the dispatcher's, it comes before all of them; elsewhere before those registered up to the latest call of this.
+/// and static destructors that run then. Where the process ends on its first thread (on the return from main) or on a
+/// thread of the dispatcher's, it comes before all of them; elsewhere before those registered up to the latest call of
+/// this.
 CORVANE_API void CallAtProcessEnd(void (*function)());
 
 /// Where this thread ends the process, the functions above are called first. Its own end is not the process's end:

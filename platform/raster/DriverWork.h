@@ -4,8 +4,9 @@
 /// itself down when the process ends, which must not happen beneath that work, so the end waits for it.
 namespace Raster::DriverWork {
 
-/// Counts a kernel from its launch to its end.
-void KernelLaunched();
+/// Counts a kernel from just before its launch to its end. False, counting nothing, once the process ends: the end
+/// waits for the kernels that are counted, and must not wait for ever for new ones.
+bool KernelStarting();
 void KernelEnded();
 
 /// Puts the wait at the end of the process before the handlers registered so far, the driver's among them. Each

@@ -96,15 +96,49 @@ private:
     bool m_closed = false;
 };
 
-/// Threads may still ask for builds while the process ends.
+/// The kernels that have been launched and have not ended, on every device.
+class KernelsInFlight
+{
+public:
+    bool Add()
+    {
+        std::lock_guard const lock(m_lock);
+        if (m_closed)
+            return false;
+        ++m_count;
+        return true;
+    }
+
+    void Remove()
+    {
+        std::lock_guard const lock(m_lock);
+        if (--m_count == 0)
+            m_ended.notify_all();
+    }
+
+    void Close()
+    {
+        std::unique_lock lock(m_lock);
+        m_closed = true;
+        m_ended.wait(lock, [this] { return m_count == 0; });
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_ended;
+    int m_count = 0;
+    bool m_closed = false;
+};
+
+/// Threads may still ask for builds and kernels while the process ends.
 Kernel::Immortal<BuildQueue> g_builds;
-Kernel::Immortal<WorkInFlight> g_kernels;
+Kernel::Immortal<KernelsInFlight> g_kernels;
 
 } // namespace
 
-void DriverWork::KernelLaunched()
+bool DriverWork::KernelStarting()
 {
-    g_kernels->Add();
+    return g_kernels->Add();
 }
 
 void DriverWork::KernelEnded()
@@ -116,7 +150,7 @@ void DriverWork::WaitBeforeEarlierHandlers()
 {
     Kernel::CallAtProcessEnd([] {
         g_builds->Close();
-        g_kernels->Wait();
+        g_kernels->Close();
     });
 }
 

@@ -150,11 +150,10 @@ void CL_CALLBACK EndProlongation(cl_event, cl_int, void* data)
     EndProlonged(std::unique_ptr<Prolonged>(static_cast<Prolonged*>(data)));
 }
 
-/// Keeps the prolongation until the command has ended, also in failure.
+/// Keeps the prolongation until the command has ended, also in failure. The command has been counted as starting.
 void Prolong(Connection const& connection, Event const& event, Kernel::Counted<Prolongation> prolongation,
              bool programsFirst)
 {
-    DriverWork::KernelLaunched();
     connection.prolonged->Add();
     std::unique_ptr<Prolonged> kept(new Prolonged{std::move(prolongation), connection.prolonged, programsFirst});
     if (clSetEventCallback(event.get(), CL_COMPLETE, EndProlongation, kept.get()) == CL_SUCCESS) {
@@ -245,13 +244,15 @@ public:
     {
         cl_command_queue const queue = m_connection.GetQueue(arguments.writeQueue);
         auto* const destination = dynamic_cast<OpenCLBuffer*>(arguments.destination.buffer.get());
-        if (!queue || !destination)
+        if (!queue || !destination || !DriverWork::KernelStarting())
             return false;
         Event const event = arguments.fillByte
                                 ? destination->Fill(queue, *arguments.fillByte, arguments.destination.height)
                                 : Enqueue(queue, *destination, arguments);
-        if (!event)
+        if (!event) {
+            DriverWork::KernelEnded();
             return false;
+        }
         // Nothing waits here for the kernel's end: the prolongation keeps its buffers until then.
         Prolong(m_connection, event, std::move(prolongation), !m_launched.exchange(true));
         return clFlush(queue) == CL_SUCCESS;

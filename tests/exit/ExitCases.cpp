@@ -16,6 +16,7 @@
 #include <iostream>
 #include <map>
 #include <random>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -40,11 +41,11 @@ bool LoadTheLibrary()
     return g_copyBack != nullptr;
 }
 
-/// The 42 copies between different colour formats. Each asks for a kernel of its own, so on a new driver cache each
-/// starts a build and declines.
-void CopyBetweenAllFormats()
+/// The 42 copies between different colour formats, or those from some of them. Each asks for a kernel of its own, so
+/// on a new driver cache each starts a build and declines.
+void CopyBetweenAllFormats(std::span<Format const> sources = ColourFormats)
 {
-    for (Format const from : ColourFormats) {
+    for (Format const from : sources) {
         auto const source = Testing::MakeNoise(from, 70, 40);
         for (Format const to : ColourFormats) {
             if (to == from)
@@ -138,9 +139,10 @@ int ExitFromAJob()
 int ExitWhileEffectsRun()
 {
     HardwareDeviceSession const session(StaticDevice());
-    CopyBetweenAllFormats();
+    constexpr std::array sources{Format::RGBA8, Format::LAB16};
+    CopyBetweenAllFormats(sources);
     WaitForKernelBuilds();
-    CopyBetweenAllFormats();
+    CopyBetweenAllFormats(sources);
     if (Hardware::GetHardwareBroken())
         return 6;
     std::thread([] {
@@ -148,7 +150,7 @@ int ExitWhileEffectsRun()
         std::exit(0);
     }).detach();
     while (true)
-        CopyBetweenAllFormats();
+        CopyBetweenAllFormats(sources);
 }
 
 /// While the builds that it started go on.

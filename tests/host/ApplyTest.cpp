@@ -110,6 +110,25 @@ TEST_F(HostApply, UsesTheDeviceOnRequestAndSaysWhenThereIsNone)
     EXPECT_FALSE(std::filesystem::exists(folder / "none.png"));
 }
 
+TEST_F(HostApply, GivesTheDriverACacheFolderThatItCanTake)
+{
+    PrepareDeviceEnvironment();
+    WritePng("in.png", MakeBitmap(Format::RGBA8, 3, 2, {128, 129, 200, 177}));
+    // Paths of 940 to 1010 characters made the driver abort or crash, and from 1024 it opened no device.
+    for (std::size_t const length : {960u, 1030u}) {
+        auto cache = folder / "cache";
+        while (cache.string().size() < length)
+            cache /= std::string(std::min<std::size_t>(100, length - cache.string().size()), 'c');
+        std::filesystem::create_directories(cache);
+        ASSERT_TRUE(Apply("Slze in.png out.png --device opencl", "POCL_CACHE_DIR= XDG_CACHE_HOME=" + cache.string()))
+            << printed;
+        EXPECT_THAT(printed, testing::HasSubstr("The OpenCL driver keeps its kernels in "));
+        EXPECT_THAT(printed, testing::HasSubstr("more than the 512 that it can take"));
+        EXPECT_THAT(printed, testing::EndsWith(" ms\nkernels: 0 run, 1 declined\n"));
+        EXPECT_EQ(PixelAt(ImageFile::ReadPng(folder / "out.png"), 2, 1), (Pixel{128, 126, 55, 177}));
+    }
+}
+
 TEST_F(HostApply, FlattensALayerToTheSamePixels)
 {
     auto const input = MakeNoise(Format::LAB16, 5, 3);

@@ -10,6 +10,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
+
+#include <unistd.h>
 
 namespace {
 
@@ -60,6 +63,54 @@ void FirstDeviceRun(benchmark::State& state)
     }
 }
 
+/// The layer of the first runs below, as a user's first picture might be.
+constexpr int SmallWidth = 331;
+constexpr int SmallHeight = 283;
+
+Kernel::Counted<DocumentController> MakeSmallDocument()
+{
+    static auto const pixels = MakeRandomBitmap(Format::RGBA8, SmallWidth, SmallHeight, 0, 255);
+    return MakeRasterDocument(*pixels);
+}
+
+/// The CPU on the small layer, the measure of the first runs.
+template <class Command>
+void SmallLayerOnCpu(benchmark::State& state)
+{
+    for (auto _ : state)
+        Execute<Command>(MakeSmallDocument());
+}
+
+/// The first run on a new device whose store holds the kernel and whose driver caches nothing, so that the load
+/// compiles: or else with an empty store, where it builds. Either is done in the background while the CPU runs.
+template <class Command>
+void FirstRunOnSmallLayer(benchmark::State& state)
+{
+    bool const storeFull = state.range(0);
+    auto const store = std::filesystem::temp_directory_path() / ("corvane-bench-store-" + std::to_string(getpid()));
+    std::filesystem::remove_all(store);
+    if (storeFull) {
+        HardwareDeviceSession const session(OpenOpenCLDevice(store));
+        Execute<Command>(MakeSmallDocument());
+        WaitForKernelBuilds();
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            auto const document = MakeSmallDocument();
+            HardwareDeviceSession const session(OpenOpenCLDevice(store));
+            state.ResumeTiming();
+            Execute<Command>(document);
+            state.PauseTiming();
+            WaitForKernelBuilds();
+        }
+        if (!storeFull)
+            std::filesystem::remove_all(store);
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(store);
+}
+
 /// Three effects on one layer, each picking up the device's copy that the one before left there.
 void ThreeEffects(benchmark::State& state)
 {
@@ -98,5 +149,12 @@ BENCHMARK(FirstDeviceRun<RasterRectangularToPolarCommand>)->Apply(Once);
 BENCHMARK(Effect<RasterWebSafeDitherCommand>)->Apply(OnBothSides);
 BENCHMARK(FirstDeviceRun<RasterWebSafeDitherCommand>)->Apply(Once);
 BENCHMARK(ThreeEffects)->Apply(OnBothSides);
+BENCHMARK(SmallLayerOnCpu<RasterPolarToRectangularCommand>)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstRunOnSmallLayer<RasterPolarToRectangularCommand>)
+    ->ArgName("stored")
+    ->DenseRange(0, 1)
+    ->Iterations(5)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -10,14 +10,20 @@
 inline constexpr int LayerSide = 4096;
 
 /// Random samples of an 8-bit format, each from `lowest` to `highest`.
-inline Kernel::Counted<Raster::DynamicBitmap> MakeRandomBitmap(Raster::Format format, int side, unsigned lowest = 0,
-                                                               unsigned highest = 255)
+inline Kernel::Counted<Raster::DynamicBitmap> MakeRandomBitmap(Raster::Format format, int width, int height,
+                                                               unsigned lowest, unsigned highest)
 {
-    Raster::DynamicBuffer buffer(side, side, format);
+    Raster::DynamicBuffer buffer(width, height, format);
     std::minstd_rand random;
     for (std::byte& sample : buffer.GetBuffer())
         sample = static_cast<std::byte>(lowest + random() % (highest - lowest + 1));
     return ToBitmap(buffer);
+}
+
+inline Kernel::Counted<Raster::DynamicBitmap> MakeRandomBitmap(Raster::Format format, int side, unsigned lowest = 0,
+                                                               unsigned highest = 255)
+{
+    return MakeRandomBitmap(format, side, side, lowest, highest);
 }
 
 /// The same RGBA8 pixels for every benchmark.

@@ -1,5 +1,7 @@
 #include "platform/kernel/Dispatch.h"
 
+#include "platform/kernel/Immortal.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -46,26 +48,43 @@ public:
     {
         // Callers work too. One worker remains on a single core, so that jobs overlap there as they do elsewhere.
         for (unsigned i = 1; i < std::max(2u, std::thread::hardware_concurrency()); ++i)
-            m_threads.emplace_back([this] { Serve(); });
+            m_threads.emplace_back([this] {
+                // A job may end the process, and a worker ends otherwise only when the pool closes.
+                GuardThisThread();
+                Serve();
+                EndThisThreadQuietly();
+            });
     }
 
-    ~Pool()
+    /// Lets the workers go once their batches are done and drops the background work that has not started. Batches
+    /// that come later are worked by their callers alone. A worker that closes the pool, in exit() say, is not waited
+    /// for: it would wait for itself.
+    void Close()
     {
         std::deque<std::function<void()>> dropped;
+        std::vector<std::thread> threads;
         {
             std::lock_guard const lock(m_mutex);
             m_closing = true;
             dropped.swap(m_background);
+            threads.swap(m_threads);
         }
         m_offered.notify_all();
-        for (auto& thread : m_threads)
-            thread.join();
+        dropped.clear();
+        for (auto& thread : threads) {
+            if (thread.get_id() == std::this_thread::get_id())
+                thread.detach();
+            else
+                thread.join();
+        }
     }
 
     void Post(std::function<void()> work)
     {
         {
             std::lock_guard const lock(m_mutex);
+            if (m_closing)
+                return; // The work goes unrun, outside the lock.
             m_background.push_back(std::move(work));
         }
         m_offered.notify_one();
@@ -75,6 +94,11 @@ public:
     void Run(Batch& batch, std::size_t helpers)
     {
         std::unique_lock lock(m_mutex);
+        if (m_closing) {
+            lock.unlock();
+            batch.Work();
+            return;
+        }
         batch.vacancies = helpers;
         m_open.push_back(&batch);
         lock.unlock();
@@ -131,10 +155,22 @@ private:
 
 std::atomic<int> threadLimit{AllThreads};
 
+/// Threads may still dispatch while the process ends, after the pool has closed, so it is never destroyed then.
+class PoolHolder
+{
+public:
+    ~PoolHolder() { m_pool->Close(); }
+
+    Pool& Get() { return m_pool.Get(); }
+
+private:
+    Immortal<Pool> m_pool;
+};
+
 Pool& GetPool()
 {
-    static Pool pool;
-    return pool;
+    static PoolHolder holder;
+    return holder.Get();
 }
 
 } // namespace

@@ -32,7 +32,8 @@ void DispatchParallelFor(unsigned long long count, Body body, int maxThreads = A
 }
 
 /// Runs the work later on one of the pool's threads and returns at once; it must not throw. Work that has not started
-/// when the pool closes, at unloading, is dropped: it is destroyed without being called.
+/// when the pool closes, when the process ends or the library is unloaded, is dropped: it is destroyed without being
+/// called. Batches dispatched after that are run by their callers alone.
 CORVANE_API void DispatchInBackground(std::function<void()> work);
 
 } // namespace Kernel::Dispatch

@@ -1,5 +1,6 @@
 #include "platform/raster/Hardware.h"
 
+#include "platform/kernel/Immortal.h"
 #include "platform/raster/DevicePixels.h"
 #include "platform/raster/KernelFragments.h"
 
@@ -14,12 +15,13 @@ std::atomic<std::uint64_t> g_executedKernels{0};
 std::atomic<std::uint64_t> g_failedKernels{0};
 
 Kernel::CriticalSection g_deviceLock;
-std::shared_ptr<HardwareDevice> g_device;
+/// Effects on other threads may still ask for it while the process ends.
+Kernel::Immortal<std::shared_ptr<HardwareDevice>> g_device;
 
 std::shared_ptr<HardwareDevice> ExchangeDevice(std::shared_ptr<HardwareDevice> device)
 {
     std::lock_guard const lock(g_deviceLock);
-    return std::exchange(g_device, std::move(device));
+    return std::exchange(*g_device, std::move(device));
 }
 
 /// Each text comes after those whose functions it calls.
@@ -86,7 +88,7 @@ std::shared_ptr<HardwareBuffer> SmallHardwareBuffer(HardwareDevice& device, Form
 std::shared_ptr<HardwareDevice> Hardware::GetDevice()
 {
     std::lock_guard const lock(g_deviceLock);
-    return g_device;
+    return *g_device;
 }
 
 bool Hardware::GetHardwareBroken()

@@ -1,27 +1,158 @@
 #include "platform/raster/HardwareDevice.h"
 
 #include "platform/kernel/Dispatch.h"
+#include "platform/kernel/Immortal.h"
+#include "platform/kernel/ProcessEnd.h"
 #include "platform/kernel/Trace.h"
+#include "platform/raster/DriverWork.h"
 
 #include <cstdlib>
+#include <deque>
+#include <functional>
+#include <thread>
 
 namespace Raster {
 namespace {
 
-/// The builds that have been started and have not yet ended, on every device.
-WorkInFlight g_builds;
-
-/// Counts one build as in flight for as long as it lives, so that a build that is dropped unrun ends too.
-class BuildTicket
+/// The builds of every device, one at a time: the driver compiles one at a time anyway, and a process that ends then
+/// waits for one build at most. A build that has not started when the process ends is dropped.
+class BuildQueue
 {
 public:
-    BuildTicket() { g_builds.Add(); }
-    ~BuildTicket() { g_builds.Remove(); }
-    BuildTicket(BuildTicket const&) = delete;
-    BuildTicket& operator=(BuildTicket const&) = delete;
+    void Add(std::function<void()> build)
+    {
+        {
+            std::lock_guard const lock(m_lock);
+            if (m_closed)
+                return;
+            m_pending.push_back(std::move(build));
+            if (m_runnerPosted || m_running)
+                return;
+            m_runnerPosted = true;
+        }
+        DriverWork::WaitBeforeEarlierHandlers();
+        Kernel::Dispatch::DispatchInBackground([this] {
+            std::unique_lock lock(m_lock);
+            m_runnerPosted = false;
+            RunPending(lock);
+        });
+    }
+
+    /// Runs the pending builds itself when no thread does, so that it needs no idle worker.
+    void Wait()
+    {
+        std::unique_lock lock(m_lock);
+        if (m_runner == std::this_thread::get_id()) {
+            Kernel::Trace("WaitForKernelBuilds is called from inside a kernel build, where it cannot wait\n");
+            return;
+        }
+        while (m_running || (!m_closed && !m_pending.empty())) {
+            if (!m_running)
+                RunPending(lock);
+            else
+                m_changed.wait(lock);
+        }
+    }
+
+    void Close()
+    {
+        std::deque<std::function<void()>> dropped;
+        std::unique_lock lock(m_lock);
+        m_closed = true;
+        dropped.swap(m_pending);
+        if (m_runner != std::this_thread::get_id())
+            m_changed.wait(lock, [this] { return !m_running; });
+        lock.unlock();
+        dropped.clear();
+    }
+
+private:
+    void RunPending(std::unique_lock<std::mutex>& lock)
+    {
+        if (m_running)
+            return;
+        m_running = true;
+        m_runner = std::this_thread::get_id();
+        while (!m_closed && !m_pending.empty()) {
+            auto build = std::move(m_pending.front());
+            m_pending.pop_front();
+            lock.unlock();
+            build();
+            build = nullptr; // What it holds, a device say, goes before the lock is taken again.
+            DriverWork::WaitBeforeEarlierHandlers();
+            lock.lock();
+        }
+        m_running = false;
+        m_runner = {};
+        m_changed.notify_all();
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::deque<std::function<void()>> m_pending;
+    bool m_runnerPosted = false;
+    bool m_running = false;
+    std::thread::id m_runner; ///< Of the running build.
+    bool m_closed = false;
 };
 
+/// The kernels that have been launched and have not ended, on every device.
+class KernelsInFlight
+{
+public:
+    bool Add()
+    {
+        std::lock_guard const lock(m_lock);
+        if (m_closed)
+            return false;
+        ++m_count;
+        return true;
+    }
+
+    void Remove()
+    {
+        std::lock_guard const lock(m_lock);
+        if (--m_count == 0)
+            m_ended.notify_all();
+    }
+
+    void Close()
+    {
+        std::unique_lock lock(m_lock);
+        m_closed = true;
+        m_ended.wait(lock, [this] { return m_count == 0; });
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_ended;
+    int m_count = 0;
+    bool m_closed = false;
+};
+
+/// Threads may still ask for builds and kernels while the process ends.
+Kernel::Immortal<BuildQueue> g_builds;
+Kernel::Immortal<KernelsInFlight> g_kernels;
+
 } // namespace
+
+bool DriverWork::KernelStarting()
+{
+    return g_kernels->Add();
+}
+
+void DriverWork::KernelEnded()
+{
+    g_kernels->Remove();
+}
+
+void DriverWork::WaitBeforeEarlierHandlers()
+{
+    Kernel::CallAtProcessEnd([] {
+        g_builds->Close();
+        g_kernels->Close();
+    });
+}
 
 void WorkInFlight::Add()
 {
@@ -51,17 +182,6 @@ bool HardwareDevice::IsBuildPending(std::string const& text)
             return !found->second.built;
     }
     // Callers that come meanwhile see a text that is not yet built, and decline.
-    std::unique_ptr<HardwareProgram> stored;
-    try {
-        stored = LoadBuilt(text);
-    } catch (std::exception const& failure) {
-        Kernel::Trace(std::string("A stored kernel cannot be loaded: ") + failure.what() + "\n");
-    }
-    if (stored) {
-        std::lock_guard const lock(m_lock);
-        m_programs[text] = {true, std::move(stored)};
-        return false;
-    }
     StartBuild(text);
     return true;
 }
@@ -74,18 +194,17 @@ void HardwareDevice::StartBuild(std::string const& text)
         m_programs[text].built = true;
         return;
     }
-    // A driver that is loaded before the first build tears itself down after this has waited at exit.
-    static bool const waitsAtExit = std::atexit(WaitForKernelBuilds) == 0;
-    (void)waitsAtExit;
     // The job holds the device only while it builds: a device that is closed before its build starts drops it.
-    auto ticket = std::make_shared<BuildTicket>();
-    Kernel::Dispatch::DispatchInBackground([device = weak_from_this(), text, ticket] {
+    g_builds->Add([device = weak_from_this(), text] {
         auto const self = device.lock();
         if (!self)
             return;
         std::unique_ptr<HardwareProgram> program;
         try {
-            program = self->Build(text);
+            // A load from the store may compile too, so it is no work for the caller's thread.
+            program = self->LoadBuilt(text);
+            if (!program)
+                program = self->Build(text);
         } catch (std::exception const& failure) {
             Kernel::Trace(std::string("A kernel cannot be built: ") + failure.what() + "\n");
         }
@@ -119,7 +238,7 @@ std::shared_ptr<HardwareBuffer> HardwareDevice::GetIdentityBuffer()
 
 void WaitForKernelBuilds()
 {
-    g_builds.Wait();
+    g_builds->Wait();
 }
 
 } // namespace Raster

@@ -86,19 +86,20 @@ public:
     virtual HardwareKernelLanguage GetKernelLanguage() const = 0;
     /// Null when there is no room. The pixels are undefined.
     virtual std::shared_ptr<HardwareBuffer> CreateBuffer(int width, int height, int pixelSize) = 0;
-    /// Null when the text doesn't compile; the compiler's log is traced. Called on a thread of the dispatcher.
+    /// Null when the text doesn't compile; the compiler's log is traced. Called on a thread of the dispatcher, one
+    /// build at a time in the process.
     virtual std::unique_ptr<HardwareProgram> Build(std::string const& text) = 0;
-    /// What an earlier build left in the device's store of programs, or null. It takes no compiler, so the first
-    /// caller of a text asks for it on its own thread.
+    /// What an earlier build left in the device's store of programs, or null. Called as a build is, just before it:
+    /// a driver may compile here too.
     virtual std::unique_ptr<HardwareProgram> LoadBuilt(std::string const& /*text*/) { return nullptr; }
     /// Whether the device cannot finish its work at present, so that results may be missing.
     virtual bool IsBroken() = 0;
     /// Write queues are numbered from 0; work named for another number is refused.
     virtual int GetWriteQueueCount() const { return 1; }
 
-    /// True while the text is being built. The first call for a text takes it from the device's store or else starts
-    /// its build in the background, and any number of callers make one build. Every text is built once, also one that
-    /// fails.
+    /// True while the text is being built. The first call for a text starts, in the background, its load from the
+    /// device's store or else its build, and any number of callers make one build. Every text is built once, also one
+    /// that fails.
     bool IsBuildPending(std::string const& text);
     /// Null while the text is not built, and for one that failed.
     HardwareProgram* GetProgram(std::string const& text);
@@ -147,8 +148,11 @@ private:
     int m_count = 0;
 };
 
-/// Waits for every build that has started in the background, on any device. Then each kernel asked for so far is
-/// built or broken, and a driver that keeps compiled kernels on disk has them there.
+/// Waits for every build that has been asked for, on any device, and runs them itself while no other thread does, so
+/// that it may be called from any thread, a dispatched job's included. Then each kernel asked for so far is built or
+/// broken, and a driver that keeps compiled kernels on disk has them there. Called from inside a build, where it would
+/// wait for itself, it traces that and returns at once. Nobody needs to call it before the process ends: the builds
+/// that have not started are dropped then, and the end waits for the one that runs.
 CORVANE_API void WaitForKernelBuilds();
 
 /// The first OpenCL GPU, or else any OpenCL device, or null. Nothing of a driver is loaded before this is called.

@@ -79,8 +79,9 @@ ICCManager::ICCManager()
 
 ICCManager const& ICCManager::GetInstance()
 {
-    static ICCManager const instance;
-    return instance;
+    // Pixels may still be converted on other threads while the process ends.
+    static Kernel::Immortal<ICCManager const> instance;
+    return *instance;
 }
 
 ICCProfile ICCManager::GetProfileForString(std::string_view name) const

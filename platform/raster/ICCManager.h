@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/kernel/Immortal.h"
+
 #include "platform/raster/ICCProfile.h"
 #include "platform/raster/PixelSpan.h"
 
@@ -50,6 +52,8 @@ public:
     void DoRGBAFToLABA16Transform(RGBAF const* in, LABA16* out, int count) const;
 
 private:
+    friend class Kernel::Immortal<ICCManager const>;
+
     ICCManager();
 
     std::shared_ptr<void> m_labToRGB;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/kernel/CriticalSection.h"
+#include "platform/kernel/Immortal.h"
 
 #include <map>
 #include <string>
@@ -19,7 +20,8 @@ constexpr bool HasKernelTexts(HardwareKernelLanguage language)
     return language == HardwareKernelLanguage::Structs || language == HardwareKernelLanguage::Macros;
 }
 
-/// Kernel texts that are composed on their first request, by any thread, and then stay where they are.
+/// Kernel texts that are composed on their first request, by any thread, and then stay where they are. They outlive
+/// the end of the process, since effects may still run on other threads while it ends.
 template <class Key>
 class KernelTextCache
 {
@@ -27,16 +29,22 @@ public:
     template <class Composer>
     char const* Get(Key const& key, Composer const& compose)
     {
-        std::lock_guard const lock(m_lock);
-        auto found = m_texts.find(key);
-        if (found == m_texts.end())
-            found = m_texts.emplace(key, compose()).first;
+        State& state = m_state.Get();
+        std::lock_guard const lock(state.lock);
+        auto found = state.texts.find(key);
+        if (found == state.texts.end())
+            found = state.texts.emplace(key, compose()).first;
         return found->second.c_str();
     }
 
 private:
-    Kernel::CriticalSection m_lock;
-    std::map<Key, std::string> m_texts;
+    struct State
+    {
+        Kernel::CriticalSection lock;
+        std::map<Key, std::string> texts;
+    };
+
+    Kernel::Immortal<State> m_state;
 };
 
 } // namespace Raster

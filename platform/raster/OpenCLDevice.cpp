@@ -1,4 +1,7 @@
+#include "platform/kernel/Environment.h"
+#include "platform/kernel/StoreFile.h"
 #include "platform/kernel/Trace.h"
+#include "platform/raster/DriverWork.h"
 #include "platform/raster/HardwareDevice.h"
 #include "platform/raster/KernelFragments.h"
 
@@ -7,13 +10,17 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
-#include <fstream>
-#include <random>
+#include <optional>
+#include <set>
+#include <span>
 #include <vector>
 
 namespace Raster {
 namespace {
+
+std::string GetDriverCachePath();
 
 template <class Object>
 using ClHandle = std::shared_ptr<std::remove_pointer_t<Object>>;
@@ -124,30 +131,38 @@ struct Prolonged
 {
     Kernel::Counted<Prolongation> prolongation;
     std::shared_ptr<WorkInFlight> prolonged;
+    bool programsFirst = false; ///< The driver compiles more for a program's first kernel.
 };
+
+void EndProlonged(std::unique_ptr<Prolonged> ended)
+{
+    auto const prolonged = std::move(ended->prolonged);
+    if (ended->programsFirst)
+        DriverWork::WaitBeforeEarlierHandlers();
+    ended.reset();
+    prolonged->Remove();
+    DriverWork::KernelEnded();
+}
 
 /// Runs on a thread of the driver. What the prolongation gives back outlives no device, since a device waits for this.
 void CL_CALLBACK EndProlongation(cl_event, cl_int, void* data)
 {
-    std::unique_ptr<Prolonged> ended(static_cast<Prolonged*>(data));
-    auto const prolonged = std::move(ended->prolonged);
-    ended.reset();
-    prolonged->Remove();
+    EndProlonged(std::unique_ptr<Prolonged>(static_cast<Prolonged*>(data)));
 }
 
-/// Keeps the prolongation until the command has ended, also in failure.
-void Prolong(Connection const& connection, Event const& event, Kernel::Counted<Prolongation> prolongation)
+/// Keeps the prolongation until the command has ended, also in failure. The command has been counted as starting.
+void Prolong(Connection const& connection, Event const& event, Kernel::Counted<Prolongation> prolongation,
+             bool programsFirst)
 {
     connection.prolonged->Add();
-    std::unique_ptr<Prolonged> kept(new Prolonged{std::move(prolongation), connection.prolonged});
+    std::unique_ptr<Prolonged> kept(new Prolonged{std::move(prolongation), connection.prolonged, programsFirst});
     if (clSetEventCallback(event.get(), CL_COMPLETE, EndProlongation, kept.get()) == CL_SUCCESS) {
         kept.release();
         return;
     }
     cl_event const waited = event.get();
     clWaitForEvents(1, &waited);
-    kept.reset();
-    connection.prolonged->Remove();
+    EndProlonged(std::move(kept));
 }
 
 class OpenCLBuffer final : public HardwareBuffer
@@ -229,15 +244,17 @@ public:
     {
         cl_command_queue const queue = m_connection.GetQueue(arguments.writeQueue);
         auto* const destination = dynamic_cast<OpenCLBuffer*>(arguments.destination.buffer.get());
-        if (!queue || !destination)
+        if (!queue || !destination || !DriverWork::KernelStarting())
             return false;
         Event const event = arguments.fillByte
                                 ? destination->Fill(queue, *arguments.fillByte, arguments.destination.height)
                                 : Enqueue(queue, *destination, arguments);
-        if (!event)
+        if (!event) {
+            DriverWork::KernelEnded();
             return false;
+        }
         // Nothing waits here for the kernel's end: the prolongation keeps its buffers until then.
-        Prolong(m_connection, event, std::move(prolongation));
+        Prolong(m_connection, event, std::move(prolongation), !m_launched.exchange(true));
         return clFlush(queue) == CL_SUCCESS;
     }
 
@@ -298,6 +315,71 @@ private:
     Connection m_connection;
     ClHandle<cl_kernel> m_kernel;
     Kernel::CriticalSection m_lock; ///< A kernel object holds its arguments, so it serves one launch at a time.
+    std::atomic<bool> m_launched{false};
+};
+
+/// What a stored kernel's file holds before the driver's binary, so that nothing of a damaged, foreign or half
+/// written file reaches the driver: the length of the rest, a checksum of it, and the full key it was built for.
+struct StoredKernelHeader
+{
+    static constexpr std::array<std::uint8_t, 8> Magic{'C', 'v', 'K', 'e', 'r', 'n', 'e', 'l'};
+    static constexpr std::uint32_t Version = 1;
+    /// Magic, version, key length, binary length, checksum.
+    static constexpr std::size_t Size = 8 + 4 + 4 + 8 + 8;
+    /// The driver's binaries here are some hundred kilobytes; a file beyond this is not one of them.
+    static constexpr std::uintmax_t MaxFileBytes = 64ull << 20;
+
+    /// FNV-1a, 64 bits; a second seed gives a second, independent hash.
+    static std::uint64_t Hash(std::span<std::uint8_t const> bytes, std::uint64_t seed = 0)
+    {
+        std::uint64_t hash = 14695981039346656037ull ^ (seed * 0x9e3779b97f4a7c15ull);
+        for (std::uint8_t const byte : bytes)
+            hash = (hash ^ byte) * 1099511628211ull;
+        return hash;
+    }
+
+    static Kernel::Bytes Wrap(std::string const& key, std::span<unsigned char const> binary)
+    {
+        Kernel::Bytes file(Magic.begin(), Magic.end());
+        auto const put = [&](std::uint64_t value, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                file.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+        };
+        Kernel::Bytes checked(key.begin(), key.end());
+        checked.insert(checked.end(), binary.begin(), binary.end());
+        put(Version, 4);
+        put(key.size(), 4);
+        put(binary.size(), 8);
+        put(Hash(checked), 8);
+        file.insert(file.end(), checked.begin(), checked.end());
+        return file;
+    }
+
+    /// Empty when the file is sound and built for the key, and then the binary is set; else what is wrong.
+    static std::string Check(Kernel::Bytes const& file, std::string const& key, std::span<std::uint8_t const>& binary)
+    {
+        auto const get = [&](std::size_t at, int bytes) {
+            std::uint64_t value = 0;
+            for (int i = 0; i < bytes; ++i)
+                value |= std::uint64_t(file[at + i]) << (8 * i);
+            return value;
+        };
+        if (file.size() < Size || !std::equal(Magic.begin(), Magic.end(), file.begin()))
+            return "not a stored kernel";
+        if (get(8, 4) != Version)
+            return "written by another version";
+        std::uint64_t const keyLength = get(12, 4);
+        std::uint64_t const binaryLength = get(16, 8);
+        if (binaryLength > MaxFileBytes || file.size() - Size != keyLength + binaryLength)
+            return "its length is not the one it gives";
+        std::span<std::uint8_t const> const checked(file.data() + Size, file.size() - Size);
+        if (Hash(checked) != get(24, 8))
+            return "its checksum does not match";
+        if (keyLength != key.size() || !std::equal(key.begin(), key.end(), checked.begin()))
+            return "built for another kernel, device, driver or options";
+        binary = checked.subspan(keyLength);
+        return {};
+    }
 };
 
 class OpenCLDevice final : public HardwareDevice
@@ -329,8 +411,25 @@ public:
         return memory ? std::make_shared<OpenCLBuffer>(m_connection, std::move(memory), width, pixelSize) : nullptr;
     }
 
+    /// Other processes that build the same kernel wait, and then load this one's file from the store: the driver's
+    /// own cache does not bear two processes building one kernel at once. Without a store the lock is in that cache.
     std::unique_ptr<HardwareProgram> Build(std::string const& text) override
     {
+        auto const lockFolder = m_store.empty() ? std::filesystem::path(GetDriverCachePath()) : m_store;
+        std::string problem;
+        std::optional<Kernel::StoreFile::FileLock> held;
+        if (!lockFolder.empty()) {
+            std::error_code ignored;
+            std::filesystem::create_directories(lockFolder, ignored);
+            held = Kernel::StoreFile::FileLock::Acquire(
+                lockFolder / GetStoredPath(text).filename().replace_extension(".lock"), problem);
+            if (!held)
+                Kernel::Trace("Kernel builds are not shared with other processes: " + problem + "\n");
+        }
+        if (held && !m_store.empty()) {
+            if (auto built = LoadBuilt(text))
+                return built;
+        }
         char const* source = text.c_str();
         auto const program =
             Own(clCreateProgramWithSource(m_connection.context.get(), 1, &source, nullptr, nullptr), clReleaseProgram);
@@ -346,14 +445,24 @@ public:
         return result;
     }
 
+    /// Only a file that proves to be what this device built from this text reaches the driver, which trusts it.
     std::unique_ptr<HardwareProgram> LoadBuilt(std::string const& text) override
     {
         if (m_store.empty())
             return nullptr;
-        std::ifstream file(GetStoredPath(text), std::ios::binary);
-        std::vector<unsigned char> const binary{std::istreambuf_iterator<char>(file), {}};
-        if (binary.empty())
+        auto const path = GetStoredPath(text);
+        std::error_code error;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
             return nullptr;
+        auto const contents = Kernel::StoreFile::ReadRegular(path, StoredKernelHeader::MaxFileBytes);
+        std::string problem = contents.problem;
+        std::span<std::uint8_t const> binary;
+        if (contents.bytes)
+            problem = StoredKernelHeader::Check(*contents.bytes, GetStoreKey(text), binary);
+        if (!problem.empty()) {
+            TraceIgnored(path, problem);
+            return nullptr;
+        }
         std::size_t const size = binary.size();
         unsigned char const* data = binary.data();
         auto const program =
@@ -361,8 +470,10 @@ public:
                 clReleaseProgram);
         // A file that the driver doesn't take, say from another version of it, is built again and replaced.
         if (!program ||
-            clBuildProgram(program.get(), 1, &m_device, GetBuildOptions().c_str(), nullptr, nullptr) != CL_SUCCESS)
+            clBuildProgram(program.get(), 1, &m_device, GetBuildOptions().c_str(), nullptr, nullptr) != CL_SUCCESS) {
+            TraceIgnored(path, "the driver does not take it");
             return nullptr;
+        }
         return MakeProgram(program.get());
     }
 
@@ -373,21 +484,35 @@ private:
         return kernel ? std::make_unique<OpenCLProgram>(m_connection, std::move(kernel)) : nullptr;
     }
 
-    /// The file is named after all that the binary depends on: the device, its driver, the options and the text.
+    /// Once per file in the process; it is replaced by the build that follows.
+    void TraceIgnored(std::filesystem::path const& path, std::string const& problem)
+    {
+        std::lock_guard const lock(m_tracedLock);
+        if (m_traced.insert(path.string()).second)
+            Kernel::Trace("A stored kernel is ignored and built again: " + path.string() + ": " + problem + "\n");
+    }
+
+    /// All that the binary depends on: the device, its driver, the options and the whole text.
+    std::string GetStoreKey(std::string const& text) const
+    {
+        char textHash[40];
+        std::snprintf(textHash, sizeof textHash, "%016llx%016llx",
+                      static_cast<unsigned long long>(StoredKernelHeader::Hash(Kernel::AsBytes(text))),
+                      static_cast<unsigned long long>(StoredKernelHeader::Hash(Kernel::AsBytes(text), 1)));
+        return GetDeviceInfo(CL_DEVICE_NAME) + '\n' + GetDeviceInfo(CL_DRIVER_VERSION) + '\n' + GetBuildOptions() +
+               '\n' + std::to_string(text.size()) + '\n' + textHash;
+    }
+
+    /// Named after the key, which the file holds too, so that two keys with one name cannot be confused.
     std::filesystem::path GetStoredPath(std::string const& text) const
     {
-        std::uint64_t hash = 14695981039346656037ull;
-        for (std::string const& part :
-             {GetDeviceInfo(CL_DEVICE_NAME), GetDeviceInfo(CL_DRIVER_VERSION), GetBuildOptions(), text}) {
-            for (char const byte : part + '\0')
-                hash = (hash ^ static_cast<unsigned char>(byte)) * 1099511628211ull;
-        }
         char name[32];
-        std::snprintf(name, sizeof name, "%016llx.bin", static_cast<unsigned long long>(hash));
+        std::snprintf(name, sizeof name, "%016llx.bin",
+                      static_cast<unsigned long long>(StoredKernelHeader::Hash(Kernel::AsBytes(GetStoreKey(text)))));
         return m_store / name;
     }
 
-    /// Written beside, then renamed, so that another process never reads half a file. A failure only costs a build.
+    /// A failure only costs a build in a later process.
     void Store(std::string const& text, cl_program program) const
     {
         std::size_t size = 0;
@@ -398,23 +523,11 @@ private:
         unsigned char* data = binary.data();
         if (clGetProgramInfo(program, CL_PROGRAM_BINARIES, sizeof data, &data, nullptr) != CL_SUCCESS)
             return;
-        auto const path = GetStoredPath(text);
-        auto partial = path;
-        partial += "." + std::to_string(std::random_device()()) + ".part";
-        std::error_code error;
-        std::filesystem::create_directories(m_store, error);
-        {
-            std::ofstream file(partial, std::ios::binary);
-            file.write(reinterpret_cast<char const*>(binary.data()), static_cast<std::streamsize>(size));
-            if (!file.flush())
-                error = std::make_error_code(std::errc::io_error);
-        }
-        if (!error)
-            std::filesystem::rename(partial, path, error);
-        if (error) {
-            Kernel::Trace("A built kernel cannot be stored in " + m_store.string() + ": " + error.message() + "\n");
-            std::filesystem::remove(partial, error);
-        }
+        Kernel::StoreFile::RemoveStaleTemporaries(m_store);
+        auto const file = StoredKernelHeader::Wrap(GetStoreKey(text), binary);
+        auto const problem = Kernel::StoreFile::WriteReplacing(GetStoredPath(text), file);
+        if (!problem.empty())
+            Kernel::Trace("A built kernel cannot be stored in " + m_store.string() + ": " + problem + "\n");
     }
 
     std::string GetDeviceInfo(cl_device_info what) const
@@ -449,6 +562,8 @@ private:
     cl_device_id m_device;
     Connection m_connection;
     std::filesystem::path m_store; ///< Empty when programs are not kept.
+    Kernel::CriticalSection m_tracedLock;
+    std::set<std::string> m_traced; ///< The stored files that were found wanting.
 };
 
 std::vector<cl_platform_id> GetPlatforms()
@@ -489,10 +604,55 @@ std::shared_ptr<HardwareDevice> OpenFirstDevice(cl_platform_id platform, cl_devi
                  : nullptr;
 }
 
+/// The driver keeps compiled kernels in a cache folder of its own, which it takes from the environment when it loads.
+/// Its paths beneath the folder fill fixed buffers: with a folder of 940 characters it aborts or crashes, with 1024 it
+/// opens no device, and turning its cache off does not keep it from the folder.
+constexpr std::size_t MaxDriverCachePath = 512;
+
+/// The folder that the driver would choose.
+std::string GetDriverCachePath()
+{
+    using Kernel::Environment::Get;
+    if (auto const folder = Get("POCL_CACHE_DIR"); folder && !folder->empty())
+        return *folder;
+    if (auto const cache = Get("XDG_CACHE_HOME"); cache && !cache->empty())
+        return *cache + "/pocl/kcache";
+    if (auto const home = Get("HOME"); home && !home->empty())
+        return *home + "/.cache/pocl/kcache";
+    return {};
+}
+
+/// Before the driver loads. False when no folder will do.
+bool ChooseDriverCache()
+{
+    static bool const chosen = [] {
+        auto const path = GetDriverCachePath();
+        if (path.size() <= MaxDriverCachePath)
+            return true;
+        std::error_code error;
+        auto const instead = (std::filesystem::temp_directory_path(error) /
+                              ("corvane-driver-cache-" + Kernel::Environment::Get("USER").value_or("user")))
+                                 .string();
+        std::string const reason = "the driver's kernel cache would be " + std::to_string(path.size()) +
+                                   " characters long, more than the " + std::to_string(MaxDriverCachePath) +
+                                   " that it can take";
+        if (error || instead.size() > MaxDriverCachePath) {
+            Kernel::Trace("No OpenCL device is opened: " + reason + ", and so would the temporary folder's\n");
+            return false;
+        }
+        Kernel::Trace("The OpenCL driver keeps its kernels in " + instead + ": " + reason + "\n");
+        Kernel::Environment::Set("POCL_CACHE_DIR", instead);
+        return true;
+    }();
+    return chosen;
+}
+
 } // namespace
 
 std::shared_ptr<HardwareDevice> OpenOpenCLDevice(std::filesystem::path const& programStore)
 {
+    if (!ChooseDriverCache())
+        return nullptr;
     auto const platforms = GetPlatforms();
     for (cl_device_type const type : std::array<cl_device_type, 2>{CL_DEVICE_TYPE_GPU, CL_DEVICE_TYPE_ALL}) {
         for (cl_platform_id const platform : platforms) {

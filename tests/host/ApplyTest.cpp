@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 using namespace Raster;
@@ -120,18 +121,45 @@ TEST_F(HostApply, UsesTheDeviceOnRequestAndSaysWhenThereIsNone)
 {
     PrepareDeviceEnvironment();
     WritePng("in.png", MakeBitmap(Format::RGBA8, 3, 2, {128, 129, 200, 177}));
-    // A kernel is built while the CPU does the first run, and the next run takes it from the user's cache.
+    // A kernel is built while the CPU does the first run, and the next process takes it from the user's cache. It too
+    // runs on the CPU meanwhile, since a load may compile as much as a build.
     auto const cache = "XDG_CACHE_HOME=" + (folder / "cache").string();
     ASSERT_TRUE(Apply("Slze in.png out.png --device opencl", cache)) << printed;
     EXPECT_THAT(printed, testing::EndsWith(" ms\nkernels: 0 run, 1 declined\n"));
     EXPECT_EQ(PixelAt(ImageFile::ReadPng(folder / "out.png"), 2, 1), (Pixel{128, 126, 55, 177}));
+    std::filesystem::path stored;
+    for (auto const& entry : std::filesystem::directory_iterator(folder / "cache" / "corvane" / "kernels")) {
+        if (entry.path().extension() == ".bin")
+            stored = entry.path();
+    }
+    auto const written = std::filesystem::last_write_time(stored);
     ASSERT_TRUE(Apply("Slze in.png again.png --device opencl", cache)) << printed;
-    EXPECT_THAT(printed, testing::EndsWith(" ms\nkernels: 1 run, 0 declined\n"));
+    EXPECT_THAT(printed, testing::EndsWith(" ms\nkernels: 0 run, 1 declined\n"));
     EXPECT_EQ(PixelAt(ImageFile::ReadPng(folder / "again.png"), 2, 1), (Pixel{128, 126, 55, 177}));
+    EXPECT_EQ(std::filesystem::last_write_time(stored), written) << "loaded, not built again";
 
     EXPECT_FALSE(Apply("Slze in.png none.png --device opencl", "OCL_ICD_VENDORS=."));
     EXPECT_THAT(printed, testing::HasSubstr("no OpenCL device"));
     EXPECT_FALSE(std::filesystem::exists(folder / "none.png"));
+}
+
+TEST_F(HostApply, GivesTheDriverACacheFolderThatItCanTake)
+{
+    PrepareDeviceEnvironment();
+    WritePng("in.png", MakeBitmap(Format::RGBA8, 3, 2, {128, 129, 200, 177}));
+    // Paths of 940 to 1010 characters made the driver abort or crash, and from 1024 it opened no device.
+    for (std::size_t const length : {960u, 1030u}) {
+        auto cache = folder / "cache";
+        while (cache.string().size() < length)
+            cache /= std::string(std::min<std::size_t>(100, length - cache.string().size()), 'c');
+        std::filesystem::create_directories(cache);
+        ASSERT_TRUE(Apply("Slze in.png out.png --device opencl", "POCL_CACHE_DIR= XDG_CACHE_HOME=" + cache.string()))
+            << printed;
+        EXPECT_THAT(printed, testing::HasSubstr("The OpenCL driver keeps its kernels in "));
+        EXPECT_THAT(printed, testing::HasSubstr("more than the 512 that it can take"));
+        EXPECT_THAT(printed, testing::EndsWith(" ms\nkernels: 0 run, 1 declined\n"));
+        EXPECT_EQ(PixelAt(ImageFile::ReadPng(folder / "out.png"), 2, 1), (Pixel{128, 126, 55, 177}));
+    }
 }
 
 TEST_F(HostApply, FlattensALayerToTheSamePixels)

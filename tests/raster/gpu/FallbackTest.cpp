@@ -1,5 +1,7 @@
 #include "platform/kernel/Trace.h"
 #include "raster/effects/dither/RasterWebSafeDitherCommand.h"
+#include "raster/effects/polar/RasterPolarToRectangularCommand.h"
+#include "raster/effects/polar/RasterRectangularToPolarCommand.h"
 #include "raster/effects/solarise/RasterSolariseCommand.h"
 #include "raster/pipeline/driver/KernelAssembly.h"
 #include "tests/raster/gpu/KernelFixture.h"
@@ -27,6 +29,26 @@ protected:
     }
 
     static Bitmap Grey(Pixel const& pixel) { return MakeBitmap(Format::IA8, 300, 260, pixel); }
+
+    struct Results
+    {
+        Bitmap onCpu;
+        Bitmap onDevice;
+        KernelCounts counts; ///< Of the run on the device.
+    };
+
+    /// The command on a layer of the picture, once on the CPU and once on the device with its kernels built.
+    Results RunOnBoth(Counted<DocumentCommand> const& command, Bitmap const& picture)
+    {
+        Results results{picture->Clone(), picture->Clone()};
+        AddLayer(picture->Clone());
+        BuildKernels(device, [&] { controller->GetQueue().Execute(command->Clone()); });
+        AddLayer(results.onCpu);
+        controller->GetQueue().Execute(command->Clone());
+        AddLayer(results.onDevice);
+        results.counts = RunOn(device, [&] { controller->GetQueue().Execute(command->Clone()); });
+        return results;
+    }
 
     KernelCounts CopyOnDevice(Bitmap const& to, Bitmap const& from, Route const& route = {})
     {
@@ -263,15 +285,9 @@ TEST_F(Fallback, ThreeEffectsInARowGiveTheCpusPixels)
 TEST_F(Fallback, CommandsLiveTheirWholeLifeOnTheDevice)
 {
     auto const expectAsOnCpu = [&](Counted<DocumentCommand> const& command, KernelCounts const& counts) {
-        auto const expected = MakePattern(Format::RGBA8, 300, 20);
-        auto const actual = expected->Clone();
-        AddLayer(expected->Clone());
-        BuildKernels(device, [&] { controller->GetQueue().Execute(command->Clone()); });
-        AddLayer(expected);
-        controller->GetQueue().Execute(command->Clone());
-        AddLayer(actual);
-        EXPECT_EQ(RunOn(device, [&] { controller->GetQueue().Execute(command->Clone()); }), counts);
-        EXPECT_TRUE(SamePixels(*actual, *expected));
+        auto const [onCpu, onDevice, deviceCounts] = RunOnBoth(command, MakePattern(Format::RGBA8, 300, 20));
+        EXPECT_EQ(deviceCounts, counts);
+        EXPECT_TRUE(SamePixels(*onDevice, *onCpu));
 
         AddLayer(MakePattern(Format::RGBA8, 300, 20));
         EXPECT_GT(RunOn(device, [&] { CheckLifeCycle(command); }).run, 0u);
@@ -297,8 +313,10 @@ TEST(KernelStore, ALaterDeviceTakesABuiltKernelFromItsStore)
     };
     auto const storedFiles = [&] {
         std::vector<std::filesystem::path> files;
-        for (auto const& entry : std::filesystem::directory_iterator(store))
-            files.push_back(entry.path());
+        for (auto const& entry : std::filesystem::directory_iterator(store)) {
+            if (entry.path().extension() != ".lock")
+                files.push_back(entry.path());
+        }
         return files;
     };
 
@@ -307,7 +325,13 @@ TEST(KernelStore, ALaterDeviceTakesABuiltKernelFromItsStore)
     EXPECT_EQ(copyOn(builder), OneDecline);
     WaitForKernelBuilds();
     ASSERT_EQ(storedFiles().size(), 1u) << "one file for the one kernel, and nothing left half written";
-    EXPECT_EQ(copyOn(OpenOpenCLDevice(store)), OneKernel) << "no build, so no decline";
+    auto const written = std::filesystem::last_write_time(storedFiles().front());
+    // A load may compile too, so it is done in the background as a build is, and the run declines meanwhile.
+    builder = OpenOpenCLDevice(store);
+    EXPECT_EQ(copyOn(builder), OneDecline);
+    WaitForKernelBuilds();
+    EXPECT_EQ(copyOn(builder), OneKernel);
+    EXPECT_EQ(std::filesystem::last_write_time(storedFiles().front()), written) << "loaded, not built again";
 
     // A file that the driver cannot take is built again, and replaced.
     std::ofstream(storedFiles().front(), std::ios::binary | std::ios::trunc) << "not a program";
@@ -316,12 +340,46 @@ TEST(KernelStore, ALaterDeviceTakesABuiltKernelFromItsStore)
     WaitForKernelBuilds();
     ASSERT_EQ(storedFiles().size(), 1u);
     EXPECT_GT(std::filesystem::file_size(storedFiles().front()), 13u);
-    EXPECT_EQ(copyOn(OpenOpenCLDevice(store)), OneKernel);
+    EXPECT_EQ(copyOn(builder), OneKernel);
 
     builder = OpenOpenCLDevice();
     EXPECT_EQ(copyOn(builder), OneDecline) << "a device without a store builds every kernel itself";
     WaitForKernelBuilds();
     std::filesystem::remove_all(store);
+}
+
+} // namespace
+
+namespace {
+
+/// The polar kernels compute in single precision with the short pi, so on a detailed picture a sample may land on the
+/// neighbouring source pixel. What the guide says of it is measured here.
+TEST_F(Fallback, ThePolarKernelsDifferOnlyWhereASampleLandsOnItsNeighbour)
+{
+    auto const compare = [&](Counted<DocumentCommand> const& command) {
+        auto const [expected, actual, counts] = RunOnBoth(command, MakeNoise(Format::RGBA8, 331, 283, 5));
+        EXPECT_EQ(counts, OneKernel);
+        float largest = 0;
+        int differing = 0;
+        int inColumnZero = 0;
+        for (int y = 0; y < 283; ++y) {
+            for (int x = 0; x < 331; ++x) {
+                auto const a = PixelAt(*actual, x, y);
+                auto const e = PixelAt(*expected, x, y);
+                for (std::size_t c = 0; c < a.size(); ++c) {
+                    float const difference = std::abs(a[c] - e[c]);
+                    largest = std::max(largest, difference);
+                    differing += difference > 0;
+                    inColumnZero += difference > 0 && x == 0;
+                }
+            }
+        }
+        std::cout << command->GetDescription().ToString() << ": " << differing << " of " << 331 * 283 * 4
+                  << " samples differ, " << inColumnZero << " of them in column 0, by up to " << largest << "\n";
+        EXPECT_LT(differing, 331 * 283 * 4 / 100);
+    };
+    compare(MakeCounted<Commands::RasterPolarToRectangularCommand>());
+    compare(MakeCounted<Commands::RasterRectangularToPolarCommand>());
 }
 
 } // namespace

@@ -1,0 +1,19 @@
+#include "platform/kernel/Environment.h"
+
+#include <cstdlib>
+
+namespace Kernel::Environment {
+
+std::optional<std::string> Get(std::string const& name)
+{
+    char const* const value = std::getenv(name.c_str());
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+void Set(std::string const& name, std::string const& value)
+{
+    constexpr int replace = 1;
+    ::setenv(name.c_str(), value.c_str(), replace);
+}
+
+} // namespace Kernel::Environment

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/kernel/Export.h"
+
+#include <optional>
+#include <string>
+
+/// The process's environment, which the libraries that it loads read.
+namespace Kernel::Environment {
+
+/// Empty when the variable is not set.
+CORVANE_API std::optional<std::string> Get(std::string const& name);
+/// To be called before other threads read the environment.
+CORVANE_API void Set(std::string const& name, std::string const& value);
+
+} // namespace Kernel::Environment

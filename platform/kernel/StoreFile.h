@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/kernel/Export.h"
+#include "platform/kernel/Stream.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+/// Files that a program keeps for its next runs, which a crash, a full disk, a copy or another process may have left
+/// in any state.
+namespace Kernel::StoreFile {
+
+/// The bytes of a regular file, or why there are none. A FIFO, a device or a file larger than the bound is not read.
+struct Contents
+{
+    std::optional<Bytes> bytes;
+    std::string problem;
+};
+CORVANE_API Contents ReadRegular(std::filesystem::path const& path, std::uintmax_t maxBytes);
+
+/// Writes the bytes under a temporary name of this process's own in the same folder, flushes them to the disk and
+/// renames them over the path, so that a crash at any moment leaves the old file or the new one. Empty on success,
+/// else the reason, as the system gives it.
+CORVANE_API std::string WriteReplacing(std::filesystem::path const& path, ByteSpan bytes);
+
+/// Removes the temporaries that processes which no longer run left in the folder.
+CORVANE_API void RemoveStaleTemporaries(std::filesystem::path const& folder);
+
+/// An advisory lock on a file, which other processes that ask for it wait for. Held while it lives.
+class CORVANE_API FileLock
+{
+public:
+    /// Creates the file when it is missing; waits while another process holds the lock.
+    static std::optional<FileLock> Acquire(std::filesystem::path const& path, std::string& problem);
+
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&& other) noexcept;
+    ~FileLock();
+
+private:
+    explicit FileLock(int descriptor) : m_descriptor(descriptor) {}
+
+    int m_descriptor = -1;
+};
+
+} // namespace Kernel::StoreFile

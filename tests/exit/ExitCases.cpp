@@ -1,0 +1,252 @@
+// Ways out of a process while kernels are being built. Each case runs as its own process, which ctest starts with the
+// case's name and judges by its exit status alone: a crash, an abort or a hang fails it.
+
+#include "platform/kernel/Dispatch.h"
+#include "platform/raster/Hardware.h"
+#include "tests/support/Pixels.h"
+
+#include <dlfcn.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <random>
+#include <span>
+#include <string>
+#include <thread>
+
+using namespace Raster;
+
+namespace {
+
+constexpr std::array<Format, 7> ColourFormats{Format::RGBA8, Format::RGBA16, Format::RGBAUF, Format::IA8,
+                                              Format::IA16,  Format::CMYKA8, Format::LAB16};
+
+/// Loaded by hand, so that one case can unload it.
+void* g_library = nullptr;
+bool (*g_copyBack)(DynamicBitmap const& source, DynamicBitmap& destination) = nullptr;
+
+bool LoadTheLibrary()
+{
+    g_library = dlopen(COMMAND_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    // Raster::CopyBackFormatDispatch(DynamicBitmap const&, DynamicBitmap&)
+    void* const copyBack =
+        g_library ? dlsym(g_library, "_ZN6Raster22CopyBackFormatDispatchERKNS_13DynamicBitmapERS0_") : nullptr;
+    g_copyBack = reinterpret_cast<decltype(g_copyBack)>(copyBack);
+    return g_copyBack != nullptr;
+}
+
+/// The 42 copies between different colour formats, or those from some of them. Each asks for a kernel of its own, so
+/// on a new driver cache each starts a build and declines.
+void CopyBetweenAllFormats(std::span<Format const> sources = ColourFormats)
+{
+    for (Format const from : sources) {
+        auto const source = Testing::MakeNoise(from, 70, 40);
+        for (Format const to : ColourFormats) {
+            if (to == from)
+                continue;
+            auto const destination = Kernel::MakeCounted<DynamicBitmap>(70, 40, to);
+            if (!g_copyBack(*source, *destination))
+                std::abort();
+        }
+    }
+}
+
+/// A driver cache of the process's own, empty, so that every kernel is compiled.
+void UseEmptyDriverCache()
+{
+    auto const folder = std::filesystem::temp_directory_path() /
+                        ("corvane-exit-" + std::to_string(std::random_device()()) + "-driver-cache");
+    std::filesystem::create_directories(folder);
+    setenv("POCL_CACHE_DIR", folder.c_str(), 1);
+    setenv("POCL_SIGFPE_HANDLER", "0", 1);
+    // Removed once the driver has let go of it: registered before the driver loads, so it runs after its teardown.
+    static std::filesystem::path const removed = folder;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(removed, ignored);
+    });
+}
+
+std::shared_ptr<HardwareDevice> const& StaticDevice()
+{
+    static std::shared_ptr<HardwareDevice> const device = OpenOpenCLDevice();
+    if (!device)
+        std::exit(2);
+    return device;
+}
+
+/// A device whose builds first do something else: end the process, as a driver does when its cache's disk is full, or
+/// wait for the builds, their own among them.
+class HookedDevice final : public HardwareDevice
+{
+public:
+    HookedDevice(std::shared_ptr<HardwareDevice> device, std::function<void()> beforeBuild)
+        : m_device(std::move(device)), m_beforeBuild(std::move(beforeBuild))
+    {}
+
+    HardwareKernelLanguage GetKernelLanguage() const override { return m_device->GetKernelLanguage(); }
+    std::shared_ptr<HardwareBuffer> CreateBuffer(int width, int height, int pixelSize) override
+    {
+        return m_device->CreateBuffer(width, height, pixelSize);
+    }
+    std::unique_ptr<HardwareProgram> Build(std::string const& text) override
+    {
+        m_beforeBuild();
+        return m_device->Build(text);
+    }
+    bool IsBroken() override { return m_device->IsBroken(); }
+
+private:
+    std::shared_ptr<HardwareDevice> m_device;
+    std::function<void()> m_beforeBuild;
+};
+
+int ReturnFromMain()
+{
+    HardwareDeviceSession const session(StaticDevice());
+    CopyBetweenAllFormats();
+    return 0;
+}
+
+int ExitFromMain()
+{
+    HardwareDeviceSession const session(StaticDevice());
+    CopyBetweenAllFormats();
+    std::exit(0);
+}
+
+int ExitFromAJob()
+{
+    HardwareDeviceSession const session(StaticDevice());
+    CopyBetweenAllFormats();
+    Kernel::Dispatch::DispatchParallelFor(64, [](unsigned long long index) {
+        if (index == 40)
+            std::exit(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    return 1;
+}
+
+/// Another thread leaves while this one composes kernels and runs them. The kernels are built and have run once, since
+/// the driver may register its own handlers for the end while it does that for the first time on a thread that is not
+/// the library's.
+int ExitWhileEffectsRun()
+{
+    HardwareDeviceSession const session(StaticDevice());
+    constexpr std::array sources{Format::RGBA8, Format::LAB16};
+    CopyBetweenAllFormats(sources);
+    WaitForKernelBuilds();
+    CopyBetweenAllFormats(sources);
+    if (Hardware::GetHardwareBroken())
+        return 6;
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::exit(0);
+    }).detach();
+    while (true)
+        CopyBetweenAllFormats(sources);
+}
+
+/// While the builds that it started go on.
+int UnloadTheLibrary()
+{
+    {
+        HardwareDeviceSession const session(StaticDevice());
+        CopyBetweenAllFormats();
+    }
+    g_copyBack = nullptr;
+    dlclose(g_library);
+    return 0;
+}
+
+int DropTheDeviceBeforeItsBuilds()
+{
+    {
+        HardwareDeviceSession const session(OpenOpenCLDevice());
+        CopyBetweenAllFormats();
+    }
+    return 0;
+}
+
+int DropTheDeviceWhileItBuilds()
+{
+    {
+        HardwareDeviceSession const session(OpenOpenCLDevice());
+        CopyBetweenAllFormats();
+        // Some builds have started by now, others wait.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    WaitForKernelBuilds();
+    return 0;
+}
+
+int DriverExitsInABuild()
+{
+    // The first build leaves with success, so that only a clean end passes.
+    HardwareDeviceSession const session(std::make_shared<HookedDevice>(StaticDevice(), [] {
+        static std::atomic_flag exited;
+        if (!exited.test_and_set())
+            std::exit(0);
+    }));
+    CopyBetweenAllFormats();
+    WaitForKernelBuilds();
+    return 1; // Not reached: the first build ends the process.
+}
+
+/// It would wait for itself, so it returns at once; the wait outside then ends.
+int WaitInsideABuild()
+{
+    HardwareDeviceSession const session(std::make_shared<HookedDevice>(StaticDevice(), [] { WaitForKernelBuilds(); }));
+    CopyBetweenAllFormats();
+    WaitForKernelBuilds();
+    return 0;
+}
+
+/// More jobs than workers, each waiting for the builds that the jobs started.
+int WaitInEveryJob()
+{
+    HardwareDeviceSession const session(StaticDevice());
+    Kernel::Dispatch::DispatchParallelFor(4 * std::thread::hardware_concurrency() + 1, [](unsigned long long index) {
+        auto const source = Testing::MakeNoise(ColourFormats[index % 7], 70, 40);
+        auto const destination = Kernel::MakeCounted<DynamicBitmap>(70, 40, ColourFormats[(index / 7 + index + 1) % 7]);
+        g_copyBack(*source, *destination);
+        WaitForKernelBuilds();
+    });
+    WaitForKernelBuilds();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::map<std::string, std::function<int()>, std::less<>> const cases{
+        {"return-from-main", ReturnFromMain},
+        {"exit-from-main", ExitFromMain},
+        {"exit-from-a-job", ExitFromAJob},
+        {"exit-while-effects-run", ExitWhileEffectsRun},
+        {"unload-the-library", UnloadTheLibrary},
+        {"drop-the-device-before-its-builds", DropTheDeviceBeforeItsBuilds},
+        {"drop-the-device-while-it-builds", DropTheDeviceWhileItBuilds},
+        {"driver-exits-in-a-build", DriverExitsInABuild},
+        {"wait-in-every-job", WaitInEveryJob},
+        {"wait-inside-a-build", WaitInsideABuild},
+    };
+    auto const found = argc == 2 ? cases.find(argv[1]) : cases.end();
+    if (found == cases.end()) {
+        std::cerr << "usage: " << argv[0] << " CASE\n";
+        return 64;
+    }
+    UseEmptyDriverCache();
+    if (!LoadTheLibrary()) {
+        std::cerr << dlerror() << "\n";
+        return 65;
+    }
+    return found->second();
+}

@@ -1,0 +1,212 @@
+// The store of built kernels, against the real driver, each test in a process of its own with an empty driver cache.
+
+#include "platform/kernel/Trace.h"
+#include "tests/raster/gpu/KernelFixture.h"
+
+#include <gmock/gmock.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+using namespace Raster;
+using namespace Testing;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path NewFolder(std::string const& what)
+{
+    auto const folder = fs::temp_directory_path() / ("corvane-" + what + "-" + std::to_string(std::random_device()()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+class KernelStore : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // Before the driver loads, which ctest does anew for each test.
+        setenv("POCL_CACHE_DIR", NewFolder("driver-cache").c_str(), 1);
+        PrepareDeviceEnvironment();
+    }
+
+    void TearDown() override { fs::remove_all(store); }
+
+    /// A copy of the format on a new device of the store: its counts, and the pixels checked against the source.
+    KernelCounts CopyOn(std::shared_ptr<HardwareDevice> const& device, Format format = Format::RGBA8)
+    {
+        auto const source = MakeNoise(format, 70, 41);
+        auto const destination = MakeBitmap(format, 70, 41, Pixel(GetFormatInfo(format).channels, 0.0f));
+        auto const counts = RunOn(device, [&] { Process(Copy(), destination, source); });
+        EXPECT_TRUE(SamePixels(*destination->Clone(), *source));
+        return counts;
+    }
+
+    /// Builds the kernel of the format into the store, and gives its file.
+    fs::path Build(Format format = Format::RGBA8)
+    {
+        auto const before = Files();
+        auto const device = OpenOpenCLDevice(store);
+        EXPECT_EQ(CopyOn(device, format), OneDecline);
+        WaitForKernelBuilds();
+        for (fs::path const& file : Files()) {
+            if (std::ranges::find(before, file) == before.end())
+                return file;
+        }
+        ADD_FAILURE() << "nothing stored";
+        return {};
+    }
+
+    std::vector<fs::path> Files(std::string const& extension = ".bin") const
+    {
+        std::vector<fs::path> files;
+        for (auto const& entry : fs::directory_iterator(store)) {
+            if (entry.path().extension() == extension)
+                files.push_back(entry.path());
+        }
+        return files;
+    }
+
+    /// What a device of the store makes of the file as it now is: it must decline while it looks, trace once why it
+    /// ignores the file, build the kernel, run it and replace the file by one that a later device loads.
+    void ExpectRebuiltAndReplaced(fs::path const& file, std::string const& reason)
+    {
+        std::string log;
+        Kernel::TraceSession const trace([&](std::string_view text) { log += text; });
+        auto const device = OpenOpenCLDevice(store);
+        EXPECT_EQ(CopyOn(device), OneDecline);
+        WaitForKernelBuilds();
+        EXPECT_EQ(CopyOn(device), OneKernel);
+        EXPECT_THAT(log,
+                    testing::HasSubstr("A stored kernel is ignored and built again: " + file.string() + ": " + reason));
+        EXPECT_EQ(log.find("is ignored"), log.rfind("is ignored")) << "traced once";
+        ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(file))) << "replaced";
+
+        log.clear();
+        auto const later = OpenOpenCLDevice(store);
+        EXPECT_EQ(CopyOn(later), OneDecline);
+        WaitForKernelBuilds();
+        EXPECT_EQ(CopyOn(later), OneKernel);
+        EXPECT_THAT(log, testing::Not(testing::HasSubstr("ignored"))) << "the new file is sound";
+    }
+
+    fs::path const store = NewFolder("kernel-store");
+};
+
+TEST_F(KernelStore, ATruncatedFileIsRebuilt)
+{
+    auto const file = Build();
+    auto const size = fs::file_size(file);
+    for (auto const length : {std::uintmax_t{16}, std::uintmax_t{100}, size / 2, size - 1}) {
+        fs::resize_file(file, length);
+        ExpectRebuiltAndReplaced(file, length < 32 ? "not a stored kernel" : "its length is not the one it gives");
+        EXPECT_GT(fs::file_size(file), length);
+    }
+}
+
+TEST_F(KernelStore, AFileWithAFlippedByteIsRebuilt)
+{
+    auto const file = Build();
+    auto const original = fs::file_size(file);
+    for (std::streamoff const offset : {80, 120, 2000, 20000}) {
+        ASSERT_LT(offset, static_cast<std::streamoff>(original));
+        {
+            std::fstream bytes(file, std::ios::binary | std::ios::in | std::ios::out);
+            bytes.seekp(offset);
+            char flipped = 0;
+            bytes.seekg(offset);
+            bytes.get(flipped);
+            bytes.seekp(offset);
+            bytes.put(flipped == '\xff' ? '\0' : '\xff');
+        }
+        ExpectRebuiltAndReplaced(file, "its checksum does not match");
+    }
+}
+
+TEST_F(KernelStore, AnotherKernelsFileUnderItsNameIsRebuilt)
+{
+    auto const other = Build(Format::RGBA16);
+    auto const file = Build();
+    fs::copy_file(other, file, fs::copy_options::overwrite_existing);
+    ExpectRebuiltAndReplaced(file, "built for another kernel, device, driver or options");
+    EXPECT_NE(fs::file_size(file), fs::file_size(other));
+}
+
+TEST_F(KernelStore, WhatIsNotARegularFileIsNeitherReadNorWaitedFor)
+{
+    auto const file = Build();
+    fs::remove(file);
+    ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
+    ExpectRebuiltAndReplaced(file, "not a regular file");
+
+    fs::remove(file);
+    fs::create_symlink("/dev/zero", file);
+    ExpectRebuiltAndReplaced(file, "not a regular file");
+}
+
+TEST_F(KernelStore, TemporariesOfProcessesThatEndedAreRemoved)
+{
+    auto const file = Build();
+    // A process that is gone, killed between its write and its rename, and one that still runs: this one.
+    pid_t const ended = fork();
+    if (ended == 0)
+        _exit(0);
+    waitpid(ended, nullptr, 0);
+    auto const stale = fs::path(file.string() + "." + std::to_string(ended) + ".0.part");
+    auto const running = fs::path(file.string() + "." + std::to_string(getpid()) + ".7.part");
+    std::ofstream(stale) << "half";
+    std::ofstream(running) << "half";
+    fs::remove(file);
+    Build();
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(running));
+}
+
+TEST_F(KernelStore, AStoreThatCannotBeWrittenSaysWhy)
+{
+    std::string log;
+    Kernel::TraceSession const trace([&](std::string_view text) { log += text; });
+    // A file where the store's folder should be.
+    fs::remove_all(store);
+    std::ofstream(store) << "a file";
+    auto const device = OpenOpenCLDevice(store);
+    EXPECT_EQ(CopyOn(device), OneDecline);
+    WaitForKernelBuilds();
+    EXPECT_EQ(CopyOn(device), OneKernel) << "the kernel runs, only it is not kept";
+    EXPECT_THAT(log, testing::HasSubstr("Not a directory"));
+    fs::remove(store);
+}
+
+TEST_F(KernelStore, ProcessesBuildingOneKernelWaitForEachOther)
+{
+    // The children build the same kernel into the same store at once; one builds, the others load its file.
+    constexpr int children = 4;
+    std::vector<pid_t> started;
+    for (int i = 0; i < children; ++i) {
+        pid_t const child = fork();
+        if (child == 0) {
+            auto const device = OpenOpenCLDevice(store);
+            bool const declined = CopyOn(device) == OneDecline;
+            WaitForKernelBuilds();
+            _exit(declined && CopyOn(device) == OneKernel && !HasFailure() ? 0 : 1);
+        }
+        started.push_back(child);
+    }
+    for (pid_t const child : started) {
+        int status = -1;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_EQ(Files().size(), 1u);
+    EXPECT_EQ(Files(".part").size(), 0u);
+}
+
+} // namespace

@@ -107,28 +107,36 @@ private:
     std::function<void()> m_beforeBuild;
 };
 
+/// Starts a build for every converting copy, each run declined meanwhile, and does the rest of a case while the
+/// device's session still stands.
+void WhileBuildsStart(
+    std::shared_ptr<HardwareDevice> device, std::function<void()> const& then = [] {})
+{
+    HardwareDeviceSession const session(std::move(device));
+    CopyBetweenAllFormats();
+    then();
+}
+
 int ReturnFromMain()
 {
-    HardwareDeviceSession const session(StaticDevice());
-    CopyBetweenAllFormats();
+    WhileBuildsStart(StaticDevice());
     return 0;
 }
 
 int ExitFromMain()
 {
-    HardwareDeviceSession const session(StaticDevice());
-    CopyBetweenAllFormats();
-    std::exit(0);
+    WhileBuildsStart(StaticDevice(), [] { std::exit(0); });
+    return 1;
 }
 
 int ExitFromAJob()
 {
-    HardwareDeviceSession const session(StaticDevice());
-    CopyBetweenAllFormats();
-    Kernel::Dispatch::DispatchParallelFor(64, [](unsigned long long index) {
-        if (index == 40)
-            std::exit(0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    WhileBuildsStart(StaticDevice(), [] {
+        Kernel::Dispatch::DispatchParallelFor(64, [](unsigned long long index) {
+            if (index == 40)
+                std::exit(0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
     });
     return 1;
 }
@@ -156,10 +164,7 @@ int ExitWhileEffectsRun()
 /// While the builds that it started go on.
 int UnloadTheLibrary()
 {
-    {
-        HardwareDeviceSession const session(StaticDevice());
-        CopyBetweenAllFormats();
-    }
+    WhileBuildsStart(StaticDevice());
     g_copyBack = nullptr;
     dlclose(g_library);
     return 0;
@@ -167,21 +172,14 @@ int UnloadTheLibrary()
 
 int DropTheDeviceBeforeItsBuilds()
 {
-    {
-        HardwareDeviceSession const session(OpenOpenCLDevice());
-        CopyBetweenAllFormats();
-    }
+    WhileBuildsStart(OpenOpenCLDevice());
     return 0;
 }
 
 int DropTheDeviceWhileItBuilds()
 {
-    {
-        HardwareDeviceSession const session(OpenOpenCLDevice());
-        CopyBetweenAllFormats();
-        // Some builds have started by now, others wait.
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
+    // Some builds have started by the session's end, others wait.
+    WhileBuildsStart(OpenOpenCLDevice(), [] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); });
     WaitForKernelBuilds();
     return 0;
 }

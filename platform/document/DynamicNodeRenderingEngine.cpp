@@ -2,9 +2,6 @@
 
 #include "platform/document/SpreadNode.h"
 #include "platform/kernel/Cast.h"
-#include "platform/kernel/Numeric.h"
-
-#include <climits>
 
 DynamicNodeRenderingEngine::DynamicNodeRenderingEngine(Kernel::Counted<Node const> root, Settings settings)
     : m_root(std::move(root)), m_settings(std::move(settings)), m_options{m_root->MeasureSpreadVisibleBoxes()}
@@ -25,15 +22,8 @@ std::vector<Raster::PixelRect> DynamicNodeRenderingEngine::GetDrawnAreas(Kernel:
     std::vector<bool> drawn(static_cast<std::size_t>(columns) * rows);
     auto const mark = [&](Kernel::RectT<double> const& spreadBox) {
         // Smoothing may reach into the pixels beside a box's edge.
-        constexpr int smoothing = 2;
-        auto const box = m_settings.spreadToPixels.ApplyToBox(spreadBox);
-        auto const outward = [](double edge, int step) {
-            int const whole = Kernel::FloorToInt(edge);
-            return whole == Kernel::NotAnInt ? (edge > 0 ? INT_MAX - 8 : INT_MIN + 8) : whole + step;
-        };
-        auto const pixels =
-            Raster::Intersection(all, {outward(box.left, -smoothing), outward(box.top, -smoothing),
-                                       outward(box.right, smoothing + 1), outward(box.bottom, smoothing + 1)});
+        constexpr double smoothing = 2;
+        auto const pixels = Raster::GetPixelsAround(m_settings.spreadToPixels.ApplyToBox(spreadBox), smoothing, all);
         if (pixels.IsEmpty())
             return;
         for (int row = pixels.top / cell.height; row <= (pixels.bottom - 1) / cell.height; ++row) {

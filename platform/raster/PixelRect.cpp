@@ -2,6 +2,7 @@
 
 #include "platform/raster/Format.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -35,6 +36,18 @@ Raster::PixelRect Raster::Intersection(PixelRect const& a, PixelRect const& b)
     PixelRect const common{std::max(first.left, second.left), std::max(first.top, second.top),
                            std::min(first.right, second.right), std::min(first.bottom, second.bottom)};
     return common.left <= common.right && common.top <= common.bottom ? common : PixelRect{};
+}
+
+Raster::PixelRect Raster::GetPixelsAround(Kernel::RectT<double> const& box, double reach, PixelRect const& bounds)
+{
+    if (std::isnan(box.left) || std::isnan(box.top) || std::isnan(box.right) || std::isnan(box.bottom))
+        return {};
+    // Beyond every bitmap, and within int.
+    constexpr double farthest = 1 << 30;
+    auto const pixel = [&](double edge) { return static_cast<int>(std::clamp(edge, -farthest, farthest)); };
+    return Intersection({pixel(std::floor(box.left - reach)), pixel(std::floor(box.top - reach)),
+                         pixel(std::ceil(box.right + reach)), pixel(std::ceil(box.bottom + reach))},
+                        bounds);
 }
 
 std::vector<Raster::PixelRect> Raster::CutOnGrid(PixelRect const& rect, int cellWidth, int cellHeight)

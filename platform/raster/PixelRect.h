@@ -24,6 +24,10 @@ CORVANE_API std::vector<PixelRect> CutOnGrid(PixelRect const& rect, int cellWidt
 /// plenty of blocks to share out.
 CORVANE_API Kernel::SizeT<int> GetVariableTileDimensionsForClipRect(PixelRect const& clip, int bytesPerChannel);
 
+/// The whole pixels within the bounds that a box touches once it has grown by `reach` on every side. A box with an
+/// edge that is not a number touches none.
+CORVANE_API PixelRect GetPixelsAround(Kernel::RectT<double> const& box, double reach, PixelRect const& bounds);
+
 inline Kernel::RectT<double> ToBox(PixelRect const& rect)
 {
     return {static_cast<double>(rect.left), static_cast<double>(rect.top), static_cast<double>(rect.right),

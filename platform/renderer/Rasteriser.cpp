@@ -264,9 +264,7 @@ Paths Rasteriser::SelectPaths(Geometry::PolyCurveDbl const& outline, Geometry::T
 
 PixelRect Rasteriser::GetArea(Kernel::RectT<double> const& box, double reach) const
 {
-    auto const down = [&](double edge) { return static_cast<int>(Limit(std::floor(edge - reach))); };
-    auto const up = [&](double edge) { return static_cast<int>(Limit(std::ceil(edge + reach))); };
-    return Raster::Intersection({down(box.left), down(box.top), up(box.right), up(box.bottom)}, m_bounds);
+    return Raster::GetPixelsAround(box, reach, m_bounds);
 }
 
 } // namespace Renderer

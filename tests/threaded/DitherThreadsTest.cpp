@@ -78,26 +78,30 @@ TEST(DitherThreads, AnyNumberOfWorkersGivesTheBytesOfOnePassRowAfterRow)
     struct Case
     {
         char const* name;
+        int width;
+        int height;
         PixelRect rect;
         bool fromMipmap;
     };
-    // Odd sizes, across the edges of tiles in both directions.
+    // Odd sizes, across the edges of tiles in both directions; and wide enough for a band for every worker, with the
+    // errors at their edges passed on.
     Case const cases[]{
-        {"whole", {0, 0, 301, 263}, false},
-        {"part", {37, 5, 290, 261}, false},
-        {"from a mipmap level", {0, 0, 301, 263}, true},
+        {"whole", 301, 263, {0, 0, 301, 263}, false},
+        {"part", 301, 263, {37, 5, 290, 261}, false},
+        {"from a mipmap level", 301, 263, {0, 0, 301, 263}, true},
+        {"wide, in many bands", 1500, 40, {45, 3, 1490, 39}, false},
     };
     for (Case const& test : cases) {
-        auto const original = MakeRandomPicture(301, 263, 7);
+        auto const original = MakeRandomPicture(test.width, test.height, 7);
         auto source = original;
         if (test.fromMipmap) {
-            source = Kernel::MakeCounted<DynamicBitmap>(301, 263, Format::RGBA16);
-            source->SetMipmap(1, MakeRandomPicture(151, 132, 8));
+            source = Kernel::MakeCounted<DynamicBitmap>(test.width, test.height, Format::RGBA16);
+            source->SetMipmap(1, MakeRandomPicture((test.width + 1) / 2, (test.height + 1) / 2, 8));
             source->SetMipmapOnly(true);
         }
         auto const expected =
             DitherOneByOne(*original, test.fromMipmap ? source->GetMipmap(1).Get() : nullptr, test.rect);
-        for (int const workers : {1, 2, 15}) {
+        for (int const workers : {1, 2, 5, 15, Kernel::Dispatch::AllThreads}) {
             auto const destination = original->Clone();
             ProcessContext context{{&test.rect}};
             ProcessEntry(ErrorDiffusionDither(MakeWebSafePalette(), workers), *destination,

@@ -15,6 +15,7 @@ using Colour = DynamicPalette::Colour;
 using Sample = Colour::value_type;
 
 constexpr int Channels = std::tuple_size_v<Colour>;
+using Errors = std::array<int, Channels>;
 constexpr int Alpha = Channels - 1;
 
 /// The sixteenths of a pixel's error that each neighbour receives.
@@ -43,10 +44,11 @@ struct alignas(64) RowState
     /// Held by the one worker that is taking the row's next chunk. Whoever takes it next sees what that one left.
     std::atomic<bool> taken{false};
 
-    // What the row carries from chunk to chunk, touched only by the worker that has taken it.
+    // What the row carries from chunk to chunk, touched only by the worker that has taken it. On the same line as the
+    // above, which the taker has to fetch anyway.
     bool started = false;
-    bool aborted = false;              ///< Seen at its start: the row only takes in the errors from above.
-    std::array<int, Channels> error{}; ///< Going to the right.
+    bool aborted = false; ///< Seen at its start: the row only takes in the errors from above.
+    Errors error{};       ///< Going to the right.
     // In place, only the destination's tiles are sure to hold the errors that have been diffused.
     std::unique_ptr<SpanSource> source;
     std::unique_ptr<SpanStorage> scratch; ///< Only for a source, and only while the row is under way.
@@ -56,11 +58,15 @@ struct alignas(64) RowState
 /// chunk, which is all that the chunk's errors come from; so every pixel sees the same errors in the same order as in a
 /// pass row after row, and the bytes are those of that pass.
 ///
-/// No worker keeps a row: it takes the chunks of one as long as they are ready, then leaves the row for anyone and
-/// takes whatever chunk is ready, the uppermost first. A worker that the machine puts off so holds up one chunk, not a
-/// row and every row below it; and workers that find nothing ready wait for any row, not for one. The team is as large
-/// as the machine has cores free when the dither starts: threads beyond those would only take turns on the same cores,
-/// and every turn taken in the middle of a chunk holds up the rows below.
+/// Each worker has a band of columns, whole tiles, and takes its band's chunks row after row: the errors of the row
+/// above and the pixels below them are then still in its own cache, and only a band's edges pass from core to core. A
+/// band lags the one on its left by a row, and keeps up with it, since it needs no more of the row above than the
+/// first chunk of the band on its right. A worker waits a little for its band's next chunk while it holds the row,
+/// then gives the row back; one that finds its band still waiting after a while takes whatever chunk is ready, the
+/// uppermost first, so a worker that the machine puts off holds up only the chunk that it is doing, or a moment's
+/// wait; and workers that find nothing ready wait for any row, not for one. The team is at most as large as the
+/// machine has cores free when the dither starts: threads beyond those would only take turns on the same cores, and
+/// every turn taken in the middle of a chunk holds up the rows below.
 ///
 /// Only the share to the right is passed on pixel by pixel; the three that come from above are added to a chunk before
 /// it is dithered, which vectorises.
@@ -69,29 +75,71 @@ class Wavefront
 public:
     Wavefront(ProcessRun const& run, int maxThreads)
         : m_run(run), m_rect(run.rect), m_width(m_rect.Width()), m_height(m_rect.Height()),
-          m_threads(ChooseTeam(maxThreads, m_height)), m_rows(static_cast<std::size_t>(m_height)),
+          m_bandEnds(SplitIntoBands(m_rect, maxThreads)), m_threads(static_cast<int>(m_bandEnds.size())),
+          m_rows(static_cast<std::size_t>(m_height)),
           // Room for the rows that the team can have under way, and some more, so that the rows above one that is
           // held up can go on.
-          m_errorRows(2 * m_threads + 2), m_errors(static_cast<std::size_t>(m_errorRows) * Channels * (m_width + 2)),
+          m_errorRows(2 * m_threads + 2), m_errorBands(PlaceErrorBands()),
+          m_errors(m_errorBands.back().offset + PageInts), m_errorPages(AlignToPage(m_errors.data())),
           m_writer(dynamic_cast<DynamicBitmap&>(run.destination)), m_tiles(FetchTiles())
     {}
 
     template <class Nearest>
     void Run(Nearest const& nearest)
     {
-        auto const work = [&](unsigned long long) { Work(nearest); };
+        auto const work = [&](unsigned long long worker) { Work(static_cast<int>(worker), nearest); };
         Kernel::Dispatch::DispatchParallelFor(static_cast<unsigned long long>(m_threads), work, m_threads);
     }
 
 private:
     static constexpr int None = -1;
 
-    /// A team that is asked for is given; otherwise one thread for each free core, the caller's among them.
-    static int ChooseTeam(int maxThreads, int rows)
+    struct ErrorBand
     {
+        std::size_t offset; ///< From the first page.
+        int origin;         ///< The pixel of a row's first entry.
+        int stride;         ///< Whole lines.
+    };
+
+    /// Where each worker's band ends, from the rectangle's left: whole tiles, about as many pixels in each band. A
+    /// band that ended within a tile would have its first line of each row fetched by the neighbour on its left, as a
+    /// core fetches the line after the last that it reads, and lose it from its own cache.
+    ///
+    /// A team that is asked for is given, under the dispatcher's limit, up to a band for each tile. Otherwise it has
+    /// one thread for each core that is free, the caller's among them, and then only as many as it takes for the
+    /// widest band, since the others would wait for that one; and bands of two tiles or more, since a band of one
+    /// waits for its neighbour's first chunk of the row above in every row.
+    static std::vector<int> SplitIntoBands(PixelRect const& rect, int maxThreads)
+    {
+        std::vector<int> starts{0};
+        for (int x = (rect.left / TileWidth + 1) * TileWidth; x < rect.right; x += TileWidth)
+            starts.push_back(x - rect.left);
+        starts.push_back(rect.Width());
+        int const tiles = static_cast<int>(starts.size()) - 1;
         int const threads = Kernel::Dispatch::GetThreadCount();
-        int const team = maxThreads > 0 ? std::min(maxThreads, threads) : std::min(threads, Kernel::CountFreeCores());
-        return std::clamp(team, 1, std::max(1, rows));
+        int bands = std::clamp(
+            std::min({threads, maxThreads > 0 ? maxThreads : Kernel::CountFreeCores(), rect.Height()}), 1, tiles);
+        if (maxThreads <= 0) {
+            int const tilesInBand = std::max((tiles + bands - 1) / bands, std::min(2, tiles));
+            bands = (tiles + tilesInBand - 1) / tilesInBand;
+        }
+        std::vector<int> ends;
+        auto start = starts.begin();
+        for (int band = 1; band < bands; ++band) {
+            auto const share = static_cast<int>(static_cast<long long>(rect.Width()) * band / bands);
+            // The first start at the share or beyond, leaving every band at least one tile.
+            start = std::max(start + 1, std::lower_bound(start + 1, starts.end() - 1 - (bands - band), share));
+            ends.push_back(*start);
+        }
+        ends.push_back(rect.Width());
+        return ends;
+    }
+
+    /// The band in which the row's next chunk lies: the part of the row that one taker goes on with.
+    int GetBandEnd(int done) const
+    {
+        auto const end = std::upper_bound(m_bandEnds.begin(), m_bandEnds.end(), done);
+        return end == m_bandEnds.end() ? m_width : *end;
     }
 
     std::vector<PixelSpan> FetchTiles()
@@ -112,11 +160,62 @@ private:
                                                 m_tileRange.left)];
     }
 
-    /// The errors of a row, with a zero at either end for the neighbours that the edges lack.
-    int* GetErrors(int row, int channel, int x)
+    /// Where each band's errors lie in m_errors, each band's rows on pages of their own: the machine fetches lines
+    /// ahead of those that a core reads, and would take a neighbour's from its cache. A band's rows start on a line
+    /// and have a line before and after them, for the errors that its neighbours write there; the band's first line
+    /// starts at the line before its first pixel, the band on the left's at the rectangle's left.
+    std::vector<ErrorBand> PlaceErrorBands() const
     {
-        auto const offset = (static_cast<std::size_t>(row % m_errorRows) * Channels + channel) * (m_width + 2);
-        return &m_errors[offset + static_cast<std::size_t>(x - m_rect.left + 1)];
+        std::vector<ErrorBand> bands;
+        std::size_t offset = 0;
+        for (std::size_t band = 0; band < m_bandEnds.size(); ++band) {
+            int const begin = m_rect.left + (band == 0 ? 0 : m_bandEnds[band - 1]);
+            int const origin = begin / IntsInLine * IntsInLine - IntsInLine;
+            int const end = m_rect.left + m_bandEnds[band];
+            int const stride = (end + 1 - origin + IntsInLine - 1) / IntsInLine * IntsInLine;
+            bands.push_back({offset, origin, stride});
+            auto const size = static_cast<std::size_t>(m_errorRows) * Channels * static_cast<std::size_t>(stride);
+            offset += (size + PageInts - 1) / PageInts * PageInts;
+        }
+        bands.push_back({offset, 0, 0});
+        return bands;
+    }
+
+    static int* AlignToPage(int* errors)
+    {
+        auto const address = reinterpret_cast<std::uintptr_t>(errors);
+        return reinterpret_cast<int*>((address + PageBytes - 1) / PageBytes * PageBytes);
+    }
+
+    /// The band whose chunks include the pixel at x.
+    int GetBand(int x) const
+    {
+        auto const end = std::upper_bound(m_bandEnds.begin(), m_bandEnds.end(), x - m_rect.left);
+        return static_cast<int>(std::min(end, m_bandEnds.end() - 1) - m_bandEnds.begin());
+    }
+
+    /// The errors of a row in a band, with the errors of the neighbours' pixels at either end, and a zero at the
+    /// rectangle's edges.
+    int* GetErrors(int band, int row, int channel, int x)
+    {
+        ErrorBand const& place = m_errorBands[static_cast<std::size_t>(band)];
+        auto const line = static_cast<std::size_t>(row % m_errorRows) * Channels + static_cast<std::size_t>(channel);
+        return m_errorPages + place.offset + line * static_cast<std::size_t>(place.stride) +
+               static_cast<std::size_t>(x - place.origin);
+    }
+    int* GetErrors(int row, int channel, int x) { return GetErrors(GetBand(x), row, channel, x); }
+
+    /// Passes the errors at a chunk's ends to the neighbours whose bands they border.
+    void ShareEdges(int row, int x, int count)
+    {
+        int const band = GetBand(x);
+        int const last = x + count - 1;
+        for (int channel = 0; channel < Channels; ++channel) {
+            if (band > 0 && GetBand(x - 1) == band - 1)
+                *GetErrors(band - 1, row, channel, x) = *GetErrors(band, row, channel, x);
+            if (last + 1 < m_rect.right && GetBand(last + 1) == band + 1)
+                *GetErrors(band + 1, row, channel, last) = *GetErrors(band, row, channel, last);
+        }
     }
 
     RowState& GetRow(int index) { return m_rows[static_cast<std::size_t>(index)]; }
@@ -128,14 +227,20 @@ private:
         return done == m_width || done == RowState::Abandoned;
     }
 
-    /// Where the chunk that starts at x ends: chunks keep within a tile.
-    int GetChunkEnd(int x) const { return std::min({x + ChunkLength, (x / TileWidth + 1) * TileWidth, m_rect.right}); }
+    /// Where the chunk that starts at x ends: chunks start at multiples of their length, so they keep within a tile
+    /// and bands start on a line of errors.
+    static int GetChunkEnd(int x, PixelRect const& rect)
+    {
+        return std::min((x / ChunkLength + 1) * ChunkLength, rect.right);
+    }
+    int GetChunkEnd(int x) const { return GetChunkEnd(x, m_rect); }
 
     /// Whether the row's next chunk can be taken: the row above has done one pixel beyond it, or is over. A row that
     /// has seen an abort waits for the whole row above.
-    bool IsReady(int index, RowState const& row) const
+    bool IsReady(int index, RowState const& row) const { return IsReady(index, row.done.load()); }
+
+    bool IsReady(int index, int done) const
     {
-        int const done = row.done.load();
         if (done == m_width || done == RowState::Abandoned)
             return false;
         if (index == 0)
@@ -147,24 +252,56 @@ private:
         return above >= std::min(GetChunkEnd(m_rect.left + done) - m_rect.left + 1, m_width);
     }
 
-    /// Takes a row whose next chunk is ready, the uppermost first, or starts a new one. None when there is none.
-    int Take()
+    /// Takes the uppermost row whose next chunk is ready and in the band, or starts a new row for the band on the left.
+    /// None when there is none. The rows before `first` have passed the band.
+    int TakeInBand(int& first, int begin, int end)
     {
         int const started = m_started.load();
-        for (int index = m_over.load(); index < started; ++index) {
-            RowState& row = GetRow(index);
-            if (!row.taken.load(std::memory_order_relaxed) && IsReady(index, row) && !row.taken.exchange(true)) {
-                if (IsReady(index, row))
-                    return index;
-                row.taken = false;
-            }
+        for (; first < started; ++first) {
+            if (int const done = GetRow(first).done.load(); done < end && done != RowState::Abandoned)
+                break;
         }
+        // A row reaches the band only after the one above it has.
+        for (int index = first; index < std::min(started, first + RowsInBand); ++index) {
+            RowState& row = GetRow(index);
+            int const done = row.done.load();
+            if (done < begin)
+                return None;
+            if (done < end && TakeIfReady(index, row))
+                return index;
+        }
+        return begin == 0 && first == started ? Start(started) : None;
+    }
+
+    bool TakeIfReady(int index, RowState& row)
+    {
+        if (!row.taken.load(std::memory_order_relaxed) && IsReady(index, row) && !row.taken.exchange(true)) {
+            if (IsReady(index, row))
+                return true;
+            row.taken = false;
+        }
+        return false;
+    }
+
+    int Start(int started)
+    {
         if (CanStart(started)) {
             int expected = started;
             if (m_started.compare_exchange_strong(expected, started + 1) && !GetRow(started).taken.exchange(true))
                 return started;
         }
         return None;
+    }
+
+    /// Takes a row whose next chunk is ready, the uppermost first, or starts a new one. None when there is none.
+    int Take()
+    {
+        int const started = m_started.load();
+        for (int index = m_over.load(); index < started; ++index) {
+            if (TakeIfReady(index, GetRow(index)))
+                return index;
+        }
+        return Start(started);
     }
 
     /// Whether the next row may begin. A new row writes its errors where those of the row that far above were, once
@@ -192,20 +329,36 @@ private:
     /// Takes chunks until every row is over. Waiting for a chunk is short on a machine with cores to spare; on a busy
     /// one, the chunk may wait for a worker that the machine has put off, perhaps to give this one's core to it.
     template <class Nearest>
-    void Work(Nearest const& nearest)
+    void Work(int worker, Nearest const& nearest)
     {
+        int const begin = worker == 0 ? 0 : m_bandEnds[static_cast<std::size_t>(worker - 1)];
+        int const end = m_bandEnds[static_cast<std::size_t>(worker)];
+        int first = 0;
         int idle = 0;
         while (m_over.load() < m_height) {
-            if (int const index = Take(); index != None) {
+            if (int const index = TakeInBand(first, begin, end); index != None) {
                 Advance(index, nearest);
                 idle = 0;
-            } else if (++idle > SpinsBeforeYielding + YieldsBeforeSleeping) {
+            } else if (int const other = idle >= SpinsBeforeHelping ? Take() : None; other != None) {
+                Advance(other, nearest);
+                // Its own band may be held up for long: it goes on helping without waiting again.
+                idle = SpinsBeforeHelping;
+            } else if (++idle > SpinsBeforeHelping + SpinsBeforeYielding + YieldsBeforeSleeping) {
                 Sleep();
                 idle = 0;
-            } else if (idle > SpinsBeforeYielding) {
+            } else if (idle > SpinsBeforeHelping + SpinsBeforeYielding) {
                 std::this_thread::yield();
+            } else {
+                Pause();
             }
         }
+    }
+
+    static void Pause()
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
     }
 
     void Sleep()
@@ -271,14 +424,26 @@ private:
                     Publish(index, RowState::Abandoned);
                 }
             } else {
-                for (int done = row.done.load(); done < m_width && IsReady(index, row);) {
+                // Progress is shown only where others look for it: after the first chunk, which the band on the left
+                // needs for the row below, and where the taker leaves the row. Showing every chunk would take the
+                // row's line from the taker's cache again and again, since the neighbours look at it while they wait.
+                int const begin = row.done.load(std::memory_order_relaxed);
+                int const end = GetBandEnd(begin);
+                Errors error = row.error;
+                for (int done = begin; done < end && WaitUntilReady(index, done);) {
                     int const x = m_rect.left + done;
                     int const count = GetChunkEnd(x) - x;
                     PixelSpan const pixels = GetPixels(x, y);
                     DiffuseDown(index, x, pixels, count);
-                    ChooseColours(row, x, y, pixels, count, nearest);
+                    ChooseColours(row, error, x, y, pixels, count, nearest);
                     done += count;
-                    Publish(index, done);
+                    bool const leaving = done == end || !WaitUntilReady(index, done);
+                    if (leaving) // For whoever takes the row next.
+                        row.error = error;
+                    if (leaving || done - count == begin)
+                        Publish(index, done);
+                    if (leaving)
+                        break;
                 }
             }
             row.taken = false;
@@ -288,6 +453,18 @@ private:
             throw;
         }
         Wake();
+    }
+
+    /// Whether the row's next chunk is ready, or becomes ready soon: it nearly always comes within a chunk's time,
+    /// and giving the row back and taking it again would cost more.
+    bool WaitUntilReady(int index, int done) const
+    {
+        for (int spin = 0; !IsReady(index, done); ++spin) {
+            if (spin == SpinsWhileHolding)
+                return false;
+            Pause();
+        }
+        return true;
     }
 
     PixelSpan GetPixels(int x, int y) const
@@ -320,25 +497,27 @@ private:
     }
 
     template <class Nearest>
-    void ChooseColours(RowState& row, int x, int y, PixelSpan const& pixels, int count, Nearest const& nearest)
+    void ChooseColours(RowState const& row, Errors& error, int x, int y, PixelSpan const& pixels, int count,
+                       Nearest const& nearest)
     {
         int const index = y - m_rect.top;
         if (row.source) {
             auto const source = row.source->SpanRead(x, y, count, row.scratch->Get());
-            Diffuse(row, index, x, pixels, count, [&](int i, Colour const&) { return nearest(GetColour(source, i)); });
+            Diffuse(error, index, x, pixels, count,
+                    [&](int i, Colour const&) { return nearest(GetColour(source, i)); });
         } else {
-            Diffuse(row, index, x, pixels, count, [&](int, Colour const& held) { return nearest(held); });
+            Diffuse(error, index, x, pixels, count, [&](int, Colour const& held) { return nearest(held); });
         }
     }
 
     /// Passes each pixel's error on to the right, and keeps it for the row below.
     template <class Choose>
-    void Diffuse(RowState& row, int index, int x, PixelSpan const pixels, int count, Choose const& choose)
+    void Diffuse(Errors& carried, int index, int x, PixelSpan const pixels, int count, Choose const& choose)
     {
         std::array<int*, Channels> errors;
         for (int channel = 0; channel < Channels; ++channel)
             errors[channel] = GetErrors(index, channel, x);
-        auto error = row.error; // A copy, which the stores of errors cannot alias.
+        auto error = carried; // A copy, which the stores of errors cannot alias.
         for (int i = 0; i < count; ++i) {
             Colour held;
             for (int channel = 0; channel < Channels; ++channel)
@@ -354,30 +533,49 @@ private:
                 errors[channel][i] = error[channel];
             }
         }
-        row.error = error;
+        carried = error;
+        ShareEdges(index, x, count);
     }
 
-    /// Small enough that many rows overlap, large enough that waiting costs little.
-    static constexpr int ChunkLength = 128;
-    /// A chunk is done in a microsecond or two, far less than the time it takes to wake a thread.
+    static constexpr int LineBytes = 64;
+    static constexpr int IntsInLine = LineBytes / sizeof(int);
+    /// Small enough that a band needs little of the next band's row above to finish its own, and that narrow
+    /// rectangles still make bands; large enough that a chunk costs little beyond its pixels.
+    static constexpr int ChunkLength = 64;
+    /// The rows in which a worker looks for its band's next chunk: the uppermost that has not passed the band, and the
+    /// next ones, which may be ready when that one is held up.
+    static constexpr int RowsInBand = 3;
+    /// A chunk is done in a microsecond or less: the band's next one is nearly always coming, from a neighbour that is
+    /// at work, and helping elsewhere would take away another worker's chunk and the cache that goes with it.
+    static constexpr int SpinsBeforeHelping = 1 << 10;
+    /// About a chunk's time. A taker that the machine puts off while it waits holds up the rows below.
+    static constexpr int SpinsWhileHolding = 1 << 6;
+    /// Far less than the time it takes to wake a thread.
     static constexpr int SpinsBeforeYielding = 1 << 8;
     /// On a busy machine the chunk that is awaited may be waiting for a core, perhaps this one.
     static constexpr int YieldsBeforeSleeping = 1 << 8;
     static constexpr int SampleSize = sizeof(Sample);
     static constexpr int TileWidth = TileRowBytes / SampleSize;
+    static_assert(TileWidth % ChunkLength == 0 && ChunkLength % IntsInLine == 0);
 
     ProcessRun const& m_run;
     PixelRect const m_rect;
     int const m_width;
     int const m_height;
+    std::vector<int> const m_bandEnds; ///< One for each worker.
     int const m_threads;
     std::vector<RowState> m_rows;
-    std::atomic<int> m_started{0}; ///< Rows that have been begun, from the top.
-    std::atomic<int> m_over{0};    ///< Rows that are done or given up, from the top.
-    std::atomic<int> m_sleepers{0};
+    // Each on a line of its own, away from what the chunks read.
+    alignas(64) std::atomic<int> m_started{0}; ///< Rows that have been begun, from the top.
+    alignas(64) std::atomic<int> m_over{0};    ///< Rows that are done or given up, from the top.
+    alignas(64) std::atomic<int> m_sleepers{0};
     std::atomic<unsigned> m_epoch{0}; ///< Moves when a sleeper may have something to do.
-    int const m_errorRows;
+    alignas(64) int const m_errorRows;
+    static constexpr int PageBytes = 4096;
+    static constexpr int PageInts = PageBytes / sizeof(int);
+    std::vector<ErrorBand> const m_errorBands; ///< And the end of the last.
     std::vector<int> m_errors;
+    int* const m_errorPages;
     PixelAccessorSession m_writer;
     PixelRect m_tileRange;
     /// Every tile of the rectangle is held from the start, so that rows find their pixels without a lock.

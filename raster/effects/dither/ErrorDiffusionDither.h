@@ -10,12 +10,13 @@ namespace Raster {
 ///
 /// Each pixel depends on those before it, so the rectangle is never cut into tiles: rows run on the dispatcher's
 /// threads as a wavefront, each behind the one above, and give the bytes of one pass row after row. Unless it is given
-/// a number of threads, it takes one for each core that is free when it starts. It has no kernel, knows no masks and
-/// reports no progress.
+/// a number of threads, it takes at most one for each core that is free when it starts. It has no kernel, knows no
+/// masks and reports no progress.
 class CORVANE_API ErrorDiffusionDither : public Operation
 {
 public:
-    /// Throws for an empty palette. With maxThreads, exactly so many threads take part, under the dispatcher's limit.
+    /// Throws for an empty palette. With maxThreads, so many threads take part, under the dispatcher's limit and at
+    /// most one for each column of tiles.
     explicit ErrorDiffusionDither(DynamicPalette palette, int maxThreads = Kernel::Dispatch::AllThreads);
 
     bool Accepts(Format source, Format destination) const override;

@@ -135,6 +135,28 @@ void Encode(FormatInfo const& format, ConstPixelSpan const& rgba, PixelSpan cons
     EncodePlane(rgba.Get<float>(AlphaPlane), out.Get<Sample>(format.AlphaChannel()), count);
 }
 
+/// Between the 8- and 16-bit samples of one layout, what decoding and encoding give, without the floats between:
+/// each 8-bit value times 257 one way, and the nearest 8-bit value, (v + 128) / 257, the other. False for other pairs.
+bool ConvertSampleSize(FormatInfo const& from, ConstPixelSpan const& in, FormatInfo const& to, PixelSpan const& out,
+                       int count)
+{
+    auto const widen = [](std::uint8_t value) { return static_cast<std::uint16_t>(value * 257); };
+    auto const narrow = [](std::uint16_t value) { return static_cast<std::uint8_t>((value + 128u) / 257u); };
+    bool const wider = (from.format == Format::RGBA8 && to.format == Format::RGBA16) ||
+                       (from.format == Format::IA8 && to.format == Format::IA16);
+    if (!wider && !(from.format == Format::RGBA16 && to.format == Format::RGBA8))
+        return false;
+    WithWidestVectors([&] {
+        for (int channel = 0; channel < from.channels; ++channel) {
+            if (wider)
+                MapPlane(out.Get<std::uint16_t>(channel), count, widen, in.Get<std::uint8_t>(channel));
+            else
+                MapPlane(out.Get<std::uint8_t>(channel), count, narrow, in.Get<std::uint16_t>(channel));
+        }
+    });
+    return true;
+}
+
 void KeepHighBytes(ConstPixelSpan const& in, PixelSpan const& out, int channels, int count)
 {
     auto const highByte = [](std::uint16_t value) { return static_cast<std::uint8_t>(value >> 8); };
@@ -165,7 +187,7 @@ void ConvertSpan(FormatInfo const& from, ConstPixelSpan const& in, FormatInfo co
         CopySpan(from, in, out, count);
     } else if (from.format == Format::IA16 && to.format == Format::IA8) {
         KeepHighBytes(in, out, from.channels, count); // The one pair that truncates rather than rounds.
-    } else {
+    } else if (!ConvertSampleSize(from, in, to, out, count)) {
         thread_local SpanStorage storage;
         PixelSpan const rgba = storage.Get();
         DecodeSpan(from, in, rgba, count);

@@ -1,10 +1,12 @@
 #include "platform/document/Storage.h"
 #include "platform/raster/BitmapConversion.h"
+#include "platform/raster/PixelConversion.h"
 #include "tests/support/Pixels.h"
 
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace Raster;
 using namespace Testing;
@@ -88,6 +90,40 @@ TEST(Conversion, FollowsEachFormatsFormula)
     for (Case const& test : cases) {
         EXPECT_TRUE(SamePixels(*Convert(MakeBitmap(test.from, 70, 1, test.before), test.to),
                                *MakeBitmap(test.to, 70, 1, test.after)));
+    }
+}
+
+TEST(Conversion, BetweenSampleSizesGivesWhatTheFloatsBetweenGive)
+{
+    // Every value of the narrower sample, or of the wider one, in every channel.
+    for (auto const& [from, to] : {std::pair{Format::RGBA8, Format::RGBA16}, std::pair{Format::IA8, Format::IA16},
+                                   std::pair{Format::RGBA16, Format::RGBA8}}) {
+        FormatInfo const& in = GetFormatInfo(from);
+        FormatInfo const& out = GetFormatInfo(to);
+        int const values = in.sampleSize == 1 ? 256 : 65536;
+        for (int first = 0; first < values; first += MaxSpanLength) {
+            int const count = std::min(MaxSpanLength, values - first);
+            SpanStorage source, floats, direct, throughFloats;
+            for (int channel = 0; channel < in.channels; ++channel) {
+                for (int i = 0; i < count; ++i) {
+                    int const value = (first + i + channel * 97) % values;
+                    if (in.sampleSize == 1)
+                        source.Get().Get<std::uint8_t>(channel)[i] = static_cast<std::uint8_t>(value);
+                    else
+                        source.Get().Get<std::uint16_t>(channel)[i] = static_cast<std::uint16_t>(value);
+                }
+            }
+            ConvertSpan(in, source.Get(), out, direct.Get(), count);
+            DecodeSpan(in, source.Get(), floats.Get(), count);
+            EncodeSpan(out, floats.Get(), throughFloats.Get(), count);
+            for (int channel = 0; channel < out.channels; ++channel) {
+                auto const bytes = static_cast<std::size_t>(count * out.sampleSize);
+                EXPECT_EQ(std::memcmp(direct.Get().Get<std::byte>(channel), throughFloats.Get().Get<std::byte>(channel),
+                                      bytes),
+                          0)
+                    << in.name << " to " << out.name << ", channel " << channel << ", from " << first;
+            }
+        }
     }
 }
 

@@ -539,9 +539,9 @@ private:
 
     static constexpr int LineBytes = 64;
     static constexpr int IntsInLine = LineBytes / sizeof(int);
-    /// Small enough that a band needs little of the next band's row above to finish its own, and that narrow
-    /// rectangles still make bands; large enough that a chunk costs little beyond its pixels.
-    static constexpr int ChunkLength = 64;
+    /// A tile's width: a band of three tiles needs only the first of the next band's row above to finish its own row,
+    /// and a chunk costs little beyond its pixels. Half as long was no faster.
+    static constexpr int ChunkLength = 128;
     /// The rows in which a worker looks for its band's next chunk: the uppermost that has not passed the band, and the
     /// next ones, which may be ready when that one is held up.
     static constexpr int RowsInBand = 3;

@@ -135,12 +135,8 @@ private:
         return ends;
     }
 
-    /// The band in which the row's next chunk lies: the part of the row that one taker goes on with.
-    int GetBandEnd(int done) const
-    {
-        auto const end = std::upper_bound(m_bandEnds.begin(), m_bandEnds.end(), done);
-        return end == m_bandEnds.end() ? m_width : *end;
-    }
+    /// Where the band in which the row's next chunk lies ends: the part of the row that one taker goes on with.
+    int GetBandEnd(int done) const { return m_bandEnds[static_cast<std::size_t>(GetBand(m_rect.left + done))]; }
 
     std::vector<PixelSpan> FetchTiles()
     {
@@ -229,11 +225,7 @@ private:
 
     /// Where the chunk that starts at x ends: chunks start at multiples of their length, so they keep within a tile
     /// and bands start on a line of errors.
-    static int GetChunkEnd(int x, PixelRect const& rect)
-    {
-        return std::min((x / ChunkLength + 1) * ChunkLength, rect.right);
-    }
-    int GetChunkEnd(int x) const { return GetChunkEnd(x, m_rect); }
+    int GetChunkEnd(int x) const { return std::min((x / ChunkLength + 1) * ChunkLength, m_rect.right); }
 
     /// Whether the row's next chunk can be taken: the row above has done one pixel beyond it, or is over. A row that
     /// has seen an abort waits for the whole row above.

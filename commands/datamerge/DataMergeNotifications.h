@@ -3,7 +3,7 @@
 #include "platform/document/DataMergeSource.h"
 #include "platform/kernel/Cast.h"
 
-/// Filters, rules or clauses were added to the source or removed from it.
+/// Filters, rules or clauses were added to the source, removed from it or moved.
 class CORVANE_API DataMergeFiltersChangedNotification : public DataMergeSourceNotification
 {
 public:

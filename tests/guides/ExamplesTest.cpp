@@ -1,6 +1,7 @@
 // The examples of the guides, which the build writes out of the pages. They are not the library's classes, so they
 // register here, with the rows that the guides add to its table, and their makers are tried here too.
 
+#include "commands/datamerge/MoveDataMergeFilterCommand.h"
 #include "commands/shapes/MoveToFrontCommand.h"
 #include "commands/shapes/RenameNodesCommand.h"
 #include "commands/text/ConvertToUpperCaseCommand.h"
@@ -9,6 +10,7 @@
 #include "platform/kernel/Stream.h"
 #include "raster/effects/invert/RasterInvertCommand.h"
 #include "raster/effects/posterise/RasterPosteriseCommand.h"
+#include "tests/support/CommandCatalogueDataMerge.h"
 #include "tests/support/CommandCatalogueFamilies.h"
 #include "tests/support/KernelSyntax.h"
 #include "tests/support/LifeCycle.h"
@@ -29,6 +31,7 @@ Testing::Makers GuideMakers()
     return {
 #include GUIDE_SHAPE_MAKERS
 #include GUIDE_TEXT_MAKERS
+#include GUIDE_DATAMERGE_MAKERS
 #include GUIDE_RASTER_MAKERS
     };
 }

@@ -1,3 +1,4 @@
+#include "tests/support/CommandCatalogueDataMerge.h"
 #include "commands/datamerge/AddDataMergeFilterClauseCommand.h"
 #include "commands/datamerge/AddDataMergeFilterCommand.h"
 #include "commands/datamerge/AddDataMergeFilterRuleCommand.h"
@@ -32,24 +33,6 @@ namespace {
 
 using namespace Commands;
 
-/// A filter, rule or clause with all that leads to it.
-struct MergePath
-{
-    Counted<DataMergeSource> source;
-    Counted<DataMergeFilter> filter;
-    Counted<DataMergeRule> rule;
-    Counted<DataMergeRuleClause> clause;
-
-    /// Null unless the path ends in a T.
-    template <class T>
-    Counted<T> GetEnd() const
-    {
-        if (clause)
-            return CachedInterfaceCast<T>(clause);
-        return rule ? CachedInterfaceCast<T>(rule) : CachedInterfaceCast<T>(filter);
-    }
-};
-
 DataMergeRecordValueFilter::Rules GetMergeRules(Counted<DataMergeFilter> const& filter)
 {
     if (auto const process = CachedInterfaceCast<DataMergeProcessFilter>(filter))
@@ -57,6 +40,8 @@ DataMergeRecordValueFilter::Rules GetMergeRules(Counted<DataMergeFilter> const& 
     auto const byValue = CachedInterfaceCast<DataMergeRecordValueFilter>(filter);
     return byValue ? byValue->GetRules() : DataMergeRecordValueFilter::Rules();
 }
+
+} // namespace
 
 std::vector<MergePath> FindMergePaths(DocumentNode& document)
 {
@@ -74,13 +59,7 @@ std::vector<MergePath> FindMergePaths(DocumentNode& document)
     return paths;
 }
 
-template <class T>
-MergePath ChoosePathTo(Chooser& c)
-{
-    auto paths = FindMergePaths(c.GetDocument());
-    std::erase_if(paths, [](MergePath const& path) { return !path.GetEnd<T>(); });
-    return c.OneOf(paths);
-}
+namespace {
 
 /// For a command that takes a source, a T in it and one value.
 template <class C, class T, class ChooseValue>

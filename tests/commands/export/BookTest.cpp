@@ -18,8 +18,10 @@
 
 #include <filesystem>
 #include <future>
+#include <map>
 #include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
@@ -156,8 +158,8 @@ document.body.appendChild(shown);
         std::string const command =
             "'" CHROMIUM "' --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking "
             "--disable-component-update --disable-sync --user-data-dir='" +
-            (folder / "profile").string() + "'" + (isRoot ? " --no-sandbox" : "") + " --dump-dom 'file://" +
-            scripted.string() + "' >'" + dump.string() + "' 2>/dev/null";
+            (folder / ("profile-" + page.filename().string())).string() + "'" + (isRoot ? " --no-sandbox" : "") +
+            " --dump-dom 'file://" + scripted.string() + "' >'" + dump.string() + "' 2>/dev/null";
         EXPECT_EQ(std::system(command.c_str()), 0);
         auto const dumped = Kernel::File::ReadAll(dump).value_or(Kernel::Bytes());
         std::string const dom(dumped.begin(), dumped.end());

@@ -2,7 +2,6 @@
 
 #include "platform/document/NodeImage.h"
 #include "platform/epub/Markup.h"
-#include "platform/story/Unicode.h"
 
 namespace FlowingEPubHelpers {
 
@@ -11,7 +10,7 @@ EPub::ExportSettings ExportSettingsForDocument(Kernel::String const& path, Docum
                                                Node const& frame)
 {
     auto const& document = *controller.GetDocument();
-    EPub::ExportSettings settings{.author = options ? Story::Trim(options->author) : "",
+    EPub::ExportSettings settings{.author = options ? EPub::ToWrittenValue(options->author) : "",
                                   .language = language,
                                   .styleSheets = document.GetCssFiles(),
                                   .cover = document.GetEPubCoverInfo(),
@@ -20,7 +19,7 @@ EPub::ExportSettings ExportSettingsForDocument(Kernel::String const& path, Docum
     for (auto const& title :
          {options ? options->title : "", frame.GetDescription(), EPub::GetFileStem(path), Kernel::String("Untitled")}) {
         if (settings.title.empty())
-            settings.title = Story::Trim(title);
+            settings.title = EPub::ToWrittenValue(title);
     }
     return settings;
 }

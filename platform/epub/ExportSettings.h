@@ -17,6 +17,7 @@ struct CORVANE_API FlowingEPubOptions : Renderer::FileExportOptions
 /// All that an exporter needs besides the text. Each handle may be empty.
 struct ExportSettings
 {
+    /// Each as it is written (ToWrittenValue); the title is never empty.
     Kernel::String title;
     Kernel::String author;
     Kernel::Counted<Story::Language const> language;

@@ -43,8 +43,8 @@ String MakeProperties(char const* property, std::vector<String> const& values)
 {
     String markup;
     for (auto const& value : values) {
-        if (!Story::Trim(value).empty())
-            markup += Markup("<meta property=\"%1\">%2</meta>\n", {property, value});
+        if (auto const written = ToWrittenValue(value); !written.empty())
+            markup += Markup("<meta property=\"%1\">%2</meta>\n", {property, written});
     }
     return markup;
 }
@@ -130,7 +130,8 @@ bool FlowingEPubExporter::AddCover(EPubCoverInfo const& cover)
     }
     auto const path = String("images/cover.") + type->extension;
     AddItem(path, type->mediaType, content, "cover-image");
-    auto const description = cover.description.empty() ? Localise(StringKey::Cover, "Cover") : cover.description;
+    auto const written = ToWrittenValue(cover.description);
+    auto const description = written.empty() ? Localise(StringKey::Cover, "Cover") : written;
     AddPageToSpine("cover.xhtml",
                    Markup("<p><img src=\"%1\" alt=\"%2\" role=\"doc-cover\"/></p>\n", {path, description}));
     return true;

@@ -87,7 +87,8 @@ bool HtmlExporter::ExportStory(Story::Story const& story, String const& document
 
 void HtmlExporter::WriteImage(Kernel::Bytes const& png, String const& description)
 {
-    m_body += Markup(R"(<img src="%1" alt="%2"/>)", {AddImage(png), description});
+    m_body += Markup(R"(<img src="%1" alt="%2"/>)", {AddImage(png), ToWrittenValue(description)});
+    m_lineIsBlank = false;
 }
 
 void HtmlExporter::WritePinnedStory(Story::Story const& story)
@@ -125,8 +126,11 @@ void HtmlExporter::WriteParagraph(Story::Story const& story, Story::Paragraph co
 {
     auto const& styleName = paragraph.atts->styleName;
     auto const start = m_body.size();
-    m_body += styleName.empty() ? "<p>" : Markup(R"(<p class="%1">)", {ToClassName(styleName)});
+    m_body += styleName.empty() ? "<p>"
+                                : Markup(R"(<p class="%1" %2="%3">)",
+                                         {ToClassName(styleName), ExactStyleAttribute, ToExactName(styleName)});
     m_written.clear();
+    m_lineIsBlank = true;
     Pins deferred;
     Story::SelectionRange const text{paragraph.range.begin, paragraph.range.end - 1};
     for (auto const& run : story.GetAttributeRuns(text)) {
@@ -138,7 +142,7 @@ void HtmlExporter::WriteParagraph(Story::Story const& story, Story::Paragraph co
     }
     WriteTargets({story, text.end});
     m_body.insert(start + std::string_view("<p").size(), GetDirection(m_written));
-    m_body += text.empty() ? "<br/></p>\n" : "</p>\n"; // an empty one would collapse
+    m_body += m_lineIsBlank ? "<br/></p>\n" : "</p>\n"; // a line with nothing on it would collapse
     for (auto const* pin : deferred)
         m_callbacks.handlePin(*pin);
 }
@@ -167,17 +171,22 @@ void HtmlExporter::WriteGlyph(Story::StoryPos const& position, Pins& deferred)
         else
             deferred.push_back(pin);
     } else {
-        auto const text = glyph.GetText(nullptr);
-        m_written += text;
-        m_body += EscapeText(text);
+        m_body += WriteText(glyph.GetText(nullptr));
     }
+}
+
+String HtmlExporter::WriteText(std::u32string_view text)
+{
+    m_written += text;
+    auto const written = Story::ToWrittenText(text);
+    if (!written.empty())
+        m_lineIsBlank = written.back() == Story::LineSeparator;
+    return EscapeText(written);
 }
 
 void HtmlExporter::WriteField(Story::FieldGlyph const& field, Story::StoryPos const& position)
 {
-    auto const written = Kernel::ToUtf32(m_callbacks.getFieldText(field, position));
-    m_written += written;
-    auto const text = EscapeText(written);
+    auto const text = WriteText(Kernel::ToUtf32(m_callbacks.getFieldText(field, position)));
     auto const* const reference = CachedInterfaceCast<Story::CrossReferenceGlyph>(&field);
     auto const* const target = reference ? m_registry.FindAnchor(*reference) : nullptr;
     // A story that has not been begun may never be, and the link would lead nowhere.
@@ -193,13 +202,15 @@ void HtmlExporter::WriteNote(String const& note, int number)
     auto const text = Kernel::ToUtf32(note);
     m_body +=
         Markup(R"(<sup><a id="ref%1" href="#note%1" epub:type="noteref" role="doc-noteref">%2</a></sup>)", {id, label});
+    m_lineIsBlank = false;
     m_notes += Markup(R"(<aside id="note%1" epub:type="footnote" role="doc-footnote"><p)", {id}) + GetDirection(text) +
                Markup(R"(><a href="#ref%1">%2</a> )", {id, label}) + EscapeText(text) + "</p></aside>\n";
 }
 
 String HtmlExporter::Localise(char const* key, char const* fallback) const
 {
-    return m_callbacks.getLocalisedString(key, m_settings.language, fallback).ToString();
+    auto text = ToWrittenValue(m_callbacks.getLocalisedString(key, m_settings.language, fallback).ToString());
+    return text.empty() ? fallback : text;
 }
 
 String HtmlExporter::MakePage(String const& head, String const& body) const

@@ -70,6 +70,8 @@ private:
     void WriteParagraph(Story::Story const& story, Story::Paragraph const& paragraph, double bodySize);
     void WriteTargets(Story::StoryPos const& position);
     void WriteGlyph(Story::StoryPos const& position, Pins& deferred);
+    /// The markup of text in the paragraph being written.
+    Kernel::String WriteText(std::u32string_view text);
     void WriteField(Story::FieldGlyph const& field, Story::StoryPos const& position);
     void WriteNote(Kernel::String const& note, int number);
 
@@ -81,6 +83,8 @@ private:
     Kernel::String m_body;
     /// The text of the paragraph being written, which decides its direction.
     std::u32string m_written;
+    /// Whether nothing shows on the paragraph's last line yet, which would then collapse.
+    bool m_lineIsBlank = true;
     Kernel::String m_notes;
     int m_noteCount = 0;
     int m_pinDepth = 0;

@@ -1,8 +1,9 @@
 #include "platform/epub/Markup.h"
 
+#include "platform/story/Unicode.h"
+
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <functional>
 
 namespace EPub {
@@ -50,29 +51,57 @@ String GetFileStem(std::string_view path)
     return String(name.substr(0, name.rfind('.')));
 }
 
+namespace {
+
+/// Calls the visitor with each character and the bytes that it takes, and whether a page carries it as it stands.
+template <class Visitor>
+void VisitCharacters(std::string_view text, Visitor const& visit)
+{
+    while (!text.empty()) {
+        auto const rest = text;
+        char32_t const c = Kernel::TakeCharacter(text);
+        auto const bytes = rest.substr(0, rest.size() - text.size());
+        // A malformed sequence reads as U+FFFD too, which must not stand for it; an attribute reads a tab as a space.
+        bool const isCarried = c != Kernel::ReplacementCharacter && c != U'\t' && Story::IsWrittenAsItIs(c);
+        visit(c, bytes, isCarried);
+    }
+}
+
+} // namespace
+
 String ToClassName(std::string_view name)
 {
-    constexpr char escape = '~';
-    auto const isKept = [](char32_t c) {
-        bool const isXmlCharacter = c != 0xFFFE && c != 0xFFFF;
-        return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'-' ||
-               c == U'_' || (c >= 0x80 && isXmlCharacter);
-    };
-    std::u32string kept;
-    for (char32_t const c : Kernel::ToUtf32(name)) {
-        if (isKept(c)) {
-            kept += c;
-        } else {
-            constexpr int hexadecimal = 16;
-            char digits[8];
-            auto const end =
-                std::to_chars(std::begin(digits), std::end(digits), static_cast<std::uint32_t>(c), hexadecimal).ptr;
-            kept += escape;
-            kept.append(std::begin(digits), end);
-            kept += escape;
+    String className;
+    VisitCharacters(name, [&](char32_t c, std::string_view bytes, bool isCarried) {
+        bool const isKept = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') ||
+                            c == U'-' || c == U'_' || (c >= 0x80 && isCarried && !Story::IsWhiteSpace(c));
+        className += isKept ? bytes : "-";
+    });
+    return className;
+}
+
+String ToExactName(std::string_view name)
+{
+    constexpr std::string_view marker = "\xEF\xBF\xBD", hexadecimal = "0123456789ABCDEF";
+    String exact;
+    VisitCharacters(name, [&](char32_t, std::string_view bytes, bool isCarried) {
+        if (isCarried) {
+            exact += bytes;
+            return;
         }
-    }
-    return Kernel::ToUtf8(kept);
+        exact += marker;
+        for (char const byte : bytes) {
+            auto const value = static_cast<unsigned char>(byte);
+            exact += {hexadecimal[value >> 4], hexadecimal[value & 0xF]};
+        }
+        exact += ';';
+    });
+    return exact;
+}
+
+String ToWrittenValue(std::string_view text)
+{
+    return Story::Trim(Kernel::ToUtf8(Story::ToWrittenText(Kernel::ToUtf32(text))));
 }
 
 namespace {

@@ -11,6 +11,8 @@ int CountTrailingBytes(char32_t value)
     return (value >= 0x80) + (value >= 0x800) + (value >= 0x10000);
 }
 
+} // namespace
+
 char32_t TakeCharacter(std::string_view& utf8)
 {
     auto const lead = static_cast<unsigned char>(utf8.front());
@@ -30,8 +32,6 @@ char32_t TakeCharacter(std::string_view& utf8)
     }
     return IsScalarValue(value) && CountTrailingBytes(value) == trailing ? value : ReplacementCharacter;
 }
-
-} // namespace
 
 std::u32string ToUtf32(std::string_view utf8)
 {

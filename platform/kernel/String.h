@@ -28,6 +28,10 @@ constexpr bool IsScalarValue(char32_t value)
     return value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
 }
 
+/// Takes the first character off the text. A malformed sequence, a surrogate or a value beyond Unicode is taken whole
+/// and gives U+FFFD.
+char32_t TakeCharacter(std::string_view& utf8);
+
 /// Malformed sequences, surrogates and values beyond Unicode become U+FFFD.
 CORVANE_API std::u32string ToUtf32(std::string_view utf8);
 CORVANE_API String ToUtf8(std::u32string_view text);

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <map>
+#include <set>
 
 namespace Story {
 namespace {
@@ -48,6 +49,41 @@ String EscapeRtf(std::u32string_view text)
     return escaped;
 }
 
+/// A style's name as the style sheet can hold it: the semicolon would end it, and a name holds no line or tab.
+std::u32string ToStyleSheetName(std::string_view name)
+{
+    std::u32string written;
+    for (char32_t const c : ToWrittenText(Kernel::ToUtf32(name))) {
+        if (c == U'\t' || c == LineSeparator)
+            written += U' ';
+        else if (c != U';')
+            written += c;
+    }
+    return written;
+}
+
+/// The style sheet's names, in the order of the styles. A name that had to change takes a number where it would meet
+/// another or be empty, so that distinct styles keep distinct names.
+std::vector<std::u32string> GetStyleSheetNames(StyleSheet const& styles)
+{
+    std::vector<std::u32string> names;
+    std::vector<bool> changed;
+    std::set<std::u32string> taken;
+    for (auto const& style : styles) {
+        names.push_back(ToStyleSheetName(style->GetName()));
+        changed.push_back(Kernel::ToUtf8(names.back()) != style->GetName());
+        if (!changed.back())
+            taken.insert(names.back());
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        auto const base = names[i];
+        for (int number = 2; changed[i] && (names[i].empty() || taken.contains(names[i])); ++number)
+            names[i] = base + (base.empty() ? U"" : U" ") + Kernel::ToUtf32(std::to_string(number));
+        taken.insert(names[i]);
+    }
+    return names;
+}
+
 /// Readers take a paragraph as left to right unless told.
 String Direction(std::u32string_view text)
 {
@@ -68,12 +104,11 @@ public:
     RtfWriter(StyleSheet const& styles, FieldDataSource const* fields, double xScale, double yScale)
         : m_fields(fields), m_xScale(xScale), m_yScale(yScale)
     {
+        auto const names = GetStyleSheetNames(styles);
         for (auto const& style : styles) {
             auto const word = "\\s" + std::to_string(m_styleWords.size() + 1);
-            auto name = style->GetName();
-            m_styleWords[name] = word;
-            std::erase(name, ';'); // which would end it
-            m_styleTable += "{" + word + " " + EscapeRtf(Kernel::ToUtf32(name)) + ";}";
+            m_styleTable += "{" + word + " " + EscapeRtf(names[m_styleWords.size()]) + ";}";
+            m_styleWords[style->GetName()] = word;
         }
     }
 

@@ -45,14 +45,19 @@ std::u32string ToWrittenText(std::u32string_view text)
     std::u32string written;
     written.reserve(text.size());
     for (char32_t const c : text) {
-        if (!Kernel::IsScalarValue(c))
+        if (IsWrittenAsItIs(c))
+            written += c;
+        else if (!Kernel::IsScalarValue(c))
             written += Kernel::ReplacementCharacter;
         else if (IsSeparator(c))
             written += LineSeparator;
-        else if (!IsControl(c) && !IsNoncharacter(c))
-            written += c;
     }
     return written;
+}
+
+bool IsWrittenAsItIs(char32_t c)
+{
+    return Kernel::IsScalarValue(c) && (c == LineSeparator || !IsSeparator(c)) && !IsControl(c) && !IsNoncharacter(c);
 }
 
 bool IsRightToLeft(std::u32string_view text)
@@ -133,13 +138,18 @@ bool IsEqualNoCase(std::string_view a, std::string_view b)
     return FoldCase(a) == FoldCase(b);
 }
 
+bool IsWhiteSpace(char32_t c)
+{
+    return u_isUWhiteSpace(static_cast<UChar32>(c));
+}
+
 Kernel::String Trim(std::string_view text)
 {
     auto const characters = Kernel::ToUtf32(text);
     std::u32string_view rest = characters;
-    while (!rest.empty() && u_isUWhiteSpace(static_cast<UChar32>(rest.back())))
+    while (!rest.empty() && IsWhiteSpace(rest.back()))
         rest.remove_suffix(1);
-    while (!rest.empty() && u_isUWhiteSpace(static_cast<UChar32>(rest.front())))
+    while (!rest.empty() && IsWhiteSpace(rest.front()))
         rest.remove_prefix(1);
     return Kernel::ToUtf8(rest);
 }

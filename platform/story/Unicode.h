@@ -24,6 +24,9 @@ CORVANE_API bool IsEqualNoCase(std::string_view a, std::string_view b);
 /// The full upper-case mapping of the root locale, which may lengthen the text: "straße" becomes "STRASSE".
 CORVANE_API std::u32string ToUpperCase(std::u32string_view text);
 
+/// White space as Unicode has it, the separators included.
+bool IsWhiteSpace(char32_t c);
+
 /// Without the white space at either end.
 CORVANE_API Kernel::String Trim(std::string_view text);
 
@@ -33,6 +36,8 @@ CORVANE_API Kernel::String Trim(std::string_view text);
 /// other control characters and the noncharacters, which readers show as nothing or as a box, are left out. Tabs and
 /// everything else stay.
 CORVANE_API std::u32string ToWrittenText(std::u32string_view text);
+/// Whether ToWrittenText keeps the character as it is.
+bool IsWrittenAsItIs(char32_t c);
 
 /// Whether the first strong character outside isolates runs right to left. Text without one runs left to right.
 CORVANE_API bool IsRightToLeft(std::u32string_view text);

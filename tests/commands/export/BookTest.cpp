@@ -9,6 +9,8 @@
 #include "platform/epub/HtmlExporter.h"
 #include "platform/kernel/Trace.h"
 #include "platform/raster/Transfer.h"
+#include "platform/stock/TextStyleCommand.h"
+#include "platform/story/IndexMarkGlyph.h"
 #include "platform/story/NoteGlyph.h"
 #include "tests/support/TextTest.h"
 
@@ -16,7 +18,12 @@
 
 #include <filesystem>
 #include <future>
+#include <map>
 #include <random>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -84,10 +91,8 @@ protected:
 
     bool IsWellFormed(std::string const& xml) const
     {
-        Kernel::File file;
-        file.Open(folder / "check.xml");
-        file.Write(Kernel::AsBytes(xml));
-        return file.Close() && std::system(("xmllint --noout '" + (folder / "check.xml").string() + "'").c_str()) == 0;
+        WriteFile(folder / "check.xml", xml);
+        return std::system(("xmllint --noout '" + (folder / "check.xml").string() + "'").c_str()) == 0;
     }
 
     /// Checks every book as the shops do, all at once since the checker is slow to start, and each XML file in it.
@@ -117,6 +122,80 @@ protected:
         }
     }
 
+    /// Each paragraph as a browser shows it: which of the custom properties --e0 to --e99 and --c0 to --c99 reached it,
+    /// and its height in pixels.
+    struct Shown
+    {
+        std::set<std::string> rules;
+        double height = 0;
+    };
+
+    std::vector<Shown> ShowInBrowser(std::filesystem::path const& page) const
+    {
+        constexpr std::string_view script = R"(<script>
+var lines = [], paragraphs = document.getElementsByTagName('p');
+for (var i = 0; i !== paragraphs.length; ++i) {
+  var style = getComputedStyle(paragraphs[i]), rules = [];
+  for (var k = 0; k !== 100; ++k) {
+    ['e', 'c'].forEach(function (kind) { if (style.getPropertyValue('--' + kind + k) !== '') rules.push(kind + k); });
+  }
+  lines.push(rules.join(' ') + '|' + paragraphs[i].getBoundingClientRect().height);
+}
+var shown = document.createElementNS('http://www.w3.org/1999/xhtml', 'pre');
+shown.id = 'shown';
+shown.textContent = lines.join('\n');
+document.body.appendChild(shown);
+</script>
+)";
+        auto const bytes = Kernel::File::ReadAll(page).value();
+        std::string markup(bytes.begin(), bytes.end());
+        markup.insert(markup.rfind("</body>"), script);
+        // Beside the page, so that what it links to is found.
+        auto const scripted = page.parent_path() / ("shown-" + page.filename().string());
+        WriteFile(scripted, markup);
+        bool const isRoot = geteuid() == 0; // which the browser's sandbox refuses
+        auto const dump = folder / "dump.html";
+        std::string const command =
+            "'" CHROMIUM "' --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking "
+            "--disable-component-update --disable-sync --user-data-dir='" +
+            (folder / ("profile-" + page.filename().string())).string() + "'" + (isRoot ? " --no-sandbox" : "") +
+            " --dump-dom 'file://" + scripted.string() + "' >'" + dump.string() + "' 2>/dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        auto const dumped = Kernel::File::ReadAll(dump).value_or(Kernel::Bytes());
+        std::string const dom(dumped.begin(), dumped.end());
+        auto const start = dom.find('>', dom.find("id=\"shown\"")) + 1;
+        std::istringstream lines(dom.substr(start, dom.find("</pre>", start) - start));
+        std::vector<Shown> paragraphs;
+        for (std::string line; std::getline(lines, line);) {
+            auto const bar = line.find('|');
+            std::istringstream rules(line.substr(0, bar));
+            auto& shown = paragraphs.emplace_back();
+            for (std::string rule; rules >> rule;)
+                shown.rules.insert(rule);
+            shown.height = std::stod(line.substr(bar + 1));
+        }
+        return paragraphs;
+    }
+
+    /// The book's files laid out in a folder of that name.
+    std::filesystem::path Unpack(std::string const& bookName) const
+    {
+        auto const unpacked = folder / (bookName + ".unpacked");
+        for (auto const& entry : ListEntries(bookName)) {
+            std::filesystem::create_directories((unpacked / entry).parent_path());
+            WriteFile(unpacked / entry, ReadEntry(entry.c_str(), bookName));
+        }
+        return unpacked;
+    }
+
+    static void WriteFile(std::filesystem::path const& path, std::string const& content)
+    {
+        Kernel::File file;
+        file.Open(path);
+        file.Write(Kernel::AsBytes(content));
+        ASSERT_TRUE(file.Close()) << path;
+    }
+
     /// A frame with one paragraph for each text.
     Counted<FrameTextNode> AddParagraphs(std::vector<std::u32string> const& paragraphs,
                                          Counted<Story::GlyphAtts const> const& atts = {})
@@ -129,6 +208,19 @@ protected:
         }
         auto const frame = AddText("");
         frame->SetText(text, atts);
+        return frame;
+    }
+
+    /// A frame with a paragraph of each style, after one without.
+    Counted<FrameTextNode> AddStyledParagraphs(std::vector<std::string> const& names)
+    {
+        auto const frame = AddParagraphs(std::vector<std::u32string>(names.size() + 1, U"text"));
+        auto& story = frame->GetMutableStory();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            auto const start = story.GetParagraphs()[i + 1].range.begin;
+            story.FormatText({story, {start, start}},
+                             *Story::MakeDelta(Story::ParagraphAtt::String::StyleName, names[i]));
+        }
         return frame;
     }
 
@@ -328,32 +420,233 @@ std::size_t Count(std::string const& text, std::string const& part)
     return found;
 }
 
-TEST_F(BookTest, DistinctStylesKeepDistinctClassesThatTheirOwnNamesSelect)
+TEST_F(BookTest, EachUsersRuleReachesItsOwnStylesParagraphsAndNoOthers)
 {
-    std::vector<std::string> const names = {"Größe",        "Grüße", "Überschrift", "Heading 1",
-                                            "Heading~20~1", "a.b",   "x_y-z"};
-    std::vector<std::u32string> paragraphs(names.size() + 1, U"text");
-    auto const frame = AddParagraphs(paragraphs);
-    auto& story = frame->GetMutableStory();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        auto const start = story.GetParagraphs()[i + 1].range.begin;
-        story.FormatText({story, {start, start}}, *Story::MakeDelta(Story::ParagraphAtt::String::StyleName, names[i]));
-    }
-    Select({frame});
-    AddCss("book.css", "p.Größe { font-size: 150% } p.Grüße { font-style: italic }");
+    struct Case
+    {
+        std::string name;
+        std::string exact; ///< What a rule gives as the exact name.
+        std::string className;
+    };
+    std::vector<Case> const cases = {
+        {"Heading 1", "Heading 1", "Heading-1"},
+        {"Heading-1", "Heading-1", "Heading-1"},
+        {"Body Text", "Body Text", "Body-Text"},
+        {"Heading~20~1", "Heading~20~1", "Heading-20-1"},
+        {"a.b", "a.b", "a-b"},
+        {"a;b", "a;b", "a-b"},
+        {"a b", "a b", "a-b"},
+        {"a\u00A0b", "a\u00A0b", "a-b"},
+        {"a\u2028b", "a\u2028b", "a-b"},
+        {"ab", "ab", "ab"},
+        {"Größe", "Größe", "Größe"},
+        {"Grüße", "Grüße", "Grüße"},
+        {"見出し 二", "見出し 二", "見出し-二"},
+        {"say \"hi\" & <bye>", "say \"hi\" & <bye>", "say--hi-----bye-"},
+        {"back\\slash", "back\\slash", "back-slash"},
+        {"1st", "1st", "1st"},
+        {"x_y-z", "x_y-z", "x_y-z"},
+        // What a page cannot carry as it stands, each distinct.
+        {"a\xFF"
+         "b",
+         "a\uFFFDFF;b", "a-b"},
+        {"a\xEF\xBF\xBD"
+         "b",
+         "a\uFFFDEFBFBD;b", "a-b"},
+        {"a\xED\xA0\x80"
+         "b",
+         "a\uFFFDEDA080;b", "a-b"},
+        {"a\x01"
+         "b",
+         "a\uFFFD01;b", "a-b"},
+        {"a\tb", "a\uFFFD09;b", "a-b"},
+        {"a\uFDD0"
+         "b",
+         "a\uFFFDEFB790;b", "a-b"},
+    };
+    std::vector<std::string> names;
+    std::ranges::transform(cases, std::back_inserter(names), &Case::name);
+    Select({AddStyledParagraphs(names)});
 
-    std::string const classes[] = {"Größe",  "Grüße", "Überschrift", "Heading~20~1", "Heading~7e~20~7e~1",
-                                   "a~2e~b", "x_y-z"};
-    auto const html = Exported("a.htm");
-    Export("a.epub");
-    auto const page = ReadEntry("EPUB/Story1.xhtml");
-    for (auto const& name : classes) {
-        EXPECT_THAT(html, HasSubstr("<p class=\"" + name + "\">text</p>"));
-        EXPECT_THAT(page, HasSubstr("<p class=\"" + name + "\">text</p>"));
+    // As a user writes them: the exact name as a CSS string, or the class as the name reads.
+    auto const quoted = [](std::string const& text) {
+        std::string quoted = "\"";
+        for (char const c : text)
+            quoted += c == '"' || c == '\\' ? std::string{'\\', c} : std::string(1, c);
+        return quoted + "\"";
+    };
+    std::string rules;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        rules += "p[data-style=" + quoted(cases[i].exact) + "] { --e" + std::to_string(i) + ": 1 }\n";
+    std::map<std::string, std::string> classRules;
+    for (auto const& [name, exact, className] : cases) {
+        if (className.front() < '0' || className.front() > '9') // which a class selector cannot begin with
+            classRules.try_emplace(className, "c" + std::to_string(classRules.size()));
     }
-    EXPECT_THAT(ReadEntry("EPUB/styles/book.css"), HasSubstr("p.Größe { font-size: 150% }"));
+    for (auto const& [className, rule] : classRules)
+        rules += "p." + className + " { --" + rule + ": 1 }\n";
+    AddCss("user.css", rules);
+
+    auto const html = Exported("a.htm");
     EXPECT_TRUE(IsWellFormed(html));
+    WriteFile(folder / "a.htm", html);
+    Export("a.epub");
     ExpectValidBooks({"a.epub"});
+    for (auto const& page : {folder / "a.htm", Unpack("a.epub") / "EPUB/Story1.xhtml"}) {
+        auto const shown = ShowInBrowser(page);
+        ASSERT_EQ(shown.size(), cases.size() + 1) << page;
+        EXPECT_THAT(shown.front().rules, testing::IsEmpty()) << page;
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            std::set<std::string> expected = {"e" + std::to_string(i)};
+            if (auto const rule = classRules.find(cases[i].className); rule != classRules.end())
+                expected.insert(rule->second);
+            EXPECT_EQ(shown[i + 1].rules, expected) << page << ": " << cases[i].name;
+        }
+    }
+}
+
+TEST_F(BookTest, AParagraphThatShowsNothingKeepsItsLine)
+{
+    document->GetCustomFieldSource().AddField("empty", "name", "");
+    auto const frame = AddParagraphs({U"x", U"", U"", U"", U"\x01\xFFFE", U"x\x2028", U"\x2028", U""});
+    auto& story = frame->GetMutableStory();
+    auto const insert = [&](std::size_t paragraph, Counted<Story::Glyph> const& glyph) {
+        auto const at = story.GetParagraphs()[paragraph].range.begin;
+        story.ReplaceText({story, {at, at}}, Story::GlyphString(glyph));
+    };
+    insert(2, MakeCounted<Story::IndexMarkGlyph>());
+    insert(3, MakeCounted<Story::CustomFieldGlyph>("empty"));
+    insert(7, MakeCounted<Story::NoteGlyph>("note"));
+    Select({frame});
+    EXPECT_EQ(Exported("a.txt"), "x\n\n\n\n\nx\n\n\n\n");
+
+    WriteFile(folder / "a.htm", Exported("a.htm"));
+    Export("a.epub");
+    for (auto const& page : {folder / "a.htm", Unpack("a.epub") / "EPUB/Story1.xhtml"}) {
+        auto const shown = ShowInBrowser(page);
+        ASSERT_EQ(shown.size(), 9u) << page; // with the note's own
+        double const line = shown[0].height;
+        EXPECT_GT(line, 0) << page;
+        for (std::size_t const blank : {1, 2, 3, 4})
+            EXPECT_EQ(shown[blank].height, line) << page << ": paragraph " << blank;
+        for (std::size_t const twoLines : {5, 6})
+            EXPECT_EQ(shown[twoLines].height, 2 * line) << page << ": paragraph " << twoLines;
+        EXPECT_GE(shown[7].height, line) << page;
+    }
+}
+
+/// The names of an RTF style sheet by number, with their escapes read; empty when it holds anything but names.
+std::map<int, std::string> ReadStyleSheet(std::string const& rtf)
+{
+    auto const start = rtf.find("{\\stylesheet"), end = rtf.find("}\n", start);
+    auto const group = rtf.substr(start, end - start);
+    std::regex const entry(R"(\{\\s(\d+) ((?:[^;\\{}]|\\u-?\d+\\'3f|\\[\\{}])*);\})");
+    std::map<int, std::string> names;
+    std::string rest = group.substr(std::string_view("{\\stylesheet").size());
+    for (std::smatch match; std::regex_search(rest, match, entry, std::regex_constants::match_continuous);
+         rest = match.suffix()) {
+        std::u32string name;
+        std::string const written = match[2];
+        for (std::size_t at = 0; at < written.size(); ++at) {
+            if (written.compare(at, 2, "\\u") == 0) {
+                std::size_t length = 0;
+                name += static_cast<char16_t>(std::stoi(written.substr(at + 2), &length));
+                at += 2 + length + std::string_view("\\'3f").size() - 1;
+            } else {
+                at += written[at] == '\\';
+                name += static_cast<unsigned char>(written[at]);
+            }
+        }
+        names[std::stoi(match[1])] = Kernel::ToUtf8(name);
+    }
+    return rest.empty() ? names : std::map<int, std::string>();
+}
+
+TEST_F(BookTest, RtfStyleNamesHoldOnlyTheirCharactersAndStayDistinct)
+{
+    struct Case
+    {
+        std::string name;
+        std::string written;
+    };
+    // Names that the style sheet holds as they are keep them; the others take a number where they would meet.
+    std::vector<Case> const cases = {
+        {"ab", "ab"},
+        {"a b", "a b"},
+        {"ab 2", "ab 2"},
+        {"{a}\\", "{a}\\"},
+        {"a\uFFFD"
+         "b",
+         "a\uFFFD"
+         "b"},
+        {"\x01", "2"},
+        {";", "3"},
+        {"a\x01"
+         "b",
+         "ab 3"},
+        {"a\tb", "a b 2"},
+        {"a;b", "ab 4"},
+        {"a\u2028b", "a b 3"},
+        {"a\u2029b", "a b 4"},
+        {"a\uFDD0"
+         "b",
+         "ab 5"},
+        {"a\xFF"
+         "b",
+         "a\uFFFD"
+         "b 2"},
+    };
+    std::vector<std::string> names;
+    for (auto const& [name, written] : cases) {
+        names.push_back(name);
+        Execute(TextStyleCommand::MakeSetStyle(name, MakeCounted<Story::Style>(name, Story::Style::Type::Paragraph)));
+    }
+    Select({AddStyledParagraphs(names)});
+    auto const rtf = Exported("a.rtf");
+    auto const sheet = ReadStyleSheet(rtf);
+    ASSERT_EQ(sheet.size(), cases.size() + 1) << rtf;
+    EXPECT_EQ(sheet.at(0), "Normal");
+
+    std::regex const paragraph(R"(\\pard\\plain(?:\\s(\d+))? )");
+    std::vector<int> numbers;
+    for (auto match = std::sregex_iterator(rtf.begin(), rtf.end(), paragraph); match != std::sregex_iterator(); ++match)
+        numbers.push_back((*match)[1].matched ? std::stoi((*match)[1]) : 0);
+    ASSERT_EQ(numbers.size(), cases.size() + 1);
+    EXPECT_EQ(numbers.front(), 0);
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(sheet.at(numbers[i + 1]), cases[i].written) << cases[i].name;
+}
+
+TEST_F(BookTest, TextsThatCleaningEmptiesTakeTheFallbacksOfEmptyOnes)
+{
+    auto const frame = AddText("text");
+    frame->SetUserDescription("\x01\u2028 ");
+    Select({frame});
+    auto const cover = MakeCounted<EPubCoverInfo>();
+    cover->image.assign(SmallJpeg.begin(), SmallJpeg.end());
+    cover->description = "\x02 \uFFFE";
+    Execute<SetEPubCoverInfoCommand>(cover);
+    auto const metadata = MakeCounted<EPub::AccessibilityMetadata>();
+    metadata->summary = "\x01 ";
+    metadata->accessModes = {"\x01", " textual\x01 "};
+    Execute<SetDocumentAccessibilityMetadataCommand>(metadata);
+    document->GetLocalisableStrings().SetString(nullptr, EPub::StringKey::Contents, Story::GlyphString("\x01"));
+    auto const options = MakeCounted<EPub::FlowingEPubOptions>();
+    options->title = "\x01 ";
+    options->author = " \x7F";
+
+    Export("a book.epub", options);
+    EXPECT_THAT(ReadEntry("EPUB/package.opf", "a book.epub"),
+                AllOf(HasSubstr("<dc:title>a book</dc:title>"), Not(HasSubstr("dc:creator")),
+                      Not(HasSubstr("accessibilitySummary")), HasSubstr("<meta property=\"dcterms:modified\">"),
+                      HasSubstr("Z</meta>\n<meta property=\"schema:accessMode\">textual</meta>\n</metadata>")));
+    EXPECT_THAT(ReadEntry("EPUB/nav.xhtml", "a book.epub"),
+                AllOf(HasSubstr("<h1>Contents</h1>"), HasSubstr("Story1.xhtml\">a book</a>")));
+    EXPECT_THAT(ReadEntry("EPUB/cover.xhtml", "a book.epub"), HasSubstr("alt=\"Cover\""));
+    ExpectValidBooks({"a book.epub"});
+
+    auto const html = Exported("a.htm", options);
+    EXPECT_THAT(html, AllOf(HasSubstr("<title>a</title>"), Not(HasSubstr("author"))));
 }
 
 TEST_F(BookTest, EveryFormatWritesAReplacementForWhatIsNotACharacter)

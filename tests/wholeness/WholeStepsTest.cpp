@@ -129,8 +129,6 @@ bool IsNotYetWhole(std::string_view name)
                                                   "AddDataMergeFilterRuleCommand",
                                                   "CreateCustomFieldFromTextCommand",
                                                   "DeleteDataMergeFilterClauseCommand",
-                                                  "DivideShapesCommand",
-                                                  "FillHolesCommand",
                                                   "FlipCanvasCommand",
                                                   "GenerateImageNodeCommand",
                                                   "GenerateVectorNodeCommand",

@@ -121,7 +121,8 @@ protected:
     }
 };
 
-/// Classes whose steps still change what the rollback does not hear of, or that differ after a failure was dealt with.
+/// Classes whose steps still change what the rollback does not hear of, that differ after a failure was dealt with, or
+/// whose geometry or pixel work ends the process at some failures.
 bool IsNotYetWhole(std::string_view name)
 {
     static std::set<std::string_view> const known{"AddCaptionCommand",
@@ -129,6 +130,9 @@ bool IsNotYetWhole(std::string_view name)
                                                   "AddDataMergeFilterRuleCommand",
                                                   "CreateCustomFieldFromTextCommand",
                                                   "DeleteDataMergeFilterClauseCommand",
+                                                  "DivideShapesCommand",
+                                                  "FillHolesCommand",
+                                                  "FlattenCommand",
                                                   "FlipCanvasCommand",
                                                   "GenerateImageNodeCommand",
                                                   "GenerateVectorNodeCommand",

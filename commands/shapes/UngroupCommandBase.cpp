@@ -19,6 +19,7 @@ void UngroupCommandBase::Do()
 
 void UngroupCommandBase::Undo()
 {
+    KeepUndoState();
     SelectionCommand::Undo();
     RelinkInstances();
     m_selections.Apply(*this);
@@ -26,8 +27,16 @@ void UngroupCommandBase::Undo()
 
 void UngroupCommandBase::Redo()
 {
+    KeepUndoState();
     SelectionCommand::Redo();
     m_selections.Apply(*this);
+}
+
+void UngroupCommandBase::KeepUndoState()
+{
+    Kernel::Rollback::Keep(this, m_records);
+    Kernel::Rollback::Keep(this, m_invalidRect);
+    Kernel::Rollback::Keep(this, m_selections);
 }
 
 void UngroupCommandBase::Notify(Kernel::NotificationList& notifications)
@@ -103,8 +112,14 @@ void UngroupCommandBase::RestoreLastGroup()
 {
     if (m_records.empty())
         return;
-    auto const record = std::move(m_records.back());
+    // Popped only once the group is back, so that a step that fails part-way keeps its record.
+    Kernel::Rollback::Keep(this, m_records);
+    RestoreGroup(m_records.back());
     m_records.pop_back();
+}
+
+void UngroupCommandBase::RestoreGroup(UngroupAllGroupRecord const& record)
+{
     if (!record.IsComplete())
         return;
 

@@ -35,6 +35,9 @@ private:
     static bool CanMoveChildrenOut(Node const& group);
     void MoveChildOut(Node& child, UngroupAllGroupRecord& record);
     void RestoreLastGroup();
+    void RestoreGroup(UngroupAllGroupRecord const& record);
+    /// Undo and Redo change what they record, which a step that fails part-way must find as it was.
+    void KeepUndoState();
     void MoveChildBack(UngroupAllChildRecord const& child, Node& group, Node const& parent);
 
     Kernel::RectT<double> m_invalidRect;

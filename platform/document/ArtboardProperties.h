@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/kernel/Rect.h"
+#include "platform/kernel/Rollback.h"
 #include "platform/renderer/Fill.h"
 
 /// How many real units one unit of the drawing stands for. Immutable.
@@ -27,7 +28,7 @@ struct ColumnGuides
 };
 
 /// The margins of a drawing surface.
-class CORVANE_API MarginsInterface
+class CORVANE_API MarginsInterface : public virtual Kernel::Countable
 {
 public:
     using Margins = Kernel::EdgeOffsetsT<double>;
@@ -37,13 +38,29 @@ public:
                                        Kernel::EmptyBox.bottom};
 
     bool GetUseMargins() const { return m_useMargins; }
-    void SetUseMargins(bool use) { m_useMargins = use; }
+    void SetUseMargins(bool use)
+    {
+        Kernel::Rollback::Keep(this, m_useMargins);
+        m_useMargins = use;
+    }
     Margins const& GetMargins() const { return m_margins; }
-    void SetMargins(Margins const& margins) { m_margins = margins; }
+    void SetMargins(Margins const& margins)
+    {
+        Kernel::Rollback::Keep(this, m_margins);
+        m_margins = margins;
+    }
     Kernel::Counted<Renderer::FillDescriptor const> const& GetMarginFill() const { return m_marginFill; }
-    void SetMarginFill(Kernel::Counted<Renderer::FillDescriptor const> fill) { m_marginFill = std::move(fill); }
+    void SetMarginFill(Kernel::Counted<Renderer::FillDescriptor const> fill)
+    {
+        Kernel::Rollback::Keep(this, m_marginFill);
+        m_marginFill = std::move(fill);
+    }
     ColumnGuides const& GetColumnGuides() const { return m_columns; }
-    void SetColumnGuides(ColumnGuides const& columns) { m_columns = columns; }
+    void SetColumnGuides(ColumnGuides const& columns)
+    {
+        Kernel::Rollback::Keep(this, m_columns);
+        m_columns = columns;
+    }
 
 protected:
     bool m_useMargins = false;
@@ -53,7 +70,7 @@ protected:
 };
 
 /// The guides and the drawing scale of a drawing surface.
-class CORVANE_API GridsAndGuidesInterface
+class CORVANE_API GridsAndGuidesInterface : public virtual Kernel::Countable
 {
 public:
     /// The axis along which a guide's position is measured, from the surface's top left corner.
@@ -71,9 +88,17 @@ public:
     }
 
     bool GetUseDrawingScale() const { return m_useDrawingScale; }
-    void SetUseDrawingScale(bool use) { m_useDrawingScale = use; }
+    void SetUseDrawingScale(bool use)
+    {
+        Kernel::Rollback::Keep(this, m_useDrawingScale);
+        m_useDrawingScale = use;
+    }
     Kernel::Counted<DrawingScale const> const& GetDrawingScale() const { return m_drawingScale; }
-    void SetDrawingScale(Kernel::Counted<DrawingScale const> scale) { m_drawingScale = std::move(scale); }
+    void SetDrawingScale(Kernel::Counted<DrawingScale const> scale)
+    {
+        Kernel::Rollback::Keep(this, m_drawingScale);
+        m_drawingScale = std::move(scale);
+    }
 
 protected:
     std::vector<double> m_xGuides;

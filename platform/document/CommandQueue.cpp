@@ -3,6 +3,7 @@
 #include "platform/document/DocumentController.h"
 #include "platform/kernel/Abortable.h"
 #include "platform/kernel/Exception.h"
+#include "platform/kernel/Rollback.h"
 
 namespace {
 
@@ -89,24 +90,50 @@ void CommandQueue::SetHistory(History history)
 void CommandQueue::TakeTurn(std::function<void()> const& work)
 {
     std::vector<Kernel::NotificationList> steps;
-    std::exception_ptr failure;
     {
         std::lock_guard const turn(m_turn);
         DomainWriterSession const writer(m_controller);
-        try {
+        {
+            // Whatever the turn throws, it takes back all that it did, the queue's own records with the rest.
+            Kernel::Rollback rollback;
+            m_undelivered.clear();
+            Kernel::Rollback::Keep(&m_controller, m_history);
+            Kernel::Rollback::Keep(&m_controller, m_preview);
+            Kernel::Rollback::Keep(&m_controller, m_spreadAfterPreview);
+            Kernel::Rollback::Keep(&m_controller, m_lastDone);
+            Kernel::Rollback::Keep(&m_controller, m_dirty);
+            Kernel::Rollback::Keep(&m_controller, m_leaving);
             work();
-        } catch (...) {
-            // Earlier steps, such as taking back a preview, did happen and must still be reported.
-            failure = std::current_exception();
+            // Made ready while the turn can still be taken back, so that nothing fails once it stands.
+            steps.reserve(m_undelivered.size() + m_leaving.size());
+            for (auto const& notifications : m_undelivered)
+                steps.push_back(Condense(notifications));
+            m_undelivered.clear();
+            rollback.Commit();
         }
-        steps = std::exchange(m_undelivered, {});
+        TearDownLeaving(steps);
     }
     for (auto const& notifications : steps) {
         if (m_listener)
-            m_listener(Condense(notifications));
+            m_listener(notifications);
     }
-    if (failure)
-        std::rethrow_exception(failure);
+}
+
+void CommandQueue::TearDownLeaving(std::vector<Kernel::NotificationList>& steps)
+{
+    // Heard before the turn's own steps, as when they left before the step that displaced them.
+    std::vector<Kernel::NotificationList> leaving;
+    for (auto const& command : std::exchange(m_leaving, {})) {
+        // The turn stands by now, and a command that cannot let go of what it holds takes nothing from it.
+        try {
+            Kernel::NotificationList notifications;
+            command->Teardown();
+            command->Notify(notifications);
+            leaving.push_back(Condense(notifications));
+        } catch (...) {
+        }
+    }
+    steps.insert(steps.begin(), std::make_move_iterator(leaving.begin()), std::make_move_iterator(leaving.end()));
 }
 
 CommandQueue::Outcome CommandQueue::Dequeue(Kernel::Counted<DocumentCommand> command)
@@ -137,7 +164,7 @@ CommandQueue::Outcome CommandQueue::RunPreview(Kernel::Counted<DocumentCommand> 
     if (earlier.command && earlier.command->CanMerge(command) && earlier.command->Merge(command))
         preview.command = earlier.command;
     else if (earlier.command)
-        Run({earlier.command}, &Command::Teardown);
+        m_leaving.push_back(earlier.command);
 
     Run(preview, &Command::Do);
     // Also when it would not be stacked: it may still have changed the document.
@@ -189,16 +216,15 @@ History::Entry CommandQueue::UndoPreview()
 
 void CommandQueue::DropPreview()
 {
-    if (auto const preview = UndoPreview(); preview.command)
-        Run({preview.command}, &Command::Teardown);
+    if (auto preview = UndoPreview(); preview.command)
+        m_leaving.push_back(std::move(preview.command));
 }
 
 void CommandQueue::DropEntriesFrom(std::size_t first)
 {
     while (m_history.entries.size() > first) {
-        auto const command = std::move(m_history.entries.back().command);
+        m_leaving.push_back(std::move(m_history.entries.back().command));
         m_history.entries.pop_back();
-        Run({command}, &Command::Teardown);
     }
 }
 

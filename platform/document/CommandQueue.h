@@ -46,9 +46,10 @@ public:
     /// Times the gap between commands that might merge.
     void SetClock(Clock clock) { m_clock = std::move(clock); }
 
-    /// A command that throws is not stacked. Any exception but Kernel::AbortException reaches the caller.
+    /// All or nothing: a step that throws leaves the document and the history as they were and is not announced. Any
+    /// exception but Kernel::AbortException reaches the caller.
     Outcome Execute(Kernel::Counted<DocumentCommand> command);
-    /// False when there is nothing to undo or redo.
+    /// False when there is nothing to undo or redo. They are all or nothing too.
     bool Undo();
     bool Redo();
     /// Takes back the command being previewed, if any.
@@ -68,7 +69,10 @@ public:
 private:
     using Step = void (Command::*)();
 
+    /// All or nothing: when the work throws, the document and the queue are as they were, and nobody hears of it.
     void TakeTurn(std::function<void()> const& work);
+    /// The commands that the turn took out of the history, once it stands.
+    void TearDownLeaving(std::vector<Kernel::NotificationList>& steps);
     Outcome Dequeue(Kernel::Counted<DocumentCommand> command);
     Outcome RunPreview(Kernel::Counted<DocumentCommand> const& command, History::Entry const& earlier);
     Outcome RunAndStack(Kernel::Counted<DocumentCommand> const& command);
@@ -88,6 +92,7 @@ private:
     /// When the last entry was done; nothing once it may no longer absorb its successor.
     std::optional<std::chrono::steady_clock::time_point> m_lastDone;
     std::vector<Kernel::NotificationList> m_undelivered;
+    std::vector<Kernel::Counted<DocumentCommand>> m_leaving;
     Listener m_listener;
     Clock m_clock = std::chrono::steady_clock::now;
     bool m_dirty = false;

@@ -3,6 +3,7 @@
 #include "platform/document/Node.h"
 #include "platform/document/StyleInterfaces.h"
 #include "platform/geometry/Curve.h"
+#include "platform/kernel/Rollback.h"
 
 /// An outline that can be read.
 class CORVANE_API ConstCurvesInterface : public virtual Kernel::Countable
@@ -30,7 +31,11 @@ class CORVANE_API ContourInterface : public virtual Kernel::Countable
 {
 public:
     double GetContourOffset() const { return m_contourOffset; }
-    void SetContourOffset(double offset) { m_contourOffset = offset; }
+    void SetContourOffset(double offset)
+    {
+        Kernel::Rollback::Keep(this, m_contourOffset);
+        m_contourOffset = offset;
+    }
 
 private:
     double m_contourOffset = 0;
@@ -50,7 +55,11 @@ class CORVANE_API CompoundOperationInterface : public virtual Kernel::Countable
 {
 public:
     CompoundOperation GetCompoundOperation() const { return m_operation; }
-    void SetCompoundOperation(CompoundOperation operation) { m_operation = operation; }
+    void SetCompoundOperation(CompoundOperation operation)
+    {
+        Kernel::Rollback::Keep(this, m_operation);
+        m_operation = operation;
+    }
 
 private:
     CompoundOperation m_operation = CompoundOperation::Add;
@@ -90,8 +99,16 @@ class CORVANE_API PolyCurveNode : public CurvesNode, public MutableCurvesInterfa
     Kernel::Counted<Geometry::PolyCurveDbl const> GetPresentationCurves() const override { return m_curves; }
     Geometry::WindingOrderMode GetConstCurvesWindingOrderMode() const override { return m_winding; }
     Kernel::Counted<Geometry::PolyCurveDbl const> GetCurves() const override { return m_curves; }
-    void SetCurves(Kernel::Counted<Geometry::PolyCurveDbl const> curves) override { m_curves = std::move(curves); }
-    void SetMutableCurvesWindingOrderMode(Geometry::WindingOrderMode mode) override { m_winding = mode; }
+    void SetCurves(Kernel::Counted<Geometry::PolyCurveDbl const> curves) override
+    {
+        Kernel::Rollback::Keep(this, m_curves);
+        m_curves = std::move(curves);
+    }
+    void SetMutableCurvesWindingOrderMode(Geometry::WindingOrderMode mode) override
+    {
+        Kernel::Rollback::Keep(this, m_winding);
+        m_winding = mode;
+    }
 
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;

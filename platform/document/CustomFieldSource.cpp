@@ -1,16 +1,19 @@
 #include "platform/document/CustomFieldSource.h"
 
 #include "platform/kernel/Properties.h"
+#include "platform/kernel/Rollback.h"
 
 CORVANE_REGISTER(CustomFieldSource, "@CFS"_tag);
 
 bool CustomFieldSource::AddField(Kernel::String const& guid, Kernel::String const& name, Kernel::String const& value)
 {
+    Kernel::Rollback::Keep(this, m_fields);
     return m_fields.try_emplace(guid, Field{name, value}).second;
 }
 
 bool CustomFieldSource::DeleteField(Kernel::String const& guid)
 {
+    Kernel::Rollback::Keep(this, m_fields);
     return m_fields.erase(guid) > 0;
 }
 
@@ -22,6 +25,7 @@ Kernel::String CustomFieldSource::Get(Kernel::String const& guid, Kernel::String
 
 void CustomFieldSource::Set(Kernel::String const& guid, Kernel::String Field::*member, Kernel::String const& text)
 {
+    Kernel::Rollback::Keep(this, m_fields);
     if (auto const found = m_fields.find(guid); found != m_fields.end())
         found->second.*member = text;
 }

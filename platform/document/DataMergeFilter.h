@@ -2,6 +2,7 @@
 
 #include "platform/document/DataMergeRule.h"
 #include "platform/kernel/IndexRangeList.h"
+#include "platform/kernel/Rollback.h"
 
 class DataMergeWarningSink;
 
@@ -10,7 +11,11 @@ class CORVANE_API DataMergeFilter : public Kernel::Serialisable
 {
 public:
     bool IsEnabled() const { return m_enabled; }
-    void SetIsEnabled(bool enabled) { m_enabled = enabled; }
+    void SetIsEnabled(bool enabled)
+    {
+        Kernel::Rollback::Keep(this, m_enabled);
+        m_enabled = enabled;
+    }
 
     virtual void Apply(DataMergeRecords& records, DataMergeWarningSink& warnings) const = 0;
 
@@ -29,7 +34,11 @@ class CORVANE_API DataMergeSelectedRecordsFilter : public DataMergeFilter
     explicit DataMergeSelectedRecordsFilter(Kernel::IndexRangeList allowed = {}) : m_allowed(std::move(allowed)) {}
 
     Kernel::IndexRangeList const& GetAllowedIndexes() const { return m_allowed; }
-    void SetAllowedIndexes(Kernel::IndexRangeList allowed) { m_allowed = std::move(allowed); }
+    void SetAllowedIndexes(Kernel::IndexRangeList allowed)
+    {
+        Kernel::Rollback::Keep(this, m_allowed);
+        m_allowed = std::move(allowed);
+    }
 
     void Apply(DataMergeRecords& records, DataMergeWarningSink& warnings) const override;
     void Save(Kernel::OutSerialiser& out) const override;
@@ -50,7 +59,11 @@ class CORVANE_API DataMergeRecordValueFilter : public DataMergeFilter
 
     Rules& GetRules() { return m_rules; }
     DataMergeRuleAggregateFunction GetAggregateFunction() const { return m_function; }
-    void SetAggregateFunction(DataMergeRuleAggregateFunction function) { m_function = function; }
+    void SetAggregateFunction(DataMergeRuleAggregateFunction function)
+    {
+        Kernel::Rollback::Keep(this, m_function);
+        m_function = function;
+    }
 
     void Apply(DataMergeRecords& records, DataMergeWarningSink& warnings) const override;
     void Save(Kernel::OutSerialiser& out) const override;
@@ -69,9 +82,17 @@ class CORVANE_API DataMergeSortFilter : public DataMergeFilter
     explicit DataMergeSortFilter(Kernel::String fieldId = {}) : m_fieldId(std::move(fieldId)) {}
 
     Kernel::String const& GetFieldId() const { return m_fieldId; }
-    void SetFieldId(Kernel::String fieldId) { m_fieldId = std::move(fieldId); }
+    void SetFieldId(Kernel::String fieldId)
+    {
+        Kernel::Rollback::Keep(this, m_fieldId);
+        m_fieldId = std::move(fieldId);
+    }
     bool GetAscending() const { return m_ascending; }
-    void SetAscending(bool ascending) { m_ascending = ascending; }
+    void SetAscending(bool ascending)
+    {
+        Kernel::Rollback::Keep(this, m_ascending);
+        m_ascending = ascending;
+    }
 
     void Apply(DataMergeRecords& records, DataMergeWarningSink& warnings) const override;
     void Save(Kernel::OutSerialiser& out) const override;
@@ -96,13 +117,29 @@ class CORVANE_API DataMergeProcessFilter : public DataMergeFilter
     /// Never null.
     Kernel::Counted<DataMergeRule> const& GetRule() const { return m_rule; }
     Action GetAction() const { return m_action; }
-    void SetAction(Action action) { m_action = action; }
+    void SetAction(Action action)
+    {
+        Kernel::Rollback::Keep(this, m_action);
+        m_action = action;
+    }
     Kernel::String const& GetWarningMessageValue() const { return m_warningMessage; }
-    void SetWarningMessageValue(Kernel::String message) { m_warningMessage = std::move(message); }
+    void SetWarningMessageValue(Kernel::String message)
+    {
+        Kernel::Rollback::Keep(this, m_warningMessage);
+        m_warningMessage = std::move(message);
+    }
     Kernel::String const& GetReplacementField() const { return m_replacementField; }
-    void SetReplacementField(Kernel::String fieldId) { m_replacementField = std::move(fieldId); }
+    void SetReplacementField(Kernel::String fieldId)
+    {
+        Kernel::Rollback::Keep(this, m_replacementField);
+        m_replacementField = std::move(fieldId);
+    }
     Kernel::String const& GetReplacementValue() const { return m_replacementValue; }
-    void SetReplacementValue(Kernel::String value) { m_replacementValue = std::move(value); }
+    void SetReplacementValue(Kernel::String value)
+    {
+        Kernel::Rollback::Keep(this, m_replacementValue);
+        m_replacementValue = std::move(value);
+    }
 
     void Apply(DataMergeRecords& records, DataMergeWarningSink& warnings) const override;
     void Save(Kernel::OutSerialiser& out) const override;
@@ -127,9 +164,17 @@ class CORVANE_API DataMergeJavaScriptFilter : public DataMergeFilter
     CORVANE_SERIALISABLE(DataMergeJavaScriptFilter)
 
     Kernel::String const& GetName() const { return m_name; }
-    void SetName(Kernel::String name) { m_name = std::move(name); }
+    void SetName(Kernel::String name)
+    {
+        Kernel::Rollback::Keep(this, m_name);
+        m_name = std::move(name);
+    }
     Kernel::String const& GetScript() const { return m_script; }
-    void SetScript(Kernel::String script) { m_script = std::move(script); }
+    void SetScript(Kernel::String script)
+    {
+        Kernel::Rollback::Keep(this, m_script);
+        m_script = std::move(script);
+    }
 
     void Apply(DataMergeRecords& records, DataMergeWarningSink& warnings) const override;
     void Save(Kernel::OutSerialiser& out) const override;

@@ -10,6 +10,8 @@ namespace {
 
 using Payload = DataMergeSource::DataMergeSourcePayload;
 
+constexpr char const* OutOfMemory = "The data source is too large for the memory there is";
+
 Kernel::Counted<Payload> MakeEmptyPayload(Kernel::String failure = {})
 {
     return Kernel::MakeCounted<Payload>(std::make_shared<DataMergeTable>(), std::move(failure));
@@ -19,37 +21,33 @@ Kernel::Counted<Payload> ReadRecords(DataMergeFetcher const* fetcher, DataMergeP
 {
     if (!fetcher || !parser)
         return MakeEmptyPayload();
-    // Within the size limit the records still need memory that may not be there; the caller learns of it as of any
-    // other source that cannot be read, not through an exception that the data merge calls don't raise.
-    try {
-        std::optional<DataMergeTable> table;
-        {
-            // The data goes before the records' order is made, which costs as much again for short records.
-            auto fetched = fetcher->Fetch();
-            if (!fetched.data)
-                return MakeEmptyPayload(std::move(fetched.failure));
-            if (fetched.data->size() > DataMergeFetcher::MaxDataBytes)
-                return MakeEmptyPayload(DataMergeFetcher::DescribeOversize(fetched.data->size()));
-            table = parser->Parse(*fetched.data);
-        }
-        if (!table)
-            return MakeEmptyPayload("The data source is malformed");
-        return Kernel::MakeCounted<Payload>(std::make_shared<DataMergeTable>(std::move(*table)), Kernel::String());
-    } catch (std::bad_alloc const&) {
-        return MakeEmptyPayload("The data source is too large for the memory there is");
+    std::optional<DataMergeTable> table;
+    {
+        // The data goes before the records' order is made, which costs as much again for short records.
+        auto fetched = fetcher->Fetch();
+        if (!fetched.data)
+            return MakeEmptyPayload(std::move(fetched.failure));
+        if (fetched.data->size() > DataMergeFetcher::MaxDataBytes)
+            return MakeEmptyPayload(DataMergeFetcher::DescribeOversize(fetched.data->size()));
+        table = parser->Parse(*fetched.data);
     }
+    if (!table)
+        return MakeEmptyPayload("The data source is malformed");
+    return Kernel::MakeCounted<Payload>(std::make_shared<DataMergeTable>(std::move(*table)), Kernel::String());
 }
 
 } // namespace
 
 void DataMergeSource::SetFetcher(Kernel::Counted<DataMergeFetcher> fetcher)
 {
+    Kernel::Rollback::Keep(this, m_fetcher);
     m_fetcher = std::move(fetcher);
     SetPayload(nullptr);
 }
 
 void DataMergeSource::SetParser(Kernel::Counted<DataMergeParser> parser)
 {
+    Kernel::Rollback::Keep(this, m_parser);
     m_parser = std::move(parser);
     SetPayload(nullptr);
 }
@@ -70,28 +68,40 @@ void DataMergeSource::CommitUpdate(Kernel::Counted<Payload> payload)
 
 Kernel::Counted<Payload> DataMergeSource::RunFilters(Payload const* earlier, bool const* abort) const
 {
-    auto const payload = earlier ? Kernel::MakeCounted<Payload>(earlier->records.GetTable(), earlier->readFailure)
-                                 : ReadRecords(m_fetcher, m_parser);
-    if (!payload->readFailure.empty())
-        payload->warnings->AddGeneral(payload->readFailure);
-    for (auto const& filter : m_filters) {
-        if (filter->IsEnabled() && !Kernel::IsAborted(abort))
-            filter->Apply(payload->records, *payload->warnings);
+    // Within the size limit the records and their filtering still need memory that may not be there; the caller learns
+    // of it as of any other source that cannot be read, not through an exception that the data merge calls don't raise.
+    try {
+        auto const payload = earlier ? Kernel::MakeCounted<Payload>(earlier->records.GetTable(), earlier->readFailure)
+                                     : ReadRecords(m_fetcher, m_parser);
+        if (!payload->readFailure.empty())
+            payload->warnings->AddGeneral(payload->readFailure);
+        for (auto const& filter : m_filters) {
+            if (filter->IsEnabled() && !Kernel::IsAborted(abort))
+                filter->Apply(payload->records, *payload->warnings);
+        }
+        return Kernel::IsAborted(abort) ? nullptr : payload;
+    } catch (std::bad_alloc const&) {
+        auto payload = MakeEmptyPayload(OutOfMemory);
+        payload->warnings->AddGeneral(OutOfMemory);
+        return payload;
     }
-    return Kernel::IsAborted(abort) ? nullptr : payload;
 }
 
 Payload const& DataMergeSource::GetPayload() const
 {
     std::lock_guard const lock(m_payloadLock);
-    if (!m_payload)
+    if (!m_payload) {
+        // Records read while a step runs follow its filters, and go with them if it fails.
+        Kernel::Rollback::Keep(this, m_payload);
         m_payload = RunFilters(nullptr, nullptr);
+    }
     return *m_payload;
 }
 
 void DataMergeSource::SetPayload(Kernel::Counted<Payload> payload)
 {
     std::lock_guard const lock(m_payloadLock);
+    Kernel::Rollback::Keep(this, m_payload);
     m_payload = std::move(payload);
 }
 
@@ -107,15 +117,24 @@ Kernel::Counted<DataMergeWarningSink const> DataMergeSource::GetWarnings() const
 
 void DataMergeSource::SetCoversWholeDocument()
 {
+    KeepPages();
     m_coversWholeDocument = true;
     m_firstPage = m_lastPage = 0;
 }
 
 void DataMergeSource::SetPageRange(int first, int last)
 {
+    KeepPages();
     m_coversWholeDocument = false;
     m_firstPage = std::max(first, 0);
     m_lastPage = std::max(last, m_firstPage);
+}
+
+void DataMergeSource::KeepPages()
+{
+    Kernel::Rollback::Keep(this, m_coversWholeDocument);
+    Kernel::Rollback::Keep(this, m_firstPage);
+    Kernel::Rollback::Keep(this, m_lastPage);
 }
 
 std::optional<Kernel::String> DataMergeSource::GetPreviewValue(Kernel::String const& fieldId) const

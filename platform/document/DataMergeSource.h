@@ -5,6 +5,7 @@
 #include "platform/document/DataMergeParser.h"
 #include "platform/document/DataMergeWarningSink.h"
 #include "platform/kernel/CriticalSection.h"
+#include "platform/kernel/Rollback.h"
 
 /// Data that a document is merged with: fetched, parsed and run through filters. The records are worked out when first
 /// needed; after that, a change to a filter shows only once an update has been prepared and committed.
@@ -28,7 +29,12 @@ class CORVANE_API DataMergeSource : public Kernel::Serialisable
     Kernel::Counted<DataMergeParser> const& GetParser() const { return m_parser; }
     void SetParser(Kernel::Counted<DataMergeParser> parser);
 
-    Filters& GetFilters() { return m_filters; }
+    /// Changes through it can be taken back.
+    Filters& GetFilters()
+    {
+        Kernel::Rollback::Keep(this, m_filters);
+        return m_filters;
+    }
     /// Runs the enabled filters and changes nothing, so it needs no writer lock. Empty when aborted.
     Kernel::Counted<DataMergeSourcePayload> PrepareFilterUpdate(bool const* abort) const;
     /// Ignores an empty payload.
@@ -41,7 +47,11 @@ class CORVANE_API DataMergeSource : public Kernel::Serialisable
     Kernel::Counted<DataMergeWarningSink const> GetWarnings() const;
 
     bool IsUserEnabled() const { return m_userEnabled; }
-    void SetUserEnabled(bool enabled) { m_userEnabled = enabled; }
+    void SetUserEnabled(bool enabled)
+    {
+        Kernel::Rollback::Keep(this, m_userEnabled);
+        m_userEnabled = enabled;
+    }
 
     /// The pages that a merge outputs, counted from 0. Both are 0 while the source covers the whole document.
     bool CoversWholeDocument() const { return m_coversWholeDocument; }
@@ -52,10 +62,18 @@ class CORVANE_API DataMergeSource : public Kernel::Serialisable
 
     // The preview is a way of looking at the document, and is not saved with it.
     bool IsPreviewShown() const { return m_previewShown; }
-    void SetPreviewShown(bool shown) { m_previewShown = shown; }
+    void SetPreviewShown(bool shown)
+    {
+        Kernel::Rollback::Keep(this, m_previewShown);
+        m_previewShown = shown;
+    }
     /// A position among the filtered records.
     unsigned GetPreviewRow() const { return m_previewRow; }
-    void SetPreviewRow(unsigned row) { m_previewRow = row; }
+    void SetPreviewRow(unsigned row)
+    {
+        Kernel::Rollback::Keep(this, m_previewRow);
+        m_previewRow = row;
+    }
     /// What the preview shows for a field; nothing when it shows no record.
     std::optional<Kernel::String> GetPreviewValue(Kernel::String const& fieldId) const;
 
@@ -66,6 +84,8 @@ private:
     Kernel::Counted<DataMergeSourcePayload> RunFilters(DataMergeSourcePayload const* earlier, bool const* abort) const;
     DataMergeSourcePayload const& GetPayload() const;
     void SetPayload(Kernel::Counted<DataMergeSourcePayload> payload);
+
+    void KeepPages();
 
     Kernel::Counted<DataMergeFetcher> m_fetcher;
     Kernel::Counted<DataMergeParser> m_parser;

@@ -67,7 +67,11 @@ public:
     /// The reading order: by ascending number, with the members of a group by sequence, and then what has no number.
     ExportArticleList GetExportArticles() const { return m_document->GetExportArticles(); }
     /// Marks the lists handed out so far as stale. It never renumbers: the history holds numbers.
-    void UpdateExportArticles() { ++m_exportArticlesRevision; }
+    void UpdateExportArticles()
+    {
+        Kernel::Rollback::Keep(this, m_exportArticlesRevision);
+        ++m_exportArticlesRevision;
+    }
     std::uint64_t GetExportArticlesRevision() const { return m_exportArticlesRevision; }
 
     Kernel::Counted<EPub::AccessibilityMetadata const> GetAccessibilityMetadata() const

@@ -43,6 +43,7 @@ Kernel::Counted<ExportArticle> DocumentExportSettings::GetArticle(int number) co
 
 void DocumentExportSettings::SetArticle(int number, Kernel::Counted<ExportArticle> article)
 {
+    Kernel::Rollback::Keep(this, m_articles);
     if (article)
         m_articles[number] = std::move(article);
     else
@@ -70,6 +71,7 @@ ExportArticleList DocumentExportSettings::ListArticles(Node& root) const
 
 void DocumentExportSettings::AddCssFile(Kernel::Counted<EPub::CSSFile const> file, int position)
 {
+    Kernel::Rollback::Keep(this, m_cssFiles);
     bool const inside = position >= 0 && position < std::ssize(m_cssFiles);
     if (file)
         m_cssFiles.insert(inside ? m_cssFiles.begin() + position : m_cssFiles.end(), std::move(file));
@@ -77,6 +79,7 @@ void DocumentExportSettings::AddCssFile(Kernel::Counted<EPub::CSSFile const> fil
 
 void DocumentExportSettings::RemoveCssFile(Kernel::Counted<EPub::CSSFile const> const& file)
 {
+    Kernel::Rollback::Keep(this, m_cssFiles);
     auto const found = std::find(m_cssFiles.rbegin(), m_cssFiles.rend(), file);
     if (found != m_cssFiles.rend())
         m_cssFiles.erase(std::prev(found.base()));
@@ -84,6 +87,7 @@ void DocumentExportSettings::RemoveCssFile(Kernel::Counted<EPub::CSSFile const> 
 
 void DocumentExportSettings::RemoveCssFile(int index)
 {
+    Kernel::Rollback::Keep(this, m_cssFiles);
     if (index >= 0 && index < std::ssize(m_cssFiles))
         m_cssFiles.erase(m_cssFiles.begin() + index);
 }

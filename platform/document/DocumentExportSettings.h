@@ -3,17 +3,22 @@
 #include "platform/document/ExportArticle.h"
 #include "platform/epub/Resources.h"
 
+#include "platform/kernel/Rollback.h"
 #include <map>
 
 /// What a document keeps for e-book export. A base of DocumentNode.
-class CORVANE_API DocumentExportSettings
+class CORVANE_API DocumentExportSettings : public virtual Kernel::Countable
 {
 public:
     using ArticleMap = std::map<int, Kernel::Counted<ExportArticle>>;
 
     /// The records of the groups, by article number. A command may park some under negative keys while it runs.
     ArticleMap const& GetArticles() const { return m_articles; }
-    void SetArticles(ArticleMap articles) { m_articles = std::move(articles); }
+    void SetArticles(ArticleMap articles)
+    {
+        Kernel::Rollback::Keep(this, m_articles);
+        m_articles = std::move(articles);
+    }
     Kernel::Counted<ExportArticle> GetArticle(int number) const;
     /// An empty handle removes the record.
     void SetArticle(int number, Kernel::Counted<ExportArticle> article);
@@ -28,10 +33,15 @@ public:
 
     /// These may be empty.
     Kernel::Counted<EPubCoverInfo const> const& GetEPubCoverInfo() const { return m_cover; }
-    void SetEPubCoverInfo(Kernel::Counted<EPubCoverInfo const> cover) { m_cover = std::move(cover); }
+    void SetEPubCoverInfo(Kernel::Counted<EPubCoverInfo const> cover)
+    {
+        Kernel::Rollback::Keep(this, m_cover);
+        m_cover = std::move(cover);
+    }
     Kernel::Counted<EPub::AccessibilityMetadata const> const& GetAccessibilityMetadata() const { return m_metadata; }
     void SetAccessibilityMetadata(Kernel::Counted<EPub::AccessibilityMetadata const> data)
     {
+        Kernel::Rollback::Keep(this, m_metadata);
         m_metadata = std::move(data);
     }
 

@@ -22,11 +22,24 @@ class CORVANE_API DocumentNode : public Node,
     Kernel::String GetFormattedPageNumber(int index) const { return std::to_string(index + 1); }
     ExportArticleList GetExportArticles() { return ListArticles(*this); }
 
-    RasterState& GetRasterState() { return m_rasterState; }
+    // Changes through these can be taken back.
+    RasterState& GetRasterState()
+    {
+        Kernel::Rollback::Keep(this, m_rasterState);
+        return m_rasterState;
+    }
     /// The data merge sources, in order.
-    std::vector<Kernel::Counted<DataMergeSource>>& GetDataMergeSettings() { return m_dataMergeSources; }
+    std::vector<Kernel::Counted<DataMergeSource>>& GetDataMergeSettings()
+    {
+        Kernel::Rollback::Keep(this, m_dataMergeSources);
+        return m_dataMergeSources;
+    }
     /// The symbols, in order. They are not part of the tree.
-    std::vector<Kernel::Counted<Node>>& GetSymbols() { return m_symbols; }
+    std::vector<Kernel::Counted<Node>>& GetSymbols()
+    {
+        Kernel::Rollback::Keep(this, m_symbols);
+        return m_symbols;
+    }
     std::vector<Kernel::Counted<Node>> const& GetSymbols() const { return m_symbols; }
 
     void Save(Kernel::OutSerialiser& out) const override;

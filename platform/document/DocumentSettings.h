@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/kernel/Rect.h"
+#include "platform/kernel/Rollback.h"
 #include "platform/kernel/String.h"
 #include "platform/renderer/Fill.h"
 
@@ -28,20 +29,41 @@ struct ScaleOverride
 };
 
 /// The settings that are saved with a document.
-class CORVANE_API DocumentSettings
+class CORVANE_API DocumentSettings : public virtual Kernel::Countable
 {
 public:
     /// Null for the application's own colour.
     Kernel::Counted<Renderer::FillDescriptor const> const& GetGuidesFill() const { return m_guidesFill; }
-    void SetGuidesFill(Kernel::Counted<Renderer::FillDescriptor const> fill) { m_guidesFill = std::move(fill); }
+    void SetGuidesFill(Kernel::Counted<Renderer::FillDescriptor const> fill)
+    {
+        Kernel::Rollback::Keep(this, m_guidesFill);
+        m_guidesFill = std::move(fill);
+    }
     std::vector<ViewPointData> const& GetViewPoints() const { return m_viewPoints; }
-    void SetViewPoints(std::vector<ViewPointData> viewPoints) { m_viewPoints = std::move(viewPoints); }
+    void SetViewPoints(std::vector<ViewPointData> viewPoints)
+    {
+        Kernel::Rollback::Keep(this, m_viewPoints);
+        m_viewPoints = std::move(viewPoints);
+    }
     bool GetShouldReflowPages() const { return m_reflowPages; }
-    void SetShouldReflowPages(bool reflow) { m_reflowPages = reflow; }
-    ScaleOverride& GetScaleOverride() { return m_scaleOverride; }
+    void SetShouldReflowPages(bool reflow)
+    {
+        Kernel::Rollback::Keep(this, m_reflowPages);
+        m_reflowPages = reflow;
+    }
+    /// Changes through it can be taken back.
+    ScaleOverride& GetScaleOverride()
+    {
+        Kernel::Rollback::Keep(this, m_scaleOverride);
+        return m_scaleOverride;
+    }
     /// How many of the document's units make an inch.
     double GetResolution() const { return m_resolution; }
-    void SetResolution(double dotsPerInch) { m_resolution = dotsPerInch; }
+    void SetResolution(double dotsPerInch)
+    {
+        Kernel::Rollback::Keep(this, m_resolution);
+        m_resolution = dotsPerInch;
+    }
 
 protected:
     void SaveSettings(Kernel::OutSerialiser& out) const;

@@ -5,6 +5,7 @@
 #include "platform/story/Index.h"
 #include "platform/story/Style.h"
 
+#include "platform/kernel/Rollback.h"
 #include <set>
 
 class IndexPreview;
@@ -20,13 +21,25 @@ public:
 
     std::set<Kernel::String> const& GetCustomCaptionCounterTypes() const { return m_counterTypes; }
     /// These return whether they changed anything.
-    bool AddCustomCaptionCounterType(Kernel::String const& name) { return m_counterTypes.insert(name).second; }
-    bool RemoveCustomCaptionCounterType(Kernel::String const& name) { return m_counterTypes.erase(name) > 0; }
+    bool AddCustomCaptionCounterType(Kernel::String const& name)
+    {
+        Kernel::Rollback::Keep(this, m_counterTypes);
+        return m_counterTypes.insert(name).second;
+    }
+    bool RemoveCustomCaptionCounterType(Kernel::String const& name)
+    {
+        Kernel::Rollback::Keep(this, m_counterTypes);
+        return m_counterTypes.erase(name) > 0;
+    }
 
     /// The marks of all stories. The result is cached until text changes.
     Kernel::Counted<IndexPreview const> GetIndexMarks();
     /// An empty handle drops the cache.
-    void SetIndexMarkPreview(Kernel::Counted<IndexPreview const> preview) { m_indexPreview = std::move(preview); }
+    void SetIndexMarkPreview(Kernel::Counted<IndexPreview const> preview)
+    {
+        Kernel::Rollback::Keep(this, m_indexPreview);
+        m_indexPreview = std::move(preview);
+    }
 
 protected:
     void SaveText(Kernel::OutSerialiser& out) const;

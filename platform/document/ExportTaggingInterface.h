@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/kernel/Rollback.h"
 #include "platform/kernel/Serialisable.h"
 #include "platform/kernel/String.h"
 
@@ -19,25 +20,42 @@ struct CORVANE_API ExportLabel
 };
 
 /// The place of a node or a text flow in the reading order.
-class CORVANE_API ExportTaggingInterface
+class CORVANE_API ExportTaggingInterface : public virtual Kernel::Countable
 {
 public:
     int GetArticleIndex() const { return m_article; }
-    void SetArticleIndex(int number) { m_article = std::max(number, NoExportNumber); }
+    void SetArticleIndex(int number)
+    {
+        Kernel::Rollback::Keep(this, m_article);
+        m_article = std::max(number, NoExportNumber);
+    }
     int GetSequenceIndex() const { return m_sequence; }
-    void SetSequenceIndex(int number) { m_sequence = std::max(number, NoExportNumber); }
+    void SetSequenceIndex(int number)
+    {
+        Kernel::Rollback::Keep(this, m_sequence);
+        m_sequence = std::max(number, NoExportNumber);
+    }
 
     /// Whether a node is listed although it has no article number. Text is from the start.
     bool IsIncludeUntagged() const { return m_includeUntagged; }
-    void SetIncludeUntagged(bool include) { m_includeUntagged = include; }
+    void SetIncludeUntagged(bool include)
+    {
+        Kernel::Rollback::Keep(this, m_includeUntagged);
+        m_includeUntagged = include;
+    }
 
-    ExportLabel& GetExportLabel() { return m_label; }
+    /// Changes through it can be taken back.
+    ExportLabel& GetExportLabel()
+    {
+        Kernel::Rollback::Keep(this, m_label);
+        return m_label;
+    }
 
 protected:
     ExportTaggingInterface() = default;
     /// The copy has no numbers: a place belongs to one article.
     ExportTaggingInterface(ExportTaggingInterface const& other)
-        : m_includeUntagged(other.m_includeUntagged), m_label(other.m_label)
+        : Kernel::Countable(), m_includeUntagged(other.m_includeUntagged), m_label(other.m_label)
     {}
 
     void SaveTagging(Kernel::OutSerialiser& out) const;

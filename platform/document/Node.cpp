@@ -155,7 +155,14 @@ bool Node::Adopt(NodeChildListType listType, Kernel::Counted<Node> const& child,
 {
     if (!child || child->m_parent || !IsProperPlace(listType, *child, next))
         return false;
+    // Taken back by the opposite edit, which finds the tree as this one leaves it.
+    Kernel::Rollback::Note(this, [child]() noexcept { child->RemoveFromParent(); });
+    Link(listType, child, next);
+    return true;
+}
 
+void Node::Link(NodeChildListType listType, Kernel::Counted<Node> const& child, Node* next) noexcept
+{
     auto& list = GetList(listType);
     child->m_parent = this;
     child->m_listType = listType;
@@ -163,13 +170,14 @@ bool Node::Adopt(NodeChildListType listType, Kernel::Counted<Node> const& child,
     child->m_next = std::exchange(child->m_previous ? child->m_previous->m_next : list.first, child);
     ++list.count;
     list.indexed = false;
-    return true;
 }
 
 Kernel::Counted<Node> Node::RemoveFromParent()
 {
     if (!m_parent)
         return nullptr;
+    Kernel::Rollback::Note(m_parent, [self = Kernel::Counted<Node>(this), parent = m_parent, list = m_listType,
+                                      next = m_next]() noexcept { parent->Link(list, self, next); });
     auto& list = m_parent->GetList(m_listType);
     (m_next ? m_next->m_previous : list.last) = m_previous;
     auto self = std::exchange(m_previous ? m_previous->m_next : list.first, std::move(m_next));
@@ -278,6 +286,11 @@ Kernel::Counted<Geometry::PolyCurveDbl const> Node::CreateDefaultTextWrapCurves(
 
 void Node::SetLinkMaster(Node* master)
 {
+    Kernel::Rollback::Keep(this, m_linkMaster);
+    if (m_linkMaster)
+        Kernel::Rollback::Keep(m_linkMaster, m_linkMaster->m_linkedNodes);
+    if (master)
+        Kernel::Rollback::Keep(master, master->m_linkedNodes);
     if (m_linkMaster)
         std::erase(m_linkMaster->m_linkedNodes, this);
     m_linkMaster = master;

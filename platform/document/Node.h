@@ -113,15 +113,31 @@ public:
     void Render(Renderer::BitmapRenderTarget& target, NodeRenderOptions const& options) const;
 
     Kernel::String const& GetDescription() const { return m_description; }
-    void SetUserDescription(Kernel::String description) { m_description = std::move(description); }
+    void SetUserDescription(Kernel::String description)
+    {
+        Kernel::Rollback::Keep(this, m_description);
+        m_description = std::move(description);
+    }
     Kernel::String const& GetGUID() const { return m_guid; }
-    void SetGUID(Kernel::String guid) { m_guid = std::move(guid); }
+    void SetGUID(Kernel::String guid)
+    {
+        Kernel::Rollback::Keep(this, m_guid);
+        m_guid = std::move(guid);
+    }
     bool IsVisible() const { return m_visible; }
     /// Whether neither the node nor any of its ancestors is hidden.
     bool IsVisibleInDomain() const { return m_visible && (!m_parent || m_parent->IsVisibleInDomain()); }
-    void SetVisible(bool visible) { m_visible = visible; }
+    void SetVisible(bool visible)
+    {
+        Kernel::Rollback::Keep(this, m_visible);
+        m_visible = visible;
+    }
     bool IsExcludedFromUngroup() const { return m_excludedFromUngroup; }
-    void SetExcludedFromUngroup(bool excluded) { m_excludedFromUngroup = excluded; }
+    void SetExcludedFromUngroup(bool excluded)
+    {
+        Kernel::Rollback::Keep(this, m_excludedFromUngroup);
+        m_excludedFromUngroup = excluded;
+    }
     virtual bool IsArtboard() const { return false; }
 
     bool IsPinnedInline() const override { return m_parent && m_listType == NodeChildListType::Pinned; }
@@ -179,6 +195,7 @@ private:
     /// the stream bounds its depth.
     bool IsProperPlace(NodeChildListType list, Node const& child, Node const* next) const;
     bool Adopt(NodeChildListType list, Kernel::Counted<Node> const& child, Node* next);
+    void Link(NodeChildListType list, Kernel::Counted<Node> const& child, Node* next) noexcept;
     /// The next node of a walk in document order that covers the subtree of `top`, or null at its end.
     static Node const* GetNextInWalk(Node const* node, Node const& top, int& depth);
 

@@ -25,6 +25,8 @@ void SpreadNode::SetPages(Kernel::RectT<double> const& box, int pageCount)
 {
     if (auto const oversize = DescribeOversize(box))
         throw Kernel::Exception(*oversize);
+    Kernel::Rollback::Keep(this, m_box);
+    Kernel::Rollback::Keep(this, m_pageCount);
     m_box = box;
     m_pageCount = std::clamp(pageCount, 1, MaxPageCount);
 }

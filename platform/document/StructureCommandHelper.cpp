@@ -98,6 +98,7 @@ void StructureCommandHelper::UndoRemove(Node* node)
 
 void StructureCommandHelper::RelinkInstances()
 {
+    KeepJournal();
     while (!m_detachedNodes.empty()) {
         m_detachedNodes.back()->SetLinkMaster(m_detachedMasters.back());
         m_detachedNodes.pop_back();
@@ -150,6 +151,7 @@ void StructureCommandHelper::DetachInstanceAround(Node* node)
 void StructureCommandHelper::Detach(Node& node)
 {
     if (node.IsLinked()) {
+        KeepJournal();
         m_detachedNodes.emplace_back(&node);
         m_detachedMasters.emplace_back(node.GetLinkMaster());
         node.SetLinkMaster(nullptr);
@@ -162,6 +164,7 @@ void StructureCommandHelper::Detach(Node& node)
 
 void StructureCommandHelper::ForgetJournal()
 {
+    KeepJournal();
     m_journal.clear();
     m_journalLost = true;
 }
@@ -170,6 +173,7 @@ void StructureCommandHelper::Notify(Kernel::NotificationList& notifications)
 {
     if (m_changedParents.empty())
         return;
+    KeepJournal();
     Append<ChildrenChangedNotification>(notifications, std::exchange(m_changedParents, {}));
     m_changedSet.clear();
 }
@@ -199,6 +203,7 @@ bool StructureCommandHelper::Insert(Node* parent, NodeChildListType list, Node* 
 
 void StructureCommandHelper::Record(Node& node, Entry entry)
 {
+    KeepJournal();
     NoteChangedParent(entry.parent);
     auto& entries = m_journal[&node];
     bool const permanent = entry.edit == Edit::Permanent;
@@ -224,6 +229,7 @@ StructureCommandHelper::Entry const* StructureCommandHelper::FindLastEntry(Node*
 
 void StructureCommandHelper::UndoLastEntry(Node& node)
 {
+    KeepJournal();
     auto& entries = m_journal[&node];
     auto const entry = std::move(entries.back());
     entries.pop_back();
@@ -236,6 +242,20 @@ void StructureCommandHelper::UndoLastEntry(Node& node)
 
 void StructureCommandHelper::NoteChangedParent(Node* parent)
 {
+    KeepJournal();
     if (parent && m_changedSet.insert(parent).second)
         m_changedParents.emplace_back(parent);
+}
+
+void StructureCommandHelper::KeepJournal()
+{
+    // A step that fails part-way leaves the command as it found it, ready to be tried again.
+    Kernel::Rollback::Keep(this, m_journal);
+    Kernel::Rollback::Keep(this, m_journalLost);
+    Kernel::Rollback::Keep(this, m_addedNodes);
+    Kernel::Rollback::Keep(this, m_addedSet);
+    Kernel::Rollback::Keep(this, m_detachedNodes);
+    Kernel::Rollback::Keep(this, m_detachedMasters);
+    Kernel::Rollback::Keep(this, m_changedParents);
+    Kernel::Rollback::Keep(this, m_changedSet);
 }

@@ -88,6 +88,7 @@ private:
     Entry const* FindLastEntry(Node* node) const;
     void UndoLastEntry(Node& node);
     void NoteChangedParent(Node* parent);
+    void KeepJournal();
 
     std::unordered_map<Kernel::Counted<Node>, std::vector<Entry>> m_journal;
     bool m_journalLost = false;

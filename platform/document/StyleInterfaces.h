@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/kernel/PropType.h"
+#include "platform/kernel/Rollback.h"
 #include "platform/renderer/Fill.h"
 #include "platform/renderer/LineStyle.h"
 
@@ -21,7 +22,11 @@ class CORVANE_API BrushFillInterface : public virtual Kernel::Countable
 public:
     /// May be null.
     Kernel::Counted<Renderer::FillDescriptor const> const& GetBrushFillDescriptor() const { return m_fill; }
-    void SetBrushFillDescriptor(Kernel::Counted<Renderer::FillDescriptor const> fill) { m_fill = std::move(fill); }
+    void SetBrushFillDescriptor(Kernel::Counted<Renderer::FillDescriptor const> fill)
+    {
+        Kernel::Rollback::Keep(this, m_fill);
+        m_fill = std::move(fill);
+    }
     bool IsBrushFillNone() const { return !m_fill || m_fill->IsFillNone(); }
     bool IsBrushFillVisible() const { return m_fill && m_fill->IsFillVisible(); }
 
@@ -40,8 +45,16 @@ public:
     /// Both may be null.
     Kernel::Counted<Renderer::LineStyleDescriptor const> const& GetLineStyleDescriptor() const { return m_line; }
     Kernel::Counted<Renderer::FillDescriptor const> const& GetPenFillDescriptor() const { return m_penFill; }
-    void SetLineStyleDescriptor(Kernel::Counted<Renderer::LineStyleDescriptor const> line) { m_line = std::move(line); }
-    void SetPenFillDescriptor(Kernel::Counted<Renderer::FillDescriptor const> fill) { m_penFill = std::move(fill); }
+    void SetLineStyleDescriptor(Kernel::Counted<Renderer::LineStyleDescriptor const> line)
+    {
+        Kernel::Rollback::Keep(this, m_line);
+        m_line = std::move(line);
+    }
+    void SetPenFillDescriptor(Kernel::Counted<Renderer::FillDescriptor const> fill)
+    {
+        Kernel::Rollback::Keep(this, m_penFill);
+        m_penFill = std::move(fill);
+    }
     bool IsLineStyleVisible() const;
 
 protected:

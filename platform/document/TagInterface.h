@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/kernel/Rollback.h"
 #include "platform/kernel/Serialisable.h"
 #include "platform/kernel/String.h"
 
@@ -10,18 +11,29 @@ class CORVANE_API TagInterface : public virtual Kernel::Countable
 {
 public:
     bool GetMarkAsDecoration() const { return m_decoration; }
-    void SetMarkAsDecoration(bool decoration) { m_decoration = decoration; }
+    void SetMarkAsDecoration(bool decoration)
+    {
+        Kernel::Rollback::Keep(this, m_decoration);
+        m_decoration = decoration;
+    }
 
     /// In the order in which they were added.
     std::vector<Kernel::String> GetMetadataValuesForKey(Kernel::String const& key) const;
     void AddMetadataValueForKey(Kernel::String const& key, Kernel::String const& value)
     {
+        Kernel::Rollback::Keep(this, m_metadata);
         m_metadata.emplace(key, value);
     }
-    void RemoveMetadataValuesForKey(Kernel::String const& key) { m_metadata.erase(key); }
+    void RemoveMetadataValuesForKey(Kernel::String const& key)
+    {
+        Kernel::Rollback::Keep(this, m_metadata);
+        m_metadata.erase(key);
+    }
 
     void CopyTagsFrom(TagInterface const& other)
     {
+        Kernel::Rollback::Keep(this, m_decoration);
+        Kernel::Rollback::Keep(this, m_metadata);
         m_decoration = other.m_decoration;
         m_metadata = other.m_metadata;
     }

@@ -57,6 +57,11 @@ TextNode::~TextNode()
 
 void TextNode::SetFlow(Kernel::Counted<TextFlow> flow, std::uint32_t place)
 {
+    Kernel::Rollback::Keep(this, m_flow);
+    Kernel::Rollback::Keep(this, m_placeInFlow);
+    if (m_flow)
+        Kernel::Rollback::Keep(m_flow.Get(), m_flow->m_frames);
+    Kernel::Rollback::Keep(flow.Get(), flow->m_frames);
     if (m_flow)
         std::erase(m_flow->m_frames, this);
     m_flow = std::move(flow);

@@ -3,6 +3,7 @@
 #include "platform/document/CaptionInfo.h"
 #include "platform/document/CurvesNode.h"
 #include "platform/document/TextFlow.h"
+#include "platform/kernel/Rollback.h"
 #include "platform/story/Composer.h"
 
 class ChangeResult;
@@ -128,7 +129,11 @@ class CORVANE_API FrameTextNode : public TextNode
     explicit FrameTextNode(Kernel::RectT<double> const& rect = {}, int columns = 1, double gutter = 0);
 
     Kind GetKind() const { return m_captionInfo ? Kind::Caption : Kind::Ordinary; }
-    void SetCaptionInfo(Kernel::Counted<CaptionInfo const> info) { m_captionInfo = std::move(info); }
+    void SetCaptionInfo(Kernel::Counted<CaptionInfo const> info)
+    {
+        Kernel::Rollback::Keep(this, m_captionInfo);
+        m_captionInfo = std::move(info);
+    }
 
     /// Gives up this frame's story and continues that of the other, after its last frame.
     void LinkAfter(FrameTextNode const& other) { JoinFlowOf(other); }

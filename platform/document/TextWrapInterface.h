@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/geometry/Curve.h"
+#include "platform/kernel/Rollback.h"
 #include "platform/story/WrapStyle.h"
 
 /// How text is to flow around a node.
@@ -8,7 +9,11 @@ class CORVANE_API TextWrapInterface : public virtual Kernel::Countable
 {
 public:
     Story::WrapStyle::Type GetTextWrapStyle() const { return m_wrapStyle; }
-    void SetTextWrapStyle(Story::WrapStyle::Type style) { m_wrapStyle = style; }
+    void SetTextWrapStyle(Story::WrapStyle::Type style)
+    {
+        Kernel::Rollback::Keep(this, m_wrapStyle);
+        m_wrapStyle = style;
+    }
 
     /// Such a node moves with the text, which does not wrap around it.
     virtual bool IsPinnedInline() const = 0;

@@ -28,6 +28,7 @@ bool TransformInterface::SetTransform(Geometry::Transform const& transform)
 {
     if (!Kernel::IsFinite(transform))
         return false;
+    Kernel::Rollback::Keep(this, m_transform);
     m_transform = transform;
     return true;
 }
@@ -55,6 +56,7 @@ bool TransformInterface::SetFrameTextScale(Geometry::Transform const& scale)
 {
     if (!Kernel::IsFinite(scale))
         return false;
+    Kernel::Rollback::Keep(this, m_frameTextScale);
     m_frameTextScale = scale;
     return true;
 }

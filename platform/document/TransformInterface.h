@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/kernel/Affine.h"
+#include "platform/kernel/Rollback.h"
 #include "platform/kernel/Serialisable.h"
 
 /// The directions in which a node stretches when it is transformed. Along the others it keeps its size.
@@ -34,7 +35,11 @@ public:
     bool ScaleFrameText(Geometry::Transform const& scale) { return SetFrameTextScale(scale * m_frameTextScale); }
 
     TransformConstraints GetTransformConstraints() const { return m_constraints; }
-    void SetTransformConstraints(TransformConstraints constraints) { m_constraints = constraints; }
+    void SetTransformConstraints(TransformConstraints constraints)
+    {
+        Kernel::Rollback::Keep(this, m_constraints);
+        m_constraints = constraints;
+    }
 
 protected:
     /// Whether Transform may store this matrix where the node stands.

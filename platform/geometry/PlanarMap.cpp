@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <new>
+#include <string_view>
 
 namespace Geometry {
 namespace {
@@ -22,13 +24,24 @@ constexpr float Traced = 0.7F;
 struct Stopped
 {};
 
-/// GEOS reports an error with a null pointer or zero.
+/// Whether GEOS, which catches every exception at its C API, last caught one for want of memory on this thread.
+thread_local bool outOfMemory = false;
+
+void NoteError(char const* message, void*)
+{
+    outOfMemory = std::string_view(message).find("bad_alloc") != std::string_view::npos;
+}
+
+/// GEOS reports an error with a null pointer or zero. One for want of memory is a failure of the caller's, not a shape
+/// that has no map.
 template <class T>
 T Check(T result)
 {
-    if (!result)
-        throw Stopped();
-    return result;
+    if (result)
+        return result;
+    if (std::exchange(outOfMemory, false))
+        throw std::bad_alloc();
+    throw Stopped();
 }
 
 template <class T>
@@ -95,6 +108,8 @@ public:
 
 private:
     Owned<GEOSContextHandle_HS> m_context{Check(GEOS_init_r()), GEOS_finish_r};
+    [[maybe_unused]] GEOSMessageHandler_r const m_handler =
+        GEOSContext_setErrorMessageHandler_r(m_context.get(), NoteError, nullptr);
 };
 
 /// Finds shapes by their bounding boxes.

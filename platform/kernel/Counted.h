@@ -11,6 +11,7 @@
 namespace Kernel {
 
 struct WeakAnchor;
+class Rollback;
 
 /// The virtual base of every reference-counted object. Counting is thread-safe.
 class CORVANE_API Countable
@@ -29,6 +30,7 @@ private:
     friend class Counted;
     template <class>
     friend class Weak;
+    friend class Rollback;
 
     void Acquire() const noexcept { m_references.fetch_add(1, std::memory_order_relaxed); }
     void Release() const noexcept;

@@ -47,13 +47,19 @@ public:
     Pool()
     {
         // Callers work too. One worker remains on a single core, so that jobs overlap there as they do elsewhere.
-        for (unsigned i = 1; i < std::max(2u, std::thread::hardware_concurrency()); ++i)
-            m_threads.emplace_back([this] {
-                // A job may end the process, and a worker ends otherwise only when the pool closes.
-                GuardThisThread();
-                Serve();
-                EndThisThreadQuietly();
-            });
+        try {
+            for (unsigned i = 1; i < std::max(2u, std::thread::hardware_concurrency()); ++i)
+                m_threads.emplace_back([this] {
+                    // A job may end the process, and a worker ends otherwise only when the pool closes.
+                    GuardThisThread();
+                    Serve();
+                    EndThisThreadQuietly();
+                });
+        } catch (...) {
+            // The workers that did start must end before their threads are let go.
+            Close();
+            throw;
+        }
     }
 
     /// Lets the workers go once their batches are done and drops the background work that has not started. Batches

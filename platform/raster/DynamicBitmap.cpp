@@ -92,6 +92,7 @@ PixelRect DynamicBitmap::TakeOverTiles(DynamicBitmap const& source, PixelRect co
 {
     auto const range = GetTileRange(Intersection(rect, Intersection(GetBounds(), source.GetBounds())));
     PixelRect touched;
+    KeepTiles();
     for (int row = range.top; row < range.bottom; ++row) {
         for (int column = range.left; column < range.right; ++column) {
             for (int channel = 0; channel < GetFormatInfo().channels; ++channel)
@@ -104,6 +105,7 @@ PixelRect DynamicBitmap::TakeOverTiles(DynamicBitmap const& source, PixelRect co
 
 void DynamicBitmap::Deduplicate(BlockDeduplicationSupport& support, bool const* abort)
 {
+    KeepTiles();
     for (Tile& tile : m_tiles) {
         if (Kernel::IsAborted(abort))
             return;
@@ -169,6 +171,7 @@ void DynamicBitmap::SetMipmap(int level, Kernel::Counted<DynamicBitmap const> pi
 {
     if (level < 1 || level > MaxMipmapLevel || pixels->GetBounds() != ReduceRect(GetBounds(), level))
         throw FormatException("The bitmap does not have the size of this mipmap level");
+    KeepTiles();
     pixels->RequireFormat(GetFormat());
     std::lock_guard const lock(m_lock);
     m_listeners[level] = {.ready = true};
@@ -201,6 +204,7 @@ void DynamicBitmap::InvalidateMipmaps(PixelRect const& rect, bool const* abort)
 {
     if (m_mipmapMode == MipmapMode::None)
         return;
+    KeepTiles();
     {
         std::lock_guard const lock(m_lock);
         for (auto& [level, listener] : m_listeners)

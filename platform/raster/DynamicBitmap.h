@@ -3,6 +3,7 @@
 #include "platform/raster/DynamicBase.h"
 #include "platform/raster/Tile.h"
 
+#include "platform/kernel/Rollback.h"
 #include <functional>
 #include <map>
 #include <span>
@@ -58,10 +59,25 @@ class CORVANE_API DynamicBitmap : public DynamicBase, public Kernel::Serialisabl
     /// A tile's pixels, which may reach beyond the bitmap.
     PixelRect GetTileRect(int column, int row) const;
     Tile const& GetConstTile(int channel, int column, int row) const { return m_tiles[IndexOf(channel, column, row)]; }
-    Tile& GetMutableTile(int channel, int column, int row) { return m_tiles[IndexOf(channel, column, row)]; }
+    Tile& GetMutableTile(int channel, int column, int row)
+    {
+        KeepTiles();
+        return m_tiles[IndexOf(channel, column, row)];
+    }
     /// Plane after plane, each row by row.
     std::span<Tile const> GetTiles() const { return m_tiles; }
-    std::span<Tile> GetTiles() { return m_tiles; }
+    std::span<Tile> GetTiles()
+    {
+        KeepTiles();
+        return m_tiles;
+    }
+    /// Notes the tiles and levels as they are, so that a failed step can take back what is written to them. Pixel work
+    /// calls it on the step's thread before its jobs write from others; notes are not made on those.
+    void KeepTiles()
+    {
+        Kernel::Rollback::Keep(this, m_tiles);
+        Kernel::Rollback::Keep(this, m_levels);
+    }
 
     /// Shares every tile that the rectangle touches with a source of the same format, and returns their pixels. Loads
     /// and caches are the caller's business.
@@ -78,10 +94,18 @@ class CORVANE_API DynamicBitmap : public DynamicBase, public Kernel::Serialisabl
     void RequirePixels() const;
 
     MipmapMode GetMipmapMode() const { return m_mipmapMode; }
-    void SetMipmapMode(MipmapMode mode) { m_mipmapMode = mode; }
+    void SetMipmapMode(MipmapMode mode)
+    {
+        Kernel::Rollback::Keep(this, m_mipmapMode);
+        m_mipmapMode = mode;
+    }
     /// The pipeline reads such a bitmap only through a level that is ready.
     bool IsMipmapOnly() const { return m_mipmapOnly; }
-    void SetMipmapOnly(bool mipmapOnly) { m_mipmapOnly = mipmapOnly; }
+    void SetMipmapOnly(bool mipmapOnly)
+    {
+        Kernel::Rollback::Keep(this, m_mipmapOnly);
+        m_mipmapOnly = mipmapOnly;
+    }
 
     MipmapListeners GetMipmapListeners() const;
     void SetMipmapListener(int level, MipmapListener listener = {});

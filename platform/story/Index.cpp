@@ -130,14 +130,18 @@ bool Index::AddTopic(Kernel::Counted<IndexTopic const> const& topic)
     if (!topic || Contains(topic) || (topic->m_parent && !Contains(topic->m_parent)) ||
         !IsWithinDepth(topic->DistanceToRoot()))
         return false;
-    if (topic->m_serial == 0)
-        const_cast<IndexTopic&>(*topic).m_serial = GetLastSerial() + 1;
+    if (topic->m_serial == 0) {
+        auto& serial = const_cast<IndexTopic&>(*topic).m_serial;
+        Kernel::Rollback::Keep(topic.Get(), serial);
+        serial = GetLastSerial() + 1;
+    }
     InsertInOrder(topic);
     return true;
 }
 
 void Index::DeleteTopic(IndexTopic const* topic)
 {
+    Kernel::Rollback::Keep(this, m_topics);
     std::erase(m_topics, topic);
 }
 
@@ -213,6 +217,7 @@ bool Index::AddRelatedTo(IndexTopic const* topic, IndexTopic const* related)
     Link const link{topic, related};
     if (!Contains(topic) || !Contains(related) || std::ranges::count(m_links, link) > 0)
         return false;
+    Kernel::Rollback::Keep(this, m_links);
     auto const order = [](Link const& each) { return std::pair(each.topic->m_serial, each.related->m_serial); };
     m_links.insert(std::ranges::find_if(m_links, [&](Link const& other) { return order(link) < order(other); }), link);
     return true;
@@ -220,12 +225,23 @@ bool Index::AddRelatedTo(IndexTopic const* topic, IndexTopic const* related)
 
 bool Index::RemoveRelatedTo(IndexTopic const* topic, IndexTopic const* related)
 {
-    return Contains(topic) && Contains(related) && std::erase(m_links, Link{topic, related}) > 0;
+    if (!Contains(topic) || !Contains(related))
+        return false;
+    Kernel::Rollback::Keep(this, m_links);
+    return std::erase(m_links, Link{topic, related}) > 0;
 }
 
 IndexTopic* Index::FindMutable(IndexTopic const* topic)
 {
-    return Contains(topic) ? const_cast<IndexTopic*>(topic) : nullptr;
+    if (!Contains(topic))
+        return nullptr;
+    auto* const own = const_cast<IndexTopic*>(topic);
+    // The caller is about to change it.
+    Kernel::Rollback::Keep(own, own->m_name);
+    Kernel::Rollback::Keep(own, own->m_sortString);
+    Kernel::Rollback::Keep(own, own->m_guid);
+    Kernel::Rollback::Keep(own, own->m_parent);
+    return own;
 }
 
 void Index::SetSortedField(IndexTopic const* topic, Kernel::String IndexTopic::*field, Kernel::String const& value)
@@ -242,6 +258,7 @@ void Index::InsertInOrder(Kernel::Counted<IndexTopic const> const& topic)
     auto const order = [](IndexTopic const* each) {
         return std::pair(FoldCase(each->m_sortString.empty() ? each->m_name : each->m_sortString), each->m_serial);
     };
+    Kernel::Rollback::Keep(this, m_topics);
     m_topics.insert(std::ranges::upper_bound(m_topics, order(topic), {}, order), topic);
 }
 

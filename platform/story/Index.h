@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/kernel/Rollback.h"
 #include "platform/kernel/Serialisable.h"
 #include "platform/story/Language.h"
 
@@ -76,15 +77,31 @@ class CORVANE_API Index : public Kernel::Serialisable
     bool RemoveRelatedTo(IndexTopic const* topic, IndexTopic const* related);
 
     bool ShouldIncludeSectionHeadings() const { return m_includeSectionHeadings; }
-    void SetShouldIncludeSectionHeadings(bool include) { m_includeSectionHeadings = include; }
+    void SetShouldIncludeSectionHeadings(bool include)
+    {
+        Kernel::Rollback::Keep(this, m_includeSectionHeadings);
+        m_includeSectionHeadings = include;
+    }
     bool ShouldGroupPageRanges() const { return m_groupPageRanges; }
-    void SetShouldGroupPageRanges(bool group) { m_groupPageRanges = group; }
+    void SetShouldGroupPageRanges(bool group)
+    {
+        Kernel::Rollback::Keep(this, m_groupPageRanges);
+        m_groupPageRanges = group;
+    }
     bool ShouldExpandCrossReferences() const { return m_expandCrossReferences; }
-    void SetShouldExpandCrossReferences(bool expand) { m_expandCrossReferences = expand; }
+    void SetShouldExpandCrossReferences(bool expand)
+    {
+        Kernel::Rollback::Keep(this, m_expandCrossReferences);
+        m_expandCrossReferences = expand;
+    }
 
     Kernel::Counted<Language const> const& GetIndexLanguage() const { return m_language; }
     // Hosts call it by this spelling.
-    void SetIndexLangauge(Kernel::Counted<Language const> language) { m_language = std::move(language); }
+    void SetIndexLangauge(Kernel::Counted<Language const> language)
+    {
+        Kernel::Rollback::Keep(this, m_language);
+        m_language = std::move(language);
+    }
 
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;

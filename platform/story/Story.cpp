@@ -187,6 +187,10 @@ bool Story::Splice(std::size_t index, std::size_t count, Passage const& passage)
 
     if (m_log)
         m_log->Add(index, Copy({index, index + count}), passage);
+    Kernel::Rollback::Keep(this, m_front);
+    Kernel::Rollback::Keep(this, m_back);
+    Kernel::Rollback::Keep(this, m_glyphReach);
+    Kernel::Rollback::Keep(this, m_revision);
     MoveGap(index);
     m_back.resize(m_back.size() - count);
     m_front.insert(m_front.end(), passage.glyphs.begin(), passage.glyphs.end());

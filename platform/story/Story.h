@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/kernel/Rollback.h"
 #include "platform/story/Delta.h"
 #include "platform/story/Passage.h"
 #include "platform/story/Position.h"

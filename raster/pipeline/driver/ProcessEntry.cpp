@@ -13,8 +13,10 @@ void WriteBitmap(DynamicBitmap& destination, ProcessRequest const& request, std:
     if (Kernel::IsAborted(request.abort))
         return;
     // A load that succeeded later would replace what was written.
-    if (!destination.IsPendingDelayLoad())
+    if (!destination.IsPendingDelayLoad()) {
+        destination.KeepTiles(); // here, since the jobs write from other threads
         write();
+    }
     destination.InvalidateMipmaps(request.GetRect(destination), request.abort);
 }
 

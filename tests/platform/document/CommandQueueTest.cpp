@@ -91,7 +91,7 @@ TEST_F(Queue, APreviewIsUndoneBeforeItMergesOrGivesWay)
     Execute(Make("q", true));
     EXPECT_FALSE(queue.IsDirty());
     Execute(Make("q"));
-    EXPECT_EQ(log, "do:p undo:p do:pp undo:pp teardown:pp do:q undo:q teardown:q do:q ");
+    EXPECT_EQ(log, "do:p undo:p do:pp undo:pp do:q teardown:pp undo:q do:q teardown:q ");
     EXPECT_EQ(queue.GetUndoCount(), 1u);
     EXPECT_TRUE(queue.IsDirty());
 }

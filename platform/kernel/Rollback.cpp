@@ -1,0 +1,84 @@
+#include "platform/kernel/Rollback.h"
+
+namespace Kernel {
+
+namespace {
+
+thread_local Rollback* t_open = nullptr;
+
+/// Playing notes back or letting them go destroys values and objects, which must not note anything themselves.
+class Unnoted
+{
+public:
+    explicit Unnoted(Rollback*& open) noexcept : m_open(open), m_saved(std::exchange(open, nullptr)) {}
+    ~Unnoted() { m_open = m_saved; }
+    Unnoted(Unnoted const&) = delete;
+    Unnoted& operator=(Unnoted const&) = delete;
+
+private:
+    Rollback*& m_open;
+    Rollback* m_saved;
+};
+
+} // namespace
+
+Rollback::Rollback() noexcept : m_outer(std::exchange(t_open, this)) {}
+
+Rollback::~Rollback()
+{
+    Undo();
+    t_open = m_outer;
+}
+
+Rollback* Rollback::Current() noexcept
+{
+    return t_open;
+}
+
+bool Rollback::IsShared(Countable const* owner) noexcept
+{
+    return owner && owner->m_references.load(std::memory_order_relaxed) > 0;
+}
+
+void Rollback::Commit() noexcept
+{
+    if (m_outer && m_last) {
+        m_first->previous = std::move(m_outer->m_last);
+        if (!m_outer->m_first)
+            m_outer->m_first = m_first;
+        m_outer->m_last = std::move(m_last);
+    } else {
+        Unnoted const unnoted(t_open);
+        Destroy(std::move(m_last));
+    }
+    m_first = nullptr;
+    m_kept.clear();
+}
+
+void Rollback::Undo() noexcept
+{
+    Unnoted const unnoted(t_open);
+    while (m_last) {
+        auto entry = std::move(m_last);
+        m_last = std::move(entry->previous);
+        entry->TakeBack();
+    }
+    m_first = nullptr;
+    m_kept.clear();
+}
+
+void Rollback::Push(std::unique_ptr<Entry> entry) noexcept
+{
+    if (!m_first)
+        m_first = entry.get();
+    entry->previous = std::move(m_last);
+    m_last = std::move(entry);
+}
+
+void Rollback::Destroy(std::unique_ptr<Entry> last) noexcept
+{
+    while (last)
+        last = std::move(last->previous);
+}
+
+} // namespace Kernel

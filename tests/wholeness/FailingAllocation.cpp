@@ -1,0 +1,153 @@
+#include "tests/wholeness/FailingAllocation.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+/// Allocations left up to and with the one that fails; none when it is 0.
+std::atomic<long> countdown{0};
+
+bool FailsNow() noexcept
+{
+    long left = countdown.load(std::memory_order_relaxed);
+    while (left > 0 && !countdown.compare_exchange_weak(left, left - 1, std::memory_order_relaxed)) {
+    }
+    return left == 1;
+}
+
+void* Allocate(std::size_t size) noexcept
+{
+    return FailsNow() ? nullptr : std::malloc(size ? size : 1);
+}
+
+void* Allocate(std::size_t size, std::align_val_t alignment) noexcept
+{
+    auto const align = static_cast<std::size_t>(alignment);
+    return FailsNow() ? nullptr : std::aligned_alloc(align, (size + align - 1) / align * align + (size ? 0 : align));
+}
+
+template <class... Alignment>
+void* AllocateOrThrow(std::size_t size, Alignment... alignment)
+{
+    if (void* const memory = Allocate(size, alignment...))
+        return memory;
+    throw std::bad_alloc();
+}
+
+} // namespace
+
+FailingAllocation::FailingAllocation(long k)
+{
+    countdown = k;
+}
+
+FailingAllocation::~FailingAllocation()
+{
+    countdown = 0;
+}
+
+bool FailingAllocation::HasFailed() const
+{
+    return countdown.load() == 0;
+}
+
+void* operator new(std::size_t size)
+{
+    return AllocateOrThrow(size);
+}
+
+void* operator new[](std::size_t size)
+{
+    return AllocateOrThrow(size);
+}
+
+void* operator new(std::size_t size, std::align_val_t alignment)
+{
+    return AllocateOrThrow(size, alignment);
+}
+
+void* operator new[](std::size_t size, std::align_val_t alignment)
+{
+    return AllocateOrThrow(size, alignment);
+}
+
+void* operator new(std::size_t size, std::nothrow_t const&) noexcept
+{
+    return Allocate(size);
+}
+
+void* operator new[](std::size_t size, std::nothrow_t const&) noexcept
+{
+    return Allocate(size);
+}
+
+void* operator new(std::size_t size, std::align_val_t alignment, std::nothrow_t const&) noexcept
+{
+    return Allocate(size, alignment);
+}
+
+void* operator new[](std::size_t size, std::align_val_t alignment, std::nothrow_t const&) noexcept
+{
+    return Allocate(size, alignment);
+}
+
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::align_val_t) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory, std::align_val_t) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::nothrow_t const&) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory, std::nothrow_t const&) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::align_val_t, std::nothrow_t const&) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory, std::align_val_t, std::nothrow_t const&) noexcept
+{
+    std::free(memory);
+}

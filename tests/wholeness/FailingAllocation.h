@@ -1,0 +1,19 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+
+/// Replaces the global operator new of the program that includes FailingAllocation.cpp: while one of these lives, the
+/// k-th allocation from its start fails, once, on any thread. The throwing forms throw std::bad_alloc, the others
+/// return null.
+class FailingAllocation
+{
+public:
+    explicit FailingAllocation(long k);
+    ~FailingAllocation();
+    FailingAllocation(FailingAllocation const&) = delete;
+    FailingAllocation& operator=(FailingAllocation const&) = delete;
+
+    /// Whether the failing allocation has been made.
+    bool HasFailed() const;
+};

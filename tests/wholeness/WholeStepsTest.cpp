@@ -1,0 +1,261 @@
+#include "platform/kernel/Exception.h"
+#include "platform/stock/TransformCommand.h"
+#include "tests/library/DocumentState.h"
+#include "tests/library/UndoExceptions.h"
+#include "tests/support/CommandCatalogue.h"
+#include "tests/support/MixedDocument.h"
+#include "tests/wholeness/FailingAllocation.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <set>
+
+namespace {
+
+using Kernel::Counted;
+using Outcome = CommandQueue::Outcome;
+
+/// Every k up to the end of each operation when CORVANE_EVERY_ALLOCATION is set, as a long run does; else a sample that
+/// thins out as k grows.
+long NextK(long k)
+{
+    static bool const every = std::getenv("CORVANE_EVERY_ALLOCATION");
+    return every || k < 16 ? k + 1 : k + k / 4;
+}
+
+/// Failures made across the whole program, for the long run's report.
+long failuresMade = 0;
+
+struct Counts
+{
+    std::size_t undo;
+    std::size_t redo;
+    bool operator==(Counts const&) const = default;
+};
+
+/// One class of the catalogue on a mixed document with one earlier step in its history.
+class Fixture
+{
+public:
+    explicit Fixture(std::size_t index) : m_maker(Testing::GetCommandCatalogue()[index])
+    {
+        auto const spread = m_controller->GetCurrentSpread();
+        auto const moved = Selection::CreateWithNodes({spread->GetFirstChild()});
+        GetQueue().Execute(Kernel::MakeCounted<TransformCommand>(Geometry::Transform::Translation(5, 0), moved));
+        GetQueue().SetListener([this](Kernel::NotificationList const&) { ++heard; });
+    }
+
+    /// The same command each time while the document is the same.
+    Counted<DocumentCommand> Make() const
+    {
+        Testing::Random random(11);
+        return m_maker.Make(*m_controller, random);
+    }
+
+    CommandQueue& GetQueue() const { return m_controller->GetQueue(); }
+    Counts GetCounts() const { return {GetQueue().GetUndoCount(), GetQueue().GetRedoCount()}; }
+    DocumentState GetState() const { return DocumentState(*m_controller); }
+    DocumentNode& GetDocument() const { return *m_controller->GetDocument(); }
+    DocumentController* GetController() const { return m_controller; }
+
+    int heard = 0;
+
+private:
+    Testing::CommandMaker const& m_maker;
+    Counted<DocumentController> m_controller = Testing::MakeMixedDocument();
+};
+
+std::string Compare(DocumentState const& actual, DocumentState const& expected)
+{
+    auto difference = actual.FindDifference(expected);
+    if (difference.empty() && actual.spread != expected.spread)
+        difference = "the spread is " + actual.spread + ", not " + expected.spread;
+    if (difference.empty() && actual.selection != expected.selection)
+        difference = "the selection is" + actual.selection + ", not" + expected.selection;
+    return difference;
+}
+
+class WholeSteps : public testing::TestWithParam<std::size_t>
+{
+protected:
+    /// Runs the operation with the k-th allocation failing, for every k of the sample until it completes. Each failure
+    /// must leave the document, the queue's counts and the listener as they were. Returns the state before the run that
+    /// completed.
+    template <class Prepare, class Operation>
+    DocumentState FailEachAllocation(char const* name, Fixture& fixture, Prepare const& prepare,
+                                     Operation const& operation, std::function<void()> const& takeBack)
+    {
+        for (long k = 1;; k = NextK(k)) {
+            prepare();
+            auto const before = fixture.GetState();
+            auto const counts = fixture.GetCounts();
+            bool threw = false;
+            bool failed = false;
+            int const heard = fixture.heard;
+            {
+                FailingAllocation const failing(k);
+                try {
+                    operation();
+                } catch (std::bad_alloc const&) {
+                    threw = true;
+                }
+                failed = failing.HasFailed();
+            }
+            if (!failed)
+                return before;
+            ++failuresMade;
+            if (!threw) {
+                // The failure was met and dealt with: the step stands, and is taken back for the next k.
+                takeBack();
+                continue;
+            }
+            auto const difference = Compare(fixture.GetState(), before);
+            EXPECT_TRUE(difference.empty()) << name << " with allocation " << k << " failing: " << difference;
+            EXPECT_EQ(fixture.GetCounts(), counts) << name << " with allocation " << k << " failing";
+            EXPECT_EQ(fixture.heard, heard) << name << " with allocation " << k << " failing was announced";
+            if (!difference.empty() || fixture.GetCounts() != counts || fixture.heard != heard)
+                return before;
+        }
+    }
+};
+
+/// Classes whose steps still change what the rollback does not hear of, that differ after a failure was dealt with, or
+/// whose geometry or pixel work ends the process at some failures.
+bool IsNotYetWhole(std::string_view name)
+{
+    static std::set<std::string_view> const known{"AddCaptionCommand",
+                                                  "AddDataMergeFilterClauseCommand",
+                                                  "AddDataMergeFilterRuleCommand",
+                                                  "CreateCustomFieldFromTextCommand",
+                                                  "DeleteDataMergeFilterClauseCommand",
+                                                  "DivideShapesCommand",
+                                                  "FillHolesCommand",
+                                                  "FlattenCommand",
+                                                  "FlipCanvasCommand",
+                                                  "GenerateImageNodeCommand",
+                                                  "GenerateVectorNodeCommand",
+                                                  "RemoveBGCommand",
+                                                  "ReplaceBitmapCommand",
+                                                  "SetArtboardPropertiesCommand",
+                                                  "SetBrushFillScaleWithObjectCommand",
+                                                  "SetDataMergeFilterAllowedRecords",
+                                                  "SetLineDescriptorCommand",
+                                                  "SetPenFillScaleWithObjectCommand",
+                                                  "UpdateTocStyleCommand"};
+    return known.contains(name);
+}
+
+TEST_P(WholeSteps, FailingAnAllocationLeavesTheDocumentAsItWas)
+{
+    if (IsNotYetWhole(Testing::GetCommandCatalogue()[GetParam()].type->GetName()))
+        GTEST_SKIP() << "not yet whole";
+    Testing::CatalogueBackendSession const backend;
+    Fixture reference(GetParam());
+    auto const referenceCommand = reference.Make();
+    ASSERT_TRUE(referenceCommand);
+    auto const referenceOutcome = reference.GetQueue().Execute(referenceCommand);
+    auto const referenceAfter = reference.GetState();
+    bool const undoable = (referenceOutcome == Outcome::Stacked || referenceOutcome == Outcome::Merged) &&
+                          !UndoExceptions::IsPermanent(*referenceCommand) &&
+                          !UndoExceptions::MayClampOnUndo(*referenceCommand, reference.GetDocument());
+
+    Fixture fixture(GetParam());
+    auto const counts = fixture.GetCounts();
+    Counted<DocumentCommand> command;
+    Outcome outcome{};
+    auto const nothing = [] {};
+    auto const before = FailEachAllocation(
+        "Execute", fixture, [&] { command = fixture.Make(); }, [&] { outcome = fixture.GetQueue().Execute(command); },
+        [&] {
+            if (undoable)
+                fixture.GetQueue().Undo();
+        });
+    ASSERT_EQ(outcome, referenceOutcome);
+    auto const after = fixture.GetState();
+    ASSERT_TRUE(after.content == referenceAfter.content) << "Execute gave another document than without failures";
+    if (!undoable)
+        return;
+    ASSERT_NE(fixture.GetCounts(), counts);
+
+    FailEachAllocation(
+        "Undo", fixture, nothing, [&] { fixture.GetQueue().Undo(); }, [&] { fixture.GetQueue().Redo(); });
+    auto const undone = fixture.GetState();
+    auto const restored = undone.FindDifference(before);
+    ASSERT_TRUE(restored.empty()) << "Undo did not bring the document back: " << restored;
+    ASSERT_EQ(fixture.GetCounts(), (Counts{counts.undo, 1}));
+    FailEachAllocation(
+        "Redo", fixture, nothing, [&] { fixture.GetQueue().Redo(); }, [&] { fixture.GetQueue().Undo(); });
+    auto const difference = fixture.GetState().FindDifference(after);
+    ASSERT_TRUE(difference.empty()) << "Redo did not bring the step back: " << difference;
+    fixture.GetQueue().Undo();
+    ASSERT_TRUE(fixture.GetState().FindDifference(undone).empty()) << "Undo after Redo differs from the first";
+}
+
+std::vector<std::size_t> GetCatalogueIndices()
+{
+    std::vector<std::size_t> indices(Testing::GetCommandCatalogue().size());
+    std::iota(indices.begin(), indices.end(), 0);
+    return indices;
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, WholeSteps, testing::ValuesIn(GetCatalogueIndices()),
+                         [](testing::TestParamInfo<std::size_t> const& info) {
+                             std::string name = Testing::GetCommandCatalogue()[info.param].type->GetName();
+                             std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+                             return name;
+                         });
+
+/// Edits the tree, a node and the selection, then finds that it cannot go on.
+struct HalfDoneCommand : DocumentCommand
+{
+    Kernel::LocalisedString GetDescription() const override { return CommandDescription("Half done"); }
+    Kernel::ClassProperties const* GetObjectClassProperties() const override { return nullptr; }
+    void Do() override
+    {
+        auto const spread = GetDocumentController()->GetCurrentSpread();
+        Counted<Node> const moved = spread->GetFirstChild();
+        moved->RemoveFromParent();
+        spread->AddChildBack(NodeChildListType::Main, moved);
+        moved->SetTransform(Geometry::Transform::Translation(3, 4));
+        moved->SetVisible(false);
+        GetDocumentController()->SetSelection(Selection::CreateWithNodes({moved}));
+        throw Kernel::Exception("The command cannot go on");
+    }
+    void Undo() override {}
+    void Redo() override {}
+    void Notify(Kernel::NotificationList& notifications) override
+    {
+        notifications.push_back(Kernel::MakeCounted<Kernel::Notification>());
+    }
+};
+
+TEST(WholeStep, ACommandThatThrowsHalfWayThroughItsDoChangesNothingAndTheNextOneWorks)
+{
+    Fixture fixture(0);
+    auto const before = fixture.GetState();
+    auto const counts = fixture.GetCounts();
+    auto command = Kernel::MakeCounted<HalfDoneCommand>();
+    command->SetDocumentController(fixture.GetController());
+    EXPECT_THROW(fixture.GetQueue().Execute(command), Kernel::Exception);
+    EXPECT_EQ(Compare(fixture.GetState(), before), "");
+    EXPECT_EQ(fixture.GetCounts(), counts);
+    EXPECT_EQ(fixture.heard, 0);
+
+    EXPECT_TRUE(fixture.GetQueue().Undo());
+    EXPECT_EQ(fixture.heard, 1);
+    EXPECT_TRUE(fixture.GetQueue().Redo());
+    EXPECT_EQ(Compare(fixture.GetState(), before), "");
+}
+
+/// Reports the count of failures once the tests have run, for the long run.
+class FailureReport : public testing::Environment
+{
+public:
+    void TearDown() override { std::cout << "Allocations failed: " << failuresMade << '\n'; }
+};
+
+[[maybe_unused]] auto* const report = testing::AddGlobalTestEnvironment(new FailureReport);
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "platform/kernel/Dispatch.h"
 #include "platform/kernel/Timer.h"
 #include "platform/raster/Hardware.h"
+#include "platform/raster/KernelWait.h"
 #include "platform/raster/Transfer.h"
 #include "platform/stock/RasterCommand.h"
 
@@ -58,29 +59,65 @@ DynamicBuffer ReadRawInput(std::filesystem::path const& path, std::string const&
     return ImageFile::ReadRaw(path, width, height, format->format);
 }
 
-Kernel::Counted<SelectionRasterNode> ReadSelection(ApplyOptions const& options, Raster::PixelRect const& bounds)
+/// The files that a run reads, as they stand before the command.
+struct Input
 {
-    auto const mask = options.raw
-                          ? ImageFile::ReadRaw(*options.selection, bounds.right, bounds.bottom, Raster::Format::A8)
-                          : ImageFile::ReadPngMask(*options.selection);
-    if (mask.GetBounds() != bounds)
-        throw Kernel::Exception(*options.selection + ": the selection must have the size of the input");
-    return Kernel::MakeCounted<SelectionRasterNode>(*ToBitmap(mask));
+    Kernel::Counted<Raster::DynamicBitmap> picture;
+    std::optional<DynamicBuffer> selection;
+};
+
+Input ReadInput(ApplyOptions const& options)
+{
+    Input input{ToBitmap(options.raw ? ReadRawInput(options.input, *options.raw) : ImageFile::ReadPng(options.input))};
+    if (options.selection) {
+        input.selection = options.raw ? ImageFile::ReadRaw(*options.selection, input.picture->GetWidth(),
+                                                           input.picture->GetHeight(), Raster::Format::A8)
+                                      : ImageFile::ReadPngMask(*options.selection);
+        if (input.selection->GetBounds() != input.picture->GetBounds())
+            throw Kernel::Exception(*options.selection + ": the selection must have the size of the input");
+    }
+    return input;
 }
 
-Kernel::Counted<DocumentController> OpenInput(ApplyOptions const& options)
+/// A document of its own, whose only layer holds the picture, selected.
+Kernel::Counted<DocumentController> OpenInput(ApplyOptions const& options, Input const& input,
+                                              Kernel::Counted<Raster::DynamicBitmap> picture)
 {
-    auto const bitmap =
-        ToBitmap(options.raw ? ReadRawInput(options.input, *options.raw) : ImageFile::ReadPng(options.input));
-    auto const layer = Kernel::MakeCounted<RasterNode>(bitmap);
+    auto const layer = Kernel::MakeCounted<RasterNode>(std::move(picture));
     auto controller = DocumentController::Create(layer->GetBaseBox());
     controller->GetCurrentSpread()->AddChildBack(NodeChildListType::Main, layer);
     controller->SetSelection(Selection::CreateWithSingleObject(layer));
-    controller->SetFormat(bitmap->GetFormat());
+    controller->SetFormat(input.picture->GetFormat());
     controller->SetChannelMask(options.channels);
-    if (options.selection)
-        controller->SetRasterSelection(ReadSelection(options, bitmap->GetBounds()));
+    if (input.selection)
+        controller->SetRasterSelection(Kernel::MakeCounted<SelectionRasterNode>(*ToBitmap(*input.selection)));
     return controller;
+}
+
+/// The time that the command itself took.
+double Run(ApplyOptions const& options, DocumentController& controller, Kernel::Counted<DocumentCommand> const& command)
+{
+    Kernel::Timer const timer;
+    controller.GetQueue().Execute(command);
+    double const milliseconds = timer.GetMilliseconds();
+    if (options.undo)
+        controller.GetQueue().Undo();
+    return milliseconds;
+}
+
+/// Runs the command once on a document of its own, each pass waiting for its kernel's build or its load from the store,
+/// so that the run that follows finds every kernel that it takes ready. Returns the time that this took.
+double GetKernelsReady(ApplyOptions const& options, Input const& input)
+{
+    Kernel::Timer const timer;
+    {
+        Raster::KernelWaitSession const waiting;
+        // A copy shares the picture's tiles until it writes them.
+        Run(options, *OpenInput(options, input, input.picture->Clone()), CreateCommand(options.identifier));
+    }
+    // Passes on other threads don't wait, but their kernels are asked for.
+    Raster::WaitForKernelBuilds();
+    return timer.GetMilliseconds();
 }
 
 /// The user's cache, where compiled kernels stay for the next run; none when the environment names no such folder.
@@ -106,24 +143,23 @@ std::shared_ptr<Raster::HardwareDevice> OpenDevice()
 void Apply(ApplyOptions const& options)
 {
     auto const command = CreateCommand(options.identifier);
-    auto const controller = OpenInput(options);
+    auto const input = ReadInput(options);
     Raster::HardwareDeviceSession const device(options.useOpenCL ? OpenDevice() : nullptr);
     Kernel::Dispatch::SetThreadLimit(options.threads);
+    double const readyMilliseconds = options.useOpenCL ? GetKernelsReady(options, input) : 0;
 
-    Kernel::Timer const timer;
-    controller->GetQueue().Execute(command);
-    double const milliseconds = timer.GetMilliseconds();
-    if (options.undo)
-        controller->GetQueue().Undo();
+    auto const controller = OpenInput(options, input, input.picture);
+    auto const run = Raster::Hardware::GetExecutedKernels();
+    auto const declined = Raster::Hardware::GetFailedKernels();
+    double const milliseconds = Run(options, *controller, command);
 
     auto const* const layer = CachedInterfaceCast<RasterNode>(controller->GetCurrentSpread()->GetFirstChild());
     (options.raw ? ImageFile::WriteRaw : ImageFile::WritePng)(options.output, ToBuffer(*layer->GetBitmap()));
-    std::cout << command->GetDescription().ToString() << ": " << std::fixed << std::setprecision(3) << milliseconds
+    std::cout << std::fixed << std::setprecision(3) << command->GetDescription().ToString() << ": " << milliseconds
               << " ms\n";
     if (options.useOpenCL) {
-        // So that the next run finds the kernels built, in the store and in the driver's cache.
-        Raster::WaitForKernelBuilds();
-        std::cout << "kernels: " << Raster::Hardware::GetExecutedKernels() << " run, "
-                  << Raster::Hardware::GetFailedKernels() << " declined\n";
+        std::cout << "kernels: " << Raster::Hardware::GetExecutedKernels() - run << " run, "
+                  << Raster::Hardware::GetFailedKernels() - declined << " declined; getting them ready took "
+                  << readyMilliseconds << " ms before the run\n";
     }
 }

@@ -8,9 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 
 using namespace Raster;
 using namespace Testing;
+using namespace std::string_literals;
 
 namespace {
 
@@ -121,11 +124,11 @@ TEST_F(HostApply, UsesTheDeviceOnRequestAndSaysWhenThereIsNone)
 {
     PrepareDeviceEnvironment();
     WritePng("in.png", MakeBitmap(Format::RGBA8, 3, 2, {128, 129, 200, 177}));
-    // A kernel is built while the CPU does the first run, and the next process takes it from the user's cache. It too
-    // runs on the CPU meanwhile, since a load may compile as much as a build.
+    // The first process builds the kernel before its run, and the next loads it from the user's cache.
     auto const cache = "XDG_CACHE_HOME=" + (folder / "cache").string();
     ASSERT_TRUE(Apply("Slze in.png out.png --device opencl", cache)) << printed;
-    EXPECT_THAT(printed, testing::EndsWith(" ms\nkernels: 0 run, 1 declined\n"));
+    EXPECT_THAT(printed, testing::MatchesRegex("Solarise: [0-9.]+ ms\nkernels: 1 run, 0 declined; getting them ready "
+                                               "took [0-9.]+ ms before the run\n"));
     EXPECT_EQ(PixelAt(ImageFile::ReadPng(folder / "out.png"), 2, 1), (Pixel{128, 126, 55, 177}));
     std::filesystem::path stored;
     for (auto const& entry : std::filesystem::directory_iterator(folder / "cache" / "corvane" / "kernels")) {
@@ -134,7 +137,7 @@ TEST_F(HostApply, UsesTheDeviceOnRequestAndSaysWhenThereIsNone)
     }
     auto const written = std::filesystem::last_write_time(stored);
     ASSERT_TRUE(Apply("Slze in.png again.png --device opencl", cache)) << printed;
-    EXPECT_THAT(printed, testing::EndsWith(" ms\nkernels: 0 run, 1 declined\n"));
+    EXPECT_THAT(printed, testing::HasSubstr("kernels: 1 run, 0 declined;"));
     EXPECT_EQ(PixelAt(ImageFile::ReadPng(folder / "again.png"), 2, 1), (Pixel{128, 126, 55, 177}));
     EXPECT_EQ(std::filesystem::last_write_time(stored), written) << "loaded, not built again";
 
@@ -142,6 +145,63 @@ TEST_F(HostApply, UsesTheDeviceOnRequestAndSaysWhenThereIsNone)
     EXPECT_THAT(printed, testing::HasSubstr("no OpenCL device"));
     EXPECT_FALSE(std::filesystem::exists(folder / "none.png"));
 }
+
+/// A picture in one format, which each case runs through a command on the CPU, then on the device in a process that
+/// finds the kernel store empty and in one that finds it full.
+class HostDevice : public HostApply, public testing::WithParamInterface<FormatInfo>
+{
+protected:
+    std::string ReadFile(char const* name) const
+    {
+        std::ifstream file(folder / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), {}};
+    }
+
+    static constexpr int Width = 300;
+    static constexpr int Height = 260;
+};
+
+TEST_P(HostDevice, RunsTheFirstProcessOnTheDeviceWithTheCpusBytes)
+{
+    FormatInfo const& format = GetParam();
+    WriteRaw("in", MakePattern(format.format, Width, Height));
+    WriteRaw("mask", MakeBitmap(Format::A8, Width, Height, [](int x, int y) { return Pixel{(x + y) % 256 * 1.0f}; }));
+    auto const raw = " --raw " + std::string(format.name) + ":" + std::to_string(Width) + "x" + std::to_string(Height);
+    bool const hasColour = !format.IsAlphaOnly();
+    // Single channels of a grey picture have no kernel. The dither's diffusion has none either, and a layer without
+    // colour is not dithered at all.
+    KernelCounts const solarise = OneKernel;
+    KernelCounts const someChannels = format.channels == 2 ? OneDecline : OneKernel;
+    KernelCounts const dither = hasColour ? KernelCounts{2, 1} : KernelCounts{};
+    struct Case
+    {
+        char const* arguments;
+        KernelCounts counts;
+    };
+    Case const cases[]{
+        {"Slze", solarise}, {"Slze --selection mask", solarise}, {"Slze --channels 1 --undo", someChannels},
+        {"WSDC", dither},   {"WSDC --selection mask", dither},
+    };
+    PrepareDeviceEnvironment();
+    for (auto const& [arguments, counts] : cases) {
+        SCOPED_TRACE(arguments);
+        ASSERT_TRUE(Apply(arguments + " in cpu"s + raw)) << printed;
+        auto const cache = "XDG_CACHE_HOME=" + (folder / "cache").string();
+        std::filesystem::remove_all(folder / "cache");
+        for (char const* const store : {"empty", "full"}) {
+            ASSERT_TRUE(Apply(arguments + " in device --device opencl"s + raw, cache)) << printed;
+            std::ostringstream expected;
+            expected << "kernels: " << counts << ";";
+            EXPECT_THAT(printed, testing::HasSubstr(expected.str())) << store;
+            EXPECT_TRUE(ReadFile("device") == ReadFile("cpu")) << store;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, HostDevice, testing::ValuesIn(Formats),
+                         [](testing::TestParamInfo<FormatInfo> const& format) {
+                             return std::string(format.param.name);
+                         });
 
 TEST_F(HostApply, GivesTheDriverACacheFolderThatItCanTake)
 {
@@ -157,7 +217,7 @@ TEST_F(HostApply, GivesTheDriverACacheFolderThatItCanTake)
             << printed;
         EXPECT_THAT(printed, testing::HasSubstr("The OpenCL driver keeps its kernels in "));
         EXPECT_THAT(printed, testing::HasSubstr("more than the 512 that it can take"));
-        EXPECT_THAT(printed, testing::EndsWith(" ms\nkernels: 0 run, 1 declined\n"));
+        EXPECT_THAT(printed, testing::HasSubstr("kernels: 1 run, 0 declined;"));
         EXPECT_EQ(PixelAt(ImageFile::ReadPng(folder / "out.png"), 2, 1), (Pixel{128, 126, 55, 177}));
     }
 }

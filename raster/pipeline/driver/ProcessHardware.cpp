@@ -1,5 +1,6 @@
 #include "raster/pipeline/driver/ProcessHardware.h"
 
+#include "platform/raster/KernelWait.h"
 #include "raster/pipeline/Operation.h"
 #include "raster/pipeline/driver/KernelAssembly.h"
 
@@ -53,12 +54,22 @@ std::optional<KernelArguments> RetainBuffers(ProcessRun const& run, OperationKer
     return arguments;
 }
 
+/// A kernel that is still being built is not, unless the thread waits for its kernels.
+bool IsBuilt(HardwareKernelDescriptor const& descriptor, HardwareDevice& device, bool const* abort)
+{
+    if (!IsKernelPendingCompilation(descriptor, device, abort))
+        return true;
+    if (!WaitsForKernels())
+        return false;
+    WaitForKernelBuilds();
+    return !IsKernelBroken(descriptor, device);
+}
+
 bool RunKernel(ProcessRun const& run, OperationKernel const& kernel, Device const& device)
 {
     // Whatever can be refused without a transfer comes first; a kernel that is still being built is one.
     auto const descriptor = DescribeKernel(run, kernel, device->GetKernelLanguage());
-    if (!descriptor || IsKernelBroken(*descriptor, *device) ||
-        IsKernelPendingCompilation(*descriptor, *device, run.abort))
+    if (!descriptor || IsKernelBroken(*descriptor, *device) || !IsBuilt(*descriptor, *device, run.abort))
         return false;
 
     auto const guard = device->GetRetainHardwareBufferSemaphoreGuard();

@@ -1,4 +1,5 @@
 #include "platform/kernel/Trace.h"
+#include "platform/raster/KernelWait.h"
 #include "raster/effects/dither/RasterWebSafeDitherCommand.h"
 #include "raster/effects/polar/RasterPolarToRectangularCommand.h"
 #include "raster/effects/polar/RasterRectangularToPolarCommand.h"
@@ -11,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <random>
 
 using namespace Raster;
@@ -245,6 +247,40 @@ TEST_F(Fallback, WhatTheDeviceCannotTakeIsDoneOnTheCpu)
     EXPECT_EQ(device->builds, builds + 1) << "a failure is remembered";
     constexpr std::string_view failure = "A kernel does not compile";
     EXPECT_EQ(log.find(failure), log.rfind(failure)) << "and traced once";
+}
+
+TEST_F(Fallback, AThreadThatWaitsForItsKernelsRunsTheFirstTimeOnTheDevice)
+{
+    struct CopyWithKernel : Copy
+    {
+        std::optional<OperationKernel> GetKernel(ProcessRun const&) const override { return kernel; }
+        OperationKernel kernel;
+    } operation;
+    auto const copyOn = [&](std::shared_ptr<TestDevice> const& on) {
+        auto const bitmap = Grey({0, 0});
+        auto const counts = RunOn(on, [&] { Process(operation, bitmap, Grey({10, 20})); });
+        EXPECT_TRUE(SamePixels(*bitmap, *Grey({10, 20})));
+        return counts;
+    };
+
+    // Each device builds its kernels afresh.
+    EXPECT_EQ(copyOn(std::make_shared<TestDevice>()), OneDecline) << "the first run goes on while the kernel builds";
+    std::optional<KernelWaitSession> waiting(std::in_place);
+    auto const waiter = std::make_shared<TestDevice>();
+    EXPECT_EQ(copyOn(waiter), OneKernel);
+    EXPECT_EQ(waiter->builds, 1);
+
+    operation.kernel = {.process = "no_such_type broken;"};
+    EXPECT_EQ(copyOn(waiter), OneDecline) << "a kernel that does not build leaves the run to the CPU";
+    EXPECT_EQ(copyOn(waiter), OneDecline);
+    EXPECT_EQ(waiter->builds, 2);
+
+    // The session is the thread's, and ends with it.
+    operation.kernel = {};
+    std::async(std::launch::async, [&] { EXPECT_EQ(copyOn(std::make_shared<TestDevice>()), OneDecline); }).get();
+    waiting.reset();
+    EXPECT_EQ(copyOn(std::make_shared<TestDevice>()), OneDecline);
+    WaitForKernelBuilds();
 }
 
 TEST_F(Fallback, DeclinesAreCountedOnTheDeviceOfTheirDestination)

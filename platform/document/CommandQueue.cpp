@@ -152,6 +152,12 @@ CommandQueue::Outcome CommandQueue::Dequeue(Kernel::Counted<DocumentCommand> com
     else if (command->ClearsPreviewCommands() || command->ShouldStackForUndo())
         DropPreview();
 
+    // Else the history could not be saved.
+    if (command->CountCommandLevels(Kernel::MaxCommandNesting) > Kernel::MaxCommandNesting) {
+        Kernel::Rollback::Refuse("A command is not run: it would nest commands more deeply than MaxCommandNesting (" +
+                                 std::to_string(Kernel::MaxCommandNesting) + ")\n");
+        return Outcome::Refused;
+    }
     command->PostDequeueWithMutableController(&m_controller);
     if (command->IsUntrusted() && !command->ValidateUntrusted())
         return Outcome::Refused;

@@ -9,7 +9,10 @@
 #include "platform/kernel/Trace.h"
 #include "platform/stock/AddChildNodesCommand.h"
 #include "platform/stock/AddIndexTopicCommand.h"
+#include "platform/stock/CompoundCommand.h"
 #include "tests/support/TextTest.h"
+
+#include <random>
 
 namespace {
 
@@ -41,6 +44,39 @@ protected:
         return parent;
     }
 
+    /// A chain of groups outside the document with a text at its foot that marks the deepest of a chain of topics,
+    /// both as deep as the limit lets them be once the chain is on the spread.
+    Counted<Node> MakeDeepestChain()
+    {
+        auto const frame = AddText("x[" + ChainTopics(Kernel::MaxTreeDepth)->GetNameWithParents() + "]");
+        frame->RemoveFromParent();
+        Counted<Node> chain = frame;
+        while (chain->CountLevelsBelow() < Kernel::MaxTreeDepth - spread->GetDepth() - 1) {
+            auto const wrapper = MakeCounted<GroupNode>();
+            EXPECT_TRUE(wrapper->AddChildBack(NodeChildListType::Main, chain));
+            chain = wrapper;
+        }
+        return chain;
+    }
+
+    static Counted<DocumentCommand> Nest(Counted<DocumentCommand> command, int compounds)
+    {
+        for (int level = 0; level < compounds; ++level) {
+            auto const compound = MakeCounted<CompoundCommand>();
+            compound->AddCommand(std::move(command));
+            command = compound;
+        }
+        return command;
+    }
+
+    static Counted<DocumentCommand> Adding(Counted<Node> const& node, Counted<Selection const> const& inside = {})
+    {
+        auto const add = MakeCounted<AddChildNodesCommand>(
+            AddChildNodesOptions{.mode = inside ? InsertionMode::InsideSelection : InsertionMode::OnSpread}, inside);
+        add->AddNode(node);
+        return add;
+    }
+
     std::size_t CountTopics() const { return static_cast<std::size_t>(std::ranges::distance(document->GetIndex())); }
 
     /// Runs the command, whose edit a limit refuses: the document, its selection and the history stay as they were,
@@ -51,6 +87,7 @@ protected:
         auto const before = SaveDocument(*controller);
         auto const selected = controller->GetSelection()->GetNodes();
         auto const done = controller->GetQueue().GetUndoCount();
+        auto const undone = controller->GetQueue().GetRedoCount();
         auto const topics = CountTopics();
         int heard = 0;
         auto& queue = controller->GetQueue();
@@ -63,7 +100,7 @@ protected:
         EXPECT_EQ(SaveDocument(*controller), before);
         EXPECT_EQ(controller->GetSelection()->GetNodes(), selected);
         EXPECT_EQ(controller->GetQueue().GetUndoCount(), done);
-        EXPECT_EQ(controller->GetQueue().GetRedoCount(), 0U);
+        EXPECT_EQ(controller->GetQueue().GetRedoCount(), undone);
         EXPECT_EQ(CountTopics(), topics);
         EXPECT_EQ(heard, 0);
         ASSERT_EQ(traces.size(), 1U);
@@ -181,6 +218,103 @@ TEST_F(RefusedEdit, AReparentPastTheLimitIsNoStep)
     EXPECT_EQ(single->GetParent(), nullptr);
     EXPECT_EQ(Execute<ReparentIndexTopicCommand>(single, deepest->GetParent()), Outcome::Stacked);
     EXPECT_EQ(single->DistanceToRoot(), Kernel::MaxTreeDepth);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RefusedEdit, CommandsNestedAsDeeplyAsTheirLimitAroundTheDeepestEditSave)
+{
+    auto const chain = MakeDeepestChain();
+    ASSERT_EQ(Execute(Nest(Adding(chain), Kernel::MaxCommandNesting - 1)), Outcome::Stacked);
+    EXPECT_EQ(spread->CountLevelsBelow() + spread->GetDepth(), Kernel::MaxTreeDepth);
+    EXPECT_NO_THROW(Reload());
+    ASSERT_TRUE(Undo());
+    EXPECT_NO_THROW(Reload());
+    ASSERT_TRUE(Redo());
+    EXPECT_NO_THROW(Reload());
+    ASSERT_TRUE(Undo());
+
+    // However the nest is built, and whatever the edit inside it.
+    for (int const compounds : {Kernel::MaxCommandNesting, 300, 511}) {
+        ExpectRefused(Nest(Adding(MakeCounted<ShapeNode>()), compounds), "MaxCommandNesting (48)");
+        auto const top = MakeCounted<CompoundCommand>();
+        auto const inner = MakeCounted<CompoundCommand>();
+        top->AddCommand(inner);
+        inner->AddCommand(Nest(Adding(MakeCounted<ShapeNode>()), compounds - 1));
+        ExpectRefused(top, "MaxCommandNesting (48)");
+    }
+}
+
+} // namespace
+
+namespace {
+
+/// Random steps at every limit at once: compounds nested to around their limit, each around an addition of a chain that
+/// reaches around the depth limit, inside a node at a random depth; reparents of topics about the limit of their
+/// chains; Undo and Redo. After every step the history saves, and a refused step has changed nothing.
+TEST_F(RefusedEdit, RandomHistoriesAtTheLimitsStaySavable)
+{
+    Kernel::TraceSession const quiet([](std::string_view) {});
+    std::mt19937 random(36);
+    auto const below = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
+    auto const deepest = NestGroups(Kernel::MaxTreeDepth - 4);
+    auto topics = std::vector{ChainTopics(Kernel::MaxTreeDepth - 2)};
+    int refused = 0;
+    constexpr int Steps = 400;
+    for (int step = 0; step < Steps; ++step) {
+        auto before = SaveDocument(*controller);
+        auto outcome = Outcome::Stacked;
+        switch (below(4)) {
+        case 0: {
+            Counted<Node> inside = deepest;
+            for (int up = below(6); up > 0 && inside->GetParent() != spread; --up)
+                inside = inside->GetParent();
+            Counted<Node> chain = MakeCounted<ShapeNode>();
+            for (int level = below(8); level > 0; --level) {
+                auto const wrapper = MakeCounted<GroupNode>();
+                wrapper->AddChildBack(NodeChildListType::Main, chain);
+                chain = wrapper;
+            }
+            auto const compounds = Kernel::MaxCommandNesting - 3 + below(5);
+            outcome = Execute(Nest(Adding(chain, Selection::CreateWithSingleObject(inside)), compounds));
+            break;
+        }
+        case 1: {
+            auto const topic = MakeCounted<Story::IndexTopic>("r" + std::to_string(step));
+            document->GetIndex().AddTopic(topic);
+            before = SaveDocument(*controller);
+            Counted<Story::IndexTopic const> parent = topics.front();
+            for (int up = below(4); up > 0 && parent->GetParent(); --up)
+                parent = parent->GetParent();
+            parent = below(3) ? parent : topics.back();
+            outcome = Execute(Nest(MakeCounted<ReparentIndexTopicCommand>(topic, parent), 1 + below(3)));
+            topics.push_back(topic);
+            break;
+        }
+        case 2:
+            Undo();
+            break;
+        default:
+            Redo();
+            break;
+        }
+        if (outcome == Outcome::Refused) {
+            ++refused;
+            EXPECT_EQ(SaveDocument(*controller), before) << "step " << step;
+        }
+        ASSERT_EQ(FindStructuralFault(*document), std::nullopt) << "step " << step;
+        ASSERT_NO_THROW(OpenDocument(SaveDocumentAndHistory(*controller))) << "step " << step;
+    }
+    EXPECT_GT(refused, Steps / 10);
+    while (Undo()) {
+    }
+    EXPECT_NO_THROW(Reload());
+    while (Redo()) {
+    }
+    EXPECT_NO_THROW(Reload());
+    EXPECT_EQ(FindStructuralFault(*document), std::nullopt);
 }
 
 } // namespace

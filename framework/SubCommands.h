@@ -44,6 +44,17 @@ public:
         return std::ranges::all_of(m_commands, [](auto const& command) { return command->ValidateUntrusted(); });
     }
 
+    /// The most levels that one of them is, counted up to `limit`.
+    int CountLevels(int limit) const
+    {
+        int levels = 0;
+        for (auto const& command : m_commands) {
+            if ((levels = std::max(levels, command->CountCommandLevels(limit))) > limit)
+                break;
+        }
+        return levels;
+    }
+
     void GetNewNodes(std::vector<Kernel::Counted<Node>>& nodes) const
     {
         for (auto const& command : m_commands) {

@@ -6,12 +6,12 @@
 
 namespace Commands {
 
-/// Says how one property of a topic is read, set and saved.
-template <class Value>
+/// Says how one property of a topic is read, set and saved. A setter that may refuse the value says so.
+template <class Value, class SetResult = void>
 struct IndexTopicProperty
 {
     Value const& (Story::IndexTopic::*get)() const;
-    void (Story::Index::*set)(Story::IndexTopic const*, Value const&);
+    SetResult (Story::Index::*set)(Story::IndexTopic const*, Value const&);
     Kernel::IDTag newTag;
     Kernel::IDTag oldTag;
     char const* description;

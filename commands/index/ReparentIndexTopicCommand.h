@@ -9,7 +9,7 @@ class CORVANE_API ReparentIndexTopicCommand : public IndexTopicSetterCommand<Rep
 {
     CORVANE_SERIALISABLE(ReparentIndexTopicCommand)
 
-    static constexpr IndexTopicProperty<TopicHandle> Property{
+    static constexpr IndexTopicProperty<TopicHandle, bool> Property{
         &Story::IndexTopic::GetParent, &Story::Index::SetTopicParent, "nwPt"_tag, "olPt"_tag, "Reparent Index Topic"};
 
     using IndexTopicSetterCommand::IndexTopicSetterCommand;

@@ -31,8 +31,8 @@ CommandQueue::Outcome CommandQueue::Execute(Kernel::Counted<DocumentCommand> com
 {
     auto outcome = Outcome::Refused;
     try {
-        if (command)
-            TakeTurn([&] { outcome = Dequeue(std::move(command)); });
+        if (command && !TakeTurn([&] { outcome = Dequeue(std::move(command)); }))
+            return Outcome::Refused;
     } catch (Kernel::AbortException const&) {
         return Outcome::Aborted;
     }
@@ -42,7 +42,7 @@ CommandQueue::Outcome CommandQueue::Execute(Kernel::Counted<DocumentCommand> com
 bool CommandQueue::Undo()
 {
     bool possible = false;
-    TakeTurn([&] {
+    bool const made = TakeTurn([&] {
         DropPreview();
         if ((possible = GetUndoCount() > 0)) {
             m_lastDone.reset();
@@ -50,20 +50,20 @@ bool CommandQueue::Undo()
             --m_history.doneCount;
         }
     });
-    return possible;
+    return possible && made;
 }
 
 bool CommandQueue::Redo()
 {
     bool possible = false;
-    TakeTurn([&] {
+    bool const made = TakeTurn([&] {
         DropPreview();
         if ((possible = GetRedoCount() > 0)) {
             Run(m_history.entries[m_history.doneCount], &Command::Redo);
             ++m_history.doneCount;
         }
     });
-    return possible;
+    return possible && made;
 }
 
 void CommandQueue::CancelPreview()
@@ -87,7 +87,7 @@ void CommandQueue::SetHistory(History history)
     m_history = std::move(history);
 }
 
-void CommandQueue::TakeTurn(std::function<void()> const& work)
+bool CommandQueue::TakeTurn(std::function<void()> const& work)
 {
     std::vector<Kernel::NotificationList> steps;
     {
@@ -104,6 +104,12 @@ void CommandQueue::TakeTurn(std::function<void()> const& work)
             Kernel::Rollback::Keep(&m_controller, m_dirty);
             Kernel::Rollback::Keep(&m_controller, m_leaving);
             work();
+            // A step whose edit a limit refused is not made at all, nor stacked, nor announced.
+            if (rollback.IsRefused()) {
+                rollback.Undo();
+                m_undelivered.clear();
+                return false;
+            }
             // Made ready while the turn can still be taken back, so that nothing fails once it stands.
             steps.reserve(m_undelivered.size() + m_leaving.size());
             for (auto const& notifications : m_undelivered)
@@ -117,6 +123,7 @@ void CommandQueue::TakeTurn(std::function<void()> const& work)
         if (m_listener)
             m_listener(notifications);
     }
+    return true;
 }
 
 void CommandQueue::TearDownLeaving(std::vector<Kernel::NotificationList>& steps)
@@ -145,6 +152,12 @@ CommandQueue::Outcome CommandQueue::Dequeue(Kernel::Counted<DocumentCommand> com
     else if (command->ClearsPreviewCommands() || command->ShouldStackForUndo())
         DropPreview();
 
+    // Else the history could not be saved.
+    if (command->CountCommandLevels(Kernel::MaxCommandNesting) > Kernel::MaxCommandNesting) {
+        Kernel::Rollback::Refuse("A command is not run: it would nest commands more deeply than MaxCommandNesting (" +
+                                 std::to_string(Kernel::MaxCommandNesting) + ")\n");
+        return Outcome::Refused;
+    }
     command->PostDequeueWithMutableController(&m_controller);
     if (command->IsUntrusted() && !command->ValidateUntrusted())
         return Outcome::Refused;

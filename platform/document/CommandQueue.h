@@ -32,6 +32,8 @@ public:
         Merged, ///< Done, and absorbed by the command before it.
         Previewed,
         NotStacked,
+        /// Not done: the command is unfit to run, or an edit that it made was refused by a limit, and the turn is
+        /// taken back whole.
         Refused,
         Aborted,
     };
@@ -46,10 +48,11 @@ public:
     /// Times the gap between commands that might merge.
     void SetClock(Clock clock) { m_clock = std::move(clock); }
 
-    /// All or nothing: a step that throws leaves the document and the history as they were and is not announced. Any
-    /// exception but Kernel::AbortException reaches the caller.
+    /// All or nothing: a step that throws, or one whose edit a limit refuses (Kernel::Rollback::Refuse), leaves the
+    /// document and the history as they were and is not announced. Any exception but Kernel::AbortException reaches
+    /// the caller.
     Outcome Execute(Kernel::Counted<DocumentCommand> command);
-    /// False when there is nothing to undo or redo. They are all or nothing too.
+    /// False when there is nothing to undo or redo, or when a limit refuses the step. They are all or nothing too.
     bool Undo();
     bool Redo();
     /// Takes back the command being previewed, if any.
@@ -69,8 +72,9 @@ public:
 private:
     using Step = void (Command::*)();
 
-    /// All or nothing: when the work throws, the document and the queue are as they were, and nobody hears of it.
-    void TakeTurn(std::function<void()> const& work);
+    /// All or nothing: when the work throws or is refused, the document and the queue are as they were, and nobody
+    /// hears of it. False when refused.
+    bool TakeTurn(std::function<void()> const& work);
     /// The commands that the turn took out of the history, once it stands.
     void TearDownLeaving(std::vector<Kernel::NotificationList>& steps);
     Outcome Dequeue(Kernel::Counted<DocumentCommand> command);

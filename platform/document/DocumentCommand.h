@@ -46,6 +46,9 @@ class CORVANE_API DocumentCommand : public DomainCommand, public Kernel::Seriali
     /// Lets the bitmaps that the command keeps share equal tiles with others. The abort flag may be null.
     virtual void Deduplicate(Raster::BlockDeduplicationSupport& /*support*/, bool const* /*abort*/) {}
 
+    /// How many levels of commands this one is, itself and those it holds, counted up to `limit` and then no further.
+    virtual int CountCommandLevels(int /*limit*/) const { return 1; }
+
     virtual bool MakesDOMDirty() const { return true; }
     virtual bool CanOnlyOperateOnCurrentSpread() const { return false; }
 

@@ -2,7 +2,7 @@
 
 #include "platform/document/SpreadNode.h"
 #include "platform/kernel/Properties.h"
-#include "platform/kernel/Trace.h"
+#include "platform/kernel/Rollback.h"
 
 namespace {
 
@@ -95,8 +95,8 @@ bool Node::CanInsertChild(NodeChildListType listType, Node const& child, Node co
     int const room = Kernel::MaxTreeDepth - GetDepth() - 1;
     if (room >= 0 && child.CountLevelsBelow(room) <= room)
         return true;
-    Kernel::Trace("A node is not inserted: the tree would have more levels than MaxTreeDepth (" +
-                  std::to_string(Kernel::MaxTreeDepth) + ")\n");
+    Kernel::Rollback::Refuse("A node is not inserted: the tree would have more levels than MaxTreeDepth (" +
+                             std::to_string(Kernel::MaxTreeDepth) + ")\n");
     return false;
 }
 

@@ -85,4 +85,9 @@ inline constexpr int NestingAroundTrees = 64;
 /// share what the stream holds.
 inline constexpr int MaxTreeDepth = (MaxNestingDepth - NestingAroundTrees) / 2;
 
+/// How many levels of commands a command may be, counting those that it holds (a compound, its sub-commands, theirs).
+/// Out of what the tree and the topics leave, the stored history takes a few, and so do the fixed sub-commands that a
+/// command at the foot builds for itself: a history at every limit still saves.
+inline constexpr int MaxCommandNesting = NestingAroundTrees * 3 / 4;
+
 } // namespace Kernel

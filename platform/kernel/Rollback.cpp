@@ -1,5 +1,7 @@
 #include "platform/kernel/Rollback.h"
 
+#include "platform/kernel/Trace.h"
+
 namespace Kernel {
 
 namespace {
@@ -40,8 +42,34 @@ bool Rollback::IsShared(Countable const* owner) noexcept
     return owner && owner->m_references.load(std::memory_order_relaxed) > 0;
 }
 
+void Rollback::Refuse(std::string_view reason)
+{
+    if (auto* const open = Current()) {
+        if (open->m_refusal.empty())
+            open->m_refusal = reason;
+    } else {
+        Trace(reason);
+    }
+}
+
+void Rollback::TraceRefusal() noexcept
+{
+    // Telling is not worth failing a step that is being taken back or let stand.
+    try {
+        if (!m_refusal.empty())
+            Trace(m_refusal);
+    } catch (...) {
+    }
+    m_refusal.clear();
+}
+
 void Rollback::Commit() noexcept
 {
+    if (!m_outer)
+        TraceRefusal();
+    else if (m_outer->m_refusal.empty())
+        m_outer->m_refusal = std::move(m_refusal);
+    m_refusal.clear();
     if (m_outer && m_last) {
         m_first->previous = std::move(m_outer->m_last);
         if (!m_outer->m_first)
@@ -57,6 +85,7 @@ void Rollback::Commit() noexcept
 
 void Rollback::Undo() noexcept
 {
+    TraceRefusal();
     Unnoted const unnoted(t_open);
     while (m_last) {
         auto entry = std::move(m_last);

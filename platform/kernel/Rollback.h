@@ -3,6 +3,8 @@
 #include "platform/kernel/Counted.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_set>
 #include <utility>
@@ -14,6 +16,9 @@ namespace Kernel {
 /// be made throws with nothing changed. Unless it is committed, the rollback plays its notes back, the last first, when
 /// it closes. One opened inside another hands its notes on to it when committed, so that a step can try a part of
 /// itself and carry on without it.
+///
+/// A primitive whose edit a limit does not allow refuses the step rather than leaving it half done: the edit is not
+/// made, and the one who opened the rollback takes the whole step back.
 class CORVANE_API Rollback
 {
 public:
@@ -29,6 +34,12 @@ public:
 
     /// Whether changes on this thread are being noted.
     static bool IsOpen() noexcept { return Current(); }
+
+    /// Says why an edit is not made. The innermost open rollback keeps the first reason until its changes are taken
+    /// back or stand, and then traces it, once; with none open, the reason is traced at once.
+    static void Refuse(std::string_view reason);
+    /// Whether an edit of the changes noted here, or of a rollback committed into this one, was refused.
+    bool IsRefused() const noexcept { return !m_refusal.empty(); }
 
     /// Notes how to take back a change that the caller is about to make to the owner; `undo` must not throw. An owner
     /// that nobody holds yet, being made or being destroyed, is not part of any document and is not noted. A noted
@@ -94,6 +105,7 @@ private:
     static Rollback* Current() noexcept;
     static bool IsShared(Countable const* owner) noexcept;
     void Push(std::unique_ptr<Entry> entry) noexcept;
+    void TraceRefusal() noexcept;
     /// Without recursion: a step may note a great many changes.
     static void Destroy(std::unique_ptr<Entry> last) noexcept;
 
@@ -101,6 +113,7 @@ private:
     std::unique_ptr<Entry> m_last;
     Entry* m_first = nullptr;
     std::unordered_set<void const*> m_kept;
+    std::string m_refusal;
 };
 
 } // namespace Kernel

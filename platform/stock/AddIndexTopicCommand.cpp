@@ -7,13 +7,6 @@
 
 CORVANE_REGISTER(AddIndexTopicCommand, "@AIT"_tag);
 
-namespace {
-
-/// Far beyond any real index, and well within what a stream can nest.
-constexpr int MaxTopicDepth = 100;
-
-} // namespace
-
 Kernel::Counted<DocumentCommand> AddIndexTopicCommand::Clone() const
 {
     return Kernel::MakeCounted<AddIndexTopicCommand>(m_names, m_parent, m_matchCase);
@@ -33,7 +26,7 @@ Kernel::Counted<Story::IndexTopic const> AddIndexTopicCommand::FindOrAdd(Kernel:
             return topic;
     }
     auto const topic = Kernel::MakeCounted<Story::IndexTopic>(name, parent);
-    if (topic->DistanceToRoot() > MaxTopicDepth || !GetIndex().AddTopic(topic))
+    if (!GetIndex().AddTopic(topic))
         return nullptr;
     return m_created.emplace_back(topic);
 }

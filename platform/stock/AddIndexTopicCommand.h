@@ -3,7 +3,8 @@
 #include "platform/document/DocumentCommand.h"
 #include "platform/story/Index.h"
 
-/// Adds a chain of topics to the index, each below the one before. Those that exist already are used as they are.
+/// Adds a chain of topics to the index, each below the one before. Those that exist already are used as they are. A
+/// chain that would pass Kernel::MaxTreeDepth is refused, and with it the step that asked for it.
 class CORVANE_API AddIndexTopicCommand : public DocumentCommand
 {
     CORVANE_SERIALISABLE(AddIndexTopicCommand)

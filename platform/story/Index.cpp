@@ -1,7 +1,6 @@
 #include "platform/story/Index.h"
 
 #include "platform/kernel/Properties.h"
-#include "platform/kernel/Trace.h"
 #include "platform/story/Unicode.h"
 
 #include <unordered_map>
@@ -161,13 +160,15 @@ void Index::SetTopicGUID(IndexTopic const* topic, Kernel::String const& guid)
         own->m_guid = guid;
 }
 
-void Index::SetTopicParent(IndexTopic const* topic, Kernel::Counted<IndexTopic const> const& parent)
+bool Index::SetTopicParent(IndexTopic const* topic, Kernel::Counted<IndexTopic const> const& parent)
 {
     if (parent && (parent == topic || parent->IsTransitiveParent(topic) || !Contains(parent)))
-        return;
+        return false;
     auto* const own = FindMutable(topic);
-    if (own && IsWithinDepth((parent ? parent->DistanceToRoot() + 1 : 0) + CountLevelsBelow(*own)))
-        own->m_parent = parent;
+    if (!own || !IsWithinDepth((parent ? parent->DistanceToRoot() + 1 : 0) + CountLevelsBelow(*own)))
+        return false;
+    own->m_parent = parent;
+    return true;
 }
 
 int Index::CountLevelsBelow(IndexTopic const& top) const
@@ -197,8 +198,8 @@ bool Index::IsWithinDepth(int depth)
 {
     if (depth <= Kernel::MaxTreeDepth)
         return true;
-    Kernel::Trace("An index topic is not placed: its chain of parents would be longer than MaxTreeDepth (" +
-                  std::to_string(Kernel::MaxTreeDepth) + ")\n");
+    Kernel::Rollback::Refuse("An index topic is not placed: its chain of parents would be longer than MaxTreeDepth (" +
+                             std::to_string(Kernel::MaxTreeDepth) + ")\n");
     return false;
 }
 

@@ -66,9 +66,9 @@ class CORVANE_API Index : public Kernel::Serialisable
     void RenameTopic(IndexTopic const* topic, Kernel::String const& name);
     void SetSortString(IndexTopic const* topic, Kernel::String const& sortString);
     void SetTopicGUID(IndexTopic const* topic, Kernel::String const& guid);
-    /// Ignores a parent that is the topic itself, lies below it or is not in the index, or one that would chain topics
-    /// deeper than Kernel::MaxTreeDepth.
-    void SetTopicParent(IndexTopic const* topic, Kernel::Counted<IndexTopic const> const& parent);
+    /// Ignores, and returns false for, a parent that is the topic itself, lies below it or is not in the index, and
+    /// refuses one that would chain topics deeper than Kernel::MaxTreeDepth.
+    bool SetTopicParent(IndexTopic const* topic, Kernel::Counted<IndexTopic const> const& parent);
 
     /// The topics that this one refers the reader to, without those that have left the index.
     std::vector<Kernel::Counted<IndexTopic const>> GetRelatedTo(IndexTopic const* topic) const;

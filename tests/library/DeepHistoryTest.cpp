@@ -12,8 +12,8 @@ namespace {
 constexpr int ChainLength = Kernel::MaxTreeDepth / 4 + 4;
 constexpr int Commands = 4;
 
-/// 0 when a history of four additions of a chain, each inside the one before, loads; Redo declines where the tree would
-/// pass the limit, and the document stays savable.
+/// 0 when a history of four additions of a chain, each inside the one before, loads; the Redo that would make the tree
+/// pass the limit is refused, and the document stays savable.
 int RedoPastTheLimit()
 {
     Kernel::TraceSession const quiet([](std::string_view) {});
@@ -23,9 +23,9 @@ int RedoPastTheLimit()
         if (FindStructuralFault(*opened->GetDocument()))
             return 1;
     }
-    // Three chains fit; the fourth declines.
+    // Three chains fit; the fourth is refused, and stays to be redone.
     auto const& spread = *opened->GetCurrentSpread();
-    if (spread.CountLevelsBelow() != 3 * ChainLength || queue.GetRedoCount() != 0)
+    if (spread.CountLevelsBelow() != 3 * ChainLength || queue.GetRedoCount() != 1)
         return 2;
     auto const reopened = OpenDocument(SaveDocumentAndHistory(*opened));
     LoadCommand(*reopened, SaveCommand(*reopened, AddChildNodesCommand()));
@@ -37,7 +37,7 @@ int RedoPastTheLimit()
 }
 
 // Such a history once made a tree of a hundred thousand levels, on which the structure check and closing crashed.
-TEST(DeepHistoryDeathTest, LoadsAndTheRedoThatWouldPassTheLimitDeclines)
+TEST(DeepHistoryDeathTest, LoadsAndTheRedoThatWouldPassTheLimitIsRefused)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::exit(RedoPastTheLimit()), testing::ExitedWithCode(EXIT_SUCCESS), "");
@@ -51,7 +51,7 @@ TEST(DeepDocuments, TheFuzzersDeepSeedsHoldUpThroughTheirWholeHistory)
 
 using DeepTopics = DocumentTest;
 
-TEST_F(DeepTopics, AReparentThatWouldChainTopicsPastTheLimitDeclines)
+TEST_F(DeepTopics, AReparentThatWouldChainTopicsPastTheLimitIsRefused)
 {
     Kernel::TraceSession const quiet([](std::string_view) {});
     auto& index = document->GetIndex();
@@ -60,8 +60,10 @@ TEST_F(DeepTopics, AReparentThatWouldChainTopicsPastTheLimitDeclines)
         topics.push_back(MakeCounted<Story::IndexTopic>("t" + std::to_string(number)));
         ASSERT_TRUE(index.AddTopic(topics.back()));
     }
-    for (std::size_t number = 1; number < topics.size(); ++number)
-        EXPECT_EQ(Execute<Commands::ReparentIndexTopicCommand>(topics[number], topics[number - 1]), Outcome::Stacked);
+    for (std::size_t number = 1; number < topics.size(); ++number) {
+        EXPECT_EQ(Execute<Commands::ReparentIndexTopicCommand>(topics[number], topics[number - 1]),
+                  number == Kernel::MaxTreeDepth + 1 ? Outcome::Refused : Outcome::Stacked);
+    }
     auto const depths = [&] {
         std::vector<int> each;
         for (auto const& topic : topics)
@@ -73,7 +75,7 @@ TEST_F(DeepTopics, AReparentThatWouldChainTopicsPastTheLimitDeclines)
     EXPECT_EQ(topics[Kernel::MaxTreeDepth + 1]->GetParent(), nullptr);
 
     // A whole chain of topics below one cannot be hung lower either.
-    EXPECT_EQ(Execute<Commands::ReparentIndexTopicCommand>(topics[1], topics.back()), Outcome::Stacked);
+    EXPECT_EQ(Execute<Commands::ReparentIndexTopicCommand>(topics[1], topics.back()), Outcome::Refused);
     EXPECT_EQ(topics[1]->GetParent(), topics[0]);
 
     EXPECT_EQ(index.FindTopicByName("T0: t1: nothing"), nullptr);

@@ -1,6 +1,8 @@
 #include "platform/kernel/Affine.h"
 #include "platform/kernel/Cast.h"
+#include "platform/kernel/Rollback.h"
 #include "platform/kernel/Stream.h"
+#include "platform/kernel/Trace.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +50,34 @@ TEST(Cast, AgreesWithDynamicCastForMoreTypesThanItRemembers)
             EXPECT_EQ(CachedInterfaceCast<Right>(object), dynamic_cast<Right*>(object));
         }
     }
+}
+
+TEST(Rollback, ARefusalIsTracedOnceByTheRollbackThatEndsIt)
+{
+    std::vector<std::string> traces;
+    TraceSession const traced([&](std::string_view text) { traces.emplace_back(text); });
+    Rollback::Refuse("outside\n");
+    {
+        Rollback step;
+        {
+            // A part that the step tries and gives up takes its refusal with it.
+            Rollback tried;
+            Rollback::Refuse("tried\n");
+            EXPECT_TRUE(tried.IsRefused());
+        }
+        EXPECT_FALSE(step.IsRefused());
+        {
+            Rollback part;
+            Rollback::Refuse("first\n");
+            Rollback::Refuse("second\n");
+            part.Commit();
+        }
+        EXPECT_TRUE(step.IsRefused());
+        EXPECT_EQ(traces.size(), 2U);
+        step.Undo();
+        EXPECT_FALSE(step.IsRefused());
+    }
+    EXPECT_EQ(traces, (std::vector<std::string>{"outside\n", "tried\n", "first\n"}));
 }
 
 TEST(String, MalformedUtf8BecomesReplacementCharacters)

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <set>
 
 namespace {
@@ -45,11 +46,16 @@ public:
         auto const moved = Selection::CreateWithNodes({spread->GetFirstChild()});
         GetQueue().Execute(Kernel::MakeCounted<TransformCommand>(Geometry::Transform::Translation(5, 0), moved));
         GetQueue().SetListener([this](Kernel::NotificationList const&) { ++heard; });
+        m_startSpread = m_controller->GetCurrentSpread();
+        m_startSelection = m_controller->GetSelection();
     }
 
-    /// The same command each time while the document is the same.
+    /// The same command each time while the document is the same: the catalogue draws from the present selection, and
+    /// leaves its own.
     Counted<DocumentCommand> Make() const
     {
+        m_controller->SetCurrentSpread(m_startSpread);
+        m_controller->SetSelection(m_startSelection);
         Testing::Random random(11);
         return m_maker.Make(*m_controller, random);
     }
@@ -65,6 +71,8 @@ public:
 private:
     Testing::CommandMaker const& m_maker;
     Counted<DocumentController> m_controller = Testing::MakeMixedDocument();
+    Counted<SpreadNode> m_startSpread;
+    Counted<Selection const> m_startSelection;
 };
 
 std::string Compare(DocumentState const& actual, DocumentState const& expected)
@@ -125,25 +133,9 @@ protected:
 /// whose geometry or pixel work ends the process at some failures.
 bool IsNotYetWhole(std::string_view name)
 {
-    static std::set<std::string_view> const known{"AddCaptionCommand",
-                                                  "AddDataMergeFilterClauseCommand",
-                                                  "AddDataMergeFilterRuleCommand",
-                                                  "CreateCustomFieldFromTextCommand",
-                                                  "DeleteDataMergeFilterClauseCommand",
-                                                  "DivideShapesCommand",
-                                                  "FillHolesCommand",
-                                                  "FlattenCommand",
-                                                  "FlipCanvasCommand",
-                                                  "GenerateImageNodeCommand",
-                                                  "GenerateVectorNodeCommand",
-                                                  "RemoveBGCommand",
-                                                  "ReplaceBitmapCommand",
-                                                  "SetArtboardPropertiesCommand",
-                                                  "SetBrushFillScaleWithObjectCommand",
-                                                  "SetDataMergeFilterAllowedRecords",
-                                                  "SetLineDescriptorCommand",
-                                                  "SetPenFillScaleWithObjectCommand",
-                                                  "UpdateTocStyleCommand"};
+    static std::set<std::string_view> const known{"FlipCanvasCommand", "ReplaceBitmapCommand",
+                                                  "SetArtboardPropertiesCommand", "SetBrushFillScaleWithObjectCommand",
+                                                  "SetPenFillScaleWithObjectCommand"};
     return known.contains(name);
 }
 
@@ -151,7 +143,9 @@ TEST_P(WholeSteps, FailingAnAllocationLeavesTheDocumentAsItWas)
 {
     if (IsNotYetWhole(Testing::GetCommandCatalogue()[GetParam()].type->GetName()))
         GTEST_SKIP() << "not yet whole";
-    Testing::CatalogueBackendSession const backend;
+    // Afresh for each attempt, since its answers differ from request to request.
+    std::optional<Testing::CatalogueBackendSession> backend;
+    backend.emplace();
     Fixture reference(GetParam());
     auto const referenceCommand = reference.Make();
     ASSERT_TRUE(referenceCommand);
@@ -167,14 +161,20 @@ TEST_P(WholeSteps, FailingAnAllocationLeavesTheDocumentAsItWas)
     Outcome outcome{};
     auto const nothing = [] {};
     auto const before = FailEachAllocation(
-        "Execute", fixture, [&] { command = fixture.Make(); }, [&] { outcome = fixture.GetQueue().Execute(command); },
+        "Execute", fixture,
+        [&] {
+            backend.emplace();
+            command = fixture.Make();
+        },
+        [&] { outcome = fixture.GetQueue().Execute(command); },
         [&] {
             if (undoable)
                 fixture.GetQueue().Undo();
         });
     ASSERT_EQ(outcome, referenceOutcome);
     auto const after = fixture.GetState();
-    ASSERT_TRUE(after.content == referenceAfter.content) << "Execute gave another document than without failures";
+    auto const unlike = after.FindDifference(referenceAfter);
+    ASSERT_TRUE(unlike.empty()) << "Execute gave another document than without failures: " << unlike;
     if (!undoable)
         return;
     ASSERT_NE(fixture.GetCounts(), counts);

@@ -133,9 +133,7 @@ protected:
 /// whose geometry or pixel work ends the process at some failures.
 bool IsNotYetWhole(std::string_view name)
 {
-    static std::set<std::string_view> const known{"FlipCanvasCommand", "ReplaceBitmapCommand",
-                                                  "SetArtboardPropertiesCommand", "SetBrushFillScaleWithObjectCommand",
-                                                  "SetPenFillScaleWithObjectCommand"};
+    static std::set<std::string_view> const known{"FlipCanvasCommand", "SetArtboardPropertiesCommand"};
     return known.contains(name);
 }
 

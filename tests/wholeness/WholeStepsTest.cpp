@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <optional>
-#include <set>
 
 namespace {
 
@@ -129,18 +128,8 @@ protected:
     }
 };
 
-/// Classes whose steps still change what the rollback does not hear of, that differ after a failure was dealt with, or
-/// whose geometry or pixel work ends the process at some failures.
-bool IsNotYetWhole(std::string_view name)
-{
-    static std::set<std::string_view> const known{"FlipCanvasCommand", "SetArtboardPropertiesCommand"};
-    return known.contains(name);
-}
-
 TEST_P(WholeSteps, FailingAnAllocationLeavesTheDocumentAsItWas)
 {
-    if (IsNotYetWhole(Testing::GetCommandCatalogue()[GetParam()].type->GetName()))
-        GTEST_SKIP() << "not yet whole";
     // Afresh for each attempt, since its answers differ from request to request.
     std::optional<Testing::CatalogueBackendSession> backend;
     backend.emplace();

@@ -195,27 +195,48 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, WholeSteps, testing::ValuesIn(GetCatalogueIn
                          });
 
 /// Edits the tree, a node and the selection, then finds that it cannot go on.
+void ChangeHalfAndThrow(DocumentController& controller)
+{
+    auto const spread = controller.GetCurrentSpread();
+    Counted<Node> const moved = spread->GetFirstChild();
+    moved->RemoveFromParent();
+    spread->AddChildBack(NodeChildListType::Main, moved);
+    moved->SetTransform(Geometry::Transform::Translation(3, 4));
+    moved->SetVisible(false);
+    controller.SetSelection(Selection::CreateWithNodes({moved}));
+    throw Kernel::Exception("The command cannot go on");
+}
+
+enum class HalfDone
+{
+    Do,
+    Teardown,
+};
+
+/// Stacked, and changes nothing, unless it is the step that is half done.
 struct HalfDoneCommand : DocumentCommand
 {
+    explicit HalfDoneCommand(HalfDone step) : m_step(step) {}
+
     Kernel::LocalisedString GetDescription() const override { return CommandDescription("Half done"); }
     Kernel::ClassProperties const* GetObjectClassProperties() const override { return nullptr; }
-    void Do() override
-    {
-        auto const spread = GetDocumentController()->GetCurrentSpread();
-        Counted<Node> const moved = spread->GetFirstChild();
-        moved->RemoveFromParent();
-        spread->AddChildBack(NodeChildListType::Main, moved);
-        moved->SetTransform(Geometry::Transform::Translation(3, 4));
-        moved->SetVisible(false);
-        GetDocumentController()->SetSelection(Selection::CreateWithNodes({moved}));
-        throw Kernel::Exception("The command cannot go on");
-    }
+    void Do() override { Run(HalfDone::Do); }
     void Undo() override {}
     void Redo() override {}
+    void Teardown() override { Run(HalfDone::Teardown); }
     void Notify(Kernel::NotificationList& notifications) override
     {
         notifications.push_back(Kernel::MakeCounted<Kernel::Notification>());
     }
+
+private:
+    void Run(HalfDone step) const
+    {
+        if (step == m_step)
+            ChangeHalfAndThrow(*GetDocumentController());
+    }
+
+    HalfDone m_step;
 };
 
 TEST(WholeStep, ACommandThatThrowsHalfWayThroughItsDoChangesNothingAndTheNextOneWorks)
@@ -223,7 +244,7 @@ TEST(WholeStep, ACommandThatThrowsHalfWayThroughItsDoChangesNothingAndTheNextOne
     Fixture fixture(0);
     auto const before = fixture.GetState();
     auto const counts = fixture.GetCounts();
-    auto command = Kernel::MakeCounted<HalfDoneCommand>();
+    auto command = Kernel::MakeCounted<HalfDoneCommand>(HalfDone::Do);
     command->SetDocumentController(fixture.GetController());
     EXPECT_THROW(fixture.GetQueue().Execute(command), Kernel::Exception);
     EXPECT_EQ(Compare(fixture.GetState(), before), "");
@@ -233,6 +254,27 @@ TEST(WholeStep, ACommandThatThrowsHalfWayThroughItsDoChangesNothingAndTheNextOne
     EXPECT_TRUE(fixture.GetQueue().Undo());
     EXPECT_EQ(fixture.heard, 1);
     EXPECT_TRUE(fixture.GetQueue().Redo());
+    EXPECT_EQ(Compare(fixture.GetState(), before), "");
+}
+
+TEST(WholeStep, ATeardownThatThrowsHalfWayTakesBackWhatItDidAndTheStepThatDroppedItStands)
+{
+    Fixture fixture(0);
+    auto command = Kernel::MakeCounted<HalfDoneCommand>(HalfDone::Teardown);
+    command->SetDocumentController(fixture.GetController());
+    ASSERT_EQ(fixture.GetQueue().Execute(command), Outcome::Stacked);
+    ASSERT_TRUE(fixture.GetQueue().Undo());
+    auto const before = fixture.GetState();
+    auto const counts = fixture.GetCounts();
+    int const heard = fixture.heard;
+
+    // Stacking a step drops the undone one from the history, and tears it down.
+    auto const moved = Selection::CreateWithNodes({fixture.GetController()->GetCurrentSpread()->GetLastChild()});
+    auto const transform = Kernel::MakeCounted<TransformCommand>(Geometry::Transform::Translation(0, 7), moved);
+    EXPECT_EQ(fixture.GetQueue().Execute(transform), Outcome::Stacked);
+    EXPECT_EQ(fixture.GetCounts(), (Counts{counts.undo + 1, 0}));
+    EXPECT_EQ(fixture.heard, heard + 1);
+    EXPECT_TRUE(fixture.GetQueue().Undo());
     EXPECT_EQ(Compare(fixture.GetState(), before), "");
 }
 

@@ -1,10 +1,11 @@
 // Linked into sanitised programs that may open a device: the OpenCL driver's compiler never frees some of its memory.
+// And GEOS's snap rounding drops what it has allocated when an allocation throws inside it.
 
 extern "C" {
 
 __attribute__((visibility("default"))) char const* __lsan_default_suppressions()
 {
-    return "leak:libpocl\nleak:libLLVM\nleak:libclang-cpp\n";
+    return "leak:libpocl\nleak:libLLVM\nleak:libclang-cpp\nleak:libgeos\n";
 }
 
 __attribute__((visibility("default"))) char const* __lsan_default_options()

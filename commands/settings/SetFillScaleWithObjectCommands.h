@@ -5,6 +5,7 @@
 #include "platform/document/Notifications.h"
 #include "platform/document/StyleInterfaces.h"
 #include "platform/kernel/Properties.h"
+#include "platform/kernel/Rollback.h"
 
 namespace Commands {
 
@@ -59,6 +60,8 @@ private:
         auto const direction = this->GetDirection();
         if (!fill || direction == DomainCommand::Direction::Teardown)
             return;
+        // The flags are the step's record: a step that fails part-way must find them as they were.
+        Kernel::Rollback::Keep(this, m_oldFlags);
         if (direction != DomainCommand::Direction::Undo) {
             m_oldFlags.push_back(fill->GetScaleWithObject());
             (object->*SetFill)(fill->CloneWithNewScaleWithObject(m_scaleWithObject));

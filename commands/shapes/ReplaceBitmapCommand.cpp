@@ -4,6 +4,7 @@
 #include "platform/document/Notifications.h"
 #include "platform/kernel/Abortable.h"
 #include "platform/kernel/Properties.h"
+#include "platform/kernel/Rollback.h"
 
 namespace Commands {
 
@@ -53,6 +54,8 @@ void ReplaceBitmapCommand::ReceiveInterface(Kernel::NonCounted<RasterNode> layer
 
 void ReplaceBitmapCommand::Replace(RasterNode& layer)
 {
+    // The stack is the step's record: a step that fails part-way must find it as it was.
+    Kernel::Rollback::Keep(this, m_oldBitmaps);
     m_oldBitmaps.push_back(layer.GetMutableBitmap());
     layer.SetBitmap(m_bitmap->Clone());
 }
@@ -61,6 +64,7 @@ void ReplaceBitmapCommand::Restore(RasterNode& layer)
 {
     if (m_oldBitmaps.empty())
         return;
+    Kernel::Rollback::Keep(this, m_oldBitmaps);
     if (m_oldBitmaps.back())
         layer.SetBitmap(m_oldBitmaps.back());
     m_oldBitmaps.pop_back();

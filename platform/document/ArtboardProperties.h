@@ -84,7 +84,9 @@ public:
     std::vector<double> const& GetGuidesPixels96(Axis axis) const { return axis == Axis::X ? m_xGuides : m_yGuides; }
     void SetGuides(Axis axis, std::vector<double> positions)
     {
-        (axis == Axis::X ? m_xGuides : m_yGuides) = std::move(positions);
+        auto& guides = axis == Axis::X ? m_xGuides : m_yGuides;
+        Kernel::Rollback::Keep(this, guides);
+        guides = std::move(positions);
     }
 
     bool GetUseDrawingScale() const { return m_useDrawingScale; }

@@ -131,12 +131,15 @@ void CommandQueue::TearDownLeaving(std::vector<Kernel::NotificationList>& steps)
     // Heard before the turn's own steps, as when they left before the step that displaced them.
     std::vector<Kernel::NotificationList> leaving;
     for (auto const& command : std::exchange(m_leaving, {})) {
-        // The turn stands by now, and a command that cannot let go of what it holds takes nothing from it.
+        // The turn stands by now, and a command that cannot let go of what it holds takes nothing from it: what its
+        // teardown did before it threw is taken back, and it is not heard of.
         try {
+            Kernel::Rollback rollback;
             Kernel::NotificationList notifications;
             command->Teardown();
             command->Notify(notifications);
             leaving.push_back(Condense(notifications));
+            rollback.Commit();
         } catch (...) {
         }
     }

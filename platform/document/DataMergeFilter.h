@@ -57,7 +57,12 @@ class CORVANE_API DataMergeRecordValueFilter : public DataMergeFilter
 
     explicit DataMergeRecordValueFilter(Rules rules = {}) : m_rules(std::move(rules)) {}
 
-    Rules& GetRules() { return m_rules; }
+    /// Changes through it can be taken back.
+    Rules& GetRules()
+    {
+        Kernel::Rollback::Keep(this, m_rules);
+        return m_rules;
+    }
     DataMergeRuleAggregateFunction GetAggregateFunction() const { return m_function; }
     void SetAggregateFunction(DataMergeRuleAggregateFunction function)
     {

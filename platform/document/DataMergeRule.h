@@ -2,9 +2,9 @@
 
 #include "platform/document/DataMergeRecords.h"
 #include "platform/kernel/PropType.h"
+#include "platform/kernel/Rollback.h"
 #include "platform/kernel/Serialisable.h"
 
-#include "platform/kernel/Rollback.h"
 #include <algorithm>
 #include <set>
 
@@ -87,7 +87,12 @@ class CORVANE_API DataMergeRuleClause : public Kernel::Serialisable
         Kernel::Rollback::Keep(this, m_matchValue);
         m_matchValue = std::move(value);
     }
-    DataMergeValueSet& GetMatchValues() { return m_matchValues; }
+    /// Changes through it can be taken back.
+    DataMergeValueSet& GetMatchValues()
+    {
+        Kernel::Rollback::Keep(this, m_matchValues);
+        return m_matchValues;
+    }
     void SetMatchValues(DataMergeValueSet values)
     {
         Kernel::Rollback::Keep(this, m_matchValues);
@@ -118,7 +123,12 @@ class CORVANE_API DataMergeRule : public Kernel::Serialisable
 
     explicit DataMergeRule(Clauses clauses = {}) : m_clauses(std::move(clauses)) {}
 
-    Clauses& GetClauses() { return m_clauses; }
+    /// Changes through it can be taken back.
+    Clauses& GetClauses()
+    {
+        Kernel::Rollback::Keep(this, m_clauses);
+        return m_clauses;
+    }
     DataMergeRuleAggregateFunction GetAggregateFunction() const { return m_function; }
     void SetAggregateFunction(DataMergeRuleAggregateFunction function)
     {

@@ -71,8 +71,10 @@ Kernel::Counted<Payload> DataMergeSource::RunFilters(Payload const* earlier, boo
     // Within the size limit the records and their filtering still need memory that may not be there; the caller learns
     // of it as of any other source that cannot be read, not through an exception that the data merge calls don't raise.
     try {
-        auto const payload = earlier ? Kernel::MakeCounted<Payload>(earlier->records.GetTable(), earlier->readFailure)
-                                     : ReadRecords(m_fetcher, m_parser);
+        // Records lost to a lack of memory are read again rather than kept lost.
+        auto const payload = earlier && earlier->readFailure != OutOfMemory
+                                 ? Kernel::MakeCounted<Payload>(earlier->records.GetTable(), earlier->readFailure)
+                                 : ReadRecords(m_fetcher, m_parser);
         if (!payload->readFailure.empty())
             payload->warnings->AddGeneral(payload->readFailure);
         for (auto const& filter : m_filters) {

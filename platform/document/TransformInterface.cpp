@@ -38,6 +38,7 @@ bool TransformInterface::Transform(Geometry::Transform const& matrix)
     auto const result = GetTransformedBy(matrix);
     if (!CanTakeTransform(result))
         return false;
+    Kernel::Rollback::Keep(this, m_transform);
     m_transform = result;
     return true;
 }

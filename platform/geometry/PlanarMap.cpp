@@ -34,6 +34,13 @@ void NoteError(char const* message, void*)
 
 /// GEOS reports an error with a null pointer or zero. One for want of memory is a failure of the caller's, not a shape
 /// that has no map.
+/// For the calls that report no error of their own.
+void ThrowIfOutOfMemory()
+{
+    if (std::exchange(outOfMemory, false))
+        throw std::bad_alloc();
+}
+
 template <class T>
 T Check(T result)
 {
@@ -120,21 +127,36 @@ public:
         : m_geos(geos), m_shapes(std::move(shapes)),
           m_tree(geos.Own(GEOSSTRtree_create_r(geos, NodeCapacity), GEOSSTRtree_destroy_r))
     {
-        for (auto& shape : m_shapes)
+        for (auto& shape : m_shapes) {
             GEOSSTRtree_insert_r(geos, m_tree.get(), shape, &shape);
+            ThrowIfOutOfMemory();
+        }
     }
 
     /// In ascending order.
     std::vector<std::size_t> FindNear(Geos::Shape shape) const
     {
-        using Items = std::vector<Geos::Shape const*>;
-        Items items;
-        auto const collect = [](void* item, void* all) {
-            static_cast<Items*>(all)->push_back(static_cast<Geos::Shape const*>(item));
+        // No exception may pass through GEOS's C frames: the callback keeps the failure, and it is thrown here.
+        struct Items
+        {
+            std::vector<Geos::Shape const*> found;
+            bool failed = false;
+        } items;
+        auto const collect = [](void* item, void* all) noexcept {
+            auto& into = *static_cast<Items*>(all);
+            try {
+                if (!into.failed)
+                    into.found.push_back(static_cast<Geos::Shape const*>(item));
+            } catch (std::bad_alloc const&) {
+                into.failed = true;
+            }
         };
         GEOSSTRtree_query_r(m_geos, m_tree.get(), shape, collect, &items);
+        ThrowIfOutOfMemory();
+        if (items.failed)
+            throw std::bad_alloc();
         std::vector<std::size_t> indices;
-        for (auto const* item : items)
+        for (auto const* item : items.found)
             indices.push_back(item - m_shapes.data());
         std::ranges::sort(indices);
         return indices;

@@ -10,7 +10,7 @@
 
 #include <cstdlib>
 #include <iostream>
-#include <set>
+#include <optional>
 
 namespace {
 
@@ -45,11 +45,16 @@ public:
         auto const moved = Selection::CreateWithNodes({spread->GetFirstChild()});
         GetQueue().Execute(Kernel::MakeCounted<TransformCommand>(Geometry::Transform::Translation(5, 0), moved));
         GetQueue().SetListener([this](Kernel::NotificationList const&) { ++heard; });
+        m_startSpread = m_controller->GetCurrentSpread();
+        m_startSelection = m_controller->GetSelection();
     }
 
-    /// The same command each time while the document is the same.
+    /// The same command each time while the document is the same: the catalogue draws from the present selection, and
+    /// leaves its own.
     Counted<DocumentCommand> Make() const
     {
+        m_controller->SetCurrentSpread(m_startSpread);
+        m_controller->SetSelection(m_startSelection);
         Testing::Random random(11);
         return m_maker.Make(*m_controller, random);
     }
@@ -65,6 +70,8 @@ public:
 private:
     Testing::CommandMaker const& m_maker;
     Counted<DocumentController> m_controller = Testing::MakeMixedDocument();
+    Counted<SpreadNode> m_startSpread;
+    Counted<Selection const> m_startSelection;
 };
 
 std::string Compare(DocumentState const& actual, DocumentState const& expected)
@@ -121,37 +128,11 @@ protected:
     }
 };
 
-/// Classes whose steps still change what the rollback does not hear of, that differ after a failure was dealt with, or
-/// whose geometry or pixel work ends the process at some failures.
-bool IsNotYetWhole(std::string_view name)
-{
-    static std::set<std::string_view> const known{"AddCaptionCommand",
-                                                  "AddDataMergeFilterClauseCommand",
-                                                  "AddDataMergeFilterRuleCommand",
-                                                  "CreateCustomFieldFromTextCommand",
-                                                  "DeleteDataMergeFilterClauseCommand",
-                                                  "DivideShapesCommand",
-                                                  "FillHolesCommand",
-                                                  "FlattenCommand",
-                                                  "FlipCanvasCommand",
-                                                  "GenerateImageNodeCommand",
-                                                  "GenerateVectorNodeCommand",
-                                                  "RemoveBGCommand",
-                                                  "ReplaceBitmapCommand",
-                                                  "SetArtboardPropertiesCommand",
-                                                  "SetBrushFillScaleWithObjectCommand",
-                                                  "SetDataMergeFilterAllowedRecords",
-                                                  "SetLineDescriptorCommand",
-                                                  "SetPenFillScaleWithObjectCommand",
-                                                  "UpdateTocStyleCommand"};
-    return known.contains(name);
-}
-
 TEST_P(WholeSteps, FailingAnAllocationLeavesTheDocumentAsItWas)
 {
-    if (IsNotYetWhole(Testing::GetCommandCatalogue()[GetParam()].type->GetName()))
-        GTEST_SKIP() << "not yet whole";
-    Testing::CatalogueBackendSession const backend;
+    // Afresh for each attempt, since its answers differ from request to request.
+    std::optional<Testing::CatalogueBackendSession> backend;
+    backend.emplace();
     Fixture reference(GetParam());
     auto const referenceCommand = reference.Make();
     ASSERT_TRUE(referenceCommand);
@@ -167,14 +148,20 @@ TEST_P(WholeSteps, FailingAnAllocationLeavesTheDocumentAsItWas)
     Outcome outcome{};
     auto const nothing = [] {};
     auto const before = FailEachAllocation(
-        "Execute", fixture, [&] { command = fixture.Make(); }, [&] { outcome = fixture.GetQueue().Execute(command); },
+        "Execute", fixture,
+        [&] {
+            backend.emplace();
+            command = fixture.Make();
+        },
+        [&] { outcome = fixture.GetQueue().Execute(command); },
         [&] {
             if (undoable)
                 fixture.GetQueue().Undo();
         });
     ASSERT_EQ(outcome, referenceOutcome);
     auto const after = fixture.GetState();
-    ASSERT_TRUE(after.content == referenceAfter.content) << "Execute gave another document than without failures";
+    auto const unlike = after.FindDifference(referenceAfter);
+    ASSERT_TRUE(unlike.empty()) << "Execute gave another document than without failures: " << unlike;
     if (!undoable)
         return;
     ASSERT_NE(fixture.GetCounts(), counts);
@@ -208,27 +195,48 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, WholeSteps, testing::ValuesIn(GetCatalogueIn
                          });
 
 /// Edits the tree, a node and the selection, then finds that it cannot go on.
+void ChangeHalfAndThrow(DocumentController& controller)
+{
+    auto const spread = controller.GetCurrentSpread();
+    Counted<Node> const moved = spread->GetFirstChild();
+    moved->RemoveFromParent();
+    spread->AddChildBack(NodeChildListType::Main, moved);
+    moved->SetTransform(Geometry::Transform::Translation(3, 4));
+    moved->SetVisible(false);
+    controller.SetSelection(Selection::CreateWithNodes({moved}));
+    throw Kernel::Exception("The command cannot go on");
+}
+
+enum class HalfDone
+{
+    Do,
+    Teardown,
+};
+
+/// Stacked, and changes nothing, unless it is the step that is half done.
 struct HalfDoneCommand : DocumentCommand
 {
+    explicit HalfDoneCommand(HalfDone step) : m_step(step) {}
+
     Kernel::LocalisedString GetDescription() const override { return CommandDescription("Half done"); }
     Kernel::ClassProperties const* GetObjectClassProperties() const override { return nullptr; }
-    void Do() override
-    {
-        auto const spread = GetDocumentController()->GetCurrentSpread();
-        Counted<Node> const moved = spread->GetFirstChild();
-        moved->RemoveFromParent();
-        spread->AddChildBack(NodeChildListType::Main, moved);
-        moved->SetTransform(Geometry::Transform::Translation(3, 4));
-        moved->SetVisible(false);
-        GetDocumentController()->SetSelection(Selection::CreateWithNodes({moved}));
-        throw Kernel::Exception("The command cannot go on");
-    }
+    void Do() override { Run(HalfDone::Do); }
     void Undo() override {}
     void Redo() override {}
+    void Teardown() override { Run(HalfDone::Teardown); }
     void Notify(Kernel::NotificationList& notifications) override
     {
         notifications.push_back(Kernel::MakeCounted<Kernel::Notification>());
     }
+
+private:
+    void Run(HalfDone step) const
+    {
+        if (step == m_step)
+            ChangeHalfAndThrow(*GetDocumentController());
+    }
+
+    HalfDone m_step;
 };
 
 TEST(WholeStep, ACommandThatThrowsHalfWayThroughItsDoChangesNothingAndTheNextOneWorks)
@@ -236,7 +244,7 @@ TEST(WholeStep, ACommandThatThrowsHalfWayThroughItsDoChangesNothingAndTheNextOne
     Fixture fixture(0);
     auto const before = fixture.GetState();
     auto const counts = fixture.GetCounts();
-    auto command = Kernel::MakeCounted<HalfDoneCommand>();
+    auto command = Kernel::MakeCounted<HalfDoneCommand>(HalfDone::Do);
     command->SetDocumentController(fixture.GetController());
     EXPECT_THROW(fixture.GetQueue().Execute(command), Kernel::Exception);
     EXPECT_EQ(Compare(fixture.GetState(), before), "");
@@ -246,6 +254,27 @@ TEST(WholeStep, ACommandThatThrowsHalfWayThroughItsDoChangesNothingAndTheNextOne
     EXPECT_TRUE(fixture.GetQueue().Undo());
     EXPECT_EQ(fixture.heard, 1);
     EXPECT_TRUE(fixture.GetQueue().Redo());
+    EXPECT_EQ(Compare(fixture.GetState(), before), "");
+}
+
+TEST(WholeStep, ATeardownThatThrowsHalfWayTakesBackWhatItDidAndTheStepThatDroppedItStands)
+{
+    Fixture fixture(0);
+    auto command = Kernel::MakeCounted<HalfDoneCommand>(HalfDone::Teardown);
+    command->SetDocumentController(fixture.GetController());
+    ASSERT_EQ(fixture.GetQueue().Execute(command), Outcome::Stacked);
+    ASSERT_TRUE(fixture.GetQueue().Undo());
+    auto const before = fixture.GetState();
+    auto const counts = fixture.GetCounts();
+    int const heard = fixture.heard;
+
+    // Stacking a step drops the undone one from the history, and tears it down.
+    auto const moved = Selection::CreateWithNodes({fixture.GetController()->GetCurrentSpread()->GetLastChild()});
+    auto const transform = Kernel::MakeCounted<TransformCommand>(Geometry::Transform::Translation(0, 7), moved);
+    EXPECT_EQ(fixture.GetQueue().Execute(transform), Outcome::Stacked);
+    EXPECT_EQ(fixture.GetCounts(), (Counts{counts.undo + 1, 0}));
+    EXPECT_EQ(fixture.heard, heard + 1);
+    EXPECT_TRUE(fixture.GetQueue().Undo());
     EXPECT_EQ(Compare(fixture.GetState(), before), "");
 }
 

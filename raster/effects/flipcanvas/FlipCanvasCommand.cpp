@@ -3,6 +3,7 @@
 #include "platform/document/DocumentController.h"
 #include "platform/document/Notifications.h"
 #include "platform/kernel/Properties.h"
+#include "platform/kernel/Rollback.h"
 
 namespace Commands {
 namespace {
@@ -56,6 +57,9 @@ void FlipCanvasCommand::Restore(Transforms& records, Transforms& displaced) cons
     auto const spread = GetDocumentController()->GetCurrentSpread();
     if (!spread || spread->CountChildren() != records.size())
         return;
+    // The records are the step's own: a step that fails part-way must find them as they were.
+    Kernel::Rollback::Keep(this, records);
+    Kernel::Rollback::Keep(this, displaced);
     displaced = std::exchange(records, {});
     auto record = displaced.begin();
     for (auto const& child : spread->GetChildren())

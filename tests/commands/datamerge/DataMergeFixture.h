@@ -56,6 +56,18 @@ struct DataMergeFixture : DocumentTest
         EXPECT_EQ(Names(), expected);
     }
 
+    /// The texts of the warnings of the last update of the source.
+    std::vector<std::string> GetWarnings() const
+    {
+        Kernel::NotificationList notifications;
+        source->GetWarnings()->Notify(notifications, controller);
+        std::vector<std::string> texts;
+        for (auto const& notification : notifications)
+            texts.push_back(
+                CachedInterfaceCast<DataMergeWarningNotification>(notification)->GetWarning().message.ToString());
+        return texts;
+    }
+
     Strings TearDownHistory()
     {
         controller->GetQueue().ClearHistory();

@@ -10,17 +10,6 @@ namespace {
 struct DataMergeData : DataMergeFixture
 {
     std::size_t CountWarnings() const { return GetWarnings().size(); }
-
-    std::vector<std::string> GetWarnings() const
-    {
-        Kernel::NotificationList notifications;
-        source->GetWarnings()->Notify(notifications, controller);
-        std::vector<std::string> texts;
-        for (auto const& notification : notifications)
-            texts.push_back(
-                CachedInterfaceCast<DataMergeWarningNotification>(notification)->GetWarning().message.ToString());
-        return texts;
-    }
 };
 
 TEST_F(DataMergeData, ReadsQuotedAndRaggedRowsFromAFile)

@@ -32,22 +32,21 @@ void NoteError(char const* message, void*)
     outOfMemory = std::string_view(message).find("bad_alloc") != std::string_view::npos;
 }
 
-/// GEOS reports an error with a null pointer or zero. One for want of memory is a failure of the caller's, not a shape
-/// that has no map.
-/// For the calls that report no error of their own.
+/// For the calls that report no error of their own: a want of memory that GEOS caught is the caller's failure.
 void ThrowIfOutOfMemory()
 {
     if (std::exchange(outOfMemory, false))
         throw std::bad_alloc();
 }
 
+/// GEOS reports an error with a null pointer or zero. One for want of memory is a failure of the caller's, not a shape
+/// that has no map.
 template <class T>
 T Check(T result)
 {
     if (result)
         return result;
-    if (std::exchange(outOfMemory, false))
-        throw std::bad_alloc();
+    ThrowIfOutOfMemory();
     throw Stopped();
 }
 

@@ -273,12 +273,14 @@ Forked ForkEachWayOut(std::function<bool()> const& work)
     return {false, failed == 0 ? 0 : 4};
 }
 
-/// Under the parent's device: the child's runs are declined and counted, and its CPU gives the pixels.
+/// Under the parent's device: the child's runs are declined and counted, and its CPU gives the pixels. Nor does it
+/// open a device of its own on the driver that the parent loaded.
 bool CopyDeclinedOnTheParentsDevice()
 {
     auto const executed = Hardware::GetExecutedKernels();
     auto const declined = Hardware::GetFailedKernels();
-    if (CopyOverTiles() && Hardware::GetExecutedKernels() == executed && Hardware::GetFailedKernels() > declined)
+    if (CopyOverTiles() && Hardware::GetExecutedKernels() == executed && Hardware::GetFailedKernels() > declined &&
+        !OpenOpenCLDevice())
         return true;
     std::cerr << "a child ran " << Hardware::GetExecutedKernels() - executed << " kernels and declined "
               << Hardware::GetFailedKernels() - declined << "\n";

@@ -31,8 +31,9 @@ int OpenRegular(std::filesystem::path const& path, int flags, std::string& probl
     }
     struct stat status
     {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        problem = S_ISREG(status.st_mode) ? std::strerror(errno) : "not a regular file";
+    bool const opened = ::fstat(descriptor, &status) == 0;
+    if (!opened || !S_ISREG(status.st_mode)) {
+        problem = opened ? "not a regular file" : std::strerror(errno);
         ::close(descriptor);
         return -1;
     }

@@ -323,16 +323,14 @@ int ForkAfterKernelsAreBuilt()
     return ForkUnderTheDevice(true);
 }
 
-/// What ctest counts as a case that was skipped.
-constexpr int Skipped = 77;
-
 int ForkWhileKernelsBuild()
 {
 #if defined(__SANITIZE_ADDRESS__)
     // That sanitizer's allocator is not locked across a fork, so a child forked while the driver's compiler allocates
     // on another thread may wait for ever in its first allocation.
     std::cerr << "skipped under the address sanitizer\n";
-    return Skipped;
+    constexpr int skipped = 77; // What ctest counts as a skipped case.
+    return skipped;
 #else
     return ForkUnderTheDevice(false);
 #endif

@@ -1,11 +1,26 @@
 // Linked into sanitised programs that may open a device: the OpenCL driver's compiler never frees some of its memory.
 // And GEOS's snap rounding drops what it has allocated when an allocation throws inside it.
 
+#include <unistd.h>
+
+namespace {
+
+pid_t const g_firstProcess = getpid();
+
+} // namespace
+
 extern "C" {
 
 __attribute__((visibility("default"))) char const* __lsan_default_suppressions()
 {
     return "leak:libpocl\nleak:libLLVM\nleak:libclang-cpp\nleak:libgeos\n";
+}
+
+// A forked child has none of its parent's other threads, whose stacks the check then cannot see, so that what only they
+// held looks lost.
+__attribute__((visibility("default"))) int __lsan_is_turned_off()
+{
+    return getpid() != g_firstProcess;
 }
 
 __attribute__((visibility("default"))) char const* __lsan_default_options()

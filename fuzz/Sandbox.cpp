@@ -11,14 +11,9 @@ bool Kernel::File::Open(String const&)
     throw std::logic_error("A stored command has tried to write a file");
 }
 
-std::optional<std::uintmax_t> Kernel::File::GetSize(String const& path)
+Kernel::FileContents Kernel::File::Read(String const& path, std::uintmax_t)
 {
-    return path.size();
-}
-
-std::optional<Kernel::Bytes> Kernel::File::ReadAll(String const& path, std::uintmax_t)
-{
-    return Bytes(path.begin(), path.end());
+    return {Bytes(path.begin(), path.end()), {}, path.size()};
 }
 
 void Fuzzing::RequireSandbox()

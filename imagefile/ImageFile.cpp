@@ -23,25 +23,11 @@ static_assert(std::endian::native == std::endian::little, "Samples are read and 
     throw Kernel::Exception(path.string() + ": " + reason);
 }
 
-/// A picture file's size, checked before anything is read.
-std::uintmax_t GetFileSize(Path const& path)
-{
-    auto const size = Kernel::File::GetSize(path);
-    if (!size)
-        Fail(path, "the file cannot be read");
-    return *size;
-}
-
 void RequirePixelLimit(Path const& path, std::int64_t width, std::int64_t height)
 {
     if (!DynamicBuffer::IsWithinPixelLimit(width, height))
         Fail(path, "the picture has " + DynamicBuffer::DescribePixelLimit(width, height));
 }
-
-struct FileCloser
-{
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 void WriteFile(Path const& path, ByteSpan bytes)
 {
@@ -110,10 +96,35 @@ private:
     std::string m_error;
 };
 
-/// The file is read as libpng asks, so that nothing but the pixels is held, and they only within the limit.
+/// A PNG as libpng reads it, with what it has read so far.
+struct PngInput
+{
+    Kernel::InFile file;
+    png_infop info = nullptr;
+    std::uint64_t read = 0;
+
+    /// What the file may hold up to the end of its pixels. The compressed rows take at most what deflate's blocks of
+    /// stored bytes do: every row with its filter byte, all seven passes' rows when interlaced, and a few bytes a
+    /// block.
+    std::uint64_t GetBound(png_structp png) const
+    {
+        std::uint64_t const rows = png_get_image_height(png, info);
+        std::uint64_t const filtered = (std::uint64_t{png_get_rowbytes(png, info)} + 16) * (rows + 8);
+        return filtered + filtered / 8192 + MaxBytesBesidePixels;
+    }
+};
+
+/// The file is read as libpng asks, so that nothing but the pixels is held, they only within the limit, and beside
+/// them no more than their bound.
 void ConsumeBytes(png_structp png, png_bytep data, std::size_t size)
 {
-    if (std::fread(data, 1, size, static_cast<std::FILE*>(png_get_io_ptr(png))) != size)
+    auto& input = *static_cast<PngInput*>(png_get_io_ptr(png));
+    input.read += size;
+    if (input.read > input.GetBound(png))
+        png_error(png, ("the file holds more than the limit of " + std::to_string(MaxBytesBesidePixels) +
+                        " bytes (MaxBytesBesidePixels) beside its pixels")
+                           .c_str());
+    if (input.file.Read({data, size}) != size)
         png_error(png, "the file ends too early");
 }
 
@@ -147,19 +158,19 @@ void BeginReading(png_structp png, png_infop info, std::uintmax_t fileSize)
 
 DynamicBuffer ReadPng(Path const& path)
 {
-    auto const fileSize = GetFileSize(path);
-    std::unique_ptr<std::FILE, FileCloser> const file(std::fopen(path.c_str(), "rb"));
-    if (!file)
-        Fail(path, "the file cannot be read");
+    PngInput input;
+    if (!input.file.Open(path))
+        Fail(path, "the file cannot be read: " + input.file.GetProblem());
     PngSession session(path, PngSession::Mode::Read);
+    input.info = session.info;
     session.Run([&] {
-        png_set_read_fn(session.png, file.get(), ConsumeBytes);
+        png_set_read_fn(session.png, &input, ConsumeBytes);
         ReadHeader(session.png, session.info);
     });
     // The expanded picture is allocated whole, so its size is bounded before the header's other claims are taken.
     RequirePixelLimit(path, png_get_image_width(session.png, session.info),
                       png_get_image_height(session.png, session.info));
-    session.Run([&] { BeginReading(session.png, session.info, fileSize); });
+    session.Run([&] { BeginReading(session.png, session.info, input.file.GetSize()); });
 
     bool const deep = png_get_bit_depth(session.png, session.info) == 16;
     bool const colour = png_get_color_type(session.png, session.info) & PNG_COLOR_MASK_COLOR;
@@ -216,13 +227,13 @@ DynamicBuffer ReadRaw(Path const& path, int width, int height, Format format)
 {
     RequirePixelLimit(path, width, height);
     auto const expected = static_cast<std::uintmax_t>(width) * height * Raster::GetFormatInfo(format).PixelSize();
-    if (auto const size = GetFileSize(path); size != expected)
-        Fail(path, "the size and format need " + std::to_string(expected) + " bytes, not " + std::to_string(size));
-    auto const file = Kernel::File::ReadAll(path, expected);
-    if (!file || file->size() != expected)
-        Fail(path, "the file cannot be read");
+    auto const file = Kernel::File::Read(path, expected);
+    if (!file.bytes && !file.problem.empty() && file.size <= expected)
+        Fail(path, "the file cannot be read: " + file.problem);
+    if (!file.bytes || file.size != expected)
+        Fail(path, "the size and format need " + std::to_string(expected) + " bytes, not " + std::to_string(file.size));
     DynamicBuffer image(width, height, format);
-    std::ranges::copy(std::as_bytes(std::span(*file)), image.GetBuffer().begin());
+    std::ranges::copy(std::as_bytes(std::span(*file.bytes)), image.GetBuffer().begin());
     return image;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/raster/DynamicBuffer.h"
 
+#include <cstdint>
 #include <filesystem>
 
 /// Reading and writing pictures. Every failure is a Kernel::Exception that names the file, and a failed write leaves
@@ -15,6 +16,10 @@ Raster::DynamicBuffer ReadPng(std::filesystem::path const& path);
 Raster::DynamicBuffer ReadPngMask(std::filesystem::path const& path);
 
 /// Pictures of more than Raster::DynamicBase::MaxImagePixels pixels are refused before anything is allocated.
+
+/// What a PNG may hold beside its pixels' compressed data: its chunks' headers and every other chunk. Past it the
+/// file is refused as it is read, so that a file of endless chunks costs no more than this.
+inline constexpr std::uint64_t MaxBytesBesidePixels = std::uint64_t{16} << 20;
 
 /// Takes RGBA8, RGBA16, IA8 and IA16.
 void WritePng(std::filesystem::path const& path, Raster::DynamicBuffer const& image);

@@ -7,13 +7,12 @@ CORVANE_REGISTER(DataMergeMemoryFetcher, "@MFm"_tag);
 
 DataMergeFetched DataMergeFileFetcher::Fetch() const
 {
-    auto const size = Kernel::File::GetSize(m_path);
-    if (size && *size > MaxDataBytes)
-        return {std::nullopt, DescribeOversize(*size)};
-    auto const bytes = size ? Kernel::File::ReadAll(m_path, MaxDataBytes) : std::nullopt;
-    if (!bytes)
+    auto const file = Kernel::File::Read(m_path, MaxDataBytes);
+    if (!file.bytes && file.size > MaxDataBytes)
+        return {std::nullopt, DescribeOversize(file.size)};
+    if (!file.bytes)
         return {std::nullopt, "The data source could not be read"};
-    return {Kernel::String(bytes->begin(), bytes->end()), {}};
+    return {Kernel::String(file.bytes->begin(), file.bytes->end()), {}};
 }
 
 Kernel::Counted<DataMergeFetcher> DataMergeFileFetcher::Clone() const

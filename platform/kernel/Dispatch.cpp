@@ -1,6 +1,6 @@
 #include "platform/kernel/Dispatch.h"
 
-#include "platform/kernel/Immortal.h"
+#include "platform/kernel/PerProcess.h"
 
 #include <algorithm>
 #include <atomic>
@@ -161,16 +161,21 @@ private:
 
 std::atomic<int> threadLimit{AllThreads};
 
-/// Threads may still dispatch while the process ends, after the pool has closed, so it is never destroyed then.
+/// Threads may still dispatch while the process ends, after the pool has closed, so it is never destroyed then. A
+/// forked child has a pool of its own, and never closes its parent's, whose workers it doesn't have.
 class PoolHolder
 {
 public:
-    ~PoolHolder() { m_pool->Close(); }
+    ~PoolHolder()
+    {
+        if (Pool* const pool = m_pool.Find())
+            pool->Close();
+    }
 
     Pool& Get() { return m_pool.Get(); }
 
 private:
-    Immortal<Pool> m_pool;
+    PerProcess<Pool> m_pool;
 };
 
 Pool& GetPool()

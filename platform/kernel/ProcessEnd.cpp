@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include <pthread.h>
 #include <unistd.h>
 
 namespace Kernel {
@@ -58,6 +59,26 @@ struct ThreadGuard
 
 thread_local ThreadGuard t_guard;
 
+std::atomic<unsigned> g_forkDepth{0};
+
+/// Trivially destructible, so that it can be taken while the process ends.
+std::mutex& GetForkLock()
+{
+    alignas(std::mutex) static std::byte storage[sizeof(std::mutex)];
+    static std::mutex* const lock = [] {
+        auto* const made = new (storage) std::mutex;
+        pthread_atfork([] { GetForkLock().lock(); }, [] { GetForkLock().unlock(); },
+                       [] {
+                           ++g_forkDepth;
+                           GetForkLock().unlock();
+                       });
+        return made;
+    }();
+    return *lock;
+}
+
+[[maybe_unused]] bool const g_forksWatched = (GetForkLock(), true);
+
 /// The process's first thread, the one that returns from main, when it is the one that loads the library. Another
 /// thread that loads it may end without ending the process.
 [[maybe_unused]] bool const g_mainGuarded = ::gettid() == ::getpid() && (GuardThisThread(), true);
@@ -90,6 +111,16 @@ void GuardThisThread()
 void EndThisThreadQuietly()
 {
     t_guard.quiet = true;
+}
+
+unsigned GetForkDepth()
+{
+    return g_forkDepth.load(std::memory_order_acquire);
+}
+
+std::unique_lock<std::mutex> HoldOffForks()
+{
+    return std::unique_lock(GetForkLock());
 }
 
 } // namespace Kernel

@@ -2,7 +2,10 @@
 
 #include "platform/kernel/Export.h"
 
-/// What must happen when the process ends, before the libraries that it has loaded tear themselves down.
+#include <mutex>
+
+/// What must happen when the process ends, before the libraries that it has loaded tear themselves down, and what a
+/// forked child must not take over from its parent.
 namespace Kernel {
 
 /// True once the process has begun to end, in exit() or on the return from main, whichever thread called it. A library
@@ -19,5 +22,13 @@ CORVANE_API void CallAtProcessEnd(void (*function)());
 /// a thread that ends otherwise than by exit() says so with EndThisThreadQuietly first.
 CORVANE_API void GuardThisThread();
 CORVANE_API void EndThisThreadQuietly();
+
+/// How many forks lie between the process that loaded the library and this one: 0 there, one more in each child. A
+/// child has none of its parent's other threads, and so none of the work that they were doing.
+CORVANE_API unsigned GetForkDepth();
+
+/// While it is held, no fork begins, so that a child never finds it taken by a thread that it doesn't have. For short
+/// work only, since a fork waits for it.
+CORVANE_API std::unique_lock<std::mutex> HoldOffForks();
 
 } // namespace Kernel

@@ -1,8 +1,13 @@
 #include "platform/kernel/StoreFile.h"
 
+#include "platform/kernel/OpenRegular.h"
+#include "platform/kernel/ProcessEnd.h"
+
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -34,6 +39,7 @@ public:
     }
 
     int Get() const { return m_descriptor; }
+    int Release() { return std::exchange(m_descriptor, -1); }
     /// False when closing lost what was written.
     bool Close() { return ::close(std::exchange(m_descriptor, -1)) == 0; }
 
@@ -67,36 +73,6 @@ pid_t WriterOf(std::string const& name)
 }
 
 } // namespace
-
-Contents ReadRegular(std::filesystem::path const& path, std::uintmax_t maxBytes)
-{
-    // Not blocking, so that opening a FIFO returns at once.
-    Descriptor const file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.Get() < 0)
-        return {std::nullopt, Reason()};
-    struct stat status
-    {};
-    if (::fstat(file.Get(), &status) != 0)
-        return {std::nullopt, Reason()};
-    if (!S_ISREG(status.st_mode))
-        return {std::nullopt, "not a regular file"};
-    auto const size = static_cast<std::uintmax_t>(status.st_size);
-    if (size > maxBytes)
-        return {std::nullopt, "larger than " + std::to_string(maxBytes) + " bytes"};
-    Bytes bytes(size);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        auto const read = ::read(file.Get(), bytes.data() + done, bytes.size() - done);
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read < 0)
-            return {std::nullopt, Reason()};
-        if (read == 0)
-            return {std::nullopt, "shorter than it was a moment ago"};
-        done += static_cast<std::size_t>(read);
-    }
-    return {std::move(bytes), {}};
-}
 
 std::string WriteReplacing(std::filesystem::path const& path, ByteSpan bytes)
 {
@@ -135,21 +111,30 @@ void RemoveStaleTemporaries(std::filesystem::path const& folder)
     }
 }
 
-std::optional<FileLock> FileLock::Acquire(std::filesystem::path const& path, std::string& problem)
+FileLock::Attempt FileLock::Acquire(std::filesystem::path const& path, std::chrono::milliseconds maxWait)
 {
-    int const descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (descriptor < 0) {
-        problem = Reason();
-        return std::nullopt;
+    std::string problem;
+    Descriptor file(OpenRegular(path, O_RDWR | O_CREAT | O_NOFOLLOW, problem));
+    if (file.Get() < 0)
+        return {std::nullopt, problem};
+    auto const deadline = std::chrono::steady_clock::now() + maxWait;
+    auto pause = std::chrono::milliseconds(5);
+    while (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return {std::nullopt, Reason()};
+        if (IsProcessEnding())
+            return {std::nullopt, "the process ends", true};
+        if (std::chrono::steady_clock::now() >= deadline)
+            return {std::nullopt,
+                    "another process has held " + path.string() + " for more than " +
+                        std::to_string(std::chrono::duration_cast<std::chrono::seconds>(maxWait).count()) + " s",
+                    true};
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(100));
     }
-    while (::flock(descriptor, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            problem = Reason();
-            ::close(descriptor);
-            return std::nullopt;
-        }
-    }
-    return FileLock(descriptor);
+    return {FileLock(file.Release()), {}};
 }
 
 FileLock::FileLock(FileLock&& other) noexcept : m_descriptor(std::exchange(other.m_descriptor, -1)) {}

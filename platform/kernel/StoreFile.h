@@ -3,6 +3,7 @@
 #include "platform/kernel/Export.h"
 #include "platform/kernel/Stream.h"
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,14 +11,6 @@
 /// Files that a program keeps for its next runs, which a crash, a full disk, a copy or another process may have left
 /// in any state.
 namespace Kernel::StoreFile {
-
-/// The bytes of a regular file, or why there are none. A FIFO, a device or a file larger than the bound is not read.
-struct Contents
-{
-    std::optional<Bytes> bytes;
-    std::string problem;
-};
-CORVANE_API Contents ReadRegular(std::filesystem::path const& path, std::uintmax_t maxBytes);
 
 /// Writes the bytes under a temporary name of this process's own in the same folder, flushes them to the disk and
 /// renames them over the path, so that a crash at any moment leaves the old file or the new one. Empty on success,
@@ -31,8 +24,11 @@ CORVANE_API void RemoveStaleTemporaries(std::filesystem::path const& folder);
 class CORVANE_API FileLock
 {
 public:
-    /// Creates the file when it is missing; waits while another process holds the lock.
-    static std::optional<FileLock> Acquire(std::filesystem::path const& path, std::string& problem);
+    struct Attempt;
+
+    /// Creates the file when it is missing, but takes neither a symbolic link nor anything but a regular file. Waits
+    /// while another process holds the lock, for at most `maxWait`, and not once this process has begun to end.
+    static Attempt Acquire(std::filesystem::path const& path, std::chrono::milliseconds maxWait);
 
     FileLock(FileLock&& other) noexcept;
     FileLock& operator=(FileLock&& other) noexcept;
@@ -42,6 +38,13 @@ private:
     explicit FileLock(int descriptor) : m_descriptor(descriptor) {}
 
     int m_descriptor = -1;
+};
+
+struct FileLock::Attempt
+{
+    std::optional<FileLock> lock;
+    std::string problem;    ///< Why there is no lock.
+    bool waitedOut = false; ///< Another process held it all the while, or this one began to end.
 };
 
 } // namespace Kernel::StoreFile

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace Kernel {
@@ -36,6 +37,37 @@ public:
     virtual std::size_t Write(ByteSpan bytes) = 0;
 };
 
+struct FileContents
+{
+    std::optional<Bytes> bytes;
+    std::string problem;
+    std::uintmax_t size = 0; ///< Of a regular file, when it was opened.
+};
+
+/// A regular file being read. Every read of a file that the user names goes through one: the open waits neither on a
+/// FIFO nor on a device, and what is checked is the file that was opened, not what the path named a moment before.
+class CORVANE_API InFile
+{
+public:
+    InFile() = default;
+    InFile(InFile const&) = delete;
+    InFile& operator=(InFile const&) = delete;
+    ~InFile();
+
+    /// False, with the reason, when the path is not a regular file that can be read.
+    bool Open(String const& path);
+    std::string const& GetProblem() const { return m_problem; }
+    std::uintmax_t GetSize() const { return m_size; }
+
+    /// Fills as much of the span as the file still holds; fewer bytes at its end or on a failure.
+    std::size_t Read(std::span<std::uint8_t> bytes);
+
+private:
+    int m_descriptor = -1;
+    std::uintmax_t m_size = 0;
+    std::string m_problem;
+};
+
 /// A file being written.
 class CORVANE_API File : public OutStream
 {
@@ -48,11 +80,13 @@ public:
     /// False unless everything written since Open has reached the file.
     [[nodiscard]] bool Close();
 
-    /// The size of a regular file, or nothing for anything else. Lets a caller refuse a file before reading it.
-    static std::optional<std::uintmax_t> GetSize(String const& path);
-    /// The whole content, or nothing when the path is not a regular file that can be read, or holds more than
-    /// `maxBytes`. The size is checked before anything is allocated.
-    static std::optional<Bytes> ReadAll(String const& path, std::uintmax_t maxBytes = UINTMAX_MAX);
+    /// The whole content, with the file's size and why there is no content, when there is none: the path is not a
+    /// regular file that can be read, or holds more than `maxBytes`, which is checked before anything is allocated.
+    static FileContents Read(String const& path, std::uintmax_t maxBytes = UINTMAX_MAX);
+    static std::optional<Bytes> ReadAll(String const& path, std::uintmax_t maxBytes = UINTMAX_MAX)
+    {
+        return Read(path, maxBytes).bytes;
+    }
 
 private:
     struct Closer

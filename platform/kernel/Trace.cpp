@@ -1,36 +1,33 @@
 #include "platform/kernel/Trace.h"
 
+#include "platform/kernel/Immortal.h"
+#include "platform/kernel/SessionStack.h"
+
 #include <iostream>
-#include <mutex>
-#include <utility>
 
 namespace Kernel {
 namespace {
 
-std::mutex g_mutex;
-TraceSession::Sink g_sink;
+/// Other threads may still trace while the process ends.
+Immortal<SessionStack<TraceSession::Sink>> g_sessions;
 
 } // namespace
 
 void Trace(std::string_view text)
 {
-    std::lock_guard const lock(g_mutex);
-    if (g_sink)
-        g_sink(text);
-    else
-        std::clog << text;
+    g_sessions->WithNewest([&](TraceSession::Sink const* sink) {
+        if (sink)
+            (*sink)(text);
+        else
+            std::clog << text;
+    });
 }
 
-TraceSession::TraceSession(Sink sink)
-{
-    std::lock_guard const lock(g_mutex);
-    m_previous = std::exchange(g_sink, std::move(sink));
-}
+TraceSession::TraceSession(Sink sink) : m_id(g_sessions->Push(std::move(sink))) {}
 
 TraceSession::~TraceSession()
 {
-    std::lock_guard const lock(g_mutex);
-    g_sink = std::move(m_previous);
+    g_sessions->Remove(m_id);
 }
 
 } // namespace Kernel

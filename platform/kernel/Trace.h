@@ -2,15 +2,19 @@
 
 #include "platform/kernel/Export.h"
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
 namespace Kernel {
 
-/// Writes diagnostic text, from any thread: to the innermost TraceSession, or else to the standard error stream.
+/// Writes diagnostic text, from any thread: to the newest TraceSession that still lives, on whichever thread it began,
+/// or else to the standard error stream.
 CORVANE_API void Trace(std::string_view text);
 
-/// Receives all traced text, one call at a time, for as long as it lives.
+/// Receives all traced text, one call at a time, while it is the newest session that lives. Sessions are the process's,
+/// not a thread's: with sessions on two threads at once, the later one receives the traces of both, and once it ends
+/// the earlier one receives them again, whichever ends first. A forked child keeps those that lived at the fork.
 class CORVANE_API TraceSession
 {
 public:
@@ -22,7 +26,7 @@ public:
     TraceSession& operator=(TraceSession const&) = delete;
 
 private:
-    Sink m_previous;
+    std::uint64_t m_id;
 };
 
 } // namespace Kernel

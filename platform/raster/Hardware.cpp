@@ -1,6 +1,7 @@
 #include "platform/raster/Hardware.h"
 
 #include "platform/kernel/Immortal.h"
+#include "platform/kernel/SessionStack.h"
 #include "platform/raster/DevicePixels.h"
 #include "platform/raster/KernelFragments.h"
 
@@ -14,15 +15,8 @@ namespace {
 std::atomic<std::uint64_t> g_executedKernels{0};
 std::atomic<std::uint64_t> g_failedKernels{0};
 
-Kernel::CriticalSection g_deviceLock;
-/// Effects on other threads may still ask for it while the process ends.
-Kernel::Immortal<std::shared_ptr<HardwareDevice>> g_device;
-
-std::shared_ptr<HardwareDevice> ExchangeDevice(std::shared_ptr<HardwareDevice> device)
-{
-    std::lock_guard const lock(g_deviceLock);
-    return std::exchange(*g_device, std::move(device));
-}
+/// Effects on other threads may still ask for a device while the process ends.
+Kernel::Immortal<Kernel::SessionStack<std::shared_ptr<HardwareDevice>>> g_sessions;
 
 /// Each text comes after those whose functions it calls.
 std::string JoinFragments(HardwareKernelDescriptor const& texts, HardwareKernelLanguage language)
@@ -41,12 +35,13 @@ std::string JoinFragments(HardwareKernelDescriptor const& texts, HardwareKernelL
 } // namespace
 
 HardwareDeviceSession::HardwareDeviceSession(std::shared_ptr<HardwareDevice> device)
-    : m_previous(ExchangeDevice(std::move(device)))
+    : m_id(g_sessions->Push(std::move(device)))
 {}
 
 HardwareDeviceSession::~HardwareDeviceSession()
 {
-    ExchangeDevice(m_previous);
+    // The last owner closes the device here, outside the lock.
+    g_sessions->Remove(m_id);
 }
 
 bool ShouldExecuteKernel(PixelRect const& rect)
@@ -87,8 +82,9 @@ std::shared_ptr<HardwareBuffer> SmallHardwareBuffer(HardwareDevice& device, Form
 
 std::shared_ptr<HardwareDevice> Hardware::GetDevice()
 {
-    std::lock_guard const lock(g_deviceLock);
-    return *g_device;
+    return g_sessions->WithNewest([](std::shared_ptr<HardwareDevice> const* device) {
+        return device && *device && (*device)->IsOfThisProcess() ? *device : nullptr;
+    });
 }
 
 bool Hardware::GetHardwareBroken()

@@ -8,7 +8,10 @@
 /// Choosing a device and running kernels on it. Without a HardwareDeviceSession all work is done on the CPU.
 namespace Raster {
 
-/// Offers all pixel work to the device, for as long as it lives.
+/// Offers all pixel work to the device while it is the newest session that lives. Sessions are the process's, not a
+/// thread's: with sessions on two threads at once, the work of both goes to the later one's device, and once that
+/// session ends to the earlier one's again, whichever ends first. In a forked child the devices of its parent are not
+/// used: their runs are declined, and counted.
 class CORVANE_API HardwareDeviceSession
 {
 public:
@@ -18,7 +21,7 @@ public:
     HardwareDeviceSession& operator=(HardwareDeviceSession const&) = delete;
 
 private:
-    std::shared_ptr<HardwareDevice> m_previous;
+    std::uint64_t m_id;
 };
 
 /// The texts of one kernel. It owns none of them.
@@ -62,7 +65,7 @@ CORVANE_API std::shared_ptr<HardwareBuffer> SmallHardwareBuffer(HardwareDevice& 
 
 namespace Hardware {
 
-/// That of the innermost session, or null.
+/// That of the newest session that lives, or null, as it is when that device is a parent process's.
 CORVANE_API std::shared_ptr<HardwareDevice> GetDevice();
 /// False also when there is no device.
 CORVANE_API bool GetHardwareBroken();

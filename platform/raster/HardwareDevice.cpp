@@ -1,7 +1,7 @@
 #include "platform/raster/HardwareDevice.h"
 
 #include "platform/kernel/Dispatch.h"
-#include "platform/kernel/Immortal.h"
+#include "platform/kernel/PerProcess.h"
 #include "platform/kernel/ProcessEnd.h"
 #include "platform/kernel/Trace.h"
 #include "platform/raster/DriverWork.h"
@@ -130,9 +130,9 @@ private:
     bool m_closed = false;
 };
 
-/// Threads may still ask for builds and kernels while the process ends.
-Kernel::Immortal<BuildQueue> g_builds;
-Kernel::Immortal<KernelsInFlight> g_kernels;
+/// Threads may still ask for builds and kernels while the process ends. A forked child waits for none of its parent's.
+Kernel::PerProcess<BuildQueue> g_builds;
+Kernel::PerProcess<KernelsInFlight> g_kernels;
 
 } // namespace
 
@@ -149,8 +149,10 @@ void DriverWork::KernelEnded()
 void DriverWork::WaitBeforeEarlierHandlers()
 {
     Kernel::CallAtProcessEnd([] {
-        g_builds->Close();
-        g_kernels->Close();
+        if (auto* const builds = g_builds.Find())
+            builds->Close();
+        if (auto* const kernels = g_kernels.Find())
+            kernels->Close();
     });
 }
 

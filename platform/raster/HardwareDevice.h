@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/kernel/Counted.h"
+#include "platform/kernel/ProcessEnd.h"
 #include "platform/raster/KernelLanguage.h"
 #include "platform/raster/PixelRect.h"
 
@@ -114,6 +115,9 @@ public:
         return std::unique_lock(m_retainLock);
     }
 
+    /// False in a forked child of the process that made it, where its driver's threads are not, nor its work.
+    bool IsOfThisProcess() const { return m_forkDepth == Kernel::GetForkDepth(); }
+
     /// Runs on this device that the CPU had to take over.
     void CountFailedKernel() { ++m_failedKernels; }
     std::uint64_t GetFailedKernels() const { return m_failedKernels; }
@@ -127,6 +131,7 @@ private:
 
     void StartBuild(std::string const& text);
 
+    unsigned const m_forkDepth = Kernel::GetForkDepth();
     Kernel::CriticalSection m_retainLock;
     Kernel::CriticalSection m_lock; ///< Guards the members below.
     std::map<std::string, Program> m_programs;

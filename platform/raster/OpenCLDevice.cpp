@@ -1,4 +1,5 @@
 #include "platform/kernel/Environment.h"
+#include "platform/kernel/ProcessEnd.h"
 #include "platform/kernel/StoreFile.h"
 #include "platform/kernel/Trace.h"
 #include "platform/raster/DriverWork.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <set>
@@ -25,10 +27,25 @@ std::string GetDriverCachePath();
 template <class Object>
 using ClHandle = std::shared_ptr<std::remove_pointer_t<Object>>;
 
+/// A forked child lets go of its parent's objects without telling the driver, whose threads it doesn't have: the call
+/// could wait for them for ever.
 template <class Object, class Release>
 ClHandle<Object> Own(Object object, Release release)
 {
-    return object ? ClHandle<Object>(object, release) : nullptr;
+    auto const releaseHere = [release, forkDepth = Kernel::GetForkDepth()](Object owned) {
+        if (forkDepth == Kernel::GetForkDepth())
+            release(owned);
+    };
+    return object ? ClHandle<Object>(object, releaseHere) : nullptr;
+}
+
+/// The driver, once loaded, is of the process that loaded it.
+std::atomic<unsigned> g_driverForkDepth{0};
+std::atomic<bool> g_driverLoaded{false};
+
+bool IsDriverOfThisProcess()
+{
+    return !g_driverLoaded || g_driverForkDepth == Kernel::GetForkDepth();
 }
 
 using Sizes = std::array<std::size_t, 3>;
@@ -206,6 +223,9 @@ private:
     template <class Enqueue, class Byte>
     bool Transfer(Enqueue enqueue, PixelRect const& rect, Byte* pixels, void (Dependencies::*use)(BufferEvents&))
     {
+        // A forked child cannot reach its parent's device.
+        if (!IsDriverOfThisProcess())
+            return false;
         Sizes const origin{rect.left * m_pixelSize, static_cast<std::size_t>(rect.top), 0};
         Sizes const hostOrigin{};
         Sizes const region{rect.Width() * m_pixelSize, static_cast<std::size_t>(rect.Height()), 1};
@@ -382,6 +402,10 @@ struct StoredKernelHeader
     }
 };
 
+/// How long a build waits for another process that builds the same kernel: far longer than a build takes, but not for
+/// ever, since that process may have been stopped.
+constexpr std::chrono::seconds MaxBuildLockWait{30};
+
 class OpenCLDevice final : public HardwareDevice
 {
 public:
@@ -392,6 +416,9 @@ public:
     /// The prolongations give back buffers whose last commands may still run: they must end while the queues are there.
     ~OpenCLDevice() override
     {
+        // In a forked child the parent's kernels never end, and the driver cannot be asked.
+        if (!IsOfThisProcess())
+            return;
         IsBroken();
         m_connection.prolonged->Wait();
     }
@@ -416,17 +443,22 @@ public:
     std::unique_ptr<HardwareProgram> Build(std::string const& text) override
     {
         auto const lockFolder = m_store.empty() ? std::filesystem::path(GetDriverCachePath()) : m_store;
-        std::string problem;
-        std::optional<Kernel::StoreFile::FileLock> held;
+        Kernel::StoreFile::FileLock::Attempt held;
         if (!lockFolder.empty()) {
             std::error_code ignored;
             std::filesystem::create_directories(lockFolder, ignored);
             held = Kernel::StoreFile::FileLock::Acquire(
-                lockFolder / GetStoredPath(text).filename().replace_extension(".lock"), problem);
-            if (!held)
-                Kernel::Trace("Kernel builds are not shared with other processes: " + problem + "\n");
+                lockFolder / GetStoredPath(text).filename().replace_extension(".lock"), MaxBuildLockWait);
+            // Building beside another process's build would harm the driver's cache. Such a kernel runs on the CPU.
+            if (held.waitedOut) {
+                if (!Kernel::IsProcessEnding())
+                    Kernel::Trace("A kernel is not built: " + held.problem + "\n");
+                return nullptr;
+            }
+            if (!held.lock)
+                Kernel::Trace("Kernel builds are not shared with other processes: " + held.problem + "\n");
         }
-        if (held && !m_store.empty()) {
+        if (held.lock && !m_store.empty()) {
             if (auto built = LoadBuilt(text))
                 return built;
         }
@@ -445,7 +477,8 @@ public:
         return result;
     }
 
-    /// Only a file that proves to be what this device built from this text reaches the driver, which trusts it.
+    /// The store is the user's own cache: its checks keep a damaged, foreign or half written file from the driver,
+    /// which trusts what it is given, but not a forged one, whose checksum is made to match.
     std::unique_ptr<HardwareProgram> LoadBuilt(std::string const& text) override
     {
         if (m_store.empty())
@@ -454,7 +487,7 @@ public:
         std::error_code error;
         if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
             return nullptr;
-        auto const contents = Kernel::StoreFile::ReadRegular(path, StoredKernelHeader::MaxFileBytes);
+        auto const contents = Kernel::File::Read(path.string(), StoredKernelHeader::MaxFileBytes);
         std::string problem = contents.problem;
         std::span<std::uint8_t const> binary;
         if (contents.bytes)
@@ -653,6 +686,16 @@ std::shared_ptr<HardwareDevice> OpenOpenCLDevice(std::filesystem::path const& pr
 {
     if (!ChooseDriverCache())
         return nullptr;
+    {
+        // The driver's threads stay with the process that loaded it, and a forked child would wait for them for ever.
+        auto const forks = Kernel::HoldOffForks();
+        if (!IsDriverOfThisProcess()) {
+            Kernel::Trace("No OpenCL device is opened: the driver was loaded before this process was forked\n");
+            return nullptr;
+        }
+        g_driverForkDepth = Kernel::GetForkDepth();
+        g_driverLoaded = true;
+    }
     auto const platforms = GetPlatforms();
     for (cl_device_type const type : std::array<cl_device_type, 2>{CL_DEVICE_TYPE_GPU, CL_DEVICE_TYPE_ALL}) {
         for (cl_platform_id const platform : platforms) {

@@ -6,6 +6,10 @@
 #include "tests/support/Pixels.h"
 
 #include <dlfcn.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
@@ -66,10 +70,13 @@ void UseEmptyDriverCache()
     setenv("POCL_CACHE_DIR", folder.c_str(), 1);
     setenv("POCL_SIGFPE_HANDLER", "0", 1);
     // Removed once the driver has let go of it: registered before the driver loads, so it runs after its teardown.
+    // Not by a forked child, while the parent still builds there.
     static std::filesystem::path const removed = folder;
+    static pid_t const owner = getpid();
     std::atexit([] {
         std::error_code ignored;
-        std::filesystem::remove_all(removed, ignored);
+        if (getpid() == owner)
+            std::filesystem::remove_all(removed, ignored);
     });
 }
 
@@ -206,6 +213,173 @@ int WaitInsideABuild()
     return 0;
 }
 
+/// A copy that the dispatcher's workers share, since the picture spans several tiles. True when its pixels are right.
+bool CopyOverTiles()
+{
+    auto const source = Testing::MakeNoise(Format::RGBA8, 600, 300);
+    auto const destination = Kernel::MakeCounted<DynamicBitmap>(600, 300, Format::RGBA8);
+    return g_copyBack(*source, *destination) && Testing::SamePixels(*destination, *source);
+}
+
+/// False when the child has not ended with 0 within the time, and then it is killed.
+bool EndedWell(pid_t child)
+{
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            std::cerr << "a child still runs after a minute\n";
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::cerr << "a child ended with " << status << "\n";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+/// Forks one child for each way out, in which the work runs and the child ends that way: with 0 when the work
+/// succeeded. In the parent the status is 0 when every child ended so; in a child that is to return from main, it is
+/// what main returns.
+struct Forked
+{
+    bool inChild = false;
+    int status = 0;
+};
+
+Forked ForkEachWayOut(std::function<bool()> const& work)
+{
+    enum class WayOut
+    {
+        QuickExit,
+        Exit,
+        ReturnFromMain,
+    };
+    int failed = 0;
+    for (WayOut const way : {WayOut::QuickExit, WayOut::Exit, WayOut::ReturnFromMain}) {
+        pid_t const child = fork();
+        if (child == 0) {
+            int const status = work() ? 0 : 3;
+            if (way == WayOut::QuickExit)
+                _exit(status);
+            if (way == WayOut::Exit)
+                std::exit(status);
+            return {true, status};
+        }
+        failed += child < 0 || !EndedWell(child);
+    }
+    return {false, failed == 0 ? 0 : 4};
+}
+
+/// Under the parent's device: the child's runs are declined and counted, and its CPU gives the pixels. Nor does it
+/// open a device of its own on the driver that the parent loaded.
+bool CopyDeclinedOnTheParentsDevice()
+{
+    auto const executed = Hardware::GetExecutedKernels();
+    auto const declined = Hardware::GetFailedKernels();
+    if (CopyOverTiles() && Hardware::GetExecutedKernels() == executed && Hardware::GetFailedKernels() > declined &&
+        !OpenOpenCLDevice())
+        return true;
+    std::cerr << "a child ran " << Hardware::GetExecutedKernels() - executed << " kernels and declined "
+              << Hardware::GetFailedKernels() - declined << "\n";
+    return false;
+}
+
+/// And the parent still runs its kernels afterwards.
+int ForkUnderTheDevice(bool waitForBuilds)
+{
+    HardwareDeviceSession const session(StaticDevice());
+    CopyOverTiles();
+    CopyBetweenAllFormats();
+    if (waitForBuilds)
+        WaitForKernelBuilds();
+    auto const forked = ForkEachWayOut(CopyDeclinedOnTheParentsDevice);
+    if (forked.inChild || forked.status != 0)
+        return forked.status;
+    WaitForKernelBuilds();
+    auto const executed = Hardware::GetExecutedKernels();
+    auto const declined = Hardware::GetFailedKernels();
+    if (CopyOverTiles() && Hardware::GetExecutedKernels() == executed + 1)
+        return 0;
+    std::cerr << "the parent ran " << Hardware::GetExecutedKernels() - executed << " kernels and declined "
+              << Hardware::GetFailedKernels() - declined << " after the fork\n";
+    return 5;
+}
+
+int ForkOnTheCpu()
+{
+    if (!CopyOverTiles())
+        return 3;
+    auto const forked = ForkEachWayOut(CopyOverTiles);
+    if (forked.inChild || forked.status != 0)
+        return forked.status;
+    return CopyOverTiles() ? 0 : 5;
+}
+
+int ForkAfterKernelsAreBuilt()
+{
+    return ForkUnderTheDevice(true);
+}
+
+int ForkWhileKernelsBuild()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    // That sanitizer's allocator is not locked across a fork, so a child forked while the driver's compiler allocates
+    // on another thread may wait for ever in its first allocation.
+    std::cerr << "skipped under the address sanitizer\n";
+    constexpr int skipped = 77; // What ctest counts as a skipped case.
+    return skipped;
+#else
+    return ForkUnderTheDevice(false);
+#endif
+}
+
+/// Another process holds the locks of the kernels that this one builds, and never lets them go: runs decline, give the
+/// CPU's pixels, and the process still ends.
+int ReturnWhileAnotherProcessHoldsTheLocks()
+{
+    auto const store = std::filesystem::temp_directory_path() /
+                       ("corvane-exit-" + std::to_string(std::random_device()()) + "-kernel-store");
+    {
+        // Leaves a lock file for each kernel, and the kernels, which go.
+        HardwareDeviceSession const session(OpenOpenCLDevice(store));
+        CopyOverTiles();
+        WaitForKernelBuilds();
+    }
+    std::vector<std::filesystem::path> locks;
+    for (auto const& entry : std::filesystem::directory_iterator(store)) {
+        if (entry.path().extension() == ".lock")
+            locks.push_back(entry.path());
+        else
+            std::filesystem::remove(entry.path());
+    }
+    if (locks.empty())
+        return 6;
+    int ready[2];
+    if (pipe(ready) != 0)
+        return 7;
+    if (fork() == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        for (auto const& lock : locks)
+            flock(open(lock.c_str(), O_RDWR), LOCK_EX);
+        write(ready[1], "x", 1);
+        while (true)
+            pause();
+    }
+    char held = 0;
+    if (read(ready[0], &held, 1) != 1)
+        return 8;
+    HardwareDeviceSession const session(OpenOpenCLDevice(store));
+    auto const declined = Hardware::GetFailedKernels();
+    if (!CopyOverTiles() || !CopyOverTiles() || Hardware::GetFailedKernels() != declined + 2)
+        return 9;
+    std::error_code ignored;
+    std::filesystem::remove_all(store, ignored);
+    return 0;
+}
+
 /// More jobs than workers, each waiting for the builds that the jobs started.
 int WaitInEveryJob()
 {
@@ -235,6 +409,10 @@ int main(int argc, char** argv)
         {"driver-exits-in-a-build", DriverExitsInABuild},
         {"wait-in-every-job", WaitInEveryJob},
         {"wait-inside-a-build", WaitInsideABuild},
+        {"fork-on-the-cpu", ForkOnTheCpu},
+        {"fork-after-kernels-are-built", ForkAfterKernelsAreBuilt},
+        {"fork-while-kernels-build", ForkWhileKernelsBuild},
+        {"return-while-another-process-holds-the-locks", ReturnWhileAnotherProcessHoldsTheLocks},
     };
     auto const found = argc == 2 ? cases.find(argv[1]) : cases.end();
     if (found == cases.end()) {

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -275,6 +276,37 @@ TEST_F(HostApply, ExplainsBadInputAndWritesNothing)
         EXPECT_THAT(printed, testing::HasSubstr(message));
         EXPECT_FALSE(std::filesystem::exists(folder / "out"));
     }
+}
+
+TEST_F(HostApply, ReadsOnlySoMuchBesideAPicturesPixels)
+{
+    WritePng("in.png", MakeNoise(Format::RGBA8, 64, 64));
+    std::ifstream original(folder / "in.png", std::ios::binary);
+    std::string const png{std::istreambuf_iterator<char>(original), {}};
+    constexpr std::size_t afterHeader = 8 + 25;
+    // Chunks of zeros between the header and the pixels, which the reader skips. Sparse, so they take no disk.
+    auto const withChunks = [&](char const* name, std::uint32_t length, int count) {
+        std::ofstream file(folder / name, std::ios::binary);
+        file << png.substr(0, afterHeader);
+        for (int i = 0; i < count; ++i) {
+            file << std::string{static_cast<char>(length >> 24), static_cast<char>(length >> 16),
+                                static_cast<char>(length >> 8), static_cast<char>(length)}
+                 << "zeRo";
+            file.seekp(length + 4, std::ios::cur);
+        }
+        file << png.substr(afterHeader);
+    };
+    withChunks("endless.png", 0x7fffffff, 8);
+    withChunks("some.png", 1 << 20, 4);
+
+    auto const start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Apply("Slze endless.png out.png"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_THAT(printed, testing::HasSubstr("endless.png: the file holds more than the limit of 16777216 bytes "
+                                            "(MaxBytesBesidePixels) beside its pixels"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.png"));
+    ASSERT_TRUE(Apply("Slze some.png out.png")) << printed;
+    EXPECT_EQ(ImageFile::ReadPng(folder / "out.png").GetWidth(), 64);
 }
 
 TEST_F(HostApply, ReadsAPictureWithoutTheRestOfAHugeFile)

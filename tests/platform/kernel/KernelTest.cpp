@@ -1,12 +1,26 @@
 #include "platform/kernel/Affine.h"
 #include "platform/kernel/Cast.h"
 #include "platform/kernel/Rollback.h"
+#include "platform/kernel/StoreFile.h"
 #include "platform/kernel/Stream.h"
 #include "platform/kernel/Trace.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <thread>
 
 using namespace Kernel;
 
@@ -96,6 +110,122 @@ TEST(File, AWriteThatFailsLateIsReportedByClose)
     file.Write(AsBytes("buffered"));
     EXPECT_FALSE(file.Close());
     EXPECT_FALSE(File::ReadAll("/dev/zero"));
+}
+
+namespace fs = std::filesystem;
+
+fs::path NewFolder()
+{
+    auto const folder = fs::temp_directory_path() / ("corvane-files-" + std::to_string(std::random_device()()));
+    fs::create_directories(folder);
+    return folder;
+}
+
+/// Runs the work in a child of its own, with its exit status as the result, and kills it after the time: -1.
+int InAChild(std::chrono::seconds time, std::function<int()> const& work)
+{
+    pid_t const child = fork();
+    if (child == 0)
+        _exit(work());
+    auto const deadline = std::chrono::steady_clock::now() + time;
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+/// Another process puts a FIFO without a writer and a regular file in turn where the path is.
+pid_t SwapWithAFifo(fs::path const& path)
+{
+    pid_t const swapper = fork();
+    if (swapper != 0)
+        return swapper;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    auto const fifo = path.string() + ".fifo";
+    auto const regular = path.string() + ".regular";
+    while (true) {
+        mkfifo(fifo.c_str(), 0644);
+        rename(fifo.c_str(), path.c_str());
+        std::ofstream(regular) << "bytes";
+        rename(regular.c_str(), path.c_str());
+    }
+}
+
+TEST(File, APathSwappedWithAFifoIsReadOrRefusedWithoutWaiting)
+{
+    auto const folder = NewFolder();
+    auto const path = folder / "data";
+    std::ofstream(path) << "bytes";
+    pid_t const swapper = SwapWithAFifo(path);
+    int const read = InAChild(std::chrono::seconds(60), [&] {
+        int read = 0;
+        for (int i = 0; i < 2000; ++i) {
+            auto const contents = File::Read(path.string());
+            if (contents.bytes && *contents.bytes != Bytes(AsBytes("bytes").begin(), AsBytes("bytes").end()))
+                return 2;
+            if (!contents.bytes && contents.problem != "not a regular file" && contents.problem.find("No such") != 0)
+                return 3;
+            read += contents.bytes.has_value();
+        }
+        return read > 0 ? 0 : 4;
+    });
+    kill(swapper, SIGKILL);
+    waitpid(swapper, nullptr, 0);
+    EXPECT_EQ(read, 0) << "-1: a read waited on the FIFO";
+    fs::remove_all(folder);
+}
+
+TEST(FileLock, WaitsForAnotherProcessOnlySoLongAndTakesOnlyARegularFile)
+{
+    using namespace std::chrono_literals;
+    auto const folder = NewFolder();
+    auto const path = folder / "kernel.lock";
+    int held[2];
+    ASSERT_EQ(pipe(held), 0);
+    pid_t const holder = fork();
+    if (holder == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        int const descriptor = open(path.c_str(), O_RDWR | O_CREAT, 0644);
+        flock(descriptor, LOCK_EX);
+        char const signal = 'x';
+        write(held[1], &signal, 1);
+        pause();
+        _exit(0);
+    }
+    char signal = 0;
+    ASSERT_EQ(read(held[0], &signal, 1), 1);
+
+    auto const start = std::chrono::steady_clock::now();
+    auto const refused = StoreFile::FileLock::Acquire(path, 300ms);
+    auto const waited = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(refused.lock);
+    EXPECT_TRUE(refused.waitedOut);
+    EXPECT_NE(refused.problem.find("another process has held"), std::string::npos) << refused.problem;
+    EXPECT_GE(waited, 300ms);
+    EXPECT_LT(waited, 5s);
+
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    EXPECT_TRUE(StoreFile::FileLock::Acquire(path, 300ms).lock) << "free once the holder has gone";
+
+    // Neither followed to what a link names, nor waited on as a FIFO.
+    fs::remove(path);
+    fs::create_symlink(folder / "elsewhere", path);
+    auto const link = StoreFile::FileLock::Acquire(path, 300ms);
+    EXPECT_FALSE(link.lock || link.waitedOut);
+    EXPECT_FALSE(fs::exists(folder / "elsewhere"));
+    fs::remove(path);
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    auto const fifo = StoreFile::FileLock::Acquire(path, 300ms);
+    EXPECT_FALSE(fifo.lock || fifo.waitedOut);
+    EXPECT_EQ(fifo.problem, "not a regular file");
+    fs::remove_all(folder);
 }
 
 } // namespace

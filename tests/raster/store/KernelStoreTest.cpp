@@ -5,10 +5,13 @@
 
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -183,6 +186,38 @@ TEST_F(KernelStore, AStoreThatCannotBeWrittenSaysWhy)
     EXPECT_EQ(CopyOn(device), OneKernel) << "the kernel runs, only it is not kept";
     EXPECT_THAT(log, testing::HasSubstr("Not a directory"));
     fs::remove(store);
+}
+
+TEST_F(KernelStore, AKernelThatAnotherProcessHoldsTooLongRunsOnTheCpu)
+{
+    // The lock of the kernel, left by a first build whose file then goes.
+    fs::remove(Build());
+    auto const locks = Files(".lock");
+    ASSERT_EQ(locks.size(), 1u);
+    int held[2];
+    ASSERT_EQ(pipe(held), 0);
+    pid_t const holder = fork();
+    if (holder == 0) {
+        // As a process that was stopped while it built.
+        flock(open(locks.front().c_str(), O_RDWR), LOCK_EX);
+        write(held[1], "x", 1);
+        pause();
+        _exit(0);
+    }
+    char signal = 0;
+    ASSERT_EQ(read(held[0], &signal, 1), 1);
+
+    std::string log;
+    Kernel::TraceSession const trace([&](std::string_view text) { log += text; });
+    auto const device = OpenOpenCLDevice(store);
+    EXPECT_EQ(CopyOn(device), OneDecline);
+    WaitForKernelBuilds();
+    EXPECT_EQ(CopyOn(device), OneDecline) << "declined for good";
+    EXPECT_THAT(log, testing::HasSubstr("A kernel is not built: another process has held " + locks.front().string() +
+                                        " for more than 30 s"));
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    EXPECT_TRUE(Files().empty()) << "nothing built beside the other process";
 }
 
 TEST_F(KernelStore, ProcessesBuildingOneKernelWaitForEachOther)

@@ -6,6 +6,7 @@
 #include "tests/library/UndoExceptions.h"
 #include "tests/support/CommandCatalogueChooser.h"
 #include "tests/support/MixedDocument.h"
+#include "tests/support/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -314,11 +315,7 @@ private:
     std::vector<Kernel::Bytes>* m_saves = nullptr;
 };
 
-unsigned GetSetting(char const* variable, unsigned usual)
-{
-    char const* const text = std::getenv(variable);
-    return text ? static_cast<unsigned>(std::stoul(text)) : usual;
-}
+using Testing::GetSetting;
 
 // CORVANE_HISTORY_STEPS asks for a longer run, and CORVANE_HISTORY_SEED for other histories: each takes the next seed.
 TEST(RandomHistories, EveryStateThatIsVisitedAgainEqualsItsFirstVisit)

@@ -10,6 +10,7 @@
 #include "platform/stock/AddChildNodesCommand.h"
 #include "platform/stock/AddIndexTopicCommand.h"
 #include "platform/stock/CompoundCommand.h"
+#include "tests/support/Settings.h"
 #include "tests/support/TextTest.h"
 
 #include <random>
@@ -254,16 +255,17 @@ namespace {
 /// Random steps at every limit at once: compounds nested to around their limit, each around an addition of a chain that
 /// reaches around the depth limit, inside a node at a random depth; reparents of topics about the limit of their
 /// chains; Undo and Redo. After every step the history saves, and a refused step has changed nothing.
+/// CORVANE_LIMIT_HISTORY_STEPS asks for a longer run, and CORVANE_LIMIT_HISTORY_SEED for another history.
 TEST_F(RefusedEdit, RandomHistoriesAtTheLimitsStaySavable)
 {
     Kernel::TraceSession const quiet([](std::string_view) {});
-    std::mt19937 random(36);
+    std::mt19937 random(Testing::GetSetting("CORVANE_LIMIT_HISTORY_SEED", 36));
     auto const below = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
     auto const deepest = NestGroups(Kernel::MaxTreeDepth - 4);
     auto topics = std::vector{ChainTopics(Kernel::MaxTreeDepth - 2)};
     int refused = 0;
-    constexpr int Steps = 400;
-    for (int step = 0; step < Steps; ++step) {
+    int const steps = static_cast<int>(Testing::GetSetting("CORVANE_LIMIT_HISTORY_STEPS", 400));
+    for (int step = 0; step < steps; ++step) {
         auto before = SaveDocument(*controller);
         auto outcome = Outcome::Stacked;
         switch (below(4)) {
@@ -307,7 +309,7 @@ TEST_F(RefusedEdit, RandomHistoriesAtTheLimitsStaySavable)
         ASSERT_EQ(FindStructuralFault(*document), std::nullopt) << "step " << step;
         ASSERT_NO_THROW(OpenDocument(SaveDocumentAndHistory(*controller))) << "step " << step;
     }
-    EXPECT_GT(refused, Steps / 10);
+    EXPECT_GT(refused, steps / 10);
     while (Undo()) {
     }
     EXPECT_NO_THROW(Reload());

@@ -28,8 +28,7 @@ bool TransformInterface::SetTransform(Geometry::Transform const& transform)
 {
     if (!Kernel::IsFinite(transform))
         return false;
-    Kernel::Rollback::Keep(this, m_transform);
-    m_transform = transform;
+    Kernel::Rollback::Assign(this, m_transform, transform);
     return true;
 }
 
@@ -38,8 +37,7 @@ bool TransformInterface::Transform(Geometry::Transform const& matrix)
     auto const result = GetTransformedBy(matrix);
     if (!CanTakeTransform(result))
         return false;
-    Kernel::Rollback::Keep(this, m_transform);
-    m_transform = result;
+    Kernel::Rollback::Assign(this, m_transform, result);
     return true;
 }
 
@@ -57,8 +55,7 @@ bool TransformInterface::SetFrameTextScale(Geometry::Transform const& scale)
 {
     if (!Kernel::IsFinite(scale))
         return false;
-    Kernel::Rollback::Keep(this, m_frameTextScale);
-    m_frameTextScale = scale;
+    Kernel::Rollback::Assign(this, m_frameTextScale, scale);
     return true;
 }
 

@@ -35,8 +35,11 @@ bool TransformInterface::SetTransform(Geometry::Transform const& transform)
 bool TransformInterface::Transform(Geometry::Transform const& matrix)
 {
     auto const result = GetTransformedBy(matrix);
-    if (!CanTakeTransform(result))
+    if (!CanTakeTransform(result)) {
+        // Huge but finite numbers from a stored command get this far; a part of the step must not stand alone.
+        Kernel::Rollback::Refuse("A transform is not applied: the node's box would not be finite\n");
         return false;
+    }
     Kernel::Rollback::Assign(this, m_transform, result);
     return true;
 }

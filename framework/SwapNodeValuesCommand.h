@@ -2,6 +2,7 @@
 
 #include "framework/SelectionCommand.h"
 #include "platform/document/NodeProperties.h"
+#include "platform/kernel/Rollback.h"
 
 #include <unordered_map>
 #include <vector>
@@ -22,7 +23,8 @@ public:
         auto const other = CachedInterfaceCast<T>(later);
         if (!other || !other->IsSelectionEqualTo(this->GetWorkingSelection()) || !CanMergeWith(*other))
             return false;
-        m_newValue = other->m_newValue;
+        // Noted, as the records below are, since a turn that fails after the merge leaves this command in the history.
+        Kernel::Rollback::Assign(this, m_newValue, other->m_newValue);
         return true;
     }
 
@@ -154,6 +156,9 @@ private:
 
     void PrepareUndo() override
     {
+        // A preview runs Do again after a merge; if that turn fails, it must still undo to the document before it.
+        Kernel::Rollback::Keep(this, m_oldValues);
+        Kernel::Rollback::Keep(this, m_index);
         m_oldValues.clear();
         m_index.clear();
     }

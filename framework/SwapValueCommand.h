@@ -2,6 +2,7 @@
 
 #include "platform/document/DocumentCommand.h"
 #include "platform/kernel/Properties.h"
+#include "platform/kernel/Rollback.h"
 
 /// A command that replaces one value: Do notes the old one, Undo puts it back. The derived class says where the value
 /// lives, and saves both under its own tags.
@@ -11,8 +12,9 @@ class CORVANE_API SwapValueCommand : public DocumentCommand
 public:
     void Do() override
     {
+        // Noted: a preview runs Do again after a merge, and a turn that fails must leave it as it was.
         if (HasTarget())
-            m_oldValue = GetValue();
+            Kernel::Rollback::Assign(this, m_oldValue, GetValue());
         Apply(Direction::Do, m_newValue);
     }
 
@@ -26,6 +28,9 @@ protected:
     virtual bool HasTarget() const { return true; }
     virtual Value GetValue() const = 0;
     virtual void SetValue(Value const& value) = 0;
+
+    /// For Merge: this command sets the later one's new value from now on, also when the turn fails and is taken back.
+    void TakeNewValueOf(SwapValueCommand const& later) { Kernel::Rollback::Assign(this, m_newValue, later.m_newValue); }
 
     void SaveValues(Kernel::OutSerialiser& out, Kernel::IDTag newTag, Kernel::IDTag oldTag) const
     {

@@ -64,7 +64,7 @@ public:
             return false;
         if (other->m_target != m_target || !HasTarget() || !other->HasTarget())
             return false;
-        this->m_newValue = other->m_newValue;
+        this->TakeNewValueOf(*other);
         return true;
     }
 

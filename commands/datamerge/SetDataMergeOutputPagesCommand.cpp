@@ -22,7 +22,7 @@ bool SetDataMergeOutputPagesCommand::Merge(Kernel::Counted<Command const> later)
     auto const other = CachedInterfaceCast<SetDataMergeOutputPagesCommand>(later);
     if (!other || other->m_source != m_source)
         return false;
-    m_newValue = other->m_newValue;
+    TakeNewValueOf(*other);
     return true;
 }
 

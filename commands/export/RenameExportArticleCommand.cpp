@@ -14,7 +14,7 @@ bool RenameExportArticleCommand::Merge(Kernel::Counted<Command const> later)
     auto const other = CachedInterfaceCast<RenameExportArticleCommand>(later);
     if (!other || !m_article || !m_article->Matches(other->m_article))
         return false;
-    m_newValue = other->m_newValue;
+    TakeNewValueOf(*other);
     return true;
 }
 

@@ -26,7 +26,7 @@ bool RenameCustomFieldCommand::Merge(Kernel::Counted<Command const> later)
     auto const rename = CachedInterfaceCast<RenameCustomFieldCommand>(later);
     if (!rename || rename->m_guid != m_guid)
         return false;
-    m_newValue = rename->m_newValue;
+    TakeNewValueOf(*rename);
     return true;
 }
 

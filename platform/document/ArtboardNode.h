@@ -23,20 +23,12 @@ class CORVANE_API ArtboardNode : public CurvesNode, public ArtboardInterface
 
     bool IsArtboard() const override { return m_enabled; }
     bool IsArtboardEnabled() const override { return m_enabled; }
-    void SetArtboardEnabled(bool enabled)
-    {
-        Kernel::Rollback::Keep(this, m_enabled);
-        m_enabled = enabled;
-    }
+    void SetArtboardEnabled(bool enabled) { Kernel::Rollback::Assign(this, m_enabled, enabled); }
     ArtboardProperties& GetArtboardProperties() override { return *m_properties; }
     Node& GetNode() override { return *this; }
 
     Kernel::RectT<double> GetBaseBox() const override { return m_box; }
-    void SetBaseBox(Kernel::RectT<double> const& box)
-    {
-        Kernel::Rollback::Keep(this, m_box);
-        m_box = box;
-    }
+    void SetBaseBox(Kernel::RectT<double> const& box) { Kernel::Rollback::Assign(this, m_box, box); }
     Kernel::Counted<Geometry::PolyCurveDbl const> GetPresentationCurves() const override;
 
     void Save(Kernel::OutSerialiser& out) const override;

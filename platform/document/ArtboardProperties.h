@@ -38,29 +38,16 @@ public:
                                        Kernel::EmptyBox.bottom};
 
     bool GetUseMargins() const { return m_useMargins; }
-    void SetUseMargins(bool use)
-    {
-        Kernel::Rollback::Keep(this, m_useMargins);
-        m_useMargins = use;
-    }
+    void SetUseMargins(bool use) { Kernel::Rollback::Assign(this, m_useMargins, use); }
     Margins const& GetMargins() const { return m_margins; }
-    void SetMargins(Margins const& margins)
-    {
-        Kernel::Rollback::Keep(this, m_margins);
-        m_margins = margins;
-    }
+    void SetMargins(Margins const& margins) { Kernel::Rollback::Assign(this, m_margins, margins); }
     Kernel::Counted<Renderer::FillDescriptor const> const& GetMarginFill() const { return m_marginFill; }
     void SetMarginFill(Kernel::Counted<Renderer::FillDescriptor const> fill)
     {
-        Kernel::Rollback::Keep(this, m_marginFill);
-        m_marginFill = std::move(fill);
+        Kernel::Rollback::Assign(this, m_marginFill, std::move(fill));
     }
     ColumnGuides const& GetColumnGuides() const { return m_columns; }
-    void SetColumnGuides(ColumnGuides const& columns)
-    {
-        Kernel::Rollback::Keep(this, m_columns);
-        m_columns = columns;
-    }
+    void SetColumnGuides(ColumnGuides const& columns) { Kernel::Rollback::Assign(this, m_columns, columns); }
 
 protected:
     bool m_useMargins = false;
@@ -85,21 +72,15 @@ public:
     void SetGuides(Axis axis, std::vector<double> positions)
     {
         auto& guides = axis == Axis::X ? m_xGuides : m_yGuides;
-        Kernel::Rollback::Keep(this, guides);
-        guides = std::move(positions);
+        Kernel::Rollback::Assign(this, guides, std::move(positions));
     }
 
     bool GetUseDrawingScale() const { return m_useDrawingScale; }
-    void SetUseDrawingScale(bool use)
-    {
-        Kernel::Rollback::Keep(this, m_useDrawingScale);
-        m_useDrawingScale = use;
-    }
+    void SetUseDrawingScale(bool use) { Kernel::Rollback::Assign(this, m_useDrawingScale, use); }
     Kernel::Counted<DrawingScale const> const& GetDrawingScale() const { return m_drawingScale; }
     void SetDrawingScale(Kernel::Counted<DrawingScale const> scale)
     {
-        Kernel::Rollback::Keep(this, m_drawingScale);
-        m_drawingScale = std::move(scale);
+        Kernel::Rollback::Assign(this, m_drawingScale, std::move(scale));
     }
 
 protected:

@@ -31,11 +31,7 @@ class CORVANE_API ContourInterface : public virtual Kernel::Countable
 {
 public:
     double GetContourOffset() const { return m_contourOffset; }
-    void SetContourOffset(double offset)
-    {
-        Kernel::Rollback::Keep(this, m_contourOffset);
-        m_contourOffset = offset;
-    }
+    void SetContourOffset(double offset) { Kernel::Rollback::Assign(this, m_contourOffset, offset); }
 
 private:
     double m_contourOffset = 0;
@@ -55,11 +51,7 @@ class CORVANE_API CompoundOperationInterface : public virtual Kernel::Countable
 {
 public:
     CompoundOperation GetCompoundOperation() const { return m_operation; }
-    void SetCompoundOperation(CompoundOperation operation)
-    {
-        Kernel::Rollback::Keep(this, m_operation);
-        m_operation = operation;
-    }
+    void SetCompoundOperation(CompoundOperation operation) { Kernel::Rollback::Assign(this, m_operation, operation); }
 
 private:
     CompoundOperation m_operation = CompoundOperation::Add;
@@ -101,13 +93,11 @@ class CORVANE_API PolyCurveNode : public CurvesNode, public MutableCurvesInterfa
     Kernel::Counted<Geometry::PolyCurveDbl const> GetCurves() const override { return m_curves; }
     void SetCurves(Kernel::Counted<Geometry::PolyCurveDbl const> curves) override
     {
-        Kernel::Rollback::Keep(this, m_curves);
-        m_curves = std::move(curves);
+        Kernel::Rollback::Assign(this, m_curves, std::move(curves));
     }
     void SetMutableCurvesWindingOrderMode(Geometry::WindingOrderMode mode) override
     {
-        Kernel::Rollback::Keep(this, m_winding);
-        m_winding = mode;
+        Kernel::Rollback::Assign(this, m_winding, mode);
     }
 
     void Save(Kernel::OutSerialiser& out) const override;

@@ -11,11 +11,7 @@ class CORVANE_API DataMergeFilter : public Kernel::Serialisable
 {
 public:
     bool IsEnabled() const { return m_enabled; }
-    void SetIsEnabled(bool enabled)
-    {
-        Kernel::Rollback::Keep(this, m_enabled);
-        m_enabled = enabled;
-    }
+    void SetIsEnabled(bool enabled) { Kernel::Rollback::Assign(this, m_enabled, enabled); }
 
     virtual void Apply(DataMergeRecords& records, DataMergeWarningSink& warnings) const = 0;
 
@@ -36,8 +32,7 @@ class CORVANE_API DataMergeSelectedRecordsFilter : public DataMergeFilter
     Kernel::IndexRangeList const& GetAllowedIndexes() const { return m_allowed; }
     void SetAllowedIndexes(Kernel::IndexRangeList allowed)
     {
-        Kernel::Rollback::Keep(this, m_allowed);
-        m_allowed = std::move(allowed);
+        Kernel::Rollback::Assign(this, m_allowed, std::move(allowed));
     }
 
     void Apply(DataMergeRecords& records, DataMergeWarningSink& warnings) const override;
@@ -66,8 +61,7 @@ class CORVANE_API DataMergeRecordValueFilter : public DataMergeFilter
     DataMergeRuleAggregateFunction GetAggregateFunction() const { return m_function; }
     void SetAggregateFunction(DataMergeRuleAggregateFunction function)
     {
-        Kernel::Rollback::Keep(this, m_function);
-        m_function = function;
+        Kernel::Rollback::Assign(this, m_function, function);
     }
 
     void Apply(DataMergeRecords& records, DataMergeWarningSink& warnings) const override;
@@ -87,17 +81,9 @@ class CORVANE_API DataMergeSortFilter : public DataMergeFilter
     explicit DataMergeSortFilter(Kernel::String fieldId = {}) : m_fieldId(std::move(fieldId)) {}
 
     Kernel::String const& GetFieldId() const { return m_fieldId; }
-    void SetFieldId(Kernel::String fieldId)
-    {
-        Kernel::Rollback::Keep(this, m_fieldId);
-        m_fieldId = std::move(fieldId);
-    }
+    void SetFieldId(Kernel::String fieldId) { Kernel::Rollback::Assign(this, m_fieldId, std::move(fieldId)); }
     bool GetAscending() const { return m_ascending; }
-    void SetAscending(bool ascending)
-    {
-        Kernel::Rollback::Keep(this, m_ascending);
-        m_ascending = ascending;
-    }
+    void SetAscending(bool ascending) { Kernel::Rollback::Assign(this, m_ascending, ascending); }
 
     void Apply(DataMergeRecords& records, DataMergeWarningSink& warnings) const override;
     void Save(Kernel::OutSerialiser& out) const override;
@@ -122,28 +108,21 @@ class CORVANE_API DataMergeProcessFilter : public DataMergeFilter
     /// Never null.
     Kernel::Counted<DataMergeRule> const& GetRule() const { return m_rule; }
     Action GetAction() const { return m_action; }
-    void SetAction(Action action)
-    {
-        Kernel::Rollback::Keep(this, m_action);
-        m_action = action;
-    }
+    void SetAction(Action action) { Kernel::Rollback::Assign(this, m_action, action); }
     Kernel::String const& GetWarningMessageValue() const { return m_warningMessage; }
     void SetWarningMessageValue(Kernel::String message)
     {
-        Kernel::Rollback::Keep(this, m_warningMessage);
-        m_warningMessage = std::move(message);
+        Kernel::Rollback::Assign(this, m_warningMessage, std::move(message));
     }
     Kernel::String const& GetReplacementField() const { return m_replacementField; }
     void SetReplacementField(Kernel::String fieldId)
     {
-        Kernel::Rollback::Keep(this, m_replacementField);
-        m_replacementField = std::move(fieldId);
+        Kernel::Rollback::Assign(this, m_replacementField, std::move(fieldId));
     }
     Kernel::String const& GetReplacementValue() const { return m_replacementValue; }
     void SetReplacementValue(Kernel::String value)
     {
-        Kernel::Rollback::Keep(this, m_replacementValue);
-        m_replacementValue = std::move(value);
+        Kernel::Rollback::Assign(this, m_replacementValue, std::move(value));
     }
 
     void Apply(DataMergeRecords& records, DataMergeWarningSink& warnings) const override;
@@ -169,17 +148,9 @@ class CORVANE_API DataMergeJavaScriptFilter : public DataMergeFilter
     CORVANE_SERIALISABLE(DataMergeJavaScriptFilter)
 
     Kernel::String const& GetName() const { return m_name; }
-    void SetName(Kernel::String name)
-    {
-        Kernel::Rollback::Keep(this, m_name);
-        m_name = std::move(name);
-    }
+    void SetName(Kernel::String name) { Kernel::Rollback::Assign(this, m_name, std::move(name)); }
     Kernel::String const& GetScript() const { return m_script; }
-    void SetScript(Kernel::String script)
-    {
-        Kernel::Rollback::Keep(this, m_script);
-        m_script = std::move(script);
-    }
+    void SetScript(Kernel::String script) { Kernel::Rollback::Assign(this, m_script, std::move(script)); }
 
     void Apply(DataMergeRecords& records, DataMergeWarningSink& warnings) const override;
     void Save(Kernel::OutSerialiser& out) const override;

@@ -70,34 +70,18 @@ class CORVANE_API DataMergeRuleClause : public Kernel::Serialisable
     {}
 
     Kernel::String const& GetFieldId() const { return m_fieldId; }
-    void SetFieldId(Kernel::String fieldId)
-    {
-        Kernel::Rollback::Keep(this, m_fieldId);
-        m_fieldId = std::move(fieldId);
-    }
+    void SetFieldId(Kernel::String fieldId) { Kernel::Rollback::Assign(this, m_fieldId, std::move(fieldId)); }
     DataMergeRuleOperator GetOperator() const { return m_operator; }
-    void SetOperator(DataMergeRuleOperator test)
-    {
-        Kernel::Rollback::Keep(this, m_operator);
-        m_operator = test;
-    }
+    void SetOperator(DataMergeRuleOperator test) { Kernel::Rollback::Assign(this, m_operator, test); }
     Kernel::String const& GetMatchValue() const { return m_matchValue; }
-    void SetMatchValue(Kernel::String value)
-    {
-        Kernel::Rollback::Keep(this, m_matchValue);
-        m_matchValue = std::move(value);
-    }
+    void SetMatchValue(Kernel::String value) { Kernel::Rollback::Assign(this, m_matchValue, std::move(value)); }
     /// Changes through it can be taken back.
     DataMergeValueSet& GetMatchValues()
     {
         Kernel::Rollback::Keep(this, m_matchValues);
         return m_matchValues;
     }
-    void SetMatchValues(DataMergeValueSet values)
-    {
-        Kernel::Rollback::Keep(this, m_matchValues);
-        m_matchValues = std::move(values);
-    }
+    void SetMatchValues(DataMergeValueSet values) { Kernel::Rollback::Assign(this, m_matchValues, std::move(values)); }
 
     /// The test refers to this clause and to the records.
     DataMergeRecords::Test MakeTest(DataMergeRecords const& records) const;
@@ -132,8 +116,7 @@ class CORVANE_API DataMergeRule : public Kernel::Serialisable
     DataMergeRuleAggregateFunction GetAggregateFunction() const { return m_function; }
     void SetAggregateFunction(DataMergeRuleAggregateFunction function)
     {
-        Kernel::Rollback::Keep(this, m_function);
-        m_function = function;
+        Kernel::Rollback::Assign(this, m_function, function);
     }
 
     /// The test refers to the clauses and to the records.

@@ -40,15 +40,13 @@ Kernel::Counted<Payload> ReadRecords(DataMergeFetcher const* fetcher, DataMergeP
 
 void DataMergeSource::SetFetcher(Kernel::Counted<DataMergeFetcher> fetcher)
 {
-    Kernel::Rollback::Keep(this, m_fetcher);
-    m_fetcher = std::move(fetcher);
+    Kernel::Rollback::Assign(this, m_fetcher, std::move(fetcher));
     SetPayload(nullptr);
 }
 
 void DataMergeSource::SetParser(Kernel::Counted<DataMergeParser> parser)
 {
-    Kernel::Rollback::Keep(this, m_parser);
-    m_parser = std::move(parser);
+    Kernel::Rollback::Assign(this, m_parser, std::move(parser));
     SetPayload(nullptr);
 }
 
@@ -94,8 +92,7 @@ Payload const& DataMergeSource::GetPayload() const
     std::lock_guard const lock(m_payloadLock);
     if (!m_payload) {
         // Records read while a step runs follow its filters, and go with them if it fails.
-        Kernel::Rollback::Keep(this, m_payload);
-        m_payload = RunFilters(nullptr, nullptr);
+        Kernel::Rollback::Assign(this, m_payload, RunFilters(nullptr, nullptr));
     }
     return *m_payload;
 }
@@ -103,8 +100,7 @@ Payload const& DataMergeSource::GetPayload() const
 void DataMergeSource::SetPayload(Kernel::Counted<Payload> payload)
 {
     std::lock_guard const lock(m_payloadLock);
-    Kernel::Rollback::Keep(this, m_payload);
-    m_payload = std::move(payload);
+    Kernel::Rollback::Assign(this, m_payload, std::move(payload));
 }
 
 DataMergeRecords const& DataMergeSource::GetRecords() const

@@ -47,11 +47,7 @@ class CORVANE_API DataMergeSource : public Kernel::Serialisable
     Kernel::Counted<DataMergeWarningSink const> GetWarnings() const;
 
     bool IsUserEnabled() const { return m_userEnabled; }
-    void SetUserEnabled(bool enabled)
-    {
-        Kernel::Rollback::Keep(this, m_userEnabled);
-        m_userEnabled = enabled;
-    }
+    void SetUserEnabled(bool enabled) { Kernel::Rollback::Assign(this, m_userEnabled, enabled); }
 
     /// The pages that a merge outputs, counted from 0. Both are 0 while the source covers the whole document.
     bool CoversWholeDocument() const { return m_coversWholeDocument; }
@@ -62,18 +58,10 @@ class CORVANE_API DataMergeSource : public Kernel::Serialisable
 
     // The preview is a way of looking at the document, and is not saved with it.
     bool IsPreviewShown() const { return m_previewShown; }
-    void SetPreviewShown(bool shown)
-    {
-        Kernel::Rollback::Keep(this, m_previewShown);
-        m_previewShown = shown;
-    }
+    void SetPreviewShown(bool shown) { Kernel::Rollback::Assign(this, m_previewShown, shown); }
     /// A position among the filtered records.
     unsigned GetPreviewRow() const { return m_previewRow; }
-    void SetPreviewRow(unsigned row)
-    {
-        Kernel::Rollback::Keep(this, m_previewRow);
-        m_previewRow = row;
-    }
+    void SetPreviewRow(unsigned row) { Kernel::Rollback::Assign(this, m_previewRow, row); }
     /// What the preview shows for a field; nothing when it shows no record.
     std::optional<Kernel::String> GetPreviewValue(Kernel::String const& fieldId) const;
 

@@ -25,15 +25,15 @@ Kernel::Counted<SpreadNode> DocumentController::GetCurrentSpread() const
 void DocumentController::SetCurrentSpread(Kernel::Counted<SpreadNode> const& spread)
 {
     if (spread && spread->GetParent() == m_document) {
-        Kernel::Rollback::Keep(this, m_currentSpread);
-        m_currentSpread = spread;
+        Kernel::Rollback::Assign(this, m_currentSpread, spread);
     }
 }
 
 void DocumentController::SetSelection(Kernel::Counted<Selection const> selection)
 {
-    Kernel::Rollback::Keep(this, m_selection);
-    m_selection = selection ? std::move(selection) : Kernel::Counted<Selection const>(Kernel::MakeCounted<Selection>());
+    Kernel::Rollback::Assign(this, m_selection,
+                             selection ? std::move(selection)
+                                       : Kernel::Counted<Selection const>(Kernel::MakeCounted<Selection>()));
 }
 
 Kernel::Counted<SelectionRasterNode const> DocumentController::GetRasterSelection() const

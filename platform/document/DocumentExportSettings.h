@@ -14,11 +14,7 @@ public:
 
     /// The records of the groups, by article number. A command may park some under negative keys while it runs.
     ArticleMap const& GetArticles() const { return m_articles; }
-    void SetArticles(ArticleMap articles)
-    {
-        Kernel::Rollback::Keep(this, m_articles);
-        m_articles = std::move(articles);
-    }
+    void SetArticles(ArticleMap articles) { Kernel::Rollback::Assign(this, m_articles, std::move(articles)); }
     Kernel::Counted<ExportArticle> GetArticle(int number) const;
     /// An empty handle removes the record.
     void SetArticle(int number, Kernel::Counted<ExportArticle> article);
@@ -35,14 +31,12 @@ public:
     Kernel::Counted<EPubCoverInfo const> const& GetEPubCoverInfo() const { return m_cover; }
     void SetEPubCoverInfo(Kernel::Counted<EPubCoverInfo const> cover)
     {
-        Kernel::Rollback::Keep(this, m_cover);
-        m_cover = std::move(cover);
+        Kernel::Rollback::Assign(this, m_cover, std::move(cover));
     }
     Kernel::Counted<EPub::AccessibilityMetadata const> const& GetAccessibilityMetadata() const { return m_metadata; }
     void SetAccessibilityMetadata(Kernel::Counted<EPub::AccessibilityMetadata const> data)
     {
-        Kernel::Rollback::Keep(this, m_metadata);
-        m_metadata = std::move(data);
+        Kernel::Rollback::Assign(this, m_metadata, std::move(data));
     }
 
 protected:

@@ -36,21 +36,15 @@ public:
     Kernel::Counted<Renderer::FillDescriptor const> const& GetGuidesFill() const { return m_guidesFill; }
     void SetGuidesFill(Kernel::Counted<Renderer::FillDescriptor const> fill)
     {
-        Kernel::Rollback::Keep(this, m_guidesFill);
-        m_guidesFill = std::move(fill);
+        Kernel::Rollback::Assign(this, m_guidesFill, std::move(fill));
     }
     std::vector<ViewPointData> const& GetViewPoints() const { return m_viewPoints; }
     void SetViewPoints(std::vector<ViewPointData> viewPoints)
     {
-        Kernel::Rollback::Keep(this, m_viewPoints);
-        m_viewPoints = std::move(viewPoints);
+        Kernel::Rollback::Assign(this, m_viewPoints, std::move(viewPoints));
     }
     bool GetShouldReflowPages() const { return m_reflowPages; }
-    void SetShouldReflowPages(bool reflow)
-    {
-        Kernel::Rollback::Keep(this, m_reflowPages);
-        m_reflowPages = reflow;
-    }
+    void SetShouldReflowPages(bool reflow) { Kernel::Rollback::Assign(this, m_reflowPages, reflow); }
     /// Changes through it can be taken back.
     ScaleOverride& GetScaleOverride()
     {
@@ -59,11 +53,7 @@ public:
     }
     /// How many of the document's units make an inch.
     double GetResolution() const { return m_resolution; }
-    void SetResolution(double dotsPerInch)
-    {
-        Kernel::Rollback::Keep(this, m_resolution);
-        m_resolution = dotsPerInch;
-    }
+    void SetResolution(double dotsPerInch) { Kernel::Rollback::Assign(this, m_resolution, dotsPerInch); }
 
 protected:
     void SaveSettings(Kernel::OutSerialiser& out) const;

@@ -37,8 +37,7 @@ public:
     /// An empty handle drops the cache.
     void SetIndexMarkPreview(Kernel::Counted<IndexPreview const> preview)
     {
-        Kernel::Rollback::Keep(this, m_indexPreview);
-        m_indexPreview = std::move(preview);
+        Kernel::Rollback::Assign(this, m_indexPreview, std::move(preview));
     }
 
 protected:

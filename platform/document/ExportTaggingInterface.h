@@ -24,25 +24,13 @@ class CORVANE_API ExportTaggingInterface : public virtual Kernel::Countable
 {
 public:
     int GetArticleIndex() const { return m_article; }
-    void SetArticleIndex(int number)
-    {
-        Kernel::Rollback::Keep(this, m_article);
-        m_article = std::max(number, NoExportNumber);
-    }
+    void SetArticleIndex(int number) { Kernel::Rollback::Assign(this, m_article, std::max(number, NoExportNumber)); }
     int GetSequenceIndex() const { return m_sequence; }
-    void SetSequenceIndex(int number)
-    {
-        Kernel::Rollback::Keep(this, m_sequence);
-        m_sequence = std::max(number, NoExportNumber);
-    }
+    void SetSequenceIndex(int number) { Kernel::Rollback::Assign(this, m_sequence, std::max(number, NoExportNumber)); }
 
     /// Whether a node is listed although it has no article number. Text is from the start.
     bool IsIncludeUntagged() const { return m_includeUntagged; }
-    void SetIncludeUntagged(bool include)
-    {
-        Kernel::Rollback::Keep(this, m_includeUntagged);
-        m_includeUntagged = include;
-    }
+    void SetIncludeUntagged(bool include) { Kernel::Rollback::Assign(this, m_includeUntagged, include); }
 
     /// Changes through it can be taken back.
     ExportLabel& GetExportLabel()

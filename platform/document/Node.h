@@ -115,29 +115,16 @@ public:
     Kernel::String const& GetDescription() const { return m_description; }
     void SetUserDescription(Kernel::String description)
     {
-        Kernel::Rollback::Keep(this, m_description);
-        m_description = std::move(description);
+        Kernel::Rollback::Assign(this, m_description, std::move(description));
     }
     Kernel::String const& GetGUID() const { return m_guid; }
-    void SetGUID(Kernel::String guid)
-    {
-        Kernel::Rollback::Keep(this, m_guid);
-        m_guid = std::move(guid);
-    }
+    void SetGUID(Kernel::String guid) { Kernel::Rollback::Assign(this, m_guid, std::move(guid)); }
     bool IsVisible() const { return m_visible; }
     /// Whether neither the node nor any of its ancestors is hidden.
     bool IsVisibleInDomain() const { return m_visible && (!m_parent || m_parent->IsVisibleInDomain()); }
-    void SetVisible(bool visible)
-    {
-        Kernel::Rollback::Keep(this, m_visible);
-        m_visible = visible;
-    }
+    void SetVisible(bool visible) { Kernel::Rollback::Assign(this, m_visible, visible); }
     bool IsExcludedFromUngroup() const { return m_excludedFromUngroup; }
-    void SetExcludedFromUngroup(bool excluded)
-    {
-        Kernel::Rollback::Keep(this, m_excludedFromUngroup);
-        m_excludedFromUngroup = excluded;
-    }
+    void SetExcludedFromUngroup(bool excluded) { Kernel::Rollback::Assign(this, m_excludedFromUngroup, excluded); }
     virtual bool IsArtboard() const { return false; }
 
     bool IsPinnedInline() const override { return m_parent && m_listType == NodeChildListType::Pinned; }

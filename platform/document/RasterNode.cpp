@@ -8,8 +8,7 @@ RasterNode::RasterNode(RasterNode const& other) : Countable(), Node(other), m_bi
 
 void RasterNode::SetBitmap(Kernel::Counted<Raster::DynamicBitmap> bitmap)
 {
-    Kernel::Rollback::Keep(this, m_bitmap);
-    m_bitmap = bitmap ? std::move(bitmap) : Kernel::MakeCounted<Raster::DynamicBitmap>();
+    Kernel::Rollback::Assign(this, m_bitmap, bitmap ? std::move(bitmap) : Kernel::MakeCounted<Raster::DynamicBitmap>());
 }
 
 void RasterNode::Save(Kernel::OutSerialiser& out) const

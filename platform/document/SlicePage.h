@@ -11,17 +11,9 @@ class CORVANE_API ExportableInterface : public virtual Kernel::Countable
 {
 public:
     Kernel::String const& GetExportFilename() const { return m_filename; }
-    void SetExportFilename(Kernel::String filename)
-    {
-        Kernel::Rollback::Keep(this, m_filename);
-        m_filename = std::move(filename);
-    }
+    void SetExportFilename(Kernel::String filename) { Kernel::Rollback::Assign(this, m_filename, std::move(filename)); }
     bool IsIncludedInExport() const { return m_included; }
-    void SetIncludedInExport(bool included)
-    {
-        Kernel::Rollback::Keep(this, m_included);
-        m_included = included;
-    }
+    void SetIncludedInExport(bool included) { Kernel::Rollback::Assign(this, m_included, included); }
 
 protected:
     Kernel::String m_filename;
@@ -35,11 +27,7 @@ class CORVANE_API SlicePage : public Kernel::Serialisable, public Selectable, pu
 
     /// Whether it has been given its first export settings.
     bool IsExportSetUp() const { return m_setUp; }
-    void SetExportSetUp(bool setUp)
-    {
-        Kernel::Rollback::Keep(this, m_setUp);
-        m_setUp = setUp;
-    }
+    void SetExportSetUp(bool setUp) { Kernel::Rollback::Assign(this, m_setUp, setUp); }
 
     /// The document's name, numbered when there are several spreads; empty for a document without a name.
     Kernel::String GenerateDefaultFilename(DocumentController const& controller) const;

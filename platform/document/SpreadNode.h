@@ -33,11 +33,7 @@ class CORVANE_API SpreadNode : public Node
 
     /// May be null.
     Kernel::Counted<SlicePage> const& GetSlicePage() const { return m_slicePage; }
-    void SetSlicePage(Kernel::Counted<SlicePage> page)
-    {
-        Kernel::Rollback::Keep(this, m_slicePage);
-        m_slicePage = std::move(page);
-    }
+    void SetSlicePage(Kernel::Counted<SlicePage> page) { Kernel::Rollback::Assign(this, m_slicePage, std::move(page)); }
 
     Kernel::RectT<double> GetBaseBox() const override { return m_box; }
     bool HasOwnBaseBox() const override { return true; }

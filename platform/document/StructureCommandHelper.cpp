@@ -187,9 +187,12 @@ bool StructureCommandHelper::Insert(Node* parent, NodeChildListType list, Node* 
 {
     // A stored record may give a node a transform that is finite but huge: its box must stay finite in every holder.
     // A move must not take the node away when it cannot go to its new place.
-    if (!parent || !node || !parent->CanInsertChild(list, *node, next) || IsInSymbol(*node, *parent) ||
-        !node->StaysFinite(node->GetTransform(), parent))
+    if (!parent || !node || !parent->CanInsertChild(list, *node, next) || IsInSymbol(*node, *parent))
         return false;
+    if (!node->StaysFinite(node->GetTransform(), parent)) {
+        Kernel::Rollback::Refuse("A node is not inserted: its box would not be finite in its new place\n");
+        return false;
+    }
     Kernel::Counted<Node> const child = node;
     if (ShouldDetachLinksOnEdit(Kernel::Counted<Kernel::Countable const>(parent)))
         DetachInstanceAround(parent);

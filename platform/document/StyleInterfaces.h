@@ -24,8 +24,7 @@ public:
     Kernel::Counted<Renderer::FillDescriptor const> const& GetBrushFillDescriptor() const { return m_fill; }
     void SetBrushFillDescriptor(Kernel::Counted<Renderer::FillDescriptor const> fill)
     {
-        Kernel::Rollback::Keep(this, m_fill);
-        m_fill = std::move(fill);
+        Kernel::Rollback::Assign(this, m_fill, std::move(fill));
     }
     bool IsBrushFillNone() const { return !m_fill || m_fill->IsFillNone(); }
     bool IsBrushFillVisible() const { return m_fill && m_fill->IsFillVisible(); }
@@ -47,13 +46,11 @@ public:
     Kernel::Counted<Renderer::FillDescriptor const> const& GetPenFillDescriptor() const { return m_penFill; }
     void SetLineStyleDescriptor(Kernel::Counted<Renderer::LineStyleDescriptor const> line)
     {
-        Kernel::Rollback::Keep(this, m_line);
-        m_line = std::move(line);
+        Kernel::Rollback::Assign(this, m_line, std::move(line));
     }
     void SetPenFillDescriptor(Kernel::Counted<Renderer::FillDescriptor const> fill)
     {
-        Kernel::Rollback::Keep(this, m_penFill);
-        m_penFill = std::move(fill);
+        Kernel::Rollback::Assign(this, m_penFill, std::move(fill));
     }
     bool IsLineStyleVisible() const;
 

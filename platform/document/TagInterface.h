@@ -11,11 +11,7 @@ class CORVANE_API TagInterface : public virtual Kernel::Countable
 {
 public:
     bool GetMarkAsDecoration() const { return m_decoration; }
-    void SetMarkAsDecoration(bool decoration)
-    {
-        Kernel::Rollback::Keep(this, m_decoration);
-        m_decoration = decoration;
-    }
+    void SetMarkAsDecoration(bool decoration) { Kernel::Rollback::Assign(this, m_decoration, decoration); }
 
     /// In the order in which they were added.
     std::vector<Kernel::String> GetMetadataValuesForKey(Kernel::String const& key) const;

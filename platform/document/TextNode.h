@@ -131,8 +131,7 @@ class CORVANE_API FrameTextNode : public TextNode
     Kind GetKind() const { return m_captionInfo ? Kind::Caption : Kind::Ordinary; }
     void SetCaptionInfo(Kernel::Counted<CaptionInfo const> info)
     {
-        Kernel::Rollback::Keep(this, m_captionInfo);
-        m_captionInfo = std::move(info);
+        Kernel::Rollback::Assign(this, m_captionInfo, std::move(info));
     }
 
     /// Gives up this frame's story and continues that of the other, after its last frame.

@@ -9,11 +9,7 @@ class CORVANE_API TextWrapInterface : public virtual Kernel::Countable
 {
 public:
     Story::WrapStyle::Type GetTextWrapStyle() const { return m_wrapStyle; }
-    void SetTextWrapStyle(Story::WrapStyle::Type style)
-    {
-        Kernel::Rollback::Keep(this, m_wrapStyle);
-        m_wrapStyle = style;
-    }
+    void SetTextWrapStyle(Story::WrapStyle::Type style) { Kernel::Rollback::Assign(this, m_wrapStyle, style); }
 
     /// Such a node moves with the text, which does not wrap around it.
     virtual bool IsPinnedInline() const = 0;

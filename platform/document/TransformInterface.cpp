@@ -28,18 +28,19 @@ bool TransformInterface::SetTransform(Geometry::Transform const& transform)
 {
     if (!Kernel::IsFinite(transform))
         return false;
-    Kernel::Rollback::Keep(this, m_transform);
-    m_transform = transform;
+    Kernel::Rollback::Assign(this, m_transform, transform);
     return true;
 }
 
 bool TransformInterface::Transform(Geometry::Transform const& matrix)
 {
     auto const result = GetTransformedBy(matrix);
-    if (!CanTakeTransform(result))
+    if (!CanTakeTransform(result)) {
+        // Huge but finite numbers from a stored command get this far; a part of the step must not stand alone.
+        Kernel::Rollback::Refuse("A transform is not applied: the node's box would not be finite\n");
         return false;
-    Kernel::Rollback::Keep(this, m_transform);
-    m_transform = result;
+    }
+    Kernel::Rollback::Assign(this, m_transform, result);
     return true;
 }
 
@@ -57,8 +58,7 @@ bool TransformInterface::SetFrameTextScale(Geometry::Transform const& scale)
 {
     if (!Kernel::IsFinite(scale))
         return false;
-    Kernel::Rollback::Keep(this, m_frameTextScale);
-    m_frameTextScale = scale;
+    Kernel::Rollback::Assign(this, m_frameTextScale, scale);
     return true;
 }
 

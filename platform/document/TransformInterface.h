@@ -37,8 +37,7 @@ public:
     TransformConstraints GetTransformConstraints() const { return m_constraints; }
     void SetTransformConstraints(TransformConstraints constraints)
     {
-        Kernel::Rollback::Keep(this, m_constraints);
-        m_constraints = constraints;
+        Kernel::Rollback::Assign(this, m_constraints, constraints);
     }
 
 protected:

@@ -74,6 +74,14 @@ public:
         }
     }
 
+    /// Notes a value of the owner as `Keep` does, then gives it the new one: a setter's whole change in one line.
+    template <class Owner, class T, class U>
+    static void Assign(Owner const* owner, T& value, U&& newValue)
+    {
+        Keep(owner, value);
+        value = std::forward<U>(newValue);
+    }
+
 private:
     struct Entry
     {

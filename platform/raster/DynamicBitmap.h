@@ -94,18 +94,10 @@ class CORVANE_API DynamicBitmap : public DynamicBase, public Kernel::Serialisabl
     void RequirePixels() const;
 
     MipmapMode GetMipmapMode() const { return m_mipmapMode; }
-    void SetMipmapMode(MipmapMode mode)
-    {
-        Kernel::Rollback::Keep(this, m_mipmapMode);
-        m_mipmapMode = mode;
-    }
+    void SetMipmapMode(MipmapMode mode) { Kernel::Rollback::Assign(this, m_mipmapMode, mode); }
     /// The pipeline reads such a bitmap only through a level that is ready.
     bool IsMipmapOnly() const { return m_mipmapOnly; }
-    void SetMipmapOnly(bool mipmapOnly)
-    {
-        Kernel::Rollback::Keep(this, m_mipmapOnly);
-        m_mipmapOnly = mipmapOnly;
-    }
+    void SetMipmapOnly(bool mipmapOnly) { Kernel::Rollback::Assign(this, m_mipmapOnly, mipmapOnly); }
 
     MipmapListeners GetMipmapListeners() const;
     void SetMipmapListener(int level, MipmapListener listener = {});

@@ -1,6 +1,7 @@
 #include "platform/stock/LineCommands.h"
 
 #include "platform/kernel/Properties.h"
+#include "platform/kernel/Rollback.h"
 
 #include <cmath>
 
@@ -49,8 +50,8 @@ bool CopyLinePropertiesCommand::Merge(Kernel::Counted<Command const> later)
     if (!CanMerge(later))
         return false;
     auto const other = CachedInterfaceCast<CopyLinePropertiesCommand>(later);
-    m_model = other->m_model;
-    m_options = other->m_options;
+    Kernel::Rollback::Assign(this, m_model, other->m_model);
+    Kernel::Rollback::Assign(this, m_options, other->m_options);
     return true;
 }
 

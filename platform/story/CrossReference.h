@@ -18,11 +18,7 @@ class CORVANE_API AnchorData : public Kernel::Serialisable
     Kernel::String const& GetName() const { return m_name; }
     Kernel::String const& GetUid() const { return m_uid; }
     /// The binding is no part of the text, so it may change while the story is only read.
-    void SetUid(Kernel::String uid) const
-    {
-        Kernel::Rollback::Keep(this, m_uid);
-        m_uid = std::move(uid);
-    }
+    void SetUid(Kernel::String uid) const { Kernel::Rollback::Assign(this, m_uid, std::move(uid)); }
 
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
@@ -94,26 +90,14 @@ class CORVANE_API CrossReferenceGlyph : public FieldGlyph
 
     /// Never empty.
     Kernel::Counted<CrossReferenceAtt const> const& GetAtt() const { return m_att; }
-    void SetAtt(Kernel::Counted<CrossReferenceAtt const> att)
-    {
-        Kernel::Rollback::Keep(this, m_att);
-        m_att = std::move(att);
-    }
+    void SetAtt(Kernel::Counted<CrossReferenceAtt const> att) { Kernel::Rollback::Assign(this, m_att, std::move(att)); }
 
     /// The scale at which the text was shown when the style was chosen.
     Kernel::Affine const& GetUiScale() const { return m_uiScale; }
-    void SetUiScale(Kernel::Affine const& scale)
-    {
-        Kernel::Rollback::Keep(this, m_uiScale);
-        m_uiScale = scale;
-    }
+    void SetUiScale(Kernel::Affine const& scale) { Kernel::Rollback::Assign(this, m_uiScale, scale); }
 
     CrossReferenceTargetType GetTargetType() const { return m_targetType; }
-    void SetTargetType(CrossReferenceTargetType type)
-    {
-        Kernel::Rollback::Keep(this, m_targetType);
-        m_targetType = type;
-    }
+    void SetTargetType(CrossReferenceTargetType type) { Kernel::Rollback::Assign(this, m_targetType, type); }
 
     /// A detached anchor is not itself in the text: it stands for the one there that has its identifier.
     Kernel::Counted<AnchorData> const& GetAnchorData() const { return m_anchor; }
@@ -121,11 +105,7 @@ class CORVANE_API CrossReferenceGlyph : public FieldGlyph
     void SetAnchorData(Kernel::Counted<AnchorData> anchor, bool isDetached);
     bool RefersTo(AnchorData const& anchor) const;
 
-    void SetDisplayedText(Kernel::String text)
-    {
-        Kernel::Rollback::Keep(this, m_displayedText);
-        m_displayedText = std::move(text);
-    }
+    void SetDisplayedText(Kernel::String text) { Kernel::Rollback::Assign(this, m_displayedText, std::move(text)); }
     Kernel::String Expand(FieldDataSource const*) const override { return m_displayedText; }
     Kernel::Counted<Glyph> Clone() const override { return Kernel::MakeCounted<CrossReferenceGlyph>(*this); }
 

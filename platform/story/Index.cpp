@@ -131,8 +131,7 @@ bool Index::AddTopic(Kernel::Counted<IndexTopic const> const& topic)
         return false;
     if (topic->m_serial == 0) {
         auto& serial = const_cast<IndexTopic&>(*topic).m_serial;
-        Kernel::Rollback::Keep(topic.Get(), serial);
-        serial = GetLastSerial() + 1;
+        Kernel::Rollback::Assign(topic.Get(), serial, GetLastSerial() + 1);
     }
     InsertInOrder(topic);
     return true;

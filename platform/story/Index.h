@@ -79,28 +79,21 @@ class CORVANE_API Index : public Kernel::Serialisable
     bool ShouldIncludeSectionHeadings() const { return m_includeSectionHeadings; }
     void SetShouldIncludeSectionHeadings(bool include)
     {
-        Kernel::Rollback::Keep(this, m_includeSectionHeadings);
-        m_includeSectionHeadings = include;
+        Kernel::Rollback::Assign(this, m_includeSectionHeadings, include);
     }
     bool ShouldGroupPageRanges() const { return m_groupPageRanges; }
-    void SetShouldGroupPageRanges(bool group)
-    {
-        Kernel::Rollback::Keep(this, m_groupPageRanges);
-        m_groupPageRanges = group;
-    }
+    void SetShouldGroupPageRanges(bool group) { Kernel::Rollback::Assign(this, m_groupPageRanges, group); }
     bool ShouldExpandCrossReferences() const { return m_expandCrossReferences; }
     void SetShouldExpandCrossReferences(bool expand)
     {
-        Kernel::Rollback::Keep(this, m_expandCrossReferences);
-        m_expandCrossReferences = expand;
+        Kernel::Rollback::Assign(this, m_expandCrossReferences, expand);
     }
 
     Kernel::Counted<Language const> const& GetIndexLanguage() const { return m_language; }
     // Hosts call it by this spelling.
     void SetIndexLangauge(Kernel::Counted<Language const> language)
     {
-        Kernel::Rollback::Keep(this, m_language);
-        m_language = std::move(language);
+        Kernel::Rollback::Assign(this, m_language, std::move(language));
     }
 
     void Save(Kernel::OutSerialiser& out) const override;

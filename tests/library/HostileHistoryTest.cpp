@@ -361,21 +361,27 @@ TEST_F(HostileHistory, ATransformWhoseProductOverflowsIsRefusedAndChangesNothing
         command->SetIsFrameTextScale(true);
         return command;
     };
-    std::vector<std::pair<char const*, Counted<DocumentCommand>>> const cases{
-        {"a transform", transform({huge, 0, 0, 0, huge, 0}, b)},
-        {"a box in the parent's space", transform(Geometry::Transform::Scale(1e10, 1e10), a)},
-        {"children that would leave their group", MakeCounted<Commands::UngroupNodesCommand>()},
-        {"nested children", MakeCounted<Commands::UngroupAllNodesCommand>()},
+    struct Case
+    {
+        char const* name;
+        Counted<DocumentCommand> command;
+        bool refused; ///< A transform is refused whole; an ungroup leaves such children where they are.
+    };
+    std::vector<Case> const cases{
+        {"a transform", transform({huge, 0, 0, 0, huge, 0}, b), true},
+        {"a box in the parent's space", transform(Geometry::Transform::Scale(1e10, 1e10), a), true},
+        {"children that would leave their group", MakeCounted<Commands::UngroupNodesCommand>(), false},
+        {"nested children", MakeCounted<Commands::UngroupAllNodesCommand>(), false},
     };
     auto const before = Snapshot();
-    for (auto const& [name, command] : cases) {
+    for (auto const& [name, command, refused] : cases) {
         SCOPED_TRACE(name);
         Select({nested});
-        EXPECT_NE(Execute(command), Outcome::Refused);
+        EXPECT_EQ(Execute(command) == Outcome::Refused, refused);
         EXPECT_EQ(FindStructuralFault(*document), std::nullopt);
         EXPECT_EQ(Tree(), "G{g} S{a} b N{n}");
         EXPECT_NO_THROW(OpenDocument(SaveDocumentAndHistory(*controller)));
-        EXPECT_TRUE(Undo());
+        EXPECT_EQ(Undo(), !refused);
     }
     Select({});
     EXPECT_EQ(Snapshot(), before);

@@ -10,6 +10,7 @@
 #include "platform/stock/AddChildNodesCommand.h"
 #include "platform/stock/AddIndexTopicCommand.h"
 #include "platform/stock/CompoundCommand.h"
+#include "platform/stock/TransformCommand.h"
 #include "tests/support/Settings.h"
 #include "tests/support/TextTest.h"
 
@@ -169,6 +170,36 @@ TEST_F(RefusedEdit, ACaptionOfTheDeepestNodeIsNoStep)
     auto const shape = AddRectangle(NestGroups(Kernel::MaxTreeDepth - 1), "deepest");
     auto const info = MakeCounted<CaptionInfo>(Story::GlyphString("Figure"), "", CaptionInfo::Side::Below);
     ExpectRefused(MakeCounted<AddCaptionCommand>(info, Selection::CreateWithSingleObject(shape), true));
+}
+
+TEST_F(RefusedEdit, ABoxThatWouldNotBeFiniteInItsHoldersIsNoStep)
+{
+    // Each number is finite, as a stored command's are; the boxes that they make inside this group are not.
+    auto const scaled = AddGroup(spread, "S", Geometry::Transform::Scale(1e300, 1e300));
+    auto const outside = AddRectangle(spread, "a");
+    auto const inside = AddRectangle(scaled, "b");
+    auto const stored = [this](Counted<DocumentCommand> const& command) {
+        return LoadCommand(*controller, SaveCommand(*controller, *command));
+    };
+
+    // The first node could take the matrix; the second cannot, so neither does.
+    Select({outside, inside});
+    ExpectRefused(stored(MakeCounted<TransformCommand>(Geometry::Transform::Scale(1e10, 1e10))),
+                  "A transform is not applied: ");
+    EXPECT_TRUE(outside->GetTransform().IsIdentity());
+
+    // The first node would fit into the group; the second, scaled, would not, so neither goes in.
+    auto const fits = AddRectangle(spread, "fits");
+    fits->RemoveFromParent();
+    auto const huge = AddRectangle(spread, "huge");
+    huge->RemoveFromParent();
+    ASSERT_TRUE(huge->SetTransform(Geometry::Transform::Scale(1e10, 1e10)));
+    auto const add = MakeCounted<AddChildNodesCommand>(AddChildNodesOptions{.mode = InsertionMode::InsideSelection},
+                                                       Selection::CreateWithSingleObject(scaled));
+    add->AddNode(fits);
+    add->AddNode(huge);
+    ExpectRefused(stored(add), "A node is not inserted: ");
+    EXPECT_EQ(scaled->CountChildren(NodeChildListType::Main), 1U);
 }
 
 TEST_F(RefusedEdit, TopicsGoInWholeUpToTheLimitOfTheTreeOrNotAtAll)

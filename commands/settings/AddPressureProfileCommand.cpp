@@ -1,4 +1,5 @@
 #include "commands/settings/AddPressureProfileCommand.h"
+#include "platform/kernel/Rollback.h"
 
 namespace Commands {
 
@@ -30,7 +31,7 @@ bool AddPressureProfileCommand::Merge(Kernel::Counted<Command const> later)
     auto const other = CachedInterfaceCast<AddPressureProfileCommand>(later);
     if (!IsPreview() || !other)
         return false;
-    m_profile = other->m_profile;
+    Kernel::Rollback::Assign(this, m_profile, other->m_profile);
     return true;
 }
 

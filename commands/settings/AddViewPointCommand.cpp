@@ -2,6 +2,7 @@
 
 #include "commands/settings/SettingsNotifications.h"
 #include "platform/kernel/Properties.h"
+#include "platform/kernel/Rollback.h"
 
 namespace Commands {
 
@@ -48,7 +49,7 @@ bool AddViewPointCommand::Merge(Kernel::Counted<Command const> later)
     auto const other = CachedInterfaceCast<AddViewPointCommand>(later);
     if (!IsPreview() || !other)
         return false;
-    m_viewPoint = other->m_viewPoint;
+    Kernel::Rollback::Assign(this, m_viewPoint, other->m_viewPoint);
     return true;
 }
 

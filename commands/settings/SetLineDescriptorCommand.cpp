@@ -1,6 +1,7 @@
 #include "commands/settings/SetLineDescriptorCommand.h"
 
 #include "commands/settings/SetScaleLineStyleCommand.h"
+#include "platform/kernel/Rollback.h"
 #include "platform/stock/LineCommands.h"
 
 namespace Commands {
@@ -168,8 +169,8 @@ bool SetLineDescriptorCommand::Merge(Kernel::Counted<Command const> later)
 
     for (std::size_t i = 0; i < m_commands.size(); ++i)
         m_commands[i]->Merge(other->m_commands[i]);
-    m_descriptor = other->m_descriptor;
-    m_options = other->m_options;
+    Kernel::Rollback::Assign(this, m_descriptor, other->m_descriptor);
+    Kernel::Rollback::Assign(this, m_options, other->m_options);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "commands/shapes/ShapeNotifications.h"
 #include "platform/document/DocumentController.h"
 #include "platform/document/NodeProperties.h"
+#include "platform/kernel/Rollback.h"
 
 namespace Commands {
 namespace {
@@ -27,9 +28,11 @@ bool DeleteSymbolCommand::Merge(Kernel::Counted<Command const> later)
     auto const other = CachedInterfaceCast<DeleteSymbolCommand>(later);
     if (!IsPreview() || !other)
         return false;
-    m_oldIndex = other->m_oldIndex;
-    m_symbol = other->m_symbol;
     auto const detach = other->m_detach.empty() ? nullptr : other->m_detach[0]->Clone();
+    // A turn that fails after the merge takes the preview back to what it was.
+    Kernel::Rollback::Assign(this, m_oldIndex, other->m_oldIndex);
+    Kernel::Rollback::Assign(this, m_symbol, other->m_symbol);
+    Kernel::Rollback::Keep(this, m_detach);
     m_detach.clear();
     m_detach.Add(CachedInterfaceCast<DetachSymbolCommand>(detach));
     return true;

@@ -16,7 +16,7 @@ class CORVANE_API AddCustomFieldCommand : public DocumentCommand
 
     Kernel::LocalisedString GetDescription() const override { return CommandDescription("Add Custom Field"); }
     Kernel::Counted<DocumentCommand> Clone() const override;
-    bool Merge(Kernel::Counted<Command const> later) override { return m_field.Merge(later); }
+    bool Merge(Kernel::Counted<Command const> later) override { return m_field.Merge(*this, later); }
 
     void Do() override;
     void Undo() override;

@@ -22,7 +22,7 @@ class CORVANE_API CreateCustomFieldFromTextCommand : public BaseReplaceTextComma
 
     Kernel::LocalisedString GetDescription() const override { return CommandDescription("Convert text to field"); }
     Kernel::Counted<DocumentCommand> Clone() const override;
-    bool Merge(Kernel::Counted<Command const> later) override { return m_field.Merge(later); }
+    bool Merge(Kernel::Counted<Command const> later) override { return m_field.Merge(*this, later); }
 
     void Do() override;
     void Undo() override;

@@ -2,6 +2,7 @@
 
 #include "commands/text/RenameCustomFieldCommand.h"
 #include "platform/document/DocumentController.h"
+#include "platform/kernel/Rollback.h"
 #include "platform/stock/SetCustomFieldValueCommand.h"
 
 namespace Commands {
@@ -16,18 +17,18 @@ bool CustomFieldRecord::DeleteFrom(DocumentController const& controller) const
     return controller.GetDocument()->GetCustomFieldSource().DeleteField(guid);
 }
 
-bool CustomFieldRecord::Merge(Command const* later)
+bool CustomFieldRecord::Merge(DocumentCommand const& owner, Command const* later)
 {
     // A field that was there before stays on Undo, so its changes need steps of their own.
     if (!tookEffect)
         return false;
     if (auto const* rename = CachedInterfaceCast<RenameCustomFieldCommand>(later);
         rename && rename->GetGuid() == guid) {
-        name = rename->GetNewName();
+        Kernel::Rollback::Assign(&owner, name, rename->GetNewName());
         return true;
     }
     if (auto const* set = CachedInterfaceCast<SetCustomFieldValueCommand>(later); set && set->GetGuid() == guid) {
-        value = set->GetNewValue();
+        Kernel::Rollback::Assign(&owner, value, set->GetNewValue());
         return true;
     }
     return false;

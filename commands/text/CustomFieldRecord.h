@@ -18,8 +18,9 @@ struct CORVANE_API CustomFieldRecord
     bool AddTo(DocumentController const& controller) const;
     bool DeleteFrom(DocumentController const& controller) const;
 
-    /// For a command that has added the field: takes over a later rename or change of value of the same field.
-    bool Merge(Command const* later);
+    /// For the command that has added the field and holds this record: takes over a later rename or change of value of
+    /// the same field, noted so that a turn that fails gives the old one back.
+    bool Merge(DocumentCommand const& owner, Command const* later);
 
     /// As fields of the command.
     void Save(Kernel::OutSerialiser& out) const;

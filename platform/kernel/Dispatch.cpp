@@ -1,6 +1,7 @@
 #include "platform/kernel/Dispatch.h"
 
 #include "platform/kernel/PerProcess.h"
+#include "platform/kernel/Rollback.h"
 
 #include <algorithm>
 #include <atomic>
@@ -110,7 +111,10 @@ public:
         lock.unlock();
         m_offered.notify_all();
 
-        batch.Work();
+        {
+            Rollback::Pause const beside; // the workers
+            batch.Work();
+        }
 
         lock.lock();
         std::erase(m_open, &batch);

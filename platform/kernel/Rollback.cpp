@@ -8,21 +8,14 @@ namespace {
 
 thread_local Rollback* t_open = nullptr;
 
-/// Playing notes back or letting them go destroys values and objects, which must not note anything themselves.
-class Unnoted
-{
-public:
-    explicit Unnoted(Rollback*& open) noexcept : m_open(open), m_saved(std::exchange(open, nullptr)) {}
-    ~Unnoted() { m_open = m_saved; }
-    Unnoted(Unnoted const&) = delete;
-    Unnoted& operator=(Unnoted const&) = delete;
-
-private:
-    Rollback*& m_open;
-    Rollback* m_saved;
-};
-
 } // namespace
+
+Rollback::Pause::Pause() noexcept : m_saved(std::exchange(t_open, nullptr)) {}
+
+Rollback::Pause::~Pause()
+{
+    t_open = m_saved;
+}
 
 Rollback::Rollback() noexcept : m_outer(std::exchange(t_open, this)) {}
 
@@ -76,7 +69,8 @@ void Rollback::Commit() noexcept
             m_outer->m_first = m_first;
         m_outer->m_last = std::move(m_last);
     } else {
-        Unnoted const unnoted(t_open);
+        // Playing notes back or letting them go destroys values and objects, which must not note anything themselves.
+        Pause const unnoted;
         Destroy(std::move(m_last));
     }
     m_first = nullptr;
@@ -86,7 +80,8 @@ void Rollback::Commit() noexcept
 void Rollback::Undo() noexcept
 {
     TraceRefusal();
-    Unnoted const unnoted(t_open);
+    // Playing notes back or letting them go destroys values and objects, which must not note anything themselves.
+    Pause const unnoted;
     while (m_last) {
         auto entry = std::move(m_last);
         m_last = std::move(entry->previous);

@@ -35,6 +35,20 @@ public:
     /// Whether changes on this thread are being noted.
     static bool IsOpen() noexcept { return Current(); }
 
+    /// While it lives, nothing that this thread changes is noted. Jobs that a thread works beside others note nothing,
+    /// as those others' do not: what they write is noted before they start, and a note among them would race with them.
+    class CORVANE_API Pause
+    {
+    public:
+        Pause() noexcept;
+        ~Pause();
+        Pause(Pause const&) = delete;
+        Pause& operator=(Pause const&) = delete;
+
+    private:
+        Rollback* m_saved;
+    };
+
     /// Says why an edit is not made. The innermost open rollback keeps the first reason until its changes are taken
     /// back or stand, and then traces it, once; with none open, the reason is traced at once.
     static void Refuse(std::string_view reason);

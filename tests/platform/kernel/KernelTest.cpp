@@ -1,5 +1,6 @@
 #include "platform/kernel/Affine.h"
 #include "platform/kernel/Cast.h"
+#include "platform/kernel/Dispatch.h"
 #include "platform/kernel/Rollback.h"
 #include "platform/kernel/StoreFile.h"
 #include "platform/kernel/Stream.h"
@@ -13,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -226,6 +228,30 @@ TEST(FileLock, WaitsForAnotherProcessOnlySoLongAndTakesOnlyARegularFile)
     EXPECT_FALSE(fifo.lock || fifo.waitedOut);
     EXPECT_EQ(fifo.problem, "not a regular file");
     fs::remove_all(folder);
+}
+
+/// The step's thread works jobs beside the dispatcher's workers, which note nothing: a note among them would race with
+/// what they write, so its own jobs note nothing either.
+TEST(Rollback, JobsThatTheStepsThreadWorksBesideTheWorkersNoteNothing)
+{
+    struct Seen
+    {
+        std::thread::id step = std::this_thread::get_id();
+        std::atomic<int> onTheStepsThread{0};
+        std::atomic<int> noted{0};
+    } seen;
+    Kernel::Rollback const rollback;
+    Kernel::Dispatch::DispatchParallelFor(
+        [](void* data, unsigned long long) {
+            auto& seen = *static_cast<Seen*>(data);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1)); // so that every thread takes some
+            seen.onTheStepsThread += std::this_thread::get_id() == seen.step;
+            seen.noted += Kernel::Rollback::IsOpen();
+        },
+        64, &seen, 4);
+    ASSERT_GT(seen.onTheStepsThread.load(), 0);
+    EXPECT_EQ(seen.noted.load(), 0);
+    EXPECT_TRUE(Kernel::Rollback::IsOpen());
 }
 
 } // namespace

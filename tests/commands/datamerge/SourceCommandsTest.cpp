@@ -106,29 +106,105 @@ TEST_F(DataMergeSources, OptionNotificationsMergeOnlyForOneSource)
     EXPECT_FALSE(make(source)->Merge(make(nullptr)));
 }
 
-TEST_F(DataMergeSources, StoredCommandsThatLackASourceOrATargetChangeNothing)
+/// The family's classes are those with "DataMerge" in their names. Each is loaded with a target of every kind, held by
+/// the source or not, under every tag that a command of the family names its target by.
+struct StoredDataMergeCommands : DataMergeSources
 {
-    SetFilters({over25});
-    auto const before = Snapshot();
-    int checked = 0;
-    for (auto const* const type : Kernel::ClassProperties::GetAll()) {
-        if (!type->GetParent() || !std::strstr(type->GetName(), "DataMerge"))
-            continue;
-        ++checked;
-        for (auto const tag : {"srce"_tag, "trgt"_tag, "tagf"_tag, "rule"_tag}) {
-            auto const command = LoadWithFields(type, [&](auto& out) {
-                if (std::strstr(type->GetName(), "Filter")) // any other command needs nothing but its source
-                    SaveObjectProperty(out, "targ"_tag, source);
-                out.SaveObject(tag, tag == "srce"_tag ? static_cast<Kernel::Serialisable*>(source) : rule);
-            });
-            command->Undo();
-            Execute(command);
-            Undo();
-            Redo();
-            EXPECT_TRUE(Snapshot() == before) << type->GetName();
+    StoredDataMergeCommands() { SetFilters({over25, byAge}); }
+
+    template <class Check>
+    int ForEachClassAndTarget(Check const& check)
+    {
+        int classes = 0;
+        for (auto const* const type : Kernel::ClassProperties::GetAll()) {
+            if (!type->GetParent() || !std::strstr(type->GetName(), "DataMerge"))
+                continue;
+            ++classes;
+            for (auto const tag : {"trgt"_tag, "tagf"_tag, "rule"_tag, "clas"_tag, "nwft"_tag, "inft"_tag, "inrl"_tag,
+                                   "nxft"_tag, "olft"_tag}) {
+                for (Kernel::Serialisable* const target : targets) {
+                    SCOPED_TRACE(std::string(type->GetName()) + " with " + Kernel::ToString(tag) + " a " +
+                                 target->GetObjectClassProperties()->GetName());
+                    check(type, tag, target);
+                }
+            }
+        }
+        return classes;
+    }
+
+    /// Null when the stream is refused as a whole, as one is where a command keeps a value under the target's tag.
+    Counted<DocumentCommand> TryLoad(Kernel::ClassProperties const* type, Kernel::OutSerialiser::Body const& fields)
+    {
+        try {
+            return LoadWithFields(type, fields);
+        } catch (Kernel::LoadException const&) {
+            ++refused;
+            return nullptr;
         }
     }
-    EXPECT_EQ(checked, 27);
+
+    /// Undo first, as a stored history that was saved after Undo would run it.
+    void RunBackAndForth(Counted<DocumentCommand> const& command)
+    {
+        if (!command)
+            return;
+        command->Undo();
+        Execute(command);
+        Undo();
+        Redo();
+    }
+
+    int refused = 0;
+    Counted<DataMergeRecordValueFilter> stranger = ValueFilter({Rule({Clause("age", Operator::Less, "40")})});
+    std::vector<Kernel::Serialisable*> targets{
+        source, over25, byAge, process, selected, stranger, rule, stranger->GetRules().front(), clause};
+};
+
+TEST_F(StoredDataMergeCommands, WithoutASourceNoneChangesAnything)
+{
+    auto const before = Snapshot();
+    int const classes = ForEachClassAndTarget([&](auto const* type, Kernel::IDTag tag, Kernel::Serialisable* target) {
+        RunBackAndForth(TryLoad(type, [&](auto& out) { out.SaveObject(tag, target); }));
+        EXPECT_TRUE(Snapshot() == before);
+    });
+    EXPECT_EQ(classes, 27);
+    // Only the commands that keep a value under nwft refuse an object there.
+    EXPECT_LT(refused, classes * std::ssize(targets));
+}
+
+TEST_F(StoredDataMergeCommands, WithASourceAndATargetOfAnyKindEachUndoesWhatItDid)
+{
+    auto const before = Snapshot();
+    ForEachClassAndTarget([&](auto const* type, Kernel::IDTag tag, Kernel::Serialisable* target) {
+        auto const command = TryLoad(type, [&](auto& out) {
+            for (auto const sourceTag : {"srce"_tag, "targ"_tag, "news"_tag})
+                out.SaveObject(sourceTag, source);
+            out.SaveObject(tag, target);
+        });
+        if (!command)
+            return;
+        Execute(command);
+        Undo();
+        EXPECT_TRUE(Snapshot() == before) << "after Undo";
+        Redo();
+        Undo();
+        EXPECT_TRUE(Snapshot() == before) << "after Redo and Undo";
+    });
+}
+
+TEST_F(StoredDataMergeCommands, WithASourceAndNoTargetNoneChangesAnything)
+{
+    auto const before = Snapshot();
+    for (auto const* const type : Kernel::ClassProperties::GetAll()) {
+        if (!type->GetParent() || !std::strstr(type->GetName(), "DataMerge") || !std::strstr(type->GetName(), "Filter"))
+            continue;
+        SCOPED_TRACE(type->GetName());
+        RunBackAndForth(TryLoad(type, [&](auto& out) {
+            for (auto const sourceTag : {"srce"_tag, "targ"_tag})
+                out.SaveObject(sourceTag, source);
+        }));
+        EXPECT_TRUE(Snapshot() == before);
+    }
 }
 
 } // namespace

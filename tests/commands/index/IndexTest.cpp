@@ -11,31 +11,14 @@
 #include "commands/index/SetIndexTopicGUIDCommand.h"
 #include "commands/index/SetIndexTopicSortCommand.h"
 #include "platform/story/IndexMarkGlyph.h"
-#include "tests/support/TextTest.h"
+#include "tests/commands/index/IndexFixture.h"
 
 using namespace Commands;
 using InsertMark = InsertIndexMarkWithNewTopicCommand;
-using Topics = std::vector<TopicHandle>;
 
 namespace {
 
-struct Index : TextTest
-{
-    TopicHandle AddTopic(char const* name, TopicHandle const& parent = {})
-    {
-        auto const topic = MakeCounted<Story::IndexTopic>(name, parent);
-        index.AddTopic(topic);
-        return topic;
-    }
-
-    Topics All() const { return {index.begin(), index.end()}; }
-
-    Story::Index& index = document->GetIndex();
-    TopicHandle a = AddTopic("A");
-    TopicHandle b = AddTopic("B", a);
-    TopicHandle c = AddTopic("C", b);
-    TopicHandle d = AddTopic("D");
-};
+using Index = IndexFixture;
 
 TEST_F(Index, DeletingATopicTakesItsSubTopicsAndTheirMarks)
 {

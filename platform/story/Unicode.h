@@ -18,7 +18,7 @@ struct TextSpan
 std::vector<TextSpan> FindWords(std::u32string_view text);
 
 /// A form in which texts that differ only in case are equal.
-Kernel::String FoldCase(std::string_view text);
+CORVANE_API Kernel::String FoldCase(std::string_view text);
 CORVANE_API bool IsEqualNoCase(std::string_view a, std::string_view b);
 
 /// The full upper-case mapping of the root locale, which may lengthen the text: "straße" becomes "STRASSE".

@@ -2,6 +2,8 @@
 // register here, with the rows that the guides add to its table, and their makers are tried here too.
 
 #include "commands/datamerge/MoveDataMergeFilterCommand.h"
+#include "commands/export/SortExportArticlesCommand.h"
+#include "commands/settings/SetDocumentResolutionCommand.h"
 #include "commands/shapes/MoveToFrontCommand.h"
 #include "commands/shapes/RenameNodesCommand.h"
 #include "commands/text/ConvertToUpperCaseCommand.h"
@@ -18,6 +20,8 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 namespace Commands {
 #include GUIDE_CLASS_ROWS
 } // namespace Commands
@@ -29,19 +33,24 @@ Testing::Makers GuideMakers()
     using namespace Commands;
     using namespace Testing;
     return {
-#include GUIDE_SHAPE_MAKERS
+#include GUIDE_SHAPES_MAKERS
 #include GUIDE_TEXT_MAKERS
 #include GUIDE_DATAMERGE_MAKERS
+#include GUIDE_EXPORT_MAKERS
+#include GUIDE_SETTINGS_MAKERS
 #include GUIDE_RASTER_MAKERS
     };
 }
 
+/// Every page whose name begins with "adding-".
 std::string ReadGuides()
 {
     std::string text;
-    for (char const* page : {"/adding-a-command.md", "/adding-an-effect.md"}) {
-        auto const bytes = Kernel::File::ReadAll(DOCS_FOLDER + std::string(page)).value();
-        text.append(bytes.begin(), bytes.end());
+    for (auto const& entry : std::filesystem::directory_iterator(DOCS_FOLDER)) {
+        if (entry.path().filename().string().starts_with("adding-") && entry.path().extension() == ".md") {
+            auto const bytes = Kernel::File::ReadAll(entry.path().string()).value();
+            text.append(bytes.begin(), bytes.end());
+        }
     }
     return text;
 }
@@ -70,7 +79,9 @@ TEST(Guides, TheirExamplesLiveTheirLifeCycleInARandomHistory)
         auto const controller = Testing::MakeMixedDocument();
         auto const command = maker.Make(*controller, random);
         ASSERT_TRUE(command) << maker.type->GetName();
-        CheckLifeCycle(*controller, command);
+        // The reading order is stacked also when it is sorted already, as it is here: its articles have no names.
+        bool const changes = maker.type != Commands::SortExportArticlesCommand::GetTypeClassProperties();
+        CheckLifeCycle(*controller, command, {.changes = changes});
     }
 }
 

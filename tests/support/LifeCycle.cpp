@@ -67,7 +67,9 @@ void CheckLifeCycle(DocumentController& controller, Kernel::Counted<DocumentComm
     auto const stored = options.storedCommand ? SaveCommand(controller, *command) : Kernel::Bytes();
     ASSERT_EQ(controller.GetQueue().Execute(command), CommandQueue::Outcome::Stacked);
     auto const after = SaveDocument(controller);
-    ASSERT_FALSE(after == before) << "Do changed nothing";
+    if (options.changes) {
+        ASSERT_FALSE(after == before) << "Do changed nothing";
+    }
 
     CheckUndoAndRedo(controller, before, after);
     if (options.storedHistory)

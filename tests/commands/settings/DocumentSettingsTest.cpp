@@ -8,7 +8,7 @@
 #include "commands/settings/SettingsNotifications.h"
 #include "commands/settings/SuspendPreviewCommand.h"
 #include "platform/document/ArtboardNode.h"
-#include "tests/support/DocumentTest.h"
+#include "tests/commands/settings/SettingsFixture.h"
 
 using namespace Commands;
 using testing::ElementsAre;
@@ -17,37 +17,7 @@ namespace {
 
 using Box = Kernel::RectT<double>;
 
-class Settings : public DocumentTest
-{
-protected:
-    Settings() : DocumentTest({0, 0, 100, 100}) {}
-
-    Counted<SpreadNode> AddSpread(int pages)
-    {
-        return Add(document, MakeCounted<SpreadNode>(Box{0, 0, 100.0 * pages, 100}, pages));
-    }
-
-    void Preview(Counted<DocumentCommand> const& command)
-    {
-        command->SetPreview(true);
-        Execute(command);
-    }
-
-    /// As in "1{a} 2{b c}": each spread's page count and contents.
-    std::string Pages() const
-    {
-        std::string text;
-        for (auto const& each : document->GetSpreads())
-            text += (text.empty() ? "" : " ") + std::to_string(each->GetPageCount()) + "{" + Tree(each) + "}";
-        return text;
-    }
-
-    static Counted<SlicePage> AddSlicePage(SpreadNode* owner)
-    {
-        owner->SetSlicePage(MakeCounted<SlicePage>());
-        return owner->GetSlicePage();
-    }
-};
+using Settings = SettingsFixture;
 
 TEST_F(Settings, TheGuidesColourStaysTheDefaultAfterUndo)
 {

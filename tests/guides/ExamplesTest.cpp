@@ -3,6 +3,7 @@
 
 #include "commands/datamerge/MoveDataMergeFilterCommand.h"
 #include "commands/export/SortExportArticlesCommand.h"
+#include "commands/index/RetargetIndexMarksCommand.h"
 #include "commands/settings/SetDocumentResolutionCommand.h"
 #include "commands/shapes/MoveToFrontCommand.h"
 #include "commands/shapes/RenameNodesCommand.h"
@@ -14,6 +15,7 @@
 #include "raster/effects/posterise/RasterPosteriseCommand.h"
 #include "tests/support/CommandCatalogueDataMerge.h"
 #include "tests/support/CommandCatalogueFamilies.h"
+#include "tests/support/CommandCatalogueIndex.h"
 #include "tests/support/KernelSyntax.h"
 #include "tests/support/LifeCycle.h"
 #include "tests/support/MixedDocument.h"
@@ -35,6 +37,7 @@ Testing::Makers GuideMakers()
     return {
 #include GUIDE_SHAPES_MAKERS
 #include GUIDE_TEXT_MAKERS
+#include GUIDE_INDEX_MAKERS
 #include GUIDE_DATAMERGE_MAKERS
 #include GUIDE_EXPORT_MAKERS
 #include GUIDE_SETTINGS_MAKERS

@@ -1,3 +1,4 @@
+#include "tests/support/CommandCatalogueIndex.h"
 #include "commands/index/AddIndexCrossReferenceCommand.h"
 #include "commands/index/DeleteIndexCrossReferenceCommand.h"
 #include "commands/index/DeleteIndexTopicCommand.h"
@@ -13,23 +14,11 @@
 #include "commands/index/SetIndexTopicGUIDCommand.h"
 #include "commands/index/SetIndexTopicSortCommand.h"
 #include "commands/index/UpdateTocStyleCommand.h"
-#include "tests/support/CommandCatalogueFamilies.h"
 
 namespace Testing {
 namespace {
 
 using namespace Commands;
-
-std::vector<TopicHandle> GetTopics(Chooser const& c)
-{
-    auto const& index = c.GetDocument().GetIndex();
-    return {index.begin(), index.end()};
-}
-
-TopicHandle ChooseTopic(Chooser& c)
-{
-    return c.OneOf(GetTopics(c));
-}
 
 TopicHandle ChooseParentTopic(Chooser& c)
 {

@@ -12,7 +12,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,7 +110,47 @@ void RemoveStaleTemporaries(std::filesystem::path const& folder)
     }
 }
 
-FileLock::Attempt FileLock::Acquire(std::filesystem::path const& path, std::chrono::milliseconds maxWait)
+std::string PrepareFolder(std::filesystem::path const& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        return error.message();
+    auto const probe = TemporaryFor(folder / "probe");
+    Descriptor file(::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (file.Get() < 0)
+        return Reason();
+    ::unlink(probe.c_str());
+    return {};
+}
+
+std::filesystem::path PrivateTemporaryFolder(std::string const& name, std::string& problem)
+{
+    std::error_code error;
+    auto const folder = std::filesystem::temp_directory_path(error) / (name + "-" + std::to_string(::getuid()));
+    if (error) {
+        problem = error.message();
+        return {};
+    }
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        problem = folder.string() + ": " + Reason();
+        return {};
+    }
+    struct stat status
+    {};
+    if (::lstat(folder.c_str(), &status) != 0) {
+        problem = folder.string() + ": " + Reason();
+        return {};
+    }
+    if (!S_ISDIR(status.st_mode) || status.st_uid != ::getuid() || (status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        problem = folder.string() + " is not a folder of this user's alone";
+        return {};
+    }
+    return folder;
+}
+
+FileLock::Attempt FileLock::Acquire(std::filesystem::path const& path, std::chrono::milliseconds maxWait,
+                                    std::function<bool()> const& stopWaiting)
 {
     std::string problem;
     Descriptor file(OpenRegular(path, O_RDWR | O_CREAT | O_NOFOLLOW, problem));
@@ -119,13 +158,21 @@ FileLock::Attempt FileLock::Acquire(std::filesystem::path const& path, std::chro
         return {std::nullopt, problem};
     auto const deadline = std::chrono::steady_clock::now() + maxWait;
     auto pause = std::chrono::milliseconds(5);
-    while (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) {
+    // A record lock is the process's own, where a lock on the open file would be shared with every child forked while
+    // it is held, and kept by them after this process has let go.
+    struct flock whole
+    {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    while (::fcntl(file.Get(), F_SETLK, &whole) != 0) {
         if (errno == EINTR)
             continue;
-        if (errno != EWOULDBLOCK)
+        if (errno != EACCES && errno != EAGAIN)
             return {std::nullopt, Reason()};
         if (IsProcessEnding())
             return {std::nullopt, "the process ends", true};
+        if (stopWaiting && stopWaiting())
+            return {std::nullopt, {}, false, true};
         if (std::chrono::steady_clock::now() >= deadline)
             return {std::nullopt,
                     "another process has held " + path.string() + " for more than " +
@@ -148,7 +195,7 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept
 FileLock::~FileLock()
 {
     if (m_descriptor >= 0)
-        ::close(m_descriptor); // Which releases the lock.
+        ::close(m_descriptor); // Which releases the lock, as would closing any other descriptor of the file here.
 }
 
 } // namespace Kernel::StoreFile

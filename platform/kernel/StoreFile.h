@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -20,15 +21,26 @@ CORVANE_API std::string WriteReplacing(std::filesystem::path const& path, ByteSp
 /// Removes the temporaries that processes which no longer run left in the folder.
 CORVANE_API void RemoveStaleTemporaries(std::filesystem::path const& folder);
 
-/// An advisory lock on a file, which other processes that ask for it wait for. Held while it lives.
+/// Makes the folder when it is missing and tries a file in it. Empty when files can be made there, else why not.
+CORVANE_API std::string PrepareFolder(std::filesystem::path const& folder);
+
+/// The folder of that name and this user's in the temporary folder, made when it is missing. Empty, with the reason,
+/// when the one there is not a folder of this user's alone, since others could put files in it.
+CORVANE_API std::filesystem::path PrivateTemporaryFolder(std::string const& name, std::string& problem);
+
+/// An advisory lock on a file, which other processes that ask for it wait for. Held while it lives, and by this
+/// process alone: a forked child does not hold it, so the lock goes when this process lets go of it or ends. Two
+/// threads of one process do not exclude each other with it.
 class CORVANE_API FileLock
 {
 public:
     struct Attempt;
 
     /// Creates the file when it is missing, but takes neither a symbolic link nor anything but a regular file. Waits
-    /// while another process holds the lock, for at most `maxWait`, and not once this process has begun to end.
-    static Attempt Acquire(std::filesystem::path const& path, std::chrono::milliseconds maxWait);
+    /// while another process holds the lock, for at most `maxWait`, and not once this process has begun to end, nor
+    /// once `stopWaiting`, asked between tries, says so.
+    static Attempt Acquire(std::filesystem::path const& path, std::chrono::milliseconds maxWait,
+                           std::function<bool()> const& stopWaiting = {});
 
     FileLock(FileLock&& other) noexcept;
     FileLock& operator=(FileLock&& other) noexcept;
@@ -45,6 +57,7 @@ struct FileLock::Attempt
     std::optional<FileLock> lock;
     std::string problem;    ///< Why there is no lock.
     bool waitedOut = false; ///< Another process held it all the while, or this one began to end.
+    bool stopped = false;   ///< `stopWaiting` said so while another process held it.
 };
 
 } // namespace Kernel::StoreFile

@@ -2,6 +2,7 @@
 #include "platform/kernel/ProcessEnd.h"
 #include "platform/kernel/StoreFile.h"
 #include "platform/kernel/Trace.h"
+#include "platform/raster/DriverCache.h"
 #include "platform/raster/DriverWork.h"
 #include "platform/raster/HardwareDevice.h"
 #include "platform/raster/KernelFragments.h"
@@ -21,8 +22,6 @@
 
 namespace Raster {
 namespace {
-
-std::string GetDriverCachePath();
 
 template <class Object>
 using ClHandle = std::shared_ptr<std::remove_pointer_t<Object>>;
@@ -264,7 +263,8 @@ public:
     {
         cl_command_queue const queue = m_connection.GetQueue(arguments.writeQueue);
         auto* const destination = dynamic_cast<OpenCLBuffer*>(arguments.destination.buffer.get());
-        if (!queue || !destination || !DriverWork::KernelStarting())
+        // The driver compiles more at a program's first launch.
+        if (!queue || !destination || (!m_launched && !DriverCache::HasRoom()) || !DriverWork::KernelStarting())
             return false;
         Event const event = arguments.fillByte
                                 ? destination->Fill(queue, *arguments.fillByte, arguments.destination.height)
@@ -411,7 +411,16 @@ class OpenCLDevice final : public HardwareDevice
 public:
     OpenCLDevice(cl_device_id device, Connection connection, std::filesystem::path store)
         : m_device(device), m_connection(std::move(connection)), m_store(std::move(store))
-    {}
+    {
+        if (m_store.empty())
+            return;
+        // What is there can still be loaded.
+        auto const problem = Kernel::StoreFile::PrepareFolder(m_store);
+        m_storeWritable = problem.empty();
+        if (!m_storeWritable)
+            Kernel::Trace("Kernels built here are not kept for later processes: " + m_store.string() + ": " + problem +
+                          "\n");
+    }
 
     /// The prolongations give back buffers whose last commands may still run: they must end while the queues are there.
     ~OpenCLDevice() override
@@ -439,16 +448,29 @@ public:
     }
 
     /// Other processes that build the same kernel wait, and then load this one's file from the store: the driver's
-    /// own cache does not bear two processes building one kernel at once. Without a store the lock is in that cache.
+    /// own cache does not bear two processes building one kernel at once. Without a store that can be written the lock
+    /// is in that cache.
     std::unique_ptr<HardwareProgram> Build(std::string const& text) override
     {
-        auto const lockFolder = m_store.empty() ? std::filesystem::path(GetDriverCachePath()) : m_store;
+        if (!DriverCache::HasRoom())
+            return nullptr;
+        auto const lockFolder = m_storeWritable ? m_store : DriverCache::GetFolder();
         Kernel::StoreFile::FileLock::Attempt held;
         if (!lockFolder.empty()) {
             std::error_code ignored;
             std::filesystem::create_directories(lockFolder, ignored);
-            held = Kernel::StoreFile::FileLock::Acquire(
-                lockFolder / GetStoredPath(text).filename().replace_extension(".lock"), MaxBuildLockWait);
+            auto const lock = lockFolder / GetStoredPath(text).filename().replace_extension(".lock");
+            // The other process's file is taken as soon as it is there, even while that process still holds the lock.
+            std::unique_ptr<HardwareProgram> loaded;
+            held = Kernel::StoreFile::FileLock::Acquire(lock, MaxBuildLockWait, [&, stored = Stamp(text)]() mutable {
+                if (Stamp(text) == stored)
+                    return false;
+                stored = Stamp(text);
+                loaded = LoadBuilt(text);
+                return loaded != nullptr;
+            });
+            if (loaded)
+                return loaded;
             // Building beside another process's build would harm the driver's cache. Such a kernel runs on the CPU.
             if (held.waitedOut) {
                 if (!Kernel::IsProcessEnding())
@@ -456,7 +478,7 @@ public:
                 return nullptr;
             }
             if (!held.lock)
-                Kernel::Trace("Kernel builds are not shared with other processes: " + held.problem + "\n");
+                TraceOnce("Kernel builds are not shared with other processes: " + held.problem + "\n");
         }
         if (held.lock && !m_store.empty()) {
             if (auto built = LoadBuilt(text))
@@ -481,7 +503,8 @@ public:
     /// which trusts what it is given, but not a forged one, whose checksum is made to match.
     std::unique_ptr<HardwareProgram> LoadBuilt(std::string const& text) override
     {
-        if (m_store.empty())
+        // The driver compiles here too.
+        if (m_store.empty() || !DriverCache::HasRoom())
             return nullptr;
         auto const path = GetStoredPath(text);
         std::error_code error;
@@ -520,9 +543,25 @@ private:
     /// Once per file in the process; it is replaced by the build that follows.
     void TraceIgnored(std::filesystem::path const& path, std::string const& problem)
     {
+        TraceOnce("A stored kernel is ignored and built again: " + path.string() + ": " + problem + "\n");
+    }
+
+    /// A problem that each kernel would meet again is told once.
+    void TraceOnce(std::string const& text)
+    {
         std::lock_guard const lock(m_tracedLock);
-        if (m_traced.insert(path.string()).second)
-            Kernel::Trace("A stored kernel is ignored and built again: " + path.string() + ": " + problem + "\n");
+        if (m_traced.insert(text).second)
+            Kernel::Trace(text);
+    }
+
+    /// Tells the stored file that another process has put in place from the one that was there.
+    std::pair<std::filesystem::file_time_type, std::uintmax_t> Stamp(std::string const& text) const
+    {
+        if (m_store.empty())
+            return {};
+        std::error_code error;
+        auto const path = GetStoredPath(text);
+        return {std::filesystem::last_write_time(path, error), std::filesystem::file_size(path, error)};
     }
 
     /// All that the binary depends on: the device, its driver, the options and the whole text.
@@ -546,10 +585,10 @@ private:
     }
 
     /// A failure only costs a build in a later process.
-    void Store(std::string const& text, cl_program program) const
+    void Store(std::string const& text, cl_program program)
     {
         std::size_t size = 0;
-        if (m_store.empty() ||
+        if (!m_storeWritable ||
             clGetProgramInfo(program, CL_PROGRAM_BINARY_SIZES, sizeof size, &size, nullptr) != CL_SUCCESS || size == 0)
             return;
         std::vector<unsigned char> binary(size);
@@ -560,7 +599,7 @@ private:
         auto const file = StoredKernelHeader::Wrap(GetStoreKey(text), binary);
         auto const problem = Kernel::StoreFile::WriteReplacing(GetStoredPath(text), file);
         if (!problem.empty())
-            Kernel::Trace("A built kernel cannot be stored in " + m_store.string() + ": " + problem + "\n");
+            TraceOnce("A built kernel cannot be stored in " + m_store.string() + ": " + problem + "\n");
     }
 
     std::string GetDeviceInfo(cl_device_info what) const
@@ -595,8 +634,9 @@ private:
     cl_device_id m_device;
     Connection m_connection;
     std::filesystem::path m_store; ///< Empty when programs are not kept.
+    bool m_storeWritable = false;
     Kernel::CriticalSection m_tracedLock;
-    std::set<std::string> m_traced; ///< The stored files that were found wanting.
+    std::set<std::string> m_traced; ///< What has been traced once.
 };
 
 std::vector<cl_platform_id> GetPlatforms()
@@ -637,54 +677,11 @@ std::shared_ptr<HardwareDevice> OpenFirstDevice(cl_platform_id platform, cl_devi
                  : nullptr;
 }
 
-/// The driver keeps compiled kernels in a cache folder of its own, which it takes from the environment when it loads.
-/// Its paths beneath the folder fill fixed buffers: with a folder of 940 characters it aborts or crashes, with 1024 it
-/// opens no device, and turning its cache off does not keep it from the folder.
-constexpr std::size_t MaxDriverCachePath = 512;
-
-/// The folder that the driver would choose.
-std::string GetDriverCachePath()
-{
-    using Kernel::Environment::Get;
-    if (auto const folder = Get("POCL_CACHE_DIR"); folder && !folder->empty())
-        return *folder;
-    if (auto const cache = Get("XDG_CACHE_HOME"); cache && !cache->empty())
-        return *cache + "/pocl/kcache";
-    if (auto const home = Get("HOME"); home && !home->empty())
-        return *home + "/.cache/pocl/kcache";
-    return {};
-}
-
-/// Before the driver loads. False when no folder will do.
-bool ChooseDriverCache()
-{
-    static bool const chosen = [] {
-        auto const path = GetDriverCachePath();
-        if (path.size() <= MaxDriverCachePath)
-            return true;
-        std::error_code error;
-        auto const instead = (std::filesystem::temp_directory_path(error) /
-                              ("corvane-driver-cache-" + Kernel::Environment::Get("USER").value_or("user")))
-                                 .string();
-        std::string const reason = "the driver's kernel cache would be " + std::to_string(path.size()) +
-                                   " characters long, more than the " + std::to_string(MaxDriverCachePath) +
-                                   " that it can take";
-        if (error || instead.size() > MaxDriverCachePath) {
-            Kernel::Trace("No OpenCL device is opened: " + reason + ", and so would the temporary folder's\n");
-            return false;
-        }
-        Kernel::Trace("The OpenCL driver keeps its kernels in " + instead + ": " + reason + "\n");
-        Kernel::Environment::Set("POCL_CACHE_DIR", instead);
-        return true;
-    }();
-    return chosen;
-}
-
 } // namespace
 
 std::shared_ptr<HardwareDevice> OpenOpenCLDevice(std::filesystem::path const& programStore)
 {
-    if (!ChooseDriverCache())
+    if (!DriverCache::Choose())
         return nullptr;
     {
         // The driver's threads stay with the process that loaded it, and a forked child would wait for them for ever.

@@ -2,11 +2,11 @@
 // case's name and judges by its exit status alone: a crash, an abort or a hang fails it.
 
 #include "platform/kernel/Dispatch.h"
+#include "platform/kernel/StoreFile.h"
 #include "platform/raster/Hardware.h"
 #include "tests/support/Pixels.h"
 
 #include <dlfcn.h>
-#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -362,8 +362,11 @@ int ReturnWhileAnotherProcessHoldsTheLocks()
         return 7;
     if (fork() == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
-        for (auto const& lock : locks)
-            flock(open(lock.c_str(), O_RDWR), LOCK_EX);
+        std::vector<Kernel::StoreFile::FileLock> held;
+        for (auto const& lock : locks) {
+            if (auto attempt = Kernel::StoreFile::FileLock::Acquire(lock, std::chrono::milliseconds(0)); attempt.lock)
+                held.push_back(std::move(*attempt.lock));
+        }
         write(ready[1], "x", 1);
         while (true)
             pause();

@@ -223,6 +223,100 @@ TEST_F(HostApply, GivesTheDriverACacheFolderThatItCanTake)
     }
 }
 
+/// Runs on a small disk of its own, mounted in a mount namespace of the run's own, where no privilege is needed.
+class HostOnASmallDisk : public HostApply
+{
+protected:
+    void SetUp() override
+    {
+        if (std::system("unshare --user --map-root-user --mount true 2>/dev/null") != 0)
+            GTEST_SKIP() << "no mount namespace can be made here";
+        PrepareDeviceEnvironment();
+        WritePng("in.png", MakeNoise(Format::RGBA8, 40, 30));
+        ASSERT_TRUE(Apply("Slze in.png cpu.png")) << printed;
+    }
+
+    /// The disk is `disk` in the run's folder, 8 MiB, and the user's cache folder is `disk/cache` unless the
+    /// environment names another; `prepare` runs first in the folder, as root of the namespace.
+    bool ApplyOnDisk(std::string const& prepare, std::string const& arguments, std::string const& environment = "")
+    {
+        auto const script = "mkdir -p disk && mount -t tmpfs -o size=8m tmpfs disk && mkdir disk/cache && "
+                            "export XDG_CACHE_HOME=$PWD/disk/cache POCL_CACHE_DIR= && " +
+                            prepare + " && " + environment + " '" HOST_PROGRAM "' apply " + arguments;
+        auto const line =
+            "cd '" + folder.string() + "' && unshare --user --map-root-user --mount sh -c '" + script + "' 2>&1";
+        std::FILE* const pipe = popen(line.c_str(), "r");
+        printed.clear();
+        for (int character = 0; (character = std::fgetc(pipe)) != EOF;)
+            printed += static_cast<char>(character);
+        return pclose(pipe) == 0;
+    }
+
+    std::string ReadFile(char const* name) const
+    {
+        std::ifstream file(folder / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), {}};
+    }
+};
+
+/// Fills the disk up to that many KiB.
+std::string Leave(int kibibytes)
+{
+    return "head -c $(( ($(df -k --output=avail disk | tail -n 1) - " + std::to_string(kibibytes) +
+           ") * 1024 )) /dev/zero > disk/filler";
+}
+
+TEST_F(HostOnASmallDisk, RunsWithTheCpusBytesWhateverTheUsersCacheIsLike)
+{
+    // The kernel that a first run leaves in the store, without the driver's own cache beside it.
+    std::string const fullStore =
+        "'" HOST_PROGRAM "' apply Slze in.png first.png --device opencl && rm -r disk/cache/pocl";
+    struct Case
+    {
+        std::string prepare;
+        std::string environment;
+        char const* says;
+        char const* counts;
+    };
+    Case const cases[]{
+        {"true", "XDG_CACHE_HOME=$PWD/in.png", "The OpenCL driver keeps its kernels in /", "1 run, 0 declined"},
+        {fullStore + " && mount -o remount,ro disk", "", "pocl/kcache cannot be used: Read-only file system",
+         "1 run, 0 declined"},
+        {"mount -o remount,ro disk", "", "corvane/kernels: Read-only file system", "1 run, 0 declined"},
+        {Leave(300), "", "pocl/kcache has 300 KiB free, less than the 4096 KiB that the driver may take to compile",
+         "1 run, 0 declined"},
+        {Leave(0), "", "A built kernel cannot be stored in ", "1 run, 0 declined"},
+        // With the temporary folder on the full disk too, the driver has nowhere to compile.
+        {Leave(0) + " && mkdir disk/temporary", "TMPDIR=$PWD/disk/temporary",
+         "Kernels are neither built nor loaded while the disk of ", "0 run, 1 declined"},
+    };
+    for (auto const& [prepare, environment, says, counts] : cases) {
+        SCOPED_TRACE(prepare + " " + environment);
+        std::filesystem::remove(folder / "device.png");
+        ASSERT_TRUE(ApplyOnDisk(prepare, "Slze in.png device.png --device opencl", environment)) << printed;
+        EXPECT_THAT(printed, testing::HasSubstr(says));
+        EXPECT_THAT(printed, testing::HasSubstr("kernels: "s + counts + ";"));
+        EXPECT_THAT(printed, testing::Not(testing::HasSubstr("does not compile")));
+        EXPECT_TRUE(ReadFile("device.png") == ReadFile("cpu.png"));
+    }
+}
+
+TEST_F(HostOnASmallDisk, ACutKernelInTheDriversCacheIsCompiledAgain)
+{
+    std::string const cut = "'" HOST_PROGRAM "' apply Slze in.png first.png --device opencl >/dev/null && "
+                            "for so in $(find disk/cache/pocl -name \"*.so\"); do "
+                            "truncate -s $(( $(stat -c %s $so) / 2 )) $so; done";
+    // A second run, on the cut files, and a third, on what the second compiled.
+    ASSERT_TRUE(ApplyOnDisk(cut + " && '" HOST_PROGRAM "' apply Slze in.png device.png --device opencl >second 2>&1",
+                            "Slze in.png third.png --device opencl"))
+        << printed;
+    EXPECT_THAT(ReadFile("second"), testing::HasSubstr("A cut kernel in the driver's cache is removed: "));
+    EXPECT_THAT(ReadFile("second"), testing::HasSubstr("kernels: 1 run, 0 declined;"));
+    EXPECT_TRUE(ReadFile("device.png") == ReadFile("cpu.png"));
+    EXPECT_THAT(printed, testing::Not(testing::HasSubstr("cut kernel")));
+    EXPECT_TRUE(ReadFile("third.png") == ReadFile("cpu.png"));
+}
+
 TEST_F(HostApply, FlattensALayerToTheSamePixels)
 {
     auto const input = MakeNoise(Format::LAB16, 5, 3);

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -193,15 +193,15 @@ TEST(FileLock, WaitsForAnotherProcessOnlySoLongAndTakesOnlyARegularFile)
     pid_t const holder = fork();
     if (holder == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
-        int const descriptor = open(path.c_str(), O_RDWR | O_CREAT, 0644);
-        flock(descriptor, LOCK_EX);
-        char const signal = 'x';
+        auto const lock = StoreFile::FileLock::Acquire(path, 0ms);
+        char const signal = lock.lock ? 'x' : '-';
         write(held[1], &signal, 1);
         pause();
         _exit(0);
     }
     char signal = 0;
     ASSERT_EQ(read(held[0], &signal, 1), 1);
+    ASSERT_EQ(signal, 'x');
 
     auto const start = std::chrono::steady_clock::now();
     auto const refused = StoreFile::FileLock::Acquire(path, 300ms);
@@ -227,6 +227,36 @@ TEST(FileLock, WaitsForAnotherProcessOnlySoLongAndTakesOnlyARegularFile)
     auto const fifo = StoreFile::FileLock::Acquire(path, 300ms);
     EXPECT_FALSE(fifo.lock || fifo.waitedOut);
     EXPECT_EQ(fifo.problem, "not a regular file");
+    fs::remove_all(folder);
+}
+
+/// The lock is the process's that took it, not a forked child's, and a waiter may stop waiting for it.
+TEST(FileLock, GoesWithTheProcessThatTookItNotWithItsChildren)
+{
+    using namespace std::chrono_literals;
+    auto const folder = NewFolder();
+    auto const path = folder / "kernel.lock";
+    // Another process tries for the lock, and exits with 0 when it gets it, 1 when it waits out, 2 when stopped.
+    auto const tryFromAnotherProcess = [&](bool stop) {
+        return InAChild(std::chrono::seconds(30), [&] {
+            auto const attempt = StoreFile::FileLock::Acquire(path, 300ms, [stop] { return stop; });
+            return attempt.lock ? 0 : attempt.stopped ? 2 : attempt.waitedOut ? 1 : 3;
+        });
+    };
+    std::optional<StoreFile::FileLock> lock = StoreFile::FileLock::Acquire(path, 0ms).lock;
+    ASSERT_TRUE(lock);
+    pid_t const child = fork();
+    if (child == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        pause();
+        _exit(0);
+    }
+    EXPECT_EQ(tryFromAnotherProcess(false), 1) << "held";
+    EXPECT_EQ(tryFromAnotherProcess(true), 2) << "stopped";
+    lock.reset();
+    EXPECT_EQ(tryFromAnotherProcess(false), 0) << "free, though the child that was forked while it was held lives";
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
     fs::remove_all(folder);
 }
 

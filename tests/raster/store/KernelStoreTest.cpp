@@ -1,12 +1,13 @@
 // The store of built kernels, against the real driver, each test in a process of its own with an empty driver cache.
 
+#include "platform/kernel/StoreFile.h"
 #include "platform/kernel/Trace.h"
+#include "platform/raster/KernelWait.h"
 #include "tests/raster/gpu/KernelFixture.h"
 
 #include <gmock/gmock.h>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <thread>
 
 using namespace Raster;
 using namespace Testing;
@@ -29,6 +31,27 @@ fs::path NewFolder(std::string const& what)
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;
+}
+
+/// A child that takes the lock and keeps it until it is killed; 0 when it could not take it.
+pid_t HoldInAnotherProcess(fs::path const& lock)
+{
+    int held[2];
+    if (pipe(held) != 0)
+        return 0;
+    pid_t const holder = fork();
+    if (holder == 0) {
+        auto const taken = Kernel::StoreFile::FileLock::Acquire(lock, std::chrono::milliseconds(0));
+        write(held[1], taken.lock ? "x" : "-", 1);
+        pause();
+        _exit(0);
+    }
+    char signal = 0;
+    if (read(held[0], &signal, 1) == 1 && signal == 'x')
+        return holder;
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    return 0;
 }
 
 class KernelStore : public testing::Test
@@ -194,18 +217,9 @@ TEST_F(KernelStore, AKernelThatAnotherProcessHoldsTooLongRunsOnTheCpu)
     fs::remove(Build());
     auto const locks = Files(".lock");
     ASSERT_EQ(locks.size(), 1u);
-    int held[2];
-    ASSERT_EQ(pipe(held), 0);
-    pid_t const holder = fork();
-    if (holder == 0) {
-        // As a process that was stopped while it built.
-        flock(open(locks.front().c_str(), O_RDWR), LOCK_EX);
-        write(held[1], "x", 1);
-        pause();
-        _exit(0);
-    }
-    char signal = 0;
-    ASSERT_EQ(read(held[0], &signal, 1), 1);
+    // As a process that was stopped while it built.
+    pid_t const holder = HoldInAnotherProcess(locks.front());
+    ASSERT_GT(holder, 0);
 
     std::string log;
     Kernel::TraceSession const trace([&](std::string_view text) { log += text; });
@@ -218,6 +232,67 @@ TEST_F(KernelStore, AKernelThatAnotherProcessHoldsTooLongRunsOnTheCpu)
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);
     EXPECT_TRUE(Files().empty()) << "nothing built beside the other process";
+}
+
+/// Run while the kernel's lock is held elsewhere: this process must not wait it out, nor say that it did.
+void ExpectTheStoredKernelWithoutWaitingOut(std::function<KernelCounts()> const& copy)
+{
+    std::string log;
+    Kernel::TraceSession const trace([&](std::string_view text) { log += text; });
+    KernelWaitSession const waiting;
+    EXPECT_EQ(copy(), OneKernel);
+    EXPECT_THAT(log, testing::Not(testing::HasSubstr("is not built")));
+}
+
+TEST_F(KernelStore, AChildForkedWhileTheKernelBuildsDoesNotKeepItsLock)
+{
+    int forked[2];
+    ASSERT_EQ(pipe(forked), 0);
+    pid_t const builder = fork();
+    if (builder == 0) {
+        auto const device = OpenOpenCLDevice(store);
+        bool const declined = CopyOn(device) == OneDecline;
+        // The build has begun once its lock file is there.
+        for (int i = 0; i < 1000 && Files(".lock").empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        pid_t const sleeper = fork();
+        if (sleeper == 0) {
+            std::this_thread::sleep_for(std::chrono::seconds(60));
+            _exit(0);
+        }
+        write(forked[1], &sleeper, sizeof sleeper);
+        WaitForKernelBuilds();
+        _exit(declined && !HasFailure() ? 0 : 1);
+    }
+    pid_t sleeper = 0;
+    ASSERT_EQ(read(forked[0], &sleeper, sizeof sleeper), static_cast<ssize_t>(sizeof sleeper));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ExpectTheStoredKernelWithoutWaitingOut([&] { return CopyOn(OpenOpenCLDevice(store)); });
+    kill(sleeper, SIGKILL);
+    int status = -1;
+    waitpid(builder, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST_F(KernelStore, AWaitingProcessTakesTheStoredKernelAsSoonAsItIsThere)
+{
+    auto const file = Build();
+    auto const locks = Files(".lock");
+    ASSERT_EQ(locks.size(), 1u);
+    auto const saved = fs::path(file.string() + ".saved");
+    fs::rename(file, saved);
+    // As a process that stored the kernel and has not let go of its lock yet.
+    pid_t const holder = HoldInAnotherProcess(locks.front());
+    ASSERT_GT(holder, 0);
+    std::thread storing([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        fs::rename(saved, file);
+    });
+    ExpectTheStoredKernelWithoutWaitingOut([&] { return CopyOn(OpenOpenCLDevice(store)); });
+    storing.join();
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
 }
 
 TEST_F(KernelStore, ProcessesBuildingOneKernelWaitForEachOther)

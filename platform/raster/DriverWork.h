@@ -9,6 +9,30 @@ namespace Raster::DriverWork {
 bool KernelStarting();
 void KernelEnded();
 
+/// Counts any other call into the driver while it runs, as a kernel is counted.
+class Call
+{
+public:
+    Call() : m_counted(KernelStarting()) {}
+    ~Call()
+    {
+        if (m_counted)
+            KernelEnded();
+    }
+    Call(Call const&) = delete;
+    Call& operator=(Call const&) = delete;
+
+    /// False once the process ends: the call is not to be made.
+    explicit operator bool() const { return m_counted; }
+
+private:
+    bool m_counted;
+};
+
+/// What the end waits for last, when nothing more is started: the work that the driver does of its own on what it
+/// was given, which a driver registers once.
+void SetFinish(void (*finish)());
+
 /// Puts the wait at the end of the process before the handlers registered so far, the driver's among them. Each
 /// build, and a program's first kernel, may register handlers of the driver's own.
 void WaitBeforeEarlierHandlers();

@@ -133,6 +133,7 @@ private:
 /// Threads may still ask for builds and kernels while the process ends. A forked child waits for none of its parent's.
 Kernel::PerProcess<BuildQueue> g_builds;
 Kernel::PerProcess<KernelsInFlight> g_kernels;
+std::atomic<void (*)()> g_finish{nullptr};
 
 } // namespace
 
@@ -153,7 +154,14 @@ void DriverWork::WaitBeforeEarlierHandlers()
             builds->Close();
         if (auto* const kernels = g_kernels.Find())
             kernels->Close();
+        if (auto* const finish = g_finish.load())
+            finish();
     });
+}
+
+void DriverWork::SetFinish(void (*finish)())
+{
+    g_finish = finish;
 }
 
 void WorkInFlight::Add()

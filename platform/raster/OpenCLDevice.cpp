@@ -1,4 +1,5 @@
 #include "platform/kernel/Environment.h"
+#include "platform/kernel/Immortal.h"
 #include "platform/kernel/ProcessEnd.h"
 #include "platform/kernel/StoreFile.h"
 #include "platform/kernel/Trace.h"
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <span>
@@ -45,6 +47,32 @@ std::atomic<bool> g_driverLoaded{false};
 bool IsDriverOfThisProcess()
 {
     return !g_driverLoaded || g_driverForkDepth == Kernel::GetForkDepth();
+}
+
+/// Every device's queues, so that the process's end can wait for what they hold. The driver goes on compiling for
+/// a kernel after the kernel's end has been told.
+struct AllQueues
+{
+    std::mutex lock;
+    std::vector<std::weak_ptr<std::remove_pointer_t<cl_command_queue>>> queues;
+};
+
+Kernel::Immortal<AllQueues> g_queues;
+
+void FinishAllQueues()
+{
+    if (!IsDriverOfThisProcess())
+        return;
+    std::vector<std::shared_ptr<std::remove_pointer_t<cl_command_queue>>> live;
+    {
+        std::lock_guard const lock(g_queues->lock);
+        for (auto const& queue : g_queues->queues) {
+            if (auto held = queue.lock())
+                live.push_back(std::move(held));
+        }
+    }
+    for (auto const& queue : live)
+        clFinish(queue.get());
 }
 
 using Sizes = std::array<std::size_t, 3>;
@@ -222,8 +250,9 @@ private:
     template <class Enqueue, class Byte>
     bool Transfer(Enqueue enqueue, PixelRect const& rect, Byte* pixels, void (Dependencies::*use)(BufferEvents&))
     {
-        // A forked child cannot reach its parent's device.
-        if (!IsDriverOfThisProcess())
+        // A forked child cannot reach its parent's device, nor can a process that ends.
+        DriverWork::Call const call;
+        if (!IsDriverOfThisProcess() || !call)
             return false;
         Sizes const origin{rect.left * m_pixelSize, static_cast<std::size_t>(rect.top), 0};
         Sizes const hostOrigin{};
@@ -443,6 +472,9 @@ public:
 
     std::shared_ptr<HardwareBuffer> CreateBuffer(int width, int height, int pixelSize) override
     {
+        DriverWork::Call const call;
+        if (!call)
+            return nullptr;
         auto memory = m_connection.Allocate(CL_MEM_READ_WRITE, static_cast<std::size_t>(width) * height * pixelSize);
         return memory ? std::make_shared<OpenCLBuffer>(m_connection, std::move(memory), width, pixelSize) : nullptr;
     }
@@ -667,6 +699,12 @@ std::shared_ptr<HardwareDevice> OpenFirstDevice(cl_platform_id platform, cl_devi
     auto const queue = context ? Own(clCreateCommandQueue(context.get(), device, GetQueueProperties(device), nullptr),
                                      clReleaseCommandQueue)
                                : nullptr;
+    if (queue) {
+        std::lock_guard const lock(g_queues->lock);
+        std::erase_if(g_queues->queues, [](auto const& queue) { return queue.expired(); });
+        g_queues->queues.push_back(queue);
+        DriverWork::SetFinish(FinishAllQueues);
+    }
     // One write queue serves every image; the commands on it wait only for those on their buffers.
     return queue ? std::make_shared<OpenCLDevice>(device,
                                                   Connection{context,

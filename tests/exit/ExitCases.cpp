@@ -168,6 +168,21 @@ int ExitWhileEffectsRun()
         CopyBetweenAllFormats(sources);
 }
 
+/// The main thread ends the process while another thread composes kernels, starts their builds and runs them. Not
+/// among the cases that ctest runs, since the driver may still crash so, as the README says; run by hand to count.
+int EndWhileAThreadRunsEffects(bool byExit)
+{
+    std::thread([] {
+        HardwareDeviceSession const session(StaticDevice());
+        while (true)
+            CopyBetweenAllFormats();
+    }).detach();
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::random_device()() % 1500));
+    if (byExit)
+        std::exit(0);
+    return 0;
+}
+
 /// While the builds that it started go on.
 int UnloadTheLibrary()
 {
@@ -406,6 +421,8 @@ int main(int argc, char** argv)
         {"exit-from-main", ExitFromMain},
         {"exit-from-a-job", ExitFromAJob},
         {"exit-while-effects-run", ExitWhileEffectsRun},
+        {"exit-while-a-thread-runs-effects", [] { return EndWhileAThreadRunsEffects(true); }},
+        {"return-while-a-thread-runs-effects", [] { return EndWhileAThreadRunsEffects(false); }},
         {"unload-the-library", UnloadTheLibrary},
         {"drop-the-device-before-its-builds", DropTheDeviceBeforeItsBuilds},
         {"drop-the-device-while-it-builds", DropTheDeviceWhileItBuilds},

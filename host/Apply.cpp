@@ -144,9 +144,11 @@ void Apply(ApplyOptions const& options)
 {
     auto const command = CreateCommand(options.identifier);
     auto const input = ReadInput(options);
-    Raster::HardwareDeviceSession const device(options.useOpenCL ? OpenDevice() : nullptr);
+    // Flattening draws on the CPU alone: it has no kernel to make ready, nor runs to count.
+    bool const onDevice = options.useOpenCL && Kernel::ParseTag(options.identifier) != FlattenIdentifier;
+    Raster::HardwareDeviceSession const device(onDevice ? OpenDevice() : nullptr);
     Kernel::Dispatch::SetThreadLimit(options.threads);
-    double const readyMilliseconds = options.useOpenCL ? GetKernelsReady(options, input) : 0;
+    double const readyMilliseconds = onDevice ? GetKernelsReady(options, input) : 0;
 
     auto const controller = OpenInput(options, input, input.picture);
     auto const run = Raster::Hardware::GetExecutedKernels();
@@ -157,7 +159,9 @@ void Apply(ApplyOptions const& options)
     (options.raw ? ImageFile::WriteRaw : ImageFile::WritePng)(options.output, ToBuffer(*layer->GetBitmap()));
     std::cout << std::fixed << std::setprecision(3) << command->GetDescription().ToString() << ": " << milliseconds
               << " ms\n";
-    if (options.useOpenCL) {
+    if (options.useOpenCL && !onDevice)
+        std::cout << "kernels: none, since " << command->GetDescription().ToString() << " runs on the CPU\n";
+    if (onDevice) {
         std::cout << "kernels: " << Raster::Hardware::GetExecutedKernels() - run << " run, "
                   << Raster::Hardware::GetFailedKernels() - declined << " declined; getting them ready took "
                   << readyMilliseconds << " ms before the run\n";

@@ -27,7 +27,11 @@ CLI::App& AddApply(CLI::App& app, ApplyOptions& options)
     apply.add_option("identifier", options.identifier, "The command's class, such as Slze")->required();
     apply.add_option("input", options.input, "The picture to read")->required();
     apply.add_option("output", options.output, "The picture to write")->required();
-    apply.add_option("--raw", options.raw, "FORMAT:WxH: the files are bare little-endian samples, not PNG");
+    std::string formats;
+    for (auto const& format : Raster::Formats)
+        formats += (formats.empty() ? "" : ", ") + std::string(format.name);
+    apply.add_option("--raw", options.raw,
+                     "FORMAT:WxH: the files are bare little-endian samples, not PNG; FORMAT is one of " + formats);
     apply.add_option("--selection", options.selection, "A mask of the same size: grey PNG, or raw A8");
     apply.add_option("--channels", options.channels,
                      "The channels to write: 1 is the first, 2 the second, 4 the third");

@@ -324,6 +324,17 @@ TEST_F(HostApply, FlattensALayerToTheSamePixels)
     ASSERT_TRUE(Apply("Fltn in out --raw LAB16:5x3")) << printed;
     EXPECT_THAT(printed, testing::HasSubstr("Flatten document: "));
     EXPECT_TRUE(SamePixels(*ToBitmap(ImageFile::ReadRaw(folder / "out", 5, 3, Format::LAB16)), *input));
+    // It has no kernel, so it neither flattens once more to make kernels ready nor counts runs.
+    ASSERT_TRUE(Apply("Fltn in device --raw LAB16:5x3 --device opencl")) << printed;
+    EXPECT_THAT(printed, testing::HasSubstr("kernels: none, since Flatten document runs on the CPU\n"));
+    EXPECT_THAT(printed, testing::Not(testing::HasSubstr("getting them ready")));
+    EXPECT_TRUE(SamePixels(*ToBitmap(ImageFile::ReadRaw(folder / "device", 5, 3, Format::LAB16)), *input));
+}
+
+TEST_F(HostApply, NamesThePixelFormatsInItsHelp)
+{
+    ASSERT_TRUE(Apply("--help")) << printed;
+    EXPECT_THAT(printed, testing::HasSubstr("RGBA8, RGBA16, RGBAUF, IA8, IA16, CMYKA8, LAB16, A8, A16, AF"));
 }
 
 TEST_F(HostApply, ExplainsBadInputAndWritesNothing)

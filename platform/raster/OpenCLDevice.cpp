@@ -721,6 +721,16 @@ std::shared_ptr<HardwareDevice> OpenOpenCLDevice(std::filesystem::path const& pr
 {
     if (!DriverCache::Choose())
         return nullptr;
+    // The driver loads its compiler here, which must not be torn down beneath it: the end waits for the opening, and
+    // then for the driver's handlers that the loading registers.
+    DriverWork::WaitBeforeEarlierHandlers();
+    DriverWork::Call const call;
+    if (!call)
+        return nullptr;
+    struct HandlersFirst
+    {
+        ~HandlersFirst() { DriverWork::WaitBeforeEarlierHandlers(); }
+    } const handlersFirst;
     {
         // The driver's threads stay with the process that loaded it, and a forked child would wait for them for ever.
         auto const forks = Kernel::HoldOffForks();

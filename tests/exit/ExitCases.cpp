@@ -168,8 +168,8 @@ int ExitWhileEffectsRun()
         CopyBetweenAllFormats(sources);
 }
 
-/// The main thread ends the process while another thread composes kernels, starts their builds and runs them. Not
-/// among the cases that ctest runs, since the driver may still crash so, as the README says; run by hand to count.
+/// The main thread ends the process while another thread opens the device, or composes kernels, starts their builds
+/// and runs them, at a moment that differs from run to run.
 int EndWhileAThreadRunsEffects(bool byExit)
 {
     std::thread([] {

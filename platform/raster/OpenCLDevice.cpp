@@ -49,8 +49,7 @@ bool IsDriverOfThisProcess()
     return !g_driverLoaded || g_driverForkDepth == Kernel::GetForkDepth();
 }
 
-/// Every device's queues, so that the process's end can wait for what they hold. The driver goes on compiling for
-/// a kernel after the kernel's end has been told.
+/// Every device's queues, so that the process's end can wait for all that they hold, whether it was counted or not.
 struct AllQueues
 {
     std::mutex lock;
@@ -701,7 +700,7 @@ std::shared_ptr<HardwareDevice> OpenFirstDevice(cl_platform_id platform, cl_devi
                                : nullptr;
     if (queue) {
         std::lock_guard const lock(g_queues->lock);
-        std::erase_if(g_queues->queues, [](auto const& queue) { return queue.expired(); });
+        std::erase_if(g_queues->queues, [](auto const& known) { return known.expired(); });
         g_queues->queues.push_back(queue);
         DriverWork::SetFinish(FinishAllQueues);
     }

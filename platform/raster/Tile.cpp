@@ -35,6 +35,21 @@ std::byte const* GetZeroTile()
     return zeros;
 }
 
+namespace {
+
+std::byte const* GetBytesOf(TileStorage const* storage)
+{
+    return storage ? storage->GetBytes() : GetZeroTile();
+}
+
+/// Where pixels differ they mostly do so early, so this seldom reads a whole tile.
+bool HaveSamePixels(TileStorage const* first, TileStorage const* second)
+{
+    return first == second || std::memcmp(GetBytesOf(first), GetBytesOf(second), TileBytes) == 0;
+}
+
+} // namespace
+
 Tile& Tile::operator=(Tile const& other)
 {
     if (this != &other)
@@ -67,14 +82,26 @@ void Tile::IncrementRefCountMutable()
 
 void Tile::DecrementRefCountMutable()
 {
-    Drop(m_writers);
+    std::lock_guard const lock(m_lock);
+    // The copy was written just now, and the bytes that it was taken from were mostly read for it, so both are still
+    // in the cache of the writer's core.
+    if (--m_writers == 0 && m_copiedFrom) {
+        if (HaveSamePixels(m_storage, *m_copiedFrom))
+            Replace(std::move(*m_copiedFrom));
+        m_copiedFrom.reset();
+    }
+    if (m_readers + m_writers == 0)
+        m_retired = decltype(m_retired)();
 }
 
 std::byte* Tile::GetMutableBuffer()
 {
     std::lock_guard const lock(m_lock);
-    if (!m_storage.IsUnique())
-        Replace(Kernel::MakeCounted<TileStorage>(m_storage ? m_storage->GetBytes() : GetZeroTile()));
+    if (!m_storage.IsUnique()) {
+        if (!m_copiedFrom)
+            m_copiedFrom = m_storage;
+        Replace(Kernel::MakeCounted<TileStorage>(GetBytesOf(m_storage)));
+    }
     return m_storage->GetBytes();
 }
 
@@ -97,6 +124,13 @@ void Tile::SetStorage(Kernel::Counted<TileStorage> storage)
 {
     std::lock_guard const lock(m_lock);
     Replace(std::move(storage));
+}
+
+void Tile::Rewrite(Kernel::Counted<TileStorage> storage)
+{
+    std::lock_guard const lock(m_lock);
+    if (!HaveSamePixels(m_storage, storage))
+        Replace(std::move(storage));
 }
 
 void Tile::Replace(Kernel::Counted<TileStorage> storage)

@@ -5,6 +5,7 @@
 #include "platform/raster/Format.h"
 
 #include <cstddef>
+#include <optional>
 
 namespace Raster {
 
@@ -22,6 +23,7 @@ class CORVANE_API TileStorage final : public Kernel::Serialisable
     explicit TileStorage(std::byte const* bytes) { Assign(bytes); }
 
     std::byte* GetBytes() { return m_block->bytes; }
+    std::byte const* GetBytes() const { return m_block->bytes; }
 
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
@@ -40,7 +42,8 @@ private:
 };
 
 /// One place in a plane's grid. It reads zero and has no storage until it is written; copies share their storage until
-/// one of them is written. All but PeekStorage is safe from any thread.
+/// one of them is written. Writers that leave the pixels as they found them give the copy up again, so a tile keeps its
+/// storage, shared or none, for as long as its pixels stay the same. All but PeekStorage is safe from any thread.
 ///
 /// A buffer may be used only while a reference of its kind is held.
 class CORVANE_API Tile
@@ -63,6 +66,8 @@ public:
     /// The pixels as they are now, which later writes leave alone; empty for an unwritten tile.
     Kernel::Counted<TileStorage> ShareStorage() const;
     void SetStorage(Kernel::Counted<TileStorage> storage);
+    /// New pixels, which are taken only where they differ from those that the tile shows.
+    void Rewrite(Kernel::Counted<TileStorage> storage);
     /// For comparing and saving while nobody writes: tiles with the same storage show the same pixels.
     TileStorage const* PeekStorage() const { return m_storage; }
 
@@ -74,6 +79,8 @@ private:
     mutable int m_readers = 0;
     int m_writers = 0;
     Kernel::Counted<TileStorage> m_storage;
+    /// What the writers' copy was taken from, until the last of them leaves; null for an unwritten tile.
+    std::optional<Kernel::Counted<TileStorage>> m_copiedFrom;
     /// Replaced storage into which holders of references may still point.
     mutable std::vector<Kernel::Counted<TileStorage>> m_retired;
 };

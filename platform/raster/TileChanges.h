@@ -5,6 +5,8 @@
 namespace Raster {
 
 /// The tiles in which two states of one bitmap differ: enough to go from either to the other without copying a pixel.
+/// Writers give up the copy of a tile whose pixels they left as they were (Tile), so a tile whose storage differs
+/// shows other pixels, and only those are kept.
 class CORVANE_API TileChanges
 {
 public:

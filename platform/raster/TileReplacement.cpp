@@ -14,7 +14,7 @@ TileReplacement::TileReplacement(DynamicBitmap& bitmap, int x, int y)
 void TileReplacement::Commit()
 {
     for (int channel = 0; channel < m_bitmap.GetFormatInfo().channels; ++channel)
-        m_bitmap.GetMutableTile(channel, m_column, m_row).SetStorage(std::move(m_planes[channel]));
+        m_bitmap.GetMutableTile(channel, m_column, m_row).Rewrite(std::move(m_planes[channel]));
 }
 
 } // namespace Raster

@@ -6,7 +6,8 @@
 namespace Raster {
 
 /// New pixels for all channels of one tile. Unlike a PixelAccessor it doesn't begin by copying the old ones, so every
-/// row must be written in full. The bitmap sees nothing of them before Commit.
+/// row must be written in full. The bitmap sees nothing of them before Commit, which keeps the old storage of each
+/// plane whose pixels stay the same.
 class CORVANE_API TileReplacement
 {
 public:

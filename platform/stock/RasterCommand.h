@@ -6,8 +6,8 @@
 
 #include <unordered_set>
 
-/// The base of commands that rewrite the pixels of each selected raster layer. It keeps the tiles that changed, so Undo
-/// and Redo neither run the effect again nor copy a pixel.
+/// The base of commands that rewrite the pixels of each selected raster layer. It keeps the tiles whose pixels changed,
+/// so Undo and Redo neither run the effect again nor copy a pixel.
 class CORVANE_API RasterCommand : public SelectionCommandWithSingleInterface<RasterCommand, MutableRasterInterface>
 {
     CORVANE_SERIALISABLE_BASE()

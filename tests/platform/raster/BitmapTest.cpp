@@ -2,11 +2,13 @@
 #include "platform/kernel/Properties.h"
 #include "platform/kernel/Trace.h"
 #include "platform/raster/PixelAccessor.h"
+#include "platform/raster/TileReplacement.h"
 #include "tests/support/Pixels.h"
 
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace Raster;
 using namespace Testing;
@@ -56,6 +58,48 @@ TEST(Bitmap, CopiesATileOnlyWhenItsStorageIsShared)
     clone = bitmap->Clone();
     *open = 4;
     EXPECT_EQ(PixelAt(*clone, 0, 0), Pixel{3}) << "an open writer cannot reach a later clone";
+}
+
+TEST(Bitmap, WritersThatLeaveThePixelsAsTheyWereShareTheTileAgain)
+{
+    auto const bitmap = MakeBitmap(Format::A8, 300, 1, Pixel{1});
+    auto const clone = bitmap->Clone();
+    auto const sharesWithClone = [&](int column) {
+        return bitmap->GetConstTile(0, column, 0).PeekStorage() == clone->GetConstTile(0, column, 0).PeekStorage();
+    };
+    Poke(*bitmap, 0, 0, 1);
+    EXPECT_TRUE(sharesWithClone(0));
+    Poke(*bitmap, 0, 0, 2);
+    EXPECT_FALSE(sharesWithClone(0));
+
+    // What a reader holds of the copy outlives it.
+    PixelAccessor writer(*bitmap);
+    *writer.MoveTo(299, 0).Get<std::uint8_t>(0) = 1;
+    ConstPixelAccessor reader(*bitmap);
+    auto const* const held = reader.MoveTo(299, 0).Get<std::uint8_t>(0);
+    writer.ReleaseTiles();
+    EXPECT_TRUE(sharesWithClone(1));
+    EXPECT_EQ(*held, 1);
+    reader.ReleaseTiles();
+
+    // A tile written whole keeps its storage where nothing differs.
+    auto const replace = [&](std::uint8_t value) {
+        TileReplacement replacement(*bitmap, 256, 0);
+        std::memset(replacement.GetRow(0).planes[0], value, TileBytes);
+        replacement.Commit();
+    };
+    replace(0);
+    EXPECT_FALSE(sharesWithClone(1));
+    auto const* const zeros = bitmap->GetConstTile(0, 1, 0).PeekStorage();
+    replace(0);
+    EXPECT_EQ(bitmap->GetConstTile(0, 1, 0).PeekStorage(), zeros);
+
+    // Zero written into an unwritten tile leaves it unwritten.
+    auto const blank = MakeCounted<DynamicBitmap>(300, 1, Format::A8);
+    Poke(*blank, 280, 0, 0);
+    EXPECT_EQ(blank->GetConstTile(0, 1, 0).PeekStorage(), nullptr);
+    Poke(*blank, 280, 0, 5);
+    EXPECT_NE(blank->GetConstTile(0, 1, 0).PeekStorage(), nullptr);
 }
 
 TEST(Bitmap, SessionsForceADelayedLoadOnceForAllClones)

@@ -3,6 +3,7 @@
 #include "tests/support/RasterTest.h"
 
 #include <cmath>
+#include <utility>
 
 using namespace Raster;
 using namespace Testing;
@@ -112,15 +113,65 @@ TEST_F(Solarise, FindsTheSelectionOnAMovedLayer)
     expectChanged({10, 10, 20, 15});
 }
 
-TEST_F(Solarise, KeepsOnlyTheTilesThatItTouched)
+TEST_F(Solarise, KeepsOnlyTheTilesWhosePixelsChanged)
 {
-    auto const bitmap = MakeBitmap(Format::IA8, 600, 300, {200, 255});
-    AddLayer(bitmap);
-    constexpr PixelRect selected{300, 10, 364, 74};
-    SelectPixels(selected);
-    Execute<RasterSolariseCommand>();
-    EXPECT_TRUE(HasPixels(*bitmap, [&](int x, int y) { return Pixel{Inside(selected, x, y) ? 55.0f : 200, 255}; }));
-    EXPECT_EQ((SaveDocumentAndHistory(*controller).size() - Snapshot().size()) / TileBytes, 2u);
+    // Solarise folds what lies above the middle and leaves alpha alone: the effect writes every tile that the
+    // selection touches, but the step keeps, in memory and in the file, only the planes of tiles that now differ.
+    struct Case
+    {
+        std::string name;
+        Bitmap bitmap;
+        PixelRect selected;
+        std::size_t tiles;
+    };
+    auto const darkBut = [](int bx, int by) {
+        return MakeBitmap(Format::RGBA8, 512, 300, [=](int x, int y) {
+            return x == bx && y == by ? Pixel{10, 200, 10, 255} : Pixel{10, 20, 30, 255};
+        });
+    };
+    Case const cases[]{
+        {"one pixel of one tile", darkBut(300, 280), {}, 1},
+        {"no pixel", darkBut(-1, -1), {}, 0},
+        {"colour alone", MakeBitmap(Format::RGBA8, 512, 300, Pixel{200, 210, 220, 230}), {}, 12},
+        {"a selection within one tile", MakeBitmap(Format::IA8, 600, 300, {200, 255}), {300, 10, 364, 74}, 1},
+    };
+    auto const storedTiles = [&] {
+        return (SaveDocumentAndHistory(*controller).size() - Snapshot().size()) / TileBytes;
+    };
+    for (Case const& test : cases) {
+        SCOPED_TRACE(test.name);
+        AddLayer(test.bitmap);
+        if (test.selected.IsEmpty())
+            controller->SetRasterSelection(nullptr);
+        else
+            SelectPixels(test.selected);
+        auto const before = test.bitmap->Clone();
+        auto const storedBefore = storedTiles();
+        // Tiles of the layer whose storage is not that of the earlier state: those that the step keeps.
+        auto const countOtherTiles = [&](DynamicBitmap const& earlier) {
+            std::size_t count = 0;
+            for (std::size_t i = 0; i < earlier.GetTiles().size(); ++i)
+                count += std::as_const(*test.bitmap).GetTiles()[i].PeekStorage() != earlier.GetTiles()[i].PeekStorage();
+            return count;
+        };
+        auto const keptTiles = [&] { return countOtherTiles(*before); };
+
+        EXPECT_EQ(Execute<RasterSolariseCommand>(), Outcome::Stacked);
+        EXPECT_EQ(keptTiles(), test.tiles);
+        EXPECT_EQ(storedTiles() - storedBefore, test.tiles);
+        // Once folded, nothing lies above the middle any more.
+        auto const after = test.bitmap->Clone();
+        EXPECT_EQ(Execute<RasterSolariseCommand>(), Outcome::Stacked);
+        EXPECT_EQ(countOtherTiles(*after), 0u);
+        EXPECT_EQ(storedTiles() - storedBefore, test.tiles);
+
+        Undo();
+        Undo();
+        EXPECT_TRUE(SamePixels(*test.bitmap, *before));
+        EXPECT_EQ(keptTiles(), 0u);
+        Redo();
+        EXPECT_EQ(keptTiles(), test.tiles);
+    }
 }
 
 TEST_F(Solarise, LoadsAPendingLayerOrReportsNoChange)

@@ -215,3 +215,8 @@ COMMAND("UpTS", 1, UpdateTocStyleCommand, DocumentCommand, Announced);
 // clang-format on
 
 } // namespace Commands
+
+std::size_t Registration::CountCommandClasses()
+{
+    return g_registeredRows;
+}

@@ -16,15 +16,15 @@ namespace {
 class BaseBoxes
 {
 public:
-    Kernel::RectT<double> const& Get(Node const& node)
+    Kernel::RectT<double> Get(Node const& node)
     {
+        // Most nodes have a box of their own, which costs less to ask for again than to keep.
+        if (node.HasOwnBaseBox())
+            return node.GetBaseBox();
         std::vector<std::pair<Node const*, bool>> pending{{&node, false}};
         while (!pending.empty()) {
             auto const [next, childrenDone] = pending.back();
-            if (m_boxes.contains(next)) {
-                pending.pop_back();
-            } else if (next->HasOwnBaseBox()) {
-                m_boxes.emplace(next, next->GetBaseBox());
+            if (next->HasOwnBaseBox() || m_boxes.contains(next)) {
                 pending.pop_back();
             } else if (!childrenDone) {
                 // Links that form a cycle give no box.
@@ -37,7 +37,7 @@ public:
                 // As Node::GetBaseBox unites them.
                 auto box = Kernel::EmptyBox;
                 for (Node const* child = next->GetFirstChild(); child; child = child->GetNextSibling())
-                    box = Kernel::UniteBoxes(box, child->GetTransform().ApplyToBox(m_boxes.at(child)));
+                    box = Kernel::UniteBoxes(box, child->GetTransform().ApplyToBox(GetKnown(*child)));
                 m_boxes.emplace(next, box);
                 pending.pop_back();
             }
@@ -46,6 +46,11 @@ public:
     }
 
 private:
+    Kernel::RectT<double> GetKnown(Node const& node) const
+    {
+        return node.HasOwnBaseBox() ? node.GetBaseBox() : m_boxes.at(&node);
+    }
+
     static constexpr Kernel::RectT<double> NoBox{0, 0, std::numeric_limits<double>::infinity(), 0};
 
     std::unordered_map<Node const*, Kernel::RectT<double>> m_boxes;

@@ -2,36 +2,94 @@
 
 #include "platform/kernel/ObjectTable.h"
 
+#include <sys/mman.h>
+
+#include <cstring>
+#include <map>
 #include <mutex>
 
 namespace Kernel {
 namespace {
 
-/// Gathers chunks and joins them once: a vector that doubles would copy a large document several times.
+/// Pages taken from the system for one chunk of a stream, and given back as soon as it has been copied.
+class PageChunk
+{
+public:
+    static constexpr std::size_t Size = std::size_t{4} << 20;
+
+    PageChunk()
+        : m_bytes(static_cast<std::uint8_t*>(
+              // Taken whole at once: a fault for each page would cost more than filling it.
+              mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0)))
+    {
+        if (m_bytes == MAP_FAILED)
+            throw std::bad_alloc();
+    }
+    PageChunk(PageChunk&& other) noexcept : m_bytes(std::exchange(other.m_bytes, nullptr)), m_used(other.m_used) {}
+    PageChunk& operator=(PageChunk&&) = delete;
+    ~PageChunk()
+    {
+        if (m_bytes)
+            munmap(m_bytes, Size);
+    }
+
+    /// Takes as much as fits, and returns what is left.
+    ByteSpan Append(ByteSpan bytes)
+    {
+        auto const taken = std::min(bytes.size(), Size - m_used);
+        std::memcpy(m_bytes + m_used, bytes.data(), taken);
+        m_used += taken;
+        return bytes.subspan(taken);
+    }
+    ByteSpan GetBytes() const { return {m_bytes, m_used}; }
+
+private:
+    std::uint8_t* m_bytes;
+    std::size_t m_used = 0;
+};
+
+/// Gathers a stream and joins it once: a vector that doubles would copy a large document several times, and hold
+/// twice its size while it does. A small stream stays in one vector; beyond that the chunks are pages of their own,
+/// each given back once Join has copied it, so that the stream is never held twice over.
 class MemoryStream : public OutStream
 {
 public:
     std::size_t Write(ByteSpan written) override
     {
-        constexpr std::size_t chunkSize = 1 << 16;
-        if (m_chunks.back().size() >= chunkSize)
-            m_chunks.emplace_back().reserve(2 * chunkSize);
-        m_chunks.back().insert(m_chunks.back().end(), written.begin(), written.end());
         m_size += written.size();
+        if (m_chunks.empty() && m_first.size() + written.size() <= FirstSize) {
+            m_first.insert(m_first.end(), written.begin(), written.end());
+            return written.size();
+        }
+        for (auto rest = written; !rest.empty();) {
+            if (m_chunks.empty() || m_chunks.back().GetBytes().size() == PageChunk::Size)
+                m_chunks.emplace_back();
+            rest = m_chunks.back().Append(rest);
+        }
         return written.size();
     }
 
-    Bytes Join() const
+    Bytes Join() &&
     {
+        if (m_chunks.empty())
+            return std::move(m_first);
         Bytes bytes;
         bytes.reserve(m_size);
-        for (auto const& chunk : m_chunks)
-            bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+        bytes.insert(bytes.end(), m_first.begin(), m_first.end());
+        m_first = Bytes();
+        for (auto& chunk : m_chunks) {
+            auto const taken = std::move(chunk);
+            bytes.insert(bytes.end(), taken.GetBytes().begin(), taken.GetBytes().end());
+        }
         return bytes;
     }
 
 private:
-    std::vector<Bytes> m_chunks = std::vector<Bytes>(1);
+    /// Small enough that the memory that it leaves to the allocator matters little.
+    static constexpr std::size_t FirstSize = std::size_t{256} << 10;
+
+    Bytes m_first;
+    std::vector<PageChunk> m_chunks;
     std::size_t m_size = 0;
 };
 
@@ -77,7 +135,7 @@ Bytes SaveArchive(Serialisable const& root, SaveOptions const& options)
 {
     MemoryStream stream;
     SaveArchive(root, stream, options);
-    return stream.Join();
+    return std::move(stream).Join();
 }
 
 ObjectList EnumerateObjects(Serialisable const& root)

@@ -1,5 +1,7 @@
 #include "platform/kernel/ObjectTable.h"
 
+#include <bit>
+
 namespace Kernel {
 namespace {
 
@@ -9,18 +11,17 @@ constexpr std::size_t MaxRepetitions = 16;
 /// Owned objects before their owners. Nothing when ownership forms a cycle, which would leak, or is nested too deeply.
 std::optional<std::vector<std::uint32_t>> OrderByOwnership(OwnershipGraph const& owned)
 {
-    std::vector<std::size_t> owners(owned.size());
-    for (auto const& positions : owned) {
-        for (auto const position : positions)
-            ++owners[position];
-    }
+    std::vector<std::uint32_t> owners(owned.GetSize());
+    for (auto const position : owned.GetAllOwned())
+        ++owners[position];
 
     std::vector<std::uint32_t> order;
-    for (std::uint32_t position = 0; position < owned.size(); ++position) {
+    order.reserve(owned.GetSize());
+    for (std::uint32_t position = 0; position < owned.GetSize(); ++position) {
         if (owners[position] == 0)
             order.push_back(position);
     }
-    std::vector<int> depths(owned.size());
+    std::vector<int> depths(owned.GetSize());
     for (std::size_t next = 0; next < order.size(); ++next) {
         auto const owner = order[next];
         if (depths[owner] > MaxNestingDepth)
@@ -31,7 +32,7 @@ std::optional<std::vector<std::uint32_t>> OrderByOwnership(OwnershipGraph const&
                 order.push_back(position);
         }
     }
-    if (order.size() != owned.size())
+    if (order.size() != owned.GetSize())
         return std::nullopt;
     std::ranges::reverse(order);
     return order;
@@ -41,6 +42,28 @@ void WriteAll(OutStream& stream, ByteSpan bytes)
 {
     if (stream.Write(bytes) != bytes.size())
         throw OutSerialiser::SaveException("The stream did not take every byte");
+}
+
+/// Gathers a stream in memory that it keeps.
+class AppendingStream : public OutStream
+{
+public:
+    explicit AppendingStream(Bytes& bytes) : m_bytes(bytes) {}
+
+    std::size_t Write(ByteSpan bytes) override
+    {
+        m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+        return bytes.size();
+    }
+
+private:
+    Bytes& m_bytes;
+};
+
+/// Never zero, which marks a free slot of a PositionTable.
+std::uint64_t HashBytes(ByteSpan bytes)
+{
+    return std::hash<std::string_view>()({reinterpret_cast<char const*>(bytes.data()), bytes.size()}) | 1;
 }
 
 ClassProperties const& GetClass(Serialisable const& object)
@@ -60,10 +83,34 @@ std::uint32_t ToStoredCount(std::size_t count)
     return static_cast<std::uint32_t>(count);
 }
 
+void PositionTable::Add(std::uint64_t key, std::uint32_t position)
+{
+    if (4 * (m_count + 1) > 3 * m_slots.size()) {
+        auto const old = std::exchange(m_slots, std::vector<Slot>(std::max<std::size_t>(16, 2 * m_slots.size())));
+        m_shift = 64 - std::countr_zero(m_slots.size());
+        m_count = 0;
+        for (auto const& slot : old) {
+            if (slot.key != 0)
+                Add(slot.key, slot.position);
+        }
+    }
+    auto index = IndexOf(key);
+    while (m_slots[index].key != 0)
+        index = (index + 1) & (m_slots.size() - 1);
+    m_slots[index] = {key, position};
+    ++m_count;
+}
+
+void PositionTable::Clear()
+{
+    std::ranges::fill(m_slots, Slot());
+    m_count = 0;
+}
+
 ObjectTableWriter::ObjectTableWriter(SaveOptions const& options) : m_mode(options.mode)
 {
     for (std::uint32_t position = 0; position < options.existing.size(); ++position)
-        m_existing.emplace(options.existing[position], position);
+        m_existing.Add(PositionTable::KeyOf(options.existing[position].Get()), position);
 }
 
 void ObjectTableWriter::Write(Serialisable const& root, OutStream& stream)
@@ -74,12 +121,14 @@ void ObjectTableWriter::Write(Serialisable const& root, OutStream& stream)
     WriteAll(stream, header);
 
     m_objects.push_back(&root);
-    m_positions.emplace(&root, 0);
-    while (m_owned.size() < m_objects.size()) {
-        m_owned.emplace_back();
-        WriteAll(stream, MakeRecord(*m_objects[m_owned.size() - 1]));
+    m_positions.Add(PositionTable::KeyOf(&root), 0);
+    while (m_owned.GetSize() < m_objects.size()) {
+        m_owned.AddObject();
+        MakeRecord(*m_objects[m_owned.GetSize() - 1]);
+        WriteAll(stream, m_record);
     }
-    if (!OrderByOwnership(m_owned))
+    // A table in which nothing is owned, as most values make, cannot hold a cycle.
+    if (!m_owned.GetAllOwned().empty() && !OrderByOwnership(m_owned))
         throw OutSerialiser::SaveException("Objects own each other or are nested too deeply to be saved");
     WriteAll(stream, Bytes{static_cast<std::uint8_t>(RecordKind::End)});
 }
@@ -94,31 +143,61 @@ ObjectList ObjectTableWriter::GetObjects() const
 
 std::uint32_t ObjectTableWriter::Add(Serialisable const& object)
 {
-    if (auto const known = m_positions.find(&object); known != m_positions.end())
-        return known->second;
+    if (auto const known = m_positions.Find(PositionTable::KeyOf(&object)))
+        return *known;
 
     auto const next = ToStoredCount(m_objects.size());
     auto position = next;
-    if (GetClass(object).IsSharedByValue())
-        position = m_positionsByValue.try_emplace(SaveArchive(object), next).first->second;
+    if (GetClass(object).IsSharedByValue()) {
+        auto const saved = SaveValue(object, m_value);
+        if (auto const equal = FindEqualValue(saved))
+            position = *equal;
+        else
+            m_positionsByValue.Add(HashBytes(saved), next);
+    }
     if (position == next)
         m_objects.push_back(&object);
     m_keptAlive.emplace_back(&object);
-    m_positions.emplace(&object, position);
+    m_positions.Add(PositionTable::KeyOf(&object), position);
     return position;
+}
+
+std::optional<std::uint32_t> ObjectTableWriter::FindEqualValue(ByteSpan saved)
+{
+    return m_positionsByValue.Find(HashBytes(saved), [&](std::uint32_t candidate) {
+        return std::ranges::equal(SaveValue(*m_objects[candidate], m_otherValue), saved);
+    });
+}
+
+ByteSpan ObjectTableWriter::SaveValue(Serialisable const& object, Bytes& bytes)
+{
+    if (!m_valueWriter)
+        m_valueWriter = std::make_unique<ObjectTableWriter>(SaveOptions());
+    auto& writer = *m_valueWriter;
+    writer.m_objects.clear();
+    writer.m_keptAlive.clear();
+    writer.m_positions.Clear();
+    writer.m_positionsByValue.Clear();
+    writer.m_owned.Clear();
+    writer.m_ownedByRoot.reset();
+    bytes.clear();
+    AppendingStream stream(bytes);
+    writer.Write(object, stream);
+    return bytes;
 }
 
 std::uint32_t ObjectTableWriter::AddOwned(Serialisable const* object)
 {
     if (!object)
         return 0;
-    m_owned.back().push_back(Add(*object));
-    return ToStoredCount(m_owned.back().size());
+    m_owned.AddOwned(Add(*object));
+    return ToStoredCount(m_owned[m_owned.GetSize() - 1].size());
 }
 
 std::uint32_t ObjectTableWriter::AddReferenced(Serialisable const* object)
 {
-    if (!object || !(m_positions.contains(object) || m_existing.contains(object) || IsOwnedByRoot(*object)))
+    auto const key = PositionTable::KeyOf(object);
+    if (!object || !(m_positions.Contains(key) || m_existing.Contains(key) || IsOwnedByRoot(*object)))
         return 0;
     return Add(*object) + 1;
 }
@@ -133,19 +212,20 @@ bool ObjectTableWriter::IsOwnedByRoot(Serialisable const& object)
         survey.Write(*m_objects.front(), unused);
         m_ownedByRoot = std::move(survey.m_positions);
     }
-    return m_ownedByRoot->contains(&object);
+    return m_ownedByRoot->Contains(PositionTable::KeyOf(&object));
 }
 
-Bytes ObjectTableWriter::MakeRecord(Serialisable const& object)
+void ObjectTableWriter::MakeRecord(Serialisable const& object)
 {
     auto const& properties = GetClass(object);
-    auto const existing = m_existing.find(&object);
-    Bytes record;
-    AppendValue(record, existing == m_existing.end() ? RecordKind::Object : RecordKind::Existing);
+    auto const existing = m_existing.Find(PositionTable::KeyOf(&object));
+    auto& record = m_record;
+    record.clear();
+    AppendValue(record, existing ? RecordKind::Existing : RecordKind::Object);
     AppendValue(record, properties.GetClassUID());
-    if (existing != m_existing.end()) {
-        AppendValue(record, existing->second);
-        return record;
+    if (existing) {
+        AppendValue(record, *existing);
+        return;
     }
 
     AppendValue(record, properties.GetVersion());
@@ -154,9 +234,9 @@ Bytes ObjectTableWriter::MakeRecord(Serialisable const& object)
     object.Save(out);
     out.EndBlock(fields);
     auto const owned = out.BeginBlock();
-    out.Append(m_owned.back().data(), m_owned.back().size() * sizeof(std::uint32_t));
+    auto const positions = m_owned[m_owned.GetSize() - 1];
+    out.Append(positions.data(), positions.size_bytes());
     out.EndBlock(owned);
-    return record;
 }
 
 ObjectTableReader::ObjectTableReader(Bytes bytes, std::span<Counted<Serialisable> const> existing)
@@ -177,10 +257,9 @@ ObjectList ObjectTableReader::Read()
     if (m_records.empty() || IsExisting(m_records.front().object))
         throw LoadException("The stream holds no object");
 
-    for (auto const& positions : m_owned) {
-        if (std::ranges::any_of(positions, [&](std::uint32_t position) { return position >= m_records.size(); }))
-            throw LoadException("An object owns one that the stream does not hold");
-    }
+    if (std::ranges::any_of(m_owned.GetAllOwned(),
+                            [&](std::uint32_t position) { return position >= m_records.size(); }))
+        throw LoadException("An object owns one that the stream does not hold");
     auto const order = OrderByOwnership(m_owned);
     if (!order)
         throw LoadException("Objects own each other or are nested too deeply");
@@ -218,7 +297,7 @@ void ObjectTableReader::ReadRecord(ByteReader& reader)
     auto const kind = reader.Read<RecordKind>();
     auto const uid = reader.Read<ClassUID>();
     auto& record = m_records.emplace_back();
-    auto& owned = m_owned.emplace_back();
+    m_owned.AddObject();
 
     if (kind == RecordKind::Existing) {
         auto const position = reader.Read<std::uint32_t>();
@@ -231,7 +310,7 @@ void ObjectTableReader::ReadRecord(ByteReader& reader)
     if (kind != RecordKind::Object)
         throw LoadException("The stream holds an unknown kind of record");
 
-    auto const* const properties = ClassProperties::Find(uid);
+    auto const* const properties = FindClass(uid);
     if (!properties || !(record.object = properties->CreateObject()))
         throw FutureVersionException("The stream holds the unknown class " + ToString(uid));
     record.version = reader.Read<unsigned short>();
@@ -239,12 +318,20 @@ void ObjectTableReader::ReadRecord(ByteReader& reader)
         throw FutureVersionException(String("A stored ") + properties->GetName() + " is of a newer version");
     record.fields = reader.ReadBlock();
     for (ByteReader positions(reader.ReadBlock()); !positions.AtEnd();)
-        owned.push_back(positions.Read<std::uint32_t>());
+        m_owned.AddOwned(positions.Read<std::uint32_t>());
+}
+
+ClassProperties const* ObjectTableReader::FindClass(ClassUID uid)
+{
+    auto& found = m_classes[uid];
+    if (!found)
+        found = ClassProperties::Find(uid);
+    return found;
 }
 
 Counted<Serialisable> ObjectTableReader::GetOwned(std::uint32_t slot)
 {
-    auto const& owned = m_owned[m_current];
+    auto const owned = m_owned[m_current];
     if (slot > owned.size())
         throw LoadException("A field names an object that its owner does not list");
     if (slot == 0)

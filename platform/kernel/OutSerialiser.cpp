@@ -68,9 +68,14 @@ void OutSerialiser::SaveNested(Body const& body)
 std::size_t OutSerialiser::BeginField(IDTag tag, PropType type)
 {
     // The reader would only ever find the first, so a clash between a class and its base must not pass unnoticed.
-    if (std::ranges::find(m_tags, tag) != m_tags.end())
+    auto const first = std::span(m_firstTags).first(std::min(m_tagCount, m_firstTags.size()));
+    if (std::ranges::find(first, tag) != first.end() || std::ranges::find(m_moreTags, tag) != m_moreTags.end())
         throw SaveException("The tag " + ToString(tag) + " is saved twice");
-    m_tags.push_back(tag);
+    if (m_tagCount < m_firstTags.size())
+        m_firstTags[m_tagCount] = tag;
+    else
+        m_moreTags.push_back(tag);
+    ++m_tagCount;
     Append(&tag, sizeof tag);
     Append(&type, sizeof type);
     return BeginBlock();

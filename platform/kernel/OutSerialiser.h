@@ -4,6 +4,7 @@
 #include "platform/kernel/Serialisable.h"
 #include "platform/kernel/Stream.h"
 
+#include <array>
 #include <functional>
 #include <iterator>
 
@@ -122,7 +123,10 @@ private:
     ObjectTableWriter& m_table;
     Bytes& m_bytes;
     int m_depth;
-    std::vector<IDTag> m_tags;
+    /// The tags written so far: most objects have few, and they come in great numbers.
+    std::array<IDTag, 16> m_firstTags{};
+    std::size_t m_tagCount = 0;
+    std::vector<IDTag> m_moreTags;
 };
 
 } // namespace Kernel

@@ -1,0 +1,64 @@
+#include "platform/document/CurvesNode.h"
+#include "platform/document/GroupNode.h"
+#include "platform/document/RasterNode.h"
+#include "platform/document/Storage.h"
+#include "platform/renderer/Fill.h"
+#include "tests/support/Pixels.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+/// In bytes, from the kernel's account of this process.
+std::size_t ReadStatus(std::string const& field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(field + ":"))
+            return std::stoull(line.substr(field.size() + 1)) * 1024;
+    }
+    ADD_FAILURE() << "no " << field;
+    return 0;
+}
+
+/// How much more than the output the save had resident at its peak.
+double MeasureBeyondOutput(DocumentController const& controller)
+{
+    std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from what is resident now
+    auto const before = ReadStatus("VmRSS");
+    auto const saved = SaveDocument(controller);
+    auto const peak = ReadStatus("VmHWM");
+    return (static_cast<double>(peak) - static_cast<double>(before) - static_cast<double>(saved.size())) /
+           static_cast<double>(saved.size());
+}
+
+TEST(StorageMemory, ASaveNeedsAtMostHalfItsOutputBeyondIt)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer keeps freed memory and memory of its own";
+#endif
+    auto const pixels = DocumentController::Create({0, 0, 2048, 2048});
+    pixels->GetCurrentSpread()->AddChildBack(
+        NodeChildListType::Main,
+        Kernel::MakeCounted<RasterNode>(Testing::MakeNoise(Raster::Format::RGBA8, 2048, 2048)));
+    EXPECT_LE(MeasureBeyondOutput(*pixels), 0.5) << "tiles";
+
+    auto const shapes = DocumentController::Create({0, 0, 1000, 1000});
+    for (int i = 0; i < 60'000; ++i) {
+        auto const group = Kernel::MakeCounted<GroupNode>();
+        auto const shape =
+            Kernel::MakeCounted<ShapeNode>(ShapeNode::Kind::Rectangle, Kernel::RectT<double>{0, 0, 1, 1});
+        shape->SetBrushFillDescriptor(
+            Kernel::MakeCounted<Renderer::FillDescriptor>(Renderer::Colour{static_cast<float>(i) / 60'000, 0, 0, 1}));
+        group->AddChildBack(NodeChildListType::Main, shape);
+        shapes->GetCurrentSpread()->AddChildBack(NodeChildListType::Main, i % 2 ? group : Kernel::Counted<Node>(shape));
+    }
+    // Each object also takes a place in the writer's tables, some 60 bytes, beside the 100 or so that it writes; the
+    // pages of those tables count too. Before they were flat, and the stream held twice over, this took 3.1.
+    EXPECT_LE(MeasureBeyondOutput(*shapes), 2) << "shapes";
+}
+
+} // namespace

@@ -157,10 +157,8 @@ private:
     void PrepareUndo() override
     {
         // A preview runs Do again after a merge; if that turn fails, it must still undo to the document before it.
-        Kernel::Rollback::Keep(this, m_oldValues);
-        Kernel::Rollback::Keep(this, m_index);
-        m_oldValues.clear();
-        m_index.clear();
+        Kernel::Rollback::Assign(this, m_oldValues, decltype(m_oldValues)());
+        Kernel::Rollback::Assign(this, m_index, decltype(m_index)());
     }
 
     Value& Record(Kernel::Counted<Node> const& node, Value value)

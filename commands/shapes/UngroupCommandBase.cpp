@@ -34,7 +34,6 @@ void UngroupCommandBase::Redo()
 
 void UngroupCommandBase::KeepUndoState()
 {
-    Kernel::Rollback::Keep(this, m_records);
     Kernel::Rollback::Keep(this, m_invalidRect);
     Kernel::Rollback::Keep(this, m_selections);
 }
@@ -64,7 +63,9 @@ void UngroupCommandBase::Dissolve(Node& group)
     if (!CanMoveChildrenOut(group))
         return;
     m_invalidRect = Kernel::UniteAreas(m_invalidRect, group.GetSpreadVisibleBox());
-    auto& record = m_records.emplace_back(UngroupAllGroupRecord{&group, group.GetParent(), group.GetNextSibling(), {}});
+    // Its children need no notes of their own: a step that fails takes the whole record off.
+    auto& record = Kernel::Rollback::EmplaceBack(
+        this, m_records, UngroupAllGroupRecord{&group, group.GetParent(), group.GetNextSibling(), {}});
     record.children.reserve(group.CountChildren());
 
     for (auto const& child : group.GetChildren()) {
@@ -113,9 +114,8 @@ void UngroupCommandBase::RestoreLastGroup()
     if (m_records.empty())
         return;
     // Popped only once the group is back, so that a step that fails part-way keeps its record.
-    Kernel::Rollback::Keep(this, m_records);
     RestoreGroup(m_records.back());
-    m_records.pop_back();
+    Kernel::Rollback::PopBack(this, m_records);
 }
 
 void UngroupCommandBase::RestoreGroup(UngroupAllGroupRecord const& record)

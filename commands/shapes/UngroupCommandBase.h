@@ -30,7 +30,7 @@ protected:
     std::vector<UngroupAllGroupRecord> m_records; ///< A stack: Do and Redo push, Undo pops.
 
 private:
-    void PrepareUndo() override { m_records.clear(); }
+    void PrepareUndo() override { Kernel::Rollback::Assign(this, m_records, decltype(m_records)()); }
     void Dissolve(Node& group);
     static bool CanMoveChildrenOut(Node const& group);
     void MoveChildOut(Node& child, UngroupAllGroupRecord& record);

@@ -97,12 +97,12 @@ bool CommandQueue::TakeTurn(std::function<void()> const& work)
             // Whatever the turn throws, it takes back all that it did, the queue's own records with the rest.
             Kernel::Rollback rollback;
             m_undelivered.clear();
-            Kernel::Rollback::Keep(&m_controller, m_history);
+            // The entries are noted one by one as they come and go, so that a turn costs the same on a long history.
+            Kernel::Rollback::Keep(&m_controller, m_history.doneCount);
             Kernel::Rollback::Keep(&m_controller, m_preview);
             Kernel::Rollback::Keep(&m_controller, m_spreadAfterPreview);
             Kernel::Rollback::Keep(&m_controller, m_lastDone);
             Kernel::Rollback::Keep(&m_controller, m_dirty);
-            Kernel::Rollback::Keep(&m_controller, m_leaving);
             work();
             // A step whose edit a limit refused is not made at all, nor stacked, nor announced.
             if (rollback.IsRefused()) {
@@ -180,7 +180,7 @@ CommandQueue::Outcome CommandQueue::RunPreview(Kernel::Counted<DocumentCommand> 
     if (earlier.command && earlier.command->CanMerge(command) && earlier.command->Merge(command))
         preview.command = earlier.command;
     else if (earlier.command)
-        m_leaving.push_back(earlier.command);
+        Kernel::Rollback::EmplaceBack(&m_controller, m_leaving, earlier.command);
 
     Run(preview, &Command::Do);
     // Also when it would not be stacked: it may still have changed the document.
@@ -204,7 +204,7 @@ CommandQueue::Outcome CommandQueue::RunAndStack(Kernel::Counted<DocumentCommand>
 
     bool const merged = followsClosely && MergeIntoLast(entry);
     if (!merged) {
-        m_history.entries.push_back(entry);
+        Kernel::Rollback::EmplaceBack(&m_controller, m_history.entries, entry);
         ++m_history.doneCount;
     }
     m_lastDone = m_clock();
@@ -233,14 +233,14 @@ History::Entry CommandQueue::UndoPreview()
 void CommandQueue::DropPreview()
 {
     if (auto preview = UndoPreview(); preview.command)
-        m_leaving.push_back(std::move(preview.command));
+        Kernel::Rollback::EmplaceBack(&m_controller, m_leaving, std::move(preview.command));
 }
 
 void CommandQueue::DropEntriesFrom(std::size_t first)
 {
     while (m_history.entries.size() > first) {
-        m_leaving.push_back(std::move(m_history.entries.back().command));
-        m_history.entries.pop_back();
+        Kernel::Rollback::EmplaceBack(&m_controller, m_leaving, m_history.entries.back().command);
+        Kernel::Rollback::PopBack(&m_controller, m_history.entries);
     }
 }
 

@@ -98,11 +98,10 @@ void StructureCommandHelper::UndoRemove(Node* node)
 
 void StructureCommandHelper::RelinkInstances()
 {
-    KeepJournal();
     while (!m_detachedNodes.empty()) {
         m_detachedNodes.back()->SetLinkMaster(m_detachedMasters.back());
-        m_detachedNodes.pop_back();
-        m_detachedMasters.pop_back();
+        Kernel::Rollback::PopBack(this, m_detachedNodes);
+        Kernel::Rollback::PopBack(this, m_detachedMasters);
     }
 }
 
@@ -151,9 +150,8 @@ void StructureCommandHelper::DetachInstanceAround(Node* node)
 void StructureCommandHelper::Detach(Node& node)
 {
     if (node.IsLinked()) {
-        KeepJournal();
-        m_detachedNodes.emplace_back(&node);
-        m_detachedMasters.emplace_back(node.GetLinkMaster());
+        Kernel::Rollback::EmplaceBack(this, m_detachedNodes, &node);
+        Kernel::Rollback::EmplaceBack(this, m_detachedMasters, node.GetLinkMaster());
         node.SetLinkMaster(nullptr);
     }
     for (auto const list : AllChildLists) {
@@ -164,18 +162,17 @@ void StructureCommandHelper::Detach(Node& node)
 
 void StructureCommandHelper::ForgetJournal()
 {
-    KeepJournal();
-    m_journal.clear();
-    m_journalLost = true;
+    Kernel::Rollback::Assign(this, m_journal, decltype(m_journal)());
+    Kernel::Rollback::Assign(this, m_journalLost, true);
 }
 
 void StructureCommandHelper::Notify(Kernel::NotificationList& notifications)
 {
     if (m_changedParents.empty())
         return;
-    KeepJournal();
-    Append<ChildrenChangedNotification>(notifications, std::exchange(m_changedParents, {}));
-    m_changedSet.clear();
+    Append<ChildrenChangedNotification>(notifications, m_changedParents);
+    Kernel::Rollback::Assign(this, m_changedParents, decltype(m_changedParents)());
+    Kernel::Rollback::Assign(this, m_changedSet, decltype(m_changedSet)());
 }
 
 void StructureCommandHelper::GetNewNodes(std::vector<Kernel::Counted<Node>>& nodes) const
@@ -206,22 +203,21 @@ bool StructureCommandHelper::Insert(Node* parent, NodeChildListType list, Node* 
 
 void StructureCommandHelper::Record(Node& node, Entry entry)
 {
-    KeepJournal();
     NoteChangedParent(entry.parent);
-    auto& entries = m_journal[&node];
+    auto& entries = Kernel::Rollback::TryEmplace(this, m_journal, Kernel::Counted<Node>(&node)).first->second;
     bool const permanent = entry.edit == Edit::Permanent;
 
     // Commands reverse some edits by making the opposite one; the pair must not pile up with every Undo and Redo.
     if (permanent && !entries.empty() && entries.back().edit == Edit::Permanent &&
         entries.back().added != entry.added && entries.back().parent == entry.parent) {
-        entries.pop_back();
+        Kernel::Rollback::PopBack(this, entries);
         return;
     }
     if (m_journalLost)
         return;
-    if (permanent && entry.added && m_addedSet.insert(&node).second)
-        m_addedNodes.emplace_back(&node);
-    entries.push_back(std::move(entry));
+    if (permanent && entry.added && Kernel::Rollback::TryEmplace(this, m_addedSet, &node).second)
+        Kernel::Rollback::EmplaceBack(this, m_addedNodes, &node);
+    Kernel::Rollback::EmplaceBack(this, entries, std::move(entry));
 }
 
 StructureCommandHelper::Entry const* StructureCommandHelper::FindLastEntry(Node* node) const
@@ -232,33 +228,19 @@ StructureCommandHelper::Entry const* StructureCommandHelper::FindLastEntry(Node*
 
 void StructureCommandHelper::UndoLastEntry(Node& node)
 {
-    KeepJournal();
-    auto& entries = m_journal[&node];
-    auto const entry = std::move(entries.back());
-    entries.pop_back();
+    auto& entries = m_journal.find(Kernel::Counted<Node>(&node))->second;
+    // Popped once it is taken back, so that it need not be copied.
+    auto const& entry = entries.back();
     NoteChangedParent(entry.parent);
     if (entry.added)
         node.RemoveFromParent();
     else if (!entry.parent->InsertChild(entry.list, &node, entry.next))
         entry.parent->AddChildBack(entry.list, &node); // its neighbour has gone, but the node must not be lost
+    Kernel::Rollback::PopBack(this, entries);
 }
 
 void StructureCommandHelper::NoteChangedParent(Node* parent)
 {
-    KeepJournal();
-    if (parent && m_changedSet.insert(parent).second)
-        m_changedParents.emplace_back(parent);
-}
-
-void StructureCommandHelper::KeepJournal()
-{
-    // A step that fails part-way leaves the command as it found it, ready to be tried again.
-    Kernel::Rollback::Keep(this, m_journal);
-    Kernel::Rollback::Keep(this, m_journalLost);
-    Kernel::Rollback::Keep(this, m_addedNodes);
-    Kernel::Rollback::Keep(this, m_addedSet);
-    Kernel::Rollback::Keep(this, m_detachedNodes);
-    Kernel::Rollback::Keep(this, m_detachedMasters);
-    Kernel::Rollback::Keep(this, m_changedParents);
-    Kernel::Rollback::Keep(this, m_changedSet);
+    if (parent && Kernel::Rollback::TryEmplace(this, m_changedSet, parent).second)
+        Kernel::Rollback::EmplaceBack(this, m_changedParents, parent);
 }

@@ -7,7 +7,7 @@
 #include <unordered_set>
 
 /// A command that can say which nodes it added.
-class CORVANE_API NewNodesCommandInterface
+class CORVANE_API NewNodesCommandInterface : public virtual Kernel::Countable
 {
 public:
     virtual ~NewNodesCommandInterface() = default;
@@ -16,7 +16,8 @@ public:
     virtual bool GetKeepChildrenLEGACY() const { return false; }
 };
 
-/// Edits the tree for a command and keeps a journal per node, from which the edits can be taken back.
+/// Edits the tree for a command and keeps a journal per node, from which the edits can be taken back. A step that fails
+/// part-way leaves the journal as it found it, ready to be tried again: each change of it is noted on its own.
 /// An edit that would not give a proper tree, or lacks a node, changes nothing and returns false.
 /// An edit inside an instance of a symbol detaches the whole instance first, where the detach answer is true, so that
 /// no instance that claims its link differs from its master. Undo links it again with RelinkInstances.
@@ -88,7 +89,6 @@ private:
     Entry const* FindLastEntry(Node* node) const;
     void UndoLastEntry(Node& node);
     void NoteChangedParent(Node* parent);
-    void KeepJournal();
 
     std::unordered_map<Kernel::Counted<Node>, std::vector<Entry>> m_journal;
     bool m_journalLost = false;

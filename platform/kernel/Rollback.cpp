@@ -2,11 +2,20 @@
 
 #include "platform/kernel/Trace.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <new>
+
 namespace Kernel {
 
 namespace {
 
 thread_local Rollback* t_open = nullptr;
+
+/// A step of a few changes takes little, one of many grows its blocks to this.
+constexpr std::size_t FirstBlockBytes = 1024;
+constexpr std::size_t LargestBlockBytes = 256 * 1024;
 
 } // namespace
 
@@ -33,6 +42,12 @@ Rollback* Rollback::Current() noexcept
 bool Rollback::IsShared(Countable const* owner) noexcept
 {
     return owner && owner->m_references.load(std::memory_order_relaxed) > 0;
+}
+
+void Rollback::Forget(void const* value) noexcept
+{
+    for (auto* open = t_open; open; open = open->m_outer)
+        open->m_kept.Erase(value);
 }
 
 void Rollback::Refuse(std::string_view reason)
@@ -64,17 +79,30 @@ void Rollback::Commit() noexcept
         m_outer->m_refusal = std::move(m_refusal);
     m_refusal.clear();
     if (m_outer && m_last) {
-        m_first->previous = std::move(m_outer->m_last);
+        m_first->previous = m_outer->m_last;
         if (!m_outer->m_first)
             m_outer->m_first = m_first;
-        m_outer->m_last = std::move(m_last);
+        m_outer->m_last = m_last;
+        // The blocks go with the entries in them, and stay behind the outer rollback's newest one, in which it goes on
+        // allotting.
+        Block* oldest = m_blocks;
+        while (oldest->next)
+            oldest = oldest->next;
+        if (m_outer->m_blocks) {
+            oldest->next = m_outer->m_blocks->next;
+            m_outer->m_blocks->next = m_blocks;
+        } else {
+            m_outer->m_blocks = m_blocks;
+        }
+        m_last = m_first = nullptr;
+        m_blocks = nullptr;
+        m_held = {};
     } else {
-        // Playing notes back or letting them go destroys values and objects, which must not note anything themselves.
+        // Letting notes go destroys values and objects, which must not note anything themselves.
         Pause const unnoted;
-        Destroy(std::move(m_last));
+        Release();
     }
-    m_first = nullptr;
-    m_kept.clear();
+    m_kept.Clear();
 }
 
 void Rollback::Undo() noexcept
@@ -82,27 +110,132 @@ void Rollback::Undo() noexcept
     TraceRefusal();
     // Playing notes back or letting them go destroys values and objects, which must not note anything themselves.
     Pause const unnoted;
-    while (m_last) {
-        auto entry = std::move(m_last);
-        m_last = std::move(entry->previous);
+    while (auto* const entry = m_last) {
+        m_last = entry->previous;
         entry->TakeBack();
+        Destroy(entry);
+    }
+    Release();
+    m_kept.Clear();
+}
+
+void* Rollback::Allot(std::size_t size, std::size_t alignment)
+{
+    constexpr auto header =
+        (sizeof(Block) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+    if (auto* const block = m_blocks) {
+        auto const start = (block->used + alignment - 1) / alignment * alignment;
+        if (start + size <= block->size) {
+            block->used = start + size;
+            return reinterpret_cast<std::byte*>(block) + start;
+        }
+    }
+    auto bytes = m_blocks ? std::min(m_blocks->size * 2, LargestBlockBytes) : FirstBlockBytes;
+    bytes = std::max(bytes, std::bit_ceil(header + size));
+    auto* const block = static_cast<Block*>(::operator new(bytes));
+    *block = {m_blocks, bytes, header + size};
+    m_blocks = block;
+    return reinterpret_cast<std::byte*>(block) + header;
+}
+
+void Rollback::Link(Entry* entry, Countable const* owner) noexcept
+{
+    entry->owner = owner;
+    entry->holdsOwner = std::ranges::find(m_held, owner) == m_held.end();
+    if (entry->holdsOwner) {
+        owner->Acquire();
+        m_held[m_nextHeld++ % m_held.size()] = owner;
+    }
+    if (!m_first)
+        m_first = entry;
+    entry->previous = m_last;
+    m_last = entry;
+}
+
+void Rollback::Destroy(Entry* entry) noexcept
+{
+    auto const* const owner = entry->holdsOwner ? entry->owner : nullptr;
+    entry->~Entry();
+    if (owner)
+        owner->Release();
+}
+
+void Rollback::Release() noexcept
+{
+    // Without recursion: a step may note a great many changes.
+    while (auto* const entry = m_last) {
+        m_last = entry->previous;
+        Destroy(entry);
     }
     m_first = nullptr;
-    m_kept.clear();
+    m_held = {};
+    while (auto* const block = m_blocks) {
+        m_blocks = block->next;
+        ::operator delete(block);
+    }
 }
 
-void Rollback::Push(std::unique_ptr<Entry> entry) noexcept
+void Rollback::KeptSet::Reserve()
 {
-    if (!m_first)
-        m_first = entry.get();
-    entry->previous = std::move(m_last);
-    m_last = std::move(entry);
+    if ((m_count + 1) * 2 <= m_slots.size())
+        return;
+    std::vector<void const*> slots(std::max<std::size_t>(16, m_slots.size() * 2), nullptr);
+    std::swap(slots, m_slots);
+    for (auto const* const value : slots) {
+        if (value)
+            m_slots[Find(value)] = value;
+    }
 }
 
-void Rollback::Destroy(std::unique_ptr<Entry> last) noexcept
+std::size_t Rollback::KeptSet::Home(void const* value) const noexcept
 {
-    while (last)
-        last = std::move(last->previous);
+    return (reinterpret_cast<std::uintptr_t>(value) >> 3) * 0x9E3779B97F4A7C15u >> 20 & (m_slots.size() - 1);
+}
+
+std::size_t Rollback::KeptSet::Find(void const* value) const noexcept
+{
+    auto const mask = m_slots.size() - 1;
+    auto index = Home(value);
+    while (m_slots[index] && m_slots[index] != value)
+        index = (index + 1) & mask;
+    return index;
+}
+
+void Rollback::KeptSet::Insert(void const* value) noexcept
+{
+    auto& slot = m_slots[Find(value)];
+    if (!slot) {
+        slot = value;
+        ++m_count;
+    }
+}
+
+void Rollback::KeptSet::Erase(void const* value) noexcept
+{
+    if (!m_count)
+        return;
+    auto hole = Find(value);
+    if (m_slots[hole] != value)
+        return;
+    m_slots[hole] = nullptr;
+    --m_count;
+    // Those behind it in its run move up, unless that would put one before its home.
+    auto const mask = m_slots.size() - 1;
+    for (auto next = (hole + 1) & mask; m_slots[next]; next = (next + 1) & mask) {
+        auto const home = Home(m_slots[next]);
+        bool const stays = hole <= next ? hole < home && home <= next : hole < home || home <= next;
+        if (!stays) {
+            m_slots[hole] = std::exchange(m_slots[next], nullptr);
+            hole = next;
+        }
+    }
+}
+
+void Rollback::KeptSet::Clear() noexcept
+{
+    if (m_count)
+        std::fill(m_slots.begin(), m_slots.end(), nullptr);
+    m_count = 0;
 }
 
 } // namespace Kernel

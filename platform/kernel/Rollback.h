@@ -2,12 +2,13 @@
 
 #include "platform/kernel/Counted.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace Kernel {
 
@@ -58,83 +59,232 @@ public:
     /// Notes how to take back a change that the caller is about to make to the owner; `undo` must not throw. An owner
     /// that nobody holds yet, being made or being destroyed, is not part of any document and is not noted. A noted
     /// owner stays alive until the rollback closes.
-    template <class TakeBack>
-    static void Note(Countable const* owner, TakeBack undo)
+    template <class Owner, class TakeBack>
+    static void Note(Owner const* owner, TakeBack undo)
     {
+        static_assert(std::is_nothrow_move_constructible_v<TakeBack>);
         if (auto* const open = Current(); open && IsShared(owner))
-            open->Push(std::make_unique<Call<TakeBack>>(Counted<Countable const>(owner), std::move(undo)));
+            open->Push<Call<TakeBack>>(owner, std::move(undo));
     }
 
     /// Notes a value of the owner as it is now, to be moved back in. Once is enough for each value and rollback. The
-    /// value must stay where it is while the owner lives: a member, not an element of a list that may move.
+    /// value must stay where it is while the owner lives: a member, not an element of a list that may move. A list is
+    /// noted with its capacity, so that the notes of its elements below never need memory to be played back.
     template <class Owner, class T>
     static void Keep(Owner const* owner, T& value)
     {
         static_assert(std::is_nothrow_move_assignable_v<T>);
         auto* const open = Current();
-        if (!open)
+        if (!open || !IsShared(owner))
             return;
-        auto const* const countable = AsCountable(owner);
-        if (!IsShared(countable))
+        open->m_kept.Reserve();
+        if (open->m_kept.Contains(&value))
             return;
-        auto const [place, first] = open->m_kept.insert(&value);
-        if (!first)
-            return;
-        try {
-            Note(countable, [&value, copy = T(value)]() mutable noexcept { value = std::move(copy); });
-        } catch (...) {
-            open->m_kept.erase(place);
-            throw;
-        }
+        open->Push<Restore<T>>(owner, value, CopyOf(value));
+        open->m_kept.Insert(&value);
     }
 
-    /// Notes a value of the owner as `Keep` does, then gives it the new one: a setter's whole change in one line.
+    /// Gives a value of the owner a new one, and notes the old by moving it aside rather than copying it: a setter's
+    /// whole change in one line, which costs the same for a long list as for a number. Each call is noted, which costs
+    /// less than looking for an earlier note of the same value.
     template <class Owner, class T, class U>
     static void Assign(Owner const* owner, T& value, U&& newValue)
     {
-        Keep(owner, value);
-        value = std::forward<U>(newValue);
+        static_assert(std::is_nothrow_move_assignable_v<T> && std::is_nothrow_move_constructible_v<T>);
+        auto* const open = Current();
+        if (!open || !IsShared(owner)) {
+            value = std::forward<U>(newValue);
+            return;
+        }
+        T fresh(std::forward<U>(newValue));
+        open->Push<Restore<T>>(owner, value, std::move(value));
+        value = std::move(fresh);
+    }
+
+    // The element-wise notes below take back one change each, and each expects the value as that change left it: a
+    // value noted by them must be noted again before it is changed in any other way, so that they also forget it as
+    // kept.
+
+    /// Appends to a list of the owner, noting that the element is to be taken off again.
+    template <class Owner, class T, class... Args>
+    static T& EmplaceBack(Owner const* owner, std::vector<T>& list, Args&&... args)
+    {
+        Forget(&list);
+        auto& added = list.emplace_back(std::forward<Args>(args)...);
+        try {
+            Note(owner, [&list]() noexcept { list.pop_back(); });
+        } catch (...) {
+            list.pop_back();
+            throw;
+        }
+        return added;
+    }
+
+    /// Takes the last element off a list of the owner and keeps it in the note, to be put back: no copy, and since
+    /// the list keeps its capacity, no memory to put it back.
+    template <class Owner, class T>
+    static void PopBack(Owner const* owner, std::vector<T>& list)
+    {
+        static_assert(std::is_nothrow_move_constructible_v<T>);
+        auto* const open = Current();
+        if (open && IsShared(owner)) {
+            Forget(&list);
+            open->Push<PutBack<T>>(owner, list);
+        }
+        list.pop_back();
+    }
+
+    /// Inserts into a set or map of the owner, noting that a new element is to be erased again.
+    template <class Owner, class Container, class Key, class... Args>
+    static auto TryEmplace(Owner const* owner, Container& container, Key const& key, Args&&... args)
+    {
+        Forget(&container);
+        auto const result = [&] {
+            if constexpr (requires { container.try_emplace(key, std::forward<Args>(args)...); })
+                return container.try_emplace(key, std::forward<Args>(args)...);
+            else
+                return container.insert(key);
+        }();
+        if (result.second) {
+            try {
+                Note(owner, [&container, key = Key(key)]() noexcept { container.erase(key); });
+            } catch (...) {
+                container.erase(result.first);
+                throw;
+            }
+        }
+        return result;
     }
 
 private:
     struct Entry
     {
-        explicit Entry(Counted<Countable const> owner) noexcept : owner(std::move(owner)) {}
+        Entry() noexcept = default;
+        Entry(Entry const&) = delete;
+        Entry& operator=(Entry const&) = delete;
         virtual ~Entry() = default;
         virtual void TakeBack() noexcept = 0;
 
-        Counted<Countable const> owner;
-        std::unique_ptr<Entry> previous;
+        Entry* previous = nullptr;
+        Countable const* owner = nullptr;
+        /// Only the first of the entries for one owner holds it, as far as the rollback remembers: the later ones are
+        /// played back or let go first.
+        bool holdsOwner = false;
     };
 
     template <class F>
     struct Call final : Entry
     {
-        Call(Counted<Countable const> owner, F f) : Entry(std::move(owner)), undo(std::move(f)) {}
+        explicit Call(F&& f) noexcept : undo(std::move(f)) {}
         void TakeBack() noexcept override { undo(); }
         F undo;
     };
 
+    template <class T>
+    struct Restore final : Entry
+    {
+        Restore(T& value, T&& old) noexcept : value(value), old(std::move(old)) {}
+        void TakeBack() noexcept override { value = std::move(old); }
+        T& value;
+        T old;
+    };
+
+    template <class T>
+    struct PutBack final : Entry
+    {
+        explicit PutBack(std::vector<T>& list) noexcept : list(list), element(std::move(list.back())) {}
+        void TakeBack() noexcept override { list.push_back(std::move(element)); }
+        std::vector<T>& list;
+        T element;
+    };
+
+    /// The addresses of the values kept whole, open addressing: no memory for each.
+    class KeptSet
+    {
+    public:
+        /// Room for one more; throws with nothing changed when there is no memory for it.
+        void Reserve();
+        bool Contains(void const* value) const noexcept { return m_slots.size() && m_slots[Find(value)] == value; }
+        void Insert(void const* value) noexcept;
+        void Erase(void const* value) noexcept;
+        void Clear() noexcept;
+
+    private:
+        std::size_t Home(void const* value) const noexcept;
+        std::size_t Find(void const* value) const noexcept;
+
+        std::vector<void const*> m_slots;
+        std::size_t m_count = 0;
+    };
+
+    /// Memory for the entries, in blocks that grow, so that a note costs no allocation of its own.
+    struct Block
+    {
+        Block* next;
+        std::size_t size;
+        std::size_t used;
+    };
+
+    template <class T>
+    static T CopyOf(T const& value)
+    {
+        if constexpr (requires {
+                          value.capacity();
+                          value.reserve(0);
+                          value.assign(value.begin(), value.end());
+                      }) {
+            T copy;
+            copy.reserve(value.capacity());
+            copy.assign(value.begin(), value.end());
+            return copy;
+        } else {
+            return T(value);
+        }
+    }
+
     template <class Owner>
     static Countable const* AsCountable(Owner const* owner) noexcept
     {
-        if constexpr (std::is_convertible_v<Owner const*, Countable const*>)
-            return owner;
-        else
-            return dynamic_cast<Countable const*>(owner);
+        static_assert(std::is_convertible_v<Owner const*, Countable const*>,
+                      "an owner of noted values must be counted, so that its notes keep it alive");
+        return owner;
+    }
+
+    template <class Owner>
+    static bool IsShared(Owner const* owner) noexcept
+    {
+        return IsShared(AsCountable(owner));
+    }
+
+    /// Makes the entry in memory of the rollback, which may throw before anything is moved; its constructor may not.
+    template <class E, class Owner, class... Args>
+    void Push(Owner const* owner, Args&&... args)
+    {
+        static_assert(std::is_nothrow_constructible_v<E, Args&&...>);
+        void* const place = Allot(sizeof(E), alignof(E));
+        Link(new (place) E(std::forward<Args>(args)...), AsCountable(owner));
     }
 
     static Rollback* Current() noexcept;
     static bool IsShared(Countable const* owner) noexcept;
-    void Push(std::unique_ptr<Entry> entry) noexcept;
+    /// In every open rollback of this thread: the value is no longer as kept.
+    static void Forget(void const* value) noexcept;
+    void* Allot(std::size_t size, std::size_t alignment);
+    void Link(Entry* entry, Countable const* owner) noexcept;
     void TraceRefusal() noexcept;
-    /// Without recursion: a step may note a great many changes.
-    static void Destroy(std::unique_ptr<Entry> last) noexcept;
+    /// Lets every entry and block go, without playing anything back.
+    void Release() noexcept;
+    static void Destroy(Entry* entry) noexcept;
 
     Rollback* m_outer;
-    std::unique_ptr<Entry> m_last;
+    Entry* m_last = nullptr;
     Entry* m_first = nullptr;
-    std::unordered_set<void const*> m_kept;
+    Block* m_blocks = nullptr; ///< The newest first.
+    /// Owners that entries of this rollback hold, the last few: a step notes much for few owners, and holding each once
+    /// spares their counts.
+    std::array<Countable const*, 4> m_held{};
+    std::size_t m_nextHeld = 0;
+    KeptSet m_kept;
     std::string m_refusal;
 };
 

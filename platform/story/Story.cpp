@@ -166,7 +166,13 @@ Passage Story::Copy(SelectionRange range) const
     return passage;
 }
 
-void Story::MoveGap(std::size_t index)
+void Story::Reserve(std::vector<FormattedGlyph>& half, std::size_t size)
+{
+    if (half.capacity() < size)
+        half.reserve(std::max(size, half.capacity() * 2));
+}
+
+void Story::MoveGap(std::size_t index) noexcept
 {
     while (m_front.size() != index) {
         auto& from = m_front.size() < index ? m_back : m_front;
@@ -187,12 +193,23 @@ bool Story::Splice(std::size_t index, std::size_t count, Passage const& passage)
 
     if (m_log)
         m_log->Add(index, Copy({index, index + count}), passage);
-    Kernel::Rollback::Keep(this, m_front);
-    Kernel::Rollback::Keep(this, m_back);
-    Kernel::Rollback::Keep(this, m_glyphReach);
-    Kernel::Rollback::Keep(this, m_revision);
+    // All the memory first, so that nothing below can fail half-way, nor the note's playback, which finds both halves
+    // as long as the edit left them and never needs more room than they had.
+    auto const length = GetLength() + 1;
+    Reserve(m_front, index + passage.glyphs.size());
+    Reserve(m_back, length - index);
+    auto const gap = m_front.size();
+    Kernel::Rollback::Note(this,
+                           [this, gap, inserted = passage.glyphs.size(), removed = Copy({index, index + count}).glyphs,
+                            reach = m_glyphReach, revision = m_revision]() noexcept {
+                               m_front.erase(m_front.end() - static_cast<std::ptrdiff_t>(inserted), m_front.end());
+                               m_back.insert(m_back.end(), removed.rbegin(), removed.rend());
+                               MoveGap(gap);
+                               m_glyphReach = reach;
+                               m_revision = revision;
+                           });
     MoveGap(index);
-    m_back.resize(m_back.size() - count);
+    m_back.erase(m_back.end() - static_cast<std::ptrdiff_t>(count), m_back.end());
     m_front.insert(m_front.end(), passage.glyphs.begin(), passage.glyphs.end());
     for (auto const& each : passage.glyphs)
         m_glyphReach = std::max(m_glyphReach, GetReach(*each.atts));

@@ -81,7 +81,9 @@ private:
 
     FormattedGlyph const& At(std::size_t index) const;
     Passage Copy(SelectionRange range) const;
-    void MoveGap(std::size_t index);
+    /// Within the room that both halves have: it cannot fail.
+    void MoveGap(std::size_t index) noexcept;
+    static void Reserve(std::vector<FormattedGlyph>& half, std::size_t size);
     /// The one way in which the text changes. Refuses to leave the story or to lose the closing break.
     bool Splice(std::size_t index, std::size_t count, Passage const& passage);
 

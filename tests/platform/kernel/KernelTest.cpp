@@ -23,6 +23,7 @@
 #include <optional>
 #include <random>
 #include <thread>
+#include <unordered_set>
 
 using namespace Kernel;
 
@@ -94,6 +95,56 @@ TEST(Rollback, ARefusalIsTracedOnceByTheRollbackThatEndsIt)
         EXPECT_FALSE(step.IsRefused());
     }
     EXPECT_EQ(traces, (std::vector<std::string>{"outside\n", "tried\n", "first\n"}));
+}
+
+/// An object of a document, as far as the rollback is concerned.
+struct Holder : Countable
+{
+    std::vector<std::string> list{"a", "b"};
+    std::unordered_set<int> set{1};
+    std::string name = "first";
+};
+
+TEST(Rollback, ValuesNotedWholeOrElementWiseComeBackAsTheyWere)
+{
+    auto const holder = MakeCounted<Holder>();
+    auto const unheld = std::make_unique<Holder>(); // nobody holds it yet, so nothing of it is noted
+    auto const capacity = holder->list.capacity();
+    {
+        Rollback step;
+        Rollback::PopBack(holder.Get(), holder->list);
+        Rollback::EmplaceBack(holder.Get(), holder->list, "c");
+        Rollback::Assign(holder.Get(), holder->name, "second");
+        // Whole again after element-wise notes, and changed directly: the notes before it must not see that.
+        Rollback::Keep(holder.Get(), holder->list);
+        holder->list = {"x", "y", "z", "w", "v"};
+        {
+            Rollback part;
+            EXPECT_TRUE(Rollback::TryEmplace(holder.Get(), holder->set, 2).second);
+            EXPECT_FALSE(Rollback::TryEmplace(holder.Get(), holder->set, 1).second);
+            Rollback::EmplaceBack(holder.Get(), holder->list, "u");
+            Rollback::Assign(holder.Get(), holder->name, "third");
+            part.Commit();
+        }
+        Rollback::PopBack(holder.Get(), holder->list);
+        Rollback::PopBack(holder.Get(), holder->list);
+        Rollback::Assign(unheld.get(), unheld->name, "changed");
+        EXPECT_EQ(holder->list.size(), 4U);
+    }
+    EXPECT_EQ(holder->list, (std::vector<std::string>{"a", "b"}));
+    EXPECT_GE(holder->list.capacity(), capacity);
+    EXPECT_EQ(holder->set, (std::unordered_set<int>{1}));
+    EXPECT_EQ(holder->name, "first");
+    EXPECT_EQ(unheld->name, "changed");
+
+    // Many notes fill several blocks; all of them stand when committed.
+    {
+        Rollback step;
+        for (int i = 0; i < 100'000; ++i)
+            Rollback::EmplaceBack(holder.Get(), holder->list, std::to_string(i));
+        step.Commit();
+    }
+    EXPECT_EQ(holder->list.size(), 100'002U);
 }
 
 TEST(String, MalformedUtf8BecomesReplacementCharacters)

@@ -1,0 +1,205 @@
+// What keeps a step whole must cost what the step changes: ten times the nodes should cost at most fifteen times as
+// much, a text edit as much in a long story as in a short one, and a step as much on a long history as on a short one.
+// Each case times its Execute, Undo and Redo apart (the second argument: 0, 1 and 2).
+
+#include "commands/shapes/SetMarkAsDecorationCommand.h"
+#include "commands/shapes/UngroupNodesCommand.h"
+#include "platform/document/CurvesNode.h"
+#include "platform/document/GroupNode.h"
+#include "platform/document/TextSelection.h"
+#include "platform/stock/ReplaceTextCommands.h"
+#include "platform/stock/TransformCommand.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+#include <random>
+
+using Kernel::Counted;
+using Kernel::MakeCounted;
+
+namespace {
+
+enum class Phase : std::size_t
+{
+    Execute = 0,
+    Undo = 1,
+    Redo = 2,
+};
+
+/// Times one phase of the step that `make` gives, again and again on the same document.
+void TimePhase(benchmark::State& state, DocumentController& controller,
+               std::function<Counted<DocumentCommand>()> const& make)
+{
+    auto& queue = controller.GetQueue();
+    auto const phase = state.range(1);
+    for (auto _ : state) {
+        using Clock = std::chrono::steady_clock;
+        std::array<Clock::duration, 3> times{};
+        auto const time = [&](Phase which, auto&& work) {
+            auto const start = Clock::now();
+            work();
+            times[static_cast<std::size_t>(which)] = Clock::now() - start;
+        };
+        time(Phase::Execute, [&] { queue.Execute(make()); });
+        time(Phase::Undo, [&] { queue.Undo(); });
+        time(Phase::Redo, [&] { queue.Redo(); });
+        queue.Undo();
+        queue.ClearHistory();
+        state.SetIterationTime(std::chrono::duration<double>(times[static_cast<std::size_t>(phase)]).count());
+    }
+}
+
+Counted<DocumentController> MakeShapes(std::int64_t count, Counted<Node> const& parent = nullptr)
+{
+    auto controller = DocumentController::Create({0, 0, 1000, 1000});
+    Node* const holder = parent ? parent.Get() : controller->GetCurrentSpread().Get();
+    if (parent)
+        controller->GetCurrentSpread()->AddChildBack(NodeChildListType::Main, parent);
+    while (count-- > 0)
+        holder->AddChildBack(NodeChildListType::Main, MakeCounted<ShapeNode>());
+    return controller;
+}
+
+Counted<Selection const> SelectAll(DocumentController const& controller)
+{
+    std::vector<Counted<Node>> nodes;
+    for (Node* node = controller.GetCurrentSpread()->GetFirstChild(NodeChildListType::Main); node;
+         node = node->GetNextSibling())
+        nodes.emplace_back(node);
+    return Selection::CreateWithNodes(nodes);
+}
+
+void UngroupStep(benchmark::State& state)
+{
+    auto const group = MakeCounted<GroupNode>();
+    auto const controller = MakeShapes(state.range(0), group);
+    controller->SetSelection(Selection::CreateWithSingleObject(group));
+    TimePhase(state, *controller, [] { return MakeCounted<Commands::UngroupNodesCommand>(); });
+}
+
+void TransformStep(benchmark::State& state)
+{
+    auto const controller = MakeShapes(state.range(0));
+    auto const selection = SelectAll(*controller);
+    TimePhase(state, *controller,
+              [&] { return MakeCounted<TransformCommand>(Geometry::Transform::Translation(5, 3), selection); });
+}
+
+void DecorationStep(benchmark::State& state)
+{
+    auto const controller = MakeShapes(state.range(0));
+    auto const selection = SelectAll(*controller);
+    TimePhase(state, *controller, [&] { return MakeCounted<Commands::SetMarkAsDecorationCommand>(true, selection); });
+}
+
+Counted<FrameTextNode> AddStory(DocumentController& controller, std::int64_t bytes)
+{
+    std::string text;
+    while (static_cast<std::int64_t>(text.size()) < bytes)
+        text += text.size() % 1000 < 990 ? "A sentence of the story. " : "The end of a paragraph.\n";
+    auto const frame = MakeCounted<FrameTextNode>(Kernel::RectT<double>{0, 0, 500, 500});
+    frame->SetText(Story::GlyphString(text));
+    controller.GetCurrentSpread()->AddChildBack(NodeChildListType::Main, frame);
+    return frame;
+}
+
+/// One character deleted in the middle of a story of that many bytes.
+void TextEditStep(benchmark::State& state)
+{
+    auto const controller = DocumentController::Create({0, 0, 1000, 1000});
+    auto const frame = AddStory(*controller, state.range(0));
+    auto const middle = static_cast<std::size_t>(state.range(0) / 2);
+    auto const selection = SelectText(frame, {{middle, middle + 1}});
+    TimePhase(state, *controller, [&] { return MakeCounted<DeleteTextCommand>(selection); });
+}
+
+/// Steps of every kind on a document of shapes, groups and a story, drawn from one seed: Execute, Undo and Redo are
+/// each summed over the mix.
+void MixedSteps(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto const controller = DocumentController::Create({0, 0, 1000, 1000});
+        auto const spread = controller->GetCurrentSpread();
+        std::vector<Counted<Node>> shapes;
+        std::vector<Counted<Node>> groups;
+        for (int i = 0; i < 200; ++i) {
+            auto const group = MakeCounted<GroupNode>();
+            spread->AddChildBack(NodeChildListType::Main, group);
+            groups.push_back(group);
+            for (int j = 0; j < 10; ++j) {
+                auto const shape = MakeCounted<ShapeNode>();
+                group->AddChildBack(NodeChildListType::Main, shape);
+                shapes.push_back(shape);
+            }
+        }
+        auto const frame = AddStory(*controller, 20'000);
+
+        std::minstd_rand random(7);
+        auto const pick = [&](auto const& nodes) { return nodes[random() % nodes.size()]; };
+        auto& queue = controller->GetQueue();
+        std::array<double, 3> times{};
+        for (auto step = state.range(0); step > 0; --step) {
+            auto const kind = random() % 8;
+            Counted<DocumentCommand> command;
+            if (kind == 0 || kind == 1)
+                command = MakeCounted<TransformCommand>(Geometry::Transform::Translation(1, 2),
+                                                        Selection::CreateWithSingleObject(pick(shapes)));
+            else if (kind == 2)
+                command = MakeCounted<Commands::SetMarkAsDecorationCommand>(
+                    random() % 2 == 0, Selection::CreateWithSingleObject(pick(shapes)));
+            else if (kind == 3) {
+                auto const at = random() % (frame->GetStory().GetLength() - 1);
+                command = MakeCounted<DeleteTextCommand>(SelectText(frame, {{at, at + 1}}));
+            } else if (kind == 4) {
+                controller->SetSelection(Selection::CreateWithSingleObject(pick(groups)));
+                command = MakeCounted<Commands::UngroupNodesCommand>();
+            }
+            auto const phase = command ? Phase::Execute : kind < 7 ? Phase::Undo : Phase::Redo;
+            auto const start = std::chrono::steady_clock::now();
+            if (phase == Phase::Execute)
+                queue.Execute(command);
+            else if (phase == Phase::Undo)
+                queue.Undo();
+            else
+                queue.Redo();
+            times[static_cast<std::size_t>(phase)] +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        state.SetIterationTime(times[static_cast<std::size_t>(state.range(1))]);
+    }
+}
+
+/// Making a history of that many steps, each of which marks one node.
+void LongHistory(benchmark::State& state)
+{
+    auto const controller = MakeShapes(1);
+    auto const selection = SelectAll(*controller);
+    auto& queue = controller->GetQueue();
+    for (auto _ : state) {
+        for (auto step = state.range(0); step > 0; --step)
+            queue.Execute(MakeCounted<Commands::SetMarkAsDecorationCommand>(step % 2 == 0, selection));
+        state.PauseTiming();
+        queue.ClearHistory();
+        state.ResumeTiming();
+    }
+}
+
+void PhasesOf(benchmark::internal::Benchmark* bench, std::initializer_list<std::int64_t> sizes)
+{
+    for (auto const size : sizes) {
+        for (std::int64_t phase = 0; phase < 3; ++phase)
+            bench->Args({size, phase});
+    }
+    bench->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(UngroupStep)->Apply([](auto* bench) { PhasesOf(bench, {1'000, 10'000, 100'000}); });
+BENCHMARK(TransformStep)->Apply([](auto* bench) { PhasesOf(bench, {10'000, 100'000}); });
+BENCHMARK(DecorationStep)->Apply([](auto* bench) { PhasesOf(bench, {10'000, 100'000}); });
+BENCHMARK(TextEditStep)->Apply([](auto* bench) { PhasesOf(bench, {100'000, 1'000'000}); });
+BENCHMARK(MixedSteps)->Apply([](auto* bench) { PhasesOf(bench, {1'000}); });
+BENCHMARK(LongHistory)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+} // namespace

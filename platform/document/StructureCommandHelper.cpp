@@ -204,7 +204,10 @@ bool StructureCommandHelper::Insert(Node* parent, NodeChildListType list, Node* 
 void StructureCommandHelper::Record(Node& node, Entry entry)
 {
     NoteChangedParent(entry.parent);
-    auto& entries = Kernel::Rollback::TryEmplace(this, m_journal, Kernel::Counted<Node>(&node)).first->second;
+    auto const found = m_journal.find(static_cast<Node const*>(&node));
+    auto& entries = found != m_journal.end()
+                        ? found->second
+                        : Kernel::Rollback::TryEmplace(this, m_journal, Kernel::Counted<Node>(&node)).first->second;
     bool const permanent = entry.edit == Edit::Permanent;
 
     // Commands reverse some edits by making the opposite one; the pair must not pile up with every Undo and Redo.
@@ -222,13 +225,13 @@ void StructureCommandHelper::Record(Node& node, Entry entry)
 
 StructureCommandHelper::Entry const* StructureCommandHelper::FindLastEntry(Node* node) const
 {
-    auto const found = m_journal.find(node);
+    auto const found = m_journal.find(static_cast<Node const*>(node));
     return found == m_journal.end() || found->second.empty() ? nullptr : &found->second.back();
 }
 
 void StructureCommandHelper::UndoLastEntry(Node& node)
 {
-    auto& entries = m_journal.find(Kernel::Counted<Node>(&node))->second;
+    auto& entries = m_journal.find(&node)->second;
     // Popped once it is taken back, so that it need not be copied.
     auto const& entry = entries.back();
     NoteChangedParent(entry.parent);

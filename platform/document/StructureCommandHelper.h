@@ -90,7 +90,8 @@ private:
     void UndoLastEntry(Node& node);
     void NoteChangedParent(Node* parent);
 
-    std::unordered_map<Kernel::Counted<Node>, std::vector<Entry>> m_journal;
+    std::unordered_map<Kernel::Counted<Node>, std::vector<Entry>, std::hash<Kernel::Counted<Node>>, std::equal_to<>>
+        m_journal;
     bool m_journalLost = false;
     std::vector<Kernel::Counted<Node>> m_addedNodes;
     std::unordered_set<Node const*> m_addedSet;

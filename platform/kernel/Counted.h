@@ -136,5 +136,8 @@ private:
 template <class T>
 struct std::hash<Kernel::Counted<T>>
 {
+    /// With std::equal_to<> as well, a set or map of handles is searched by plain pointer, without counting.
+    using is_transparent = void;
     std::size_t operator()(Kernel::Counted<T> const& handle) const noexcept { return std::hash<T*>{}(handle.Get()); }
+    std::size_t operator()(T const* object) const noexcept { return std::hash<T*>{}(const_cast<T*>(object)); }
 };

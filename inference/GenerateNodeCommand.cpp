@@ -2,6 +2,7 @@
 
 #include "platform/document/CommonPropertyCollections.h"
 #include "platform/document/DocumentController.h"
+#include "platform/kernel/Rollback.h"
 
 #include <cmath>
 
@@ -86,8 +87,11 @@ InferenceAnswer GenerateNodeCommand::Request(InferenceService::Images& output)
     completion.secondaryText = m_options.secondaryText;
     completion.enhancePrompt = m_options.enhancePrompt;
 
+    // The service may rewrite the prompt, and the command takes the new one only from a call that returns.
+    auto prompt = m_prompt;
     answer.result =
-        InferenceService::GetInstance().InferTextToImage(m_options, m_prompt, output, Progress, GetProgressData());
+        InferenceService::GetInstance().InferTextToImage(m_options, prompt, output, Progress, GetProgressData());
+    Kernel::Rollback::Assign(this, m_prompt, std::move(prompt));
     answer.fault = FindFault(output);
     completion.returnedImageCount = static_cast<int>(output.size());
     if (m_options.enhancePrompt)
@@ -99,9 +103,12 @@ void GenerateNodeCommand::FileAndAdd(Kernel::Counted<Node> const& node, Raster::
                                      Raster::ICCManager::ICCProfileSet const& profiles, Placement placement)
 {
     using namespace CommonPropertyCollections;
-    if (auto const session = MakeMutableSession(tagCollectionGenerationsUID))
-        session->GetPropertyCollection().AddLeaf(
-            Kernel::MakeCounted<GenerationsProperty>(node->Clone(), format, profiles));
+    // The application's collection takes the generation once the step stands.
+    Kernel::Rollback::WhenStands(
+        [generation = Kernel::MakeCounted<GenerationsProperty>(node->Clone(), format, profiles)] {
+            if (auto const session = MakeMutableSession(tagCollectionGenerationsUID))
+                session->GetPropertyCollection().AddLeaf(generation);
+        });
 
     Box const box = node->GetBaseBox();
     Box const spread = GetDocumentController()->GetCurrentSpread()->GetSpreadBaseBox();

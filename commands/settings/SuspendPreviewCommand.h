@@ -6,7 +6,8 @@
 
 namespace Commands {
 
-/// Takes back any preview and then runs a function of the application's, in the queue's turn.
+/// Takes back any preview and then runs a function of the application's, in the queue's turn. The function may read
+/// and change the document, but not call its queue, which is taking this turn: such a call throws a Kernel::Exception.
 class CORVANE_API SuspendPreviewCommand : public BackgroundTaskCommand
 {
 public:

@@ -4,6 +4,8 @@
 #include "platform/kernel/Abortable.h"
 #include "platform/kernel/Exception.h"
 #include "platform/kernel/Rollback.h"
+#include "platform/kernel/Trace.h"
+#include "platform/kernel/Turn.h"
 
 namespace {
 
@@ -89,9 +91,15 @@ void CommandQueue::SetHistory(History history)
 
 bool CommandQueue::TakeTurn(std::function<void()> const& work)
 {
+    // The turn would wait for the one that is running, which waits for this call.
+    if (Kernel::Turn::IsWorkingFor(this))
+        throw Kernel::Exception("A command queue cannot be called from inside its own step: from the step's thread, "
+                                "a job of the step or a callback that the step makes");
     std::vector<Kernel::NotificationList> steps;
+    Kernel::Rollback::Actions actions;
     {
         std::lock_guard const turn(m_turn);
+        Kernel::Turn const working(this);
         DomainWriterSession const writer(m_controller);
         {
             // Whatever the turn throws, it takes back all that it did, the queue's own records with the rest.
@@ -115,18 +123,34 @@ bool CommandQueue::TakeTurn(std::function<void()> const& work)
             for (auto const& notifications : m_undelivered)
                 steps.push_back(Condense(notifications));
             m_undelivered.clear();
+            actions = rollback.TakeActions();
             rollback.Commit();
         }
-        TearDownLeaving(steps);
+        TearDownLeaving(steps, actions);
     }
-    for (auto const& notifications : steps) {
-        if (m_listener)
-            m_listener(notifications);
-    }
+    // Without the locks, as the application's listeners expect, and before the queue's listener hears the turn.
+    Kernel::Rollback::Run(actions);
+    Deliver(steps);
     return true;
 }
 
-void CommandQueue::TearDownLeaving(std::vector<Kernel::NotificationList>& steps)
+void CommandQueue::Deliver(std::vector<Kernel::NotificationList> const& steps) noexcept
+{
+    // The turn stands: a listener that fails cannot take it back, nor keep the other lists from being heard.
+    for (auto const& notifications : steps) {
+        try {
+            if (m_listener)
+                m_listener(notifications);
+        } catch (...) {
+            try {
+                Kernel::Trace("A listener of the command queue threw " + Kernel::DescribeCurrentException() + "\n");
+            } catch (...) {
+            }
+        }
+    }
+}
+
+void CommandQueue::TearDownLeaving(std::vector<Kernel::NotificationList>& steps, Kernel::Rollback::Actions& actions)
 {
     // Heard before the turn's own steps, as when they left before the step that displaced them.
     std::vector<Kernel::NotificationList> leaving;
@@ -139,7 +163,10 @@ void CommandQueue::TearDownLeaving(std::vector<Kernel::NotificationList>& steps)
             command->Teardown();
             command->Notify(notifications);
             leaving.push_back(Condense(notifications));
+            auto own = rollback.TakeActions();
+            actions.reserve(actions.size() + own.size());
             rollback.Commit();
+            std::ranges::move(own, std::back_inserter(actions));
         } catch (...) {
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/document/DocumentCommand.h"
+#include "platform/kernel/Rollback.h"
 
 #include <functional>
 #include <mutex>
@@ -43,14 +44,19 @@ public:
 
     explicit CommandQueue(DocumentController& controller) : m_controller(controller) {}
 
-    /// The listener gets each step's notifications once the lock is released, so it may run further commands.
+    /// The listener gets each step's notifications once the lock is released, so it may run further commands: a step
+    /// that it runs is heard at once, before the rest of the lists of the turn that it is hearing. What it throws, of
+    /// whatever type, is traced and goes no further: the step stands, the other lists are heard, and the call returns
+    /// as for any step that stands.
     void SetListener(Listener listener) { m_listener = std::move(listener); }
     /// Times the gap between commands that might merge.
     void SetClock(Clock clock) { m_clock = std::move(clock); }
 
     /// All or nothing: a step that throws, or one whose edit a limit refuses (Kernel::Rollback::Refuse), leaves the
     /// document and the history as they were and is not announced. Any exception but Kernel::AbortException reaches
-    /// the caller.
+    /// the caller. A call made from inside a step of this queue (from its thread, a job that it gives the dispatcher,
+    /// or a callback that it makes: progress, a plug-in, the inference backend, a task) would wait for that step for
+    /// ever: it throws a Kernel::Exception at once instead, and the running step carries on.
     Outcome Execute(Kernel::Counted<DocumentCommand> command);
     /// False when there is nothing to undo or redo, or when a limit refuses the step. They are all or nothing too.
     bool Undo();
@@ -75,8 +81,9 @@ private:
     /// All or nothing: when the work throws or is refused, the document and the queue are as they were, and nobody
     /// hears of it. False when refused.
     bool TakeTurn(std::function<void()> const& work);
+    void Deliver(std::vector<Kernel::NotificationList> const& steps) noexcept;
     /// The commands that the turn took out of the history, once it stands.
-    void TearDownLeaving(std::vector<Kernel::NotificationList>& steps);
+    void TearDownLeaving(std::vector<Kernel::NotificationList>& steps, Kernel::Rollback::Actions& actions);
     Outcome Dequeue(Kernel::Counted<DocumentCommand> command);
     Outcome RunPreview(Kernel::Counted<DocumentCommand> const& command, History::Entry const& earlier);
     Outcome RunAndStack(Kernel::Counted<DocumentCommand> const& command);

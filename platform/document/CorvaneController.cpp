@@ -1,5 +1,7 @@
 #include "platform/document/CorvaneController.h"
 
+#include "platform/kernel/Rollback.h"
+
 CorvaneController& CorvaneController::GetInstance()
 {
     static CorvaneController instance;
@@ -32,7 +34,10 @@ void CorvaneController::SetNotificationListener(Listener listener)
 
 void CorvaneController::PostNotification(Kernel::Counted<Kernel::Notification> const& notification)
 {
-    std::lock_guard const lock(m_listenerMutex);
-    if (auto const listener = m_listener) // a copy, since it may replace itself
-        listener(notification);
+    // News of a step is heard only once the step stands, and not at all of one that is taken back.
+    Kernel::Rollback::WhenStands([this, notification] {
+        std::lock_guard const lock(m_listenerMutex);
+        if (auto const listener = m_listener) // a copy, since it may replace itself
+            listener(notification);
+    });
 }

@@ -17,9 +17,11 @@ public:
     static CorvaneController& GetInstance();
 
     /// The listener hears one notification at a time, in order, on the thread that posts it. A command may be waiting
-    /// for it, so it must not use that document's queue.
+    /// for it, so it must not use that document's queue: a call into it throws a Kernel::Exception. What the listener
+    /// throws while a step stands is traced and goes no further.
     void SetNotificationListener(Listener listener);
-    /// For news that cannot wait for a command's Notify. Call it without the writer lock.
+    /// For news that cannot wait for a command's Notify. Call it without the writer lock. Posted during a step, it is
+    /// heard once the step stands, and not at all when the step is taken back.
     void PostNotification(Kernel::Counted<Kernel::Notification> const& notification);
 
     /// What documents start with when they are created or opened. Each keeps a copy of its own from then on.

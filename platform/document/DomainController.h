@@ -13,7 +13,8 @@ public:
     using ProgressListener = std::function<void(DomainCommand const& command, float fraction)>;
 
     /// The listener may be called on any thread, one call at a time. It cancels the command by passing its
-    /// GetProgressAbortPointer to Kernel::SetAborted.
+    /// GetProgressAbortPointer to Kernel::SetAborted. It is called from inside a step, so it must not call the queue
+    /// of the document whose step it hears: such a call throws a Kernel::Exception.
     void SetProgressListener(ProgressListener listener);
     void UpdateProgress(DomainCommand const& command, float fraction) const;
 

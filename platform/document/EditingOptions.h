@@ -25,8 +25,9 @@ private:
     MasterMigrationStrategy m_strategy = MasterMigrationStrategy::Migrate;
 };
 
-/// The choices that last while a document is open and are not saved with it.
-class CORVANE_API EditingOptions
+/// The choices that last while a document is open and are not saved with it. A step that changes them and is taken
+/// back leaves them as they were.
+class CORVANE_API EditingOptions : public virtual Kernel::Countable
 {
 public:
     /// The defaults start as the application's.
@@ -34,7 +35,8 @@ public:
 
     /// Only for reading: UpdateDocumentDefaults changes them.
     DocumentDefaults const* GetDocumentDefaults() const { return &m_defaults; }
-    /// Changes this document's defaults and the application's, which documents created from now on start with.
+    /// Changes this document's defaults and, once the step stands, the application's, which documents created from
+    /// then on start with.
     void UpdateDocumentDefaults(std::function<void(DocumentDefaults&)> const& edit);
     PageManagementOptions* GetPageManagementOptions() { return &m_pageManagement; }
 

@@ -2,6 +2,7 @@
 
 #include "platform/kernel/PerProcess.h"
 #include "platform/kernel/Rollback.h"
+#include "platform/kernel/Turn.h"
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +22,8 @@ struct Batch
     Job job;
     unsigned long long count;
     void* data;
+    /// What the caller works for, which its workers work for too while they help it.
+    Turn const* turn = Turn::Current();
     std::atomic<unsigned long long> next{0};
     std::atomic<bool> failed{false};
     std::exception_ptr failure;
@@ -145,7 +148,10 @@ private:
                 std::erase(m_open, &batch);
             lock.unlock();
 
-            batch.Work();
+            {
+                Turn::Lend const lent(batch.turn);
+                batch.Work();
+            }
 
             lock.lock();
             std::erase(m_open, &batch);

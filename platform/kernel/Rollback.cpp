@@ -1,6 +1,7 @@
 #include "platform/kernel/Rollback.h"
 
 #include "platform/kernel/Trace.h"
+#include "platform/kernel/Turn.h"
 
 #include <algorithm>
 #include <bit>
@@ -26,7 +27,15 @@ Rollback::Pause::~Pause()
     t_open = m_saved;
 }
 
-Rollback::Rollback() noexcept : m_outer(std::exchange(t_open, this)) {}
+Rollback::Rollback() noexcept : m_outer(std::exchange(t_open, this)), m_firstAction(Outermost().m_actions.size()) {}
+
+Rollback& Rollback::Outermost() noexcept
+{
+    auto* outermost = this;
+    while (outermost->m_outer)
+        outermost = outermost->m_outer;
+    return *outermost;
+}
 
 Rollback::~Rollback()
 {
@@ -100,9 +109,13 @@ void Rollback::Commit() noexcept
     } else {
         // Letting notes go destroys values and objects, which must not note anything themselves.
         Pause const unnoted;
+        if (!m_outer)
+            Run(std::exchange(m_actions, {}));
         Release();
     }
     m_kept.Clear();
+    // Its actions are the outer one's now, which takes them back if it must.
+    m_firstAction = Outermost().m_actions.size();
 }
 
 void Rollback::Undo() noexcept
@@ -117,6 +130,33 @@ void Rollback::Undo() noexcept
     }
     Release();
     m_kept.Clear();
+    auto& actions = Outermost().m_actions;
+    if (actions.size() > m_firstAction)
+        actions.erase(actions.begin() + static_cast<std::ptrdiff_t>(m_firstAction), actions.end());
+}
+
+void Rollback::WhenStands(std::function<void()> action)
+{
+    auto* const open = Current();
+    if (!open) {
+        action();
+        return;
+    }
+    open->Outermost().m_actions.push_back(std::move(action));
+}
+
+void Rollback::Run(Actions const& actions) noexcept
+{
+    for (auto const& action : actions) {
+        try {
+            action();
+        } catch (...) {
+            try {
+                Trace("An action for a step that stands threw " + DescribeCurrentException() + "\n");
+            } catch (...) {
+            }
+        }
+    }
 }
 
 void* Rollback::Allot(std::size_t size, std::size_t alignment)

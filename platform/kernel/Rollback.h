@@ -3,6 +3,7 @@
 #include "platform/kernel/Counted.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,6 +56,18 @@ public:
     static void Refuse(std::string_view reason);
     /// Whether an edit of the changes noted here, or of a rollback committed into this one, was refused.
     bool IsRefused() const noexcept { return !m_refusal.empty(); }
+
+    /// Runs the action once the step stands, for a change outside what the notes can take back, such as the
+    /// application's: when the outermost rollback open on this thread commits, after the others before it, or at once
+    /// when none is open. A rollback that takes its changes back drops it. Once the step stands, what the action throws
+    /// is traced and goes no further.
+    static void WhenStands(std::function<void()> action);
+    using Actions = std::vector<std::function<void()>>;
+    /// The outermost rollback's actions so far, for a caller that runs them itself once it has let go of its locks;
+    /// its Commit then runs none of them.
+    Actions TakeActions() noexcept { return std::move(m_actions); }
+    /// As Commit does: in order, each whatever the others throw.
+    static void Run(Actions const& actions) noexcept;
 
     /// Notes how to take back a change that the caller is about to make to the owner; `undo` must not throw. An owner
     /// that nobody holds yet, being made or being destroyed, is not part of any document and is not noted. A noted
@@ -269,6 +282,7 @@ private:
     static bool IsShared(Countable const* owner) noexcept;
     /// In every open rollback of this thread: the value is no longer as kept.
     static void Forget(void const* value) noexcept;
+    Rollback& Outermost() noexcept;
     void* Allot(std::size_t size, std::size_t alignment);
     void Link(Entry* entry, Countable const* owner) noexcept;
     void TraceRefusal() noexcept;
@@ -279,6 +293,10 @@ private:
     Rollback* m_outer;
     Entry* m_last = nullptr;
     Entry* m_first = nullptr;
+    /// Those of the outermost rollback, which holds the actions of all inside it: each of those drops the ones from
+    /// its start on when it takes its changes back.
+    Actions m_actions;
+    std::size_t m_firstAction;
     Block* m_blocks = nullptr; ///< The newest first.
     /// Owners that entries of this rollback hold, the last few: a step notes much for few owners, and holding each once
     /// spares their counts.

@@ -73,7 +73,8 @@ public:
         int imageCount = 0;
     };
 
-    /// The host's connection to a service. It may report progress from any thread until it returns.
+    /// The host's connection to a service. It may report progress from any thread until it returns. A command asks it
+    /// from inside a step, so it must not call the queue of that document: such a call throws a Kernel::Exception.
     class CORVANE_API Backend
     {
     public:

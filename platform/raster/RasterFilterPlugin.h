@@ -7,7 +7,9 @@
 
 namespace Raster {
 
-/// A filter that the host supplies. It makes an image piece by piece, each from a rectangle of the original.
+/// A filter that the host supplies. It makes an image piece by piece, each from a rectangle of the original. It works
+/// inside a step, on the step's thread or the dispatcher's, so it must not call the queue of that document: such a
+/// call throws a Kernel::Exception.
 class CORVANE_API RasterFilterPlugin : public virtual Kernel::Countable
 {
 public:

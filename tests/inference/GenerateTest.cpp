@@ -2,6 +2,7 @@
 #include "inference/GenerateVectorNodeCommand.h"
 #include "platform/document/CommonPropertyCollections.h"
 #include "platform/document/GeneratedImageNode.h"
+#include "platform/stock/CompoundCommand.h"
 #include "tests/inference/InferenceTest.h"
 
 using Testing::PixelAt;
@@ -109,6 +110,37 @@ TEST_F(GenerateTest, TheImageCommandReportsItsRequest)
     Execute(ImageCommand(/*enhance*/ true));
     EXPECT_EQ(GetNames(posted), (Strings{"AIOperationCompleted", "PromptEnhanced", "AIOperationFailed"}));
     EXPECT_EQ(Completion().rewrittenPrompt, "a cat");
+}
+
+/// A sub-command that fails once the generation before it in a compound has been made.
+struct FailingCommand : DocumentCommand
+{
+    Kernel::LocalisedString GetDescription() const override { return CommandDescription("Fail"); }
+    Kernel::ClassProperties const* GetObjectClassProperties() const override { return nullptr; }
+    void Do() override { throw Kernel::Exception("The step cannot go on"); }
+    void Undo() override {}
+    void Redo() override {}
+    void Notify(Kernel::NotificationList& /*notifications*/) override {}
+};
+
+TEST_F(GenerateTest, AGenerationTakenBackFilesNothingTellsNothingAndKeepsItsPrompt)
+{
+    backend->answers = {{{Flag(2, 2)}, {}, "a cat"}};
+    auto const generate = ImageCommand(/*enhance*/ true);
+    auto const compound = MakeCounted<CompoundCommand>();
+    compound->AddCommand(generate);
+    compound->AddCommand(MakeCounted<FailingCommand>());
+    auto const before = Snapshot();
+    EXPECT_THROW(controller->GetQueue().Execute(compound), Kernel::Exception);
+    EXPECT_TRUE(Snapshot() == before);
+    EXPECT_TRUE(Filed().empty());
+    EXPECT_EQ(GetNames(posted), Strings{});
+
+    // The same command asks again with the user's prompt, not the one that the service made of it.
+    Execute(generate);
+    EXPECT_EQ(backend->lastPrompt, "cat");
+    EXPECT_EQ(Filed().size(), 1U);
+    EXPECT_EQ(GetNames(posted), (Strings{"AIOperationCompleted", "PromptEnhanced"}));
 }
 
 TEST_F(GenerateTest, TheMaskIsFullAtTheDocumentsDepth)

@@ -1,4 +1,7 @@
+#include "commands/settings/SetGuidesFillCommand.h"
+#include "platform/document/CorvaneController.h"
 #include "platform/kernel/Exception.h"
+#include "platform/stock/CompoundCommand.h"
 #include "platform/stock/TransformCommand.h"
 #include "tests/library/DocumentState.h"
 #include "tests/library/UndoExceptions.h"
@@ -276,6 +279,58 @@ TEST(WholeStep, ATeardownThatThrowsHalfWayTakesBackWhatItDidAndTheStepThatDroppe
     EXPECT_EQ(fixture.heard, heard + 1);
     EXPECT_TRUE(fixture.GetQueue().Undo());
     EXPECT_EQ(Compare(fixture.GetState(), before), "");
+}
+
+/// Posts news to the application, then fails unless it is told to finish.
+struct PostingCommand : HalfDoneCommand
+{
+    explicit PostingCommand(bool finishes) : HalfDoneCommand(HalfDone::Teardown), m_finishes(finishes) {}
+
+    void Do() override
+    {
+        CorvaneController::GetInstance().PostNotification(Kernel::MakeCounted<Kernel::Notification>());
+        if (!m_finishes)
+            throw Kernel::Exception("The command cannot go on");
+    }
+
+private:
+    bool m_finishes;
+};
+
+TEST(WholeStep, AStepTakenBackLeavesTheApplicationAsItWasAndItsNewsUnheard)
+{
+    Fixture fixture(0);
+    auto& application = CorvaneController::GetInstance();
+    auto const fill = [](float red) {
+        return Kernel::MakeCounted<Renderer::FillDescriptor>(Renderer::Colour{red, 0, 0});
+    };
+    application.EditDocumentDefaults(
+        [&](DocumentDefaults& defaults) { defaults.SetGuidesFillDescriptor(fill(0.25F)); });
+    auto const controller = DocumentController::Create({0, 0, 100, 100});
+    auto const before = application.GetDocumentDefaults().GetGuidesFillDescriptor();
+    std::vector<bool> heardLocked;
+    application.SetNotificationListener([&](auto const&) { heardLocked.push_back(controller->IsWriterLocked()); });
+
+    auto const compound = Kernel::MakeCounted<CompoundCommand>();
+    compound->AddCommand(Kernel::MakeCounted<Commands::SetGuidesFillCommand>(fill(1)));
+    compound->AddCommand(Kernel::MakeCounted<PostingCommand>(false));
+    EXPECT_THROW(controller->GetQueue().Execute(compound), Kernel::Exception);
+    EXPECT_EQ(controller->GetDocumentDefaults()->GetGuidesFillDescriptor(), before);
+    EXPECT_EQ(application.GetDocumentDefaults().GetGuidesFillDescriptor(), before);
+    EXPECT_EQ(DocumentController::Create({0, 0, 100, 100})->GetDocumentDefaults()->GetGuidesFillDescriptor(), before);
+    EXPECT_TRUE(heardLocked.empty());
+
+    // A step that stands changes them, and its news is heard once it stands, without the lock.
+    auto const standing = Kernel::MakeCounted<CompoundCommand>();
+    standing->AddCommand(Kernel::MakeCounted<Commands::SetGuidesFillCommand>(fill(1)));
+    standing->AddCommand(Kernel::MakeCounted<PostingCommand>(true));
+    EXPECT_EQ(controller->GetQueue().Execute(standing), Outcome::Stacked);
+    EXPECT_EQ(heardLocked, std::vector<bool>{false});
+    EXPECT_NE(application.GetDocumentDefaults().GetGuidesFillDescriptor(), before);
+    EXPECT_EQ(application.GetDocumentDefaults().GetGuidesFillDescriptor(),
+              controller->GetDocumentDefaults()->GetGuidesFillDescriptor());
+    application.SetNotificationListener({});
+    application.EditDocumentDefaults([](DocumentDefaults& defaults) { defaults.SetGuidesFillDescriptor(nullptr); });
 }
 
 /// Reports the count of failures once the tests have run, for the long run.

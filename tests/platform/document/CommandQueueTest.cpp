@@ -1,4 +1,6 @@
 #include "platform/kernel/Abortable.h"
+#include "platform/kernel/Dispatch.h"
+#include "platform/kernel/Trace.h"
 #include "platform/stock/CompoundCommand.h"
 #include "platform/stock/SetCurrentSelectionCommand.h"
 #include "tests/support/DocumentTest.h"
@@ -159,6 +161,78 @@ TEST_F(Queue, TheWriterLockIsRetakenOnEveryWayOutOfAnUnlockSession)
     queue.SetListener([&](auto const&) { locked.push_back(controller->IsWriterLocked()); });
     Execute(command);
     EXPECT_EQ(locked, (std::vector{true, false, true, false}));
+}
+
+TEST_F(Queue, AListenerThatThrowsNeitherFailsAStepThatStoodNorSilencesTheRestOfItsTurn)
+{
+    std::vector<std::string> traces;
+    Kernel::TraceSession const traced([&](std::string_view text) { traces.emplace_back(text); });
+    int heard = 0;
+    queue.SetListener([&](auto const&) {
+        switch (heard++ % 3) {
+        case 0:
+            throw std::runtime_error("deaf");
+        case 1:
+            throw 7;
+        default:
+            throw Kernel::AbortException(); // not a cancelled step
+        }
+    });
+    EXPECT_EQ(queue.Execute(Make("a")), Outcome::Stacked);
+    EXPECT_TRUE(queue.Undo());
+    EXPECT_EQ(heard, 2);
+    // The undone step's teardown and the new step are both heard.
+    EXPECT_EQ(queue.Execute(Make("b")), Outcome::Stacked);
+    EXPECT_EQ(heard, 4);
+    EXPECT_EQ(queue.GetUndoCount(), 1U);
+    EXPECT_EQ(queue.GetRedoCount(), 0U);
+    EXPECT_TRUE(queue.Undo() && queue.Redo());
+    EXPECT_EQ(queue.Execute(Make("c")), Outcome::Stacked);
+    queue.ClearHistory(); // two teardowns
+    EXPECT_EQ(heard, 9);
+    EXPECT_EQ(queue.GetUndoCount(), 0U);
+    EXPECT_EQ(log, "do:a undo:a do:b teardown:a undo:b redo:b do:c teardown:c teardown:b ");
+    ASSERT_EQ(traces.size(), 9U);
+    EXPECT_NE(traces[0].find("std::runtime_error: deaf"), std::string::npos) << traces[0];
+    EXPECT_NE(traces[1].find("int"), std::string::npos) << traces[1];
+    EXPECT_NE(traces[2].find("Kernel::AbortException"), std::string::npos) << traces[2];
+}
+
+TEST_F(Queue, ACallIntoTheQueueFromInsideItsOwnStepThrowsAtOnceAndTheStepCarriesOn)
+{
+    std::atomic<int> refused = 0;
+    auto const tryUndo = [&] {
+        try {
+            queue.Undo();
+        } catch (Kernel::Exception const&) {
+            ++refused;
+        }
+    };
+    auto const command = Make("a");
+    command->work = [&] {
+        tryUndo();
+        // A job that the step hands to the dispatcher's workers, which the step waits for.
+        Kernel::Dispatch::DispatchParallelFor(64, [&](unsigned long long) { tryUndo(); });
+        command->work = nullptr;
+    };
+    EXPECT_EQ(queue.Execute(command), Outcome::Stacked);
+    EXPECT_EQ(refused, 65);
+
+    // From the listener, once the turn has ended, a step is taken and heard at once, before the rest of the turn.
+    std::vector<std::string> heard;
+    Execute(Make("x"));
+    Undo();
+    auto const nested = Make("n");
+    queue.SetListener([&](auto const&) {
+        heard.push_back(log);
+        if (heard.size() == 1) {
+            EXPECT_EQ(queue.Execute(nested), Outcome::Stacked);
+        }
+    });
+    EXPECT_EQ(queue.Execute(Make("b")), Outcome::Stacked);
+    EXPECT_EQ(heard.size(), 3U);
+    EXPECT_EQ(queue.GetUndoCount(), 3U);
+    EXPECT_EQ(log, "do:a do:x undo:x do:b teardown:x do:n ");
 }
 
 TEST_F(Queue, UndoReturnsToTheSpreadOnWhichTheCommandRan)

@@ -147,6 +147,38 @@ TEST(Rollback, ValuesNotedWholeOrElementWiseComeBackAsTheyWere)
     EXPECT_EQ(holder->list.size(), 100'002U);
 }
 
+TEST(Rollback, ActionsForAStepThatStandsRunOnceItStandsAndNotWhenItIsTakenBack)
+{
+    std::vector<std::string> traces;
+    TraceSession const traced([&](std::string_view text) { traces.emplace_back(text); });
+    std::string ran;
+    {
+        Rollback step;
+        Rollback::WhenStands([&] { ran += "a"; });
+        {
+            Rollback tried;
+            Rollback::WhenStands([&] { ran += "b"; });
+        }
+        {
+            Rollback part;
+            Rollback::WhenStands([&] { throw std::logic_error("late"); });
+            Rollback::WhenStands([&] { ran += "c"; });
+            part.Commit();
+        }
+        EXPECT_EQ(ran, "");
+        step.Commit();
+    }
+    EXPECT_EQ(ran, "ac");
+    ASSERT_EQ(traces.size(), 1U);
+    EXPECT_NE(traces[0].find("std::logic_error: late"), std::string::npos) << traces[0];
+    {
+        Rollback step;
+        Rollback::WhenStands([&] { ran += "d"; });
+    }
+    Rollback::WhenStands([&] { ran += "e"; }); // none open
+    EXPECT_EQ(ran, "ace");
+}
+
 TEST(String, MalformedUtf8BecomesReplacementCharacters)
 {
     std::u32string const text = U"a\u00E9\u20AC\U0001F600";

@@ -4,6 +4,8 @@
 #include "platform/kernel/Properties.h"
 #include "platform/kernel/Rollback.h"
 
+#include <new>
+
 namespace {
 
 constexpr Kernel::EnumSerialiser<NodeChildListType> ChildLists{"ChLs"_tag, AllChildLists.front(), AllChildLists.back()};
@@ -45,8 +47,15 @@ Node::~Node()
 void Node::ReleaseChildren(std::vector<Kernel::Counted<Node>>& released)
 {
     for (auto& list : m_children) {
-        while (list.last)
-            released.push_back(list.last->RemoveFromParent());
+        while (list.last) {
+            auto child = list.last->RemoveFromParent();
+            // A destructor cannot fail: without memory to put the child off, it goes now, with its own children.
+            try {
+                released.push_back(std::move(child));
+            } catch (std::bad_alloc const&) {
+                child = nullptr;
+            }
+        }
     }
 }
 

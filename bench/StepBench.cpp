@@ -5,6 +5,7 @@
 #include "commands/shapes/SetMarkAsDecorationCommand.h"
 #include "commands/shapes/UngroupNodesCommand.h"
 #include "platform/document/CurvesNode.h"
+#include "platform/document/DocumentController.h"
 #include "platform/document/GroupNode.h"
 #include "platform/document/TextSelection.h"
 #include "platform/stock/ReplaceTextCommands.h"

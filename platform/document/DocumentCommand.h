@@ -47,7 +47,8 @@ class CORVANE_API DocumentCommand : public DomainCommand, public Kernel::Seriali
     virtual void Deduplicate(Raster::BlockDeduplicationSupport& /*support*/, bool const* /*abort*/) {}
 
     /// How many levels of commands this one is, itself and those it holds, counted up to `limit` and then no further.
-    virtual int CountCommandLevels(int /*limit*/) const { return 1; }
+    /// One for a command that holds none, or that many as a stream held in it.
+    virtual int CountCommandLevels(int /*limit*/) const { return m_levelsRead; }
 
     virtual bool MakesDOMDirty() const { return true; }
     virtual bool CanOnlyOperateOnCurrentSpread() const { return false; }
@@ -66,10 +67,12 @@ class CORVANE_API DocumentCommand : public DomainCommand, public Kernel::Seriali
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
     bool RunsForEachOwner() const final { return true; }
+    void SetLevelsRead(int levels) final { m_levelsRead = levels; }
 
 private:
     Kernel::Weak<DocumentController> m_controller; // which owns the history, and so this command
     bool m_preview = false;
+    int m_levelsRead = 1;
 };
 
 /// A description with the usual translation context.

@@ -129,7 +129,8 @@ void ObjectTableWriter::Write(Serialisable const& root, OutStream& stream)
     }
     // A table in which nothing is owned, as most values make, cannot hold a cycle.
     if (!m_owned.GetAllOwned().empty() && !OrderByOwnership(m_owned))
-        throw OutSerialiser::SaveException("Objects own each other or are nested too deeply to be saved");
+        throw OutSerialiser::SaveException("Objects own each other or are nested more deeply than MaxNestingDepth (" +
+                                           std::to_string(MaxNestingDepth) + ") to be saved");
     WriteAll(stream, Bytes{static_cast<std::uint8_t>(RecordKind::End)});
 }
 
@@ -262,8 +263,10 @@ ObjectList ObjectTableReader::Read()
         throw LoadException("An object owns one that the stream does not hold");
     auto const order = OrderByOwnership(m_owned);
     if (!order)
-        throw LoadException("Objects own each other or are nested too deeply");
+        throw LoadException("Objects own each other or are nested more deeply than MaxNestingDepth (" +
+                            std::to_string(MaxNestingDepth) + ")");
     LimitRepetition(*order);
+    auto const levels = CountCommandLevels(*order);
 
     for (auto const position : *order) {
         m_current = position;
@@ -273,11 +276,32 @@ ObjectList ObjectTableReader::Read()
     }
 
     ObjectList created;
-    for (auto const& record : m_records) {
-        if (!IsExisting(record.object))
-            created.push_back(record.object);
+    for (std::size_t position = 0; position < m_records.size(); ++position) {
+        auto const& object = m_records[position].object;
+        if (IsExisting(object))
+            continue;
+        if (object->RunsForEachOwner())
+            object->SetLevelsRead(levels[position]);
+        created.push_back(object);
     }
     return created;
+}
+
+std::vector<int> ObjectTableReader::CountCommandLevels(std::vector<std::uint32_t> const& ownedFirst) const
+{
+    std::vector<int> levels(m_records.size());
+    for (auto const position : ownedFirst) {
+        int below = 0;
+        for (auto const owned : m_owned[position])
+            below = std::max(below, levels[owned]);
+        levels[position] = below + (m_records[position].object->RunsForEachOwner() ? 1 : 0);
+        // A history that opens with deeper ones could not be saved once its steps have built the tree up to its limit.
+        if (levels[position] > MaxStoredCommandNesting)
+            throw LoadException("Commands are nested more deeply than a stream may hold them: MaxCommandNesting (" +
+                                std::to_string(MaxCommandNesting) + ") and MaxBuiltCommandLevels (" +
+                                std::to_string(MaxBuiltCommandLevels) + ")");
+    }
+    return levels;
 }
 
 void ObjectTableReader::LimitRepetition(std::vector<std::uint32_t> const& ownedFirst) const

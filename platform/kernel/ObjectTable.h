@@ -182,6 +182,7 @@ private:
     /// As the registry would, without its lock for each record.
     ClassProperties const* FindClass(ClassUID uid);
     void LimitRepetition(std::vector<std::uint32_t> const& ownedFirst) const;
+    std::vector<int> CountCommandLevels(std::vector<std::uint32_t> const& ownedFirst) const;
 
     FileStore m_store;
     std::span<Counted<Serialisable> const> m_existing;

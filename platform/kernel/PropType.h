@@ -90,4 +90,10 @@ inline constexpr int MaxTreeDepth = (MaxNestingDepth - NestingAroundTrees) / 2;
 /// command at the foot builds for itself: a history at every limit still saves.
 inline constexpr int MaxCommandNesting = NestingAroundTrees * 3 / 4;
 
+/// How many levels the sub-commands that a command builds for itself while it runs may add below it. A stream may hold
+/// commands nested this much deeper than MaxCommandNesting, so that every history that the commands make opens again,
+/// and no deeper, so that every history that opens can be saved whatever its steps then do to the tree.
+inline constexpr int MaxBuiltCommandLevels = 8;
+inline constexpr int MaxStoredCommandNesting = MaxCommandNesting + MaxBuiltCommandLevels;
+
 } // namespace Kernel

@@ -25,6 +25,8 @@ public:
     /// True for an object that does its work again for each owner, as a command does. Shared on level after level, a
     /// few of those would stand for years of work, so the reader limits how far they may be shared.
     virtual bool RunsForEachOwner() const { return false; }
+    /// Tells such an object, once it is loaded, how many levels of them the stream held in it, itself included.
+    virtual void SetLevelsRead(int /*levels*/) {}
 
     /// Null for a class that cannot be stored.
     virtual ClassProperties const* GetObjectClassProperties() const = 0;

@@ -1,5 +1,7 @@
 #include "commands/index/InsertIndexMarkWithNewTopicCommand.h"
 #include "commands/index/ReparentIndexTopicCommand.h"
+#include "commands/settings/AssistantExportSetupCommand.h"
+#include "commands/settings/SetLineDescriptorCommand.h"
 #include "commands/shapes/EditWrapShapeCommand.h"
 #include "commands/text/AddCaptionCommand.h"
 #include "commands/text/ConvertToArtTextCommand.h"
@@ -77,6 +79,24 @@ protected:
             AddChildNodesOptions{.mode = inside ? InsertionMode::InsideSelection : InsertionMode::OnSpread}, inside);
         add->AddNode(node);
         return add;
+    }
+
+    /// A stored history of two undone steps: an addition of a shape to the spread inside `compounds`, then an addition
+    /// of the deepest chain, which Redo brings up to both limits of the tree and the topics.
+    Kernel::Bytes SaveHistoryAroundTheDeepestChain(int compounds)
+    {
+        auto& queue = controller->GetQueue();
+        // As a hostile file may hold it: Execute would refuse the nest.
+        auto const nest = Nest(Adding(MakeCounted<ShapeNode>()), compounds);
+        nest->PostDequeueWithMutableController(controller);
+        nest->Do();
+        EXPECT_EQ(queue.Execute(Adding(MakeDeepestChain())), Outcome::Stacked);
+        EXPECT_TRUE(queue.Undo());
+        nest->Undo();
+        History history = queue.GetHistory();
+        history.entries.insert(history.entries.begin(), {nest, spread});
+        queue.SetHistory(std::move(history));
+        return SaveDocumentAndHistory(*controller);
     }
 
     std::size_t CountTopics() const { return static_cast<std::size_t>(std::ranges::distance(document->GetIndex())); }
@@ -276,6 +296,58 @@ TEST_F(RefusedEdit, CommandsNestedAsDeeplyAsTheirLimitAroundTheDeepestEditSave)
         top->AddCommand(inner);
         inner->AddCommand(Nest(Adding(MakeCounted<ShapeNode>()), compounds - 1));
         ExpectRefused(top, "MaxCommandNesting (48)");
+    }
+}
+
+TEST_F(RefusedEdit, AStoredHistoryOpensOnlyWithCommandsNestedSoThatItStaysSavable)
+{
+    Kernel::TraceSession const quiet([](std::string_view) {});
+    for (int const compounds : {Kernel::MaxStoredCommandNesting - 1, Kernel::MaxStoredCommandNesting, 287}) {
+        SCOPED_TRACE(compounds);
+        auto const saved = SaveHistoryAroundTheDeepestChain(compounds);
+        if (compounds >= Kernel::MaxStoredCommandNesting) {
+            EXPECT_THAT([&] { OpenDocument(saved); },
+                        testing::ThrowsMessage<Kernel::LoadException>(HasSubstr("MaxCommandNesting (48)")));
+            continue;
+        }
+        auto const opened = OpenDocument(saved);
+        auto& queue = opened->GetQueue();
+        EXPECT_TRUE(queue.Redo());
+        EXPECT_TRUE(queue.Redo());
+        EXPECT_EQ(opened->GetCurrentSpread()->CountLevelsBelow() + 1, Kernel::MaxTreeDepth);
+        EXPECT_NO_THROW(OpenDocument(SaveDocumentAndHistory(*opened)));
+        // And through ordinary steps on top of it.
+        EXPECT_EQ(queue.Execute(Adding(MakeCounted<ShapeNode>())), Outcome::Stacked);
+        EXPECT_NO_THROW(OpenDocument(SaveDocumentAndHistory(*opened)));
+    }
+}
+
+/// Commands that keep stored sub-commands count them, so that the nest is refused where it is run or read.
+TEST_F(RefusedEdit, StoredSubCommandsCountInTheirOwnersNest)
+{
+    auto const storing = [&](Kernel::ClassProperties const* owner, Kernel::IDTag tag, int compounds) {
+        auto const nest = Nest(Adding(MakeCounted<ShapeNode>()), compounds);
+        return LoadWithFields(owner, [&](Kernel::OutSerialiser& out) {
+            if (tag == "Comm"_tag)
+                SaveObjectArrayProperty(out, tag, std::vector{nest});
+            else
+                SaveObjectProperty(out, tag, nest);
+        });
+    };
+    struct Owner
+    {
+        Kernel::ClassProperties const* properties;
+        Kernel::IDTag tag;
+    };
+    for (auto const& [properties, tag] : {Owner{SetLineDescriptorCommand::GetTypeClassProperties(), "Comm"_tag},
+                                          Owner{AssistantExportSetupCommand::GetTypeClassProperties(), "Innr"_tag}}) {
+        SCOPED_TRACE(properties->GetName());
+        ExpectRefused(storing(properties, tag, Kernel::MaxCommandNesting - 1), "MaxCommandNesting (48)");
+        auto const inside = MakeCounted<CompoundCommand>();
+        inside->AddCommand(storing(properties, tag, Kernel::MaxCommandNesting - 2));
+        ExpectRefused(inside, "MaxCommandNesting (48)");
+        for (int const compounds : {300, 505})
+            EXPECT_THROW(storing(properties, tag, compounds), Kernel::LoadException);
     }
 }
 

@@ -5,6 +5,17 @@
 
 CORVANE_REGISTER(ArtboardNode, "@Abd"_tag);
 
+bool ArtboardNode::SetBaseBox(Kernel::RectT<double> const& box)
+{
+    if (!Kernel::IsFinite(box) || !StaysFinite(GetTransform().ApplyToBox(box), GetParent())) {
+        // Huge but finite numbers from a stored command get this far, as they do to a transform.
+        Kernel::Rollback::Refuse("An artboard is not resized: its box would not be finite\n");
+        return false;
+    }
+    Kernel::Rollback::Assign(this, m_box, box);
+    return true;
+}
+
 Kernel::Counted<Geometry::PolyCurveDbl const> ArtboardNode::GetPresentationCurves() const
 {
     return Kernel::MakeCounted<Geometry::PolyCurveDbl>(m_box);

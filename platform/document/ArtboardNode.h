@@ -28,7 +28,8 @@ class CORVANE_API ArtboardNode : public CurvesNode, public ArtboardInterface
     Node& GetNode() override { return *this; }
 
     Kernel::RectT<double> GetBaseBox() const override { return m_box; }
-    void SetBaseBox(Kernel::RectT<double> const& box) { Kernel::Rollback::Assign(this, m_box, box); }
+    /// False, and the step refused, when the box would not be finite in the artboard's holders.
+    bool SetBaseBox(Kernel::RectT<double> const& box);
     Kernel::Counted<Geometry::PolyCurveDbl const> GetPresentationCurves() const override;
 
     void Save(Kernel::OutSerialiser& out) const override;

@@ -39,7 +39,9 @@ Node::~Node()
         if (node.IsUnique())
             node->ReleaseChildren(released);
     }
-    SetLinkMaster(nullptr);
+    // Not noted: a step taken back cannot bring the node back, so its master's list must not get it back either.
+    if (m_linkMaster)
+        std::erase(m_linkMaster->m_linkedNodes, this);
     for (Node* linked : m_linkedNodes)
         linked->m_linkMaster = nullptr;
 }
@@ -215,10 +217,12 @@ Geometry::Transform Node::GetLocalToSpreadTransform() const
 
 bool Node::StaysFinite(Geometry::Transform const& transform, Node const* parent) const
 {
-    if (!Kernel::IsFinite(transform))
-        return false;
-    auto box = transform.ApplyToBox(GetBaseBox());
-    for (Node const* holder = parent; Kernel::IsFinite(box); holder = holder->m_parent) {
+    return Kernel::IsFinite(transform) && StaysFinite(transform.ApplyToBox(GetBaseBox()), parent);
+}
+
+bool Node::StaysFinite(Kernel::RectT<double> box, Node const* holder)
+{
+    for (; Kernel::IsFinite(box); holder = holder->m_parent) {
         if (!holder)
             return true;
         box = holder->GetTransform().ApplyToBox(box);

@@ -95,6 +95,8 @@ public:
     /// Whether the transform, and the node's box with it in the parent's space and in that of every holder above,
     /// would be finite. The parent may be null, or another than the node's own.
     bool StaysFinite(Geometry::Transform const& transform, Node const* parent) const;
+    /// Whether a box in the holder's space would be finite there and in the space of every holder above it.
+    static bool StaysFinite(Kernel::RectT<double> box, Node const* holder);
 
     /// The bounds of the geometry in base space; Kernel::EmptyBox when there is none. Unless the node has a box of its
     /// own, that of its main children.

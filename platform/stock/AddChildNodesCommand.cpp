@@ -1,6 +1,7 @@
 #include "platform/stock/AddChildNodesCommand.h"
 
 #include "platform/document/DocumentController.h"
+#include "platform/document/DocumentNode.h"
 #include "platform/document/NodeProperties.h"
 #include "platform/document/Notifications.h"
 
@@ -37,7 +38,12 @@ void AddChildNodesCommand::Do()
     if (inSpreadSpace)
         ChooseParent();
 
-    std::erase_if(m_nodes, [&](Node* node) { return !AddChildBack(m_parent, m_options.list, node); });
+    // A stored command may name a symbol, which stands outside the tree, and a parent outside the document, where
+    // the helper cannot tell a symbol from a new node.
+    auto const& symbols = GetDocumentController()->GetDocument()->GetSymbols();
+    std::erase_if(m_nodes, [&](Kernel::Counted<Node> const& node) {
+        return std::ranges::count(symbols, node) != 0 || !AddChildBack(m_parent, m_options.list, node);
+    });
     for (auto const& node : m_nodes) {
         if (inSpreadSpace)
             node->SetTransform(m_parent->GetSpreadToBaseTransform() * node->GetTransform());

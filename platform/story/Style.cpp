@@ -1,6 +1,7 @@
 #include "platform/story/Style.h"
 
 #include "platform/kernel/Properties.h"
+#include "platform/kernel/Rollback.h"
 
 namespace Story {
 namespace {
@@ -49,6 +50,7 @@ Kernel::Counted<Style const> StyleSheet::GetStyle(Kernel::String const& name) co
 Kernel::Counted<Style const> StyleSheet::SetStyle(Kernel::Counted<Style const> const& style)
 {
     auto displaced = DeleteStyle(style->GetName());
+    Kernel::Rollback::Keep(this, m_styles);
     m_styles.insert(std::ranges::lower_bound(m_styles, style->GetName(), {}, &Style::GetName), style);
     return displaced;
 }
@@ -56,8 +58,10 @@ Kernel::Counted<Style const> StyleSheet::SetStyle(Kernel::Counted<Style const> c
 Kernel::Counted<Style const> StyleSheet::DeleteStyle(Kernel::String const& name)
 {
     auto style = GetStyle(name);
-    if (style)
+    if (style) {
+        Kernel::Rollback::Keep(this, m_styles);
         std::erase(m_styles, style);
+    }
     return style;
 }
 

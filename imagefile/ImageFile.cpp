@@ -33,13 +33,10 @@ void WriteFile(Path const& path, ByteSpan bytes)
 {
     Kernel::File file;
     if (!file.Open(path))
-        Fail(path, "the file cannot be created");
+        Fail(path, "the file cannot be created: " + file.GetProblem());
     file.Write(bytes);
-    if (!file.Close()) {
-        if (std::error_code ignored; std::filesystem::is_regular_file(path, ignored))
-            std::filesystem::remove(path, ignored);
-        Fail(path, "the file cannot be written");
-    }
+    if (!file.Close())
+        Fail(path, "the file cannot be written: " + file.GetProblem());
 }
 
 /// Owns libpng's state for one file, and turns its long jumps into exceptions.

@@ -18,13 +18,17 @@ Kernel::String GetExtension(Kernel::String const& path)
     return last != Kernel::String::npos && last > 0 && path[last] == '.' ? path.substr(last + 1) : "";
 }
 
-ExportResult WriteFile(Kernel::String const& path, Kernel::String const& content)
+ExportResult WriteFile(Kernel::String const& path, Kernel::String const& content, std::string& problem)
 {
     Kernel::File file;
-    if (!file.Open(path))
+    if (!file.Open(path)) {
+        problem = file.GetProblem();
         return ExportResult::OpenFailed;
-    bool const written = file.Write(Kernel::AsBytes(content)) == content.size();
-    return file.Close() && written ? ExportResult::Success : ExportResult::WriteFailed;
+    }
+    file.Write(Kernel::AsBytes(content));
+    bool const written = file.Close();
+    problem = file.GetProblem();
+    return written ? ExportResult::Success : ExportResult::WriteFailed;
 }
 
 Kernel::String MakeRtf(DocumentController const& controller, TextNode const& frame)
@@ -130,11 +134,12 @@ void ExportStoryCommand::Do()
         return;
 
     m_result = ExportResult::WriteFailed;
+    m_problem.clear();
     auto const extension = GetExtension(m_path);
     if (extension == "rtf")
-        m_result = WriteFile(m_path, MakeRtf(*GetDocumentController(), *frame));
+        m_result = WriteFile(m_path, MakeRtf(*GetDocumentController(), *frame), m_problem);
     else if (extension == "txt")
-        m_result = WriteFile(m_path, StoryToText(frame->GetStory(), frame->GetFieldDataSource()));
+        m_result = WriteFile(m_path, StoryToText(frame->GetStory(), frame->GetFieldDataSource()), m_problem);
     else if (extension == "epub")
         ExportBook<EPub::FlowingEPubExporter>(*frame);
     else if (extension == "htm")
@@ -153,6 +158,7 @@ void ExportStoryCommand::DoExport(EPub::HtmlExporter& exporter, TextNode& frame)
 
     bool const exported = exporter.Open(m_path) && exporter.ExportStory(story, DocumentName);
     m_result = exporter.End() && exported ? ExportResult::Success : ExportResult::WriteFailed;
+    m_problem = exporter.GetFileProblem();
 }
 
 } // namespace Commands

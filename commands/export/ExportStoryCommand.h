@@ -34,6 +34,8 @@ class CORVANE_API ExportStoryCommand : public SelectionCommand<ExportStoryComman
 
     /// A selection without a text frame leaves it as it was.
     ExportResult GetExportResult() const { return m_result; }
+    /// Why the file could not be written, as the system says it, when that is why the export failed.
+    std::string const& GetExportProblem() const { return m_problem; }
 
     Kernel::LocalisedString GetDescription() const override { return CommandDescription("Export story"); }
     bool ShouldStackForUndo() const override { return false; }
@@ -61,6 +63,7 @@ private:
 
     Kernel::String m_path;
     ExportResult m_result = ExportResult::Success;
+    std::string m_problem;
     Kernel::Counted<Renderer::FileExportOptions const> m_options;
 };
 

@@ -48,6 +48,8 @@ public:
     virtual bool Open(Kernel::String const& path) { return m_file.Open(path); }
     bool ExportStory(Story::Story const& story, Kernel::String const& documentName);
     virtual bool End() { return m_file.Close(); }
+    /// Why the file could not be opened, written or closed, as the system says it; empty when it could.
+    std::string const& GetFileProblem() const { return m_file.GetProblem(); }
 
     void WriteImage(Kernel::Bytes const& png, Kernel::String const& description);
     /// Each story is written once, which also ends a circle of pins.

@@ -46,15 +46,6 @@ private:
     int m_descriptor;
 };
 
-/// name.PID.N.part, so that a later process can tell whether its writer still runs.
-std::filesystem::path TemporaryFor(std::filesystem::path const& path)
-{
-    static std::atomic<unsigned> counter{0};
-    auto temporary = path;
-    temporary += "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + std::string(TemporaryEnding);
-    return temporary;
-}
-
 /// Zero when the name is not one of a temporary's.
 pid_t WriterOf(std::string const& name)
 {
@@ -73,9 +64,18 @@ pid_t WriterOf(std::string const& name)
 
 } // namespace
 
+// name.PID.N.part, so that a later process can tell whether its writer still runs.
+std::filesystem::path GetTemporaryPath(std::filesystem::path const& path)
+{
+    static std::atomic<unsigned> counter{0};
+    auto temporary = path;
+    temporary += "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + std::string(TemporaryEnding);
+    return temporary;
+}
+
 std::string WriteReplacing(std::filesystem::path const& path, ByteSpan bytes)
 {
-    auto const temporary = TemporaryFor(path);
+    auto const temporary = GetTemporaryPath(path);
     Descriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (file.Get() < 0)
         return Reason();
@@ -116,7 +116,7 @@ std::string PrepareFolder(std::filesystem::path const& folder)
     std::filesystem::create_directories(folder, error);
     if (error)
         return error.message();
-    auto const probe = TemporaryFor(folder / "probe");
+    auto const probe = GetTemporaryPath(folder / "probe");
     Descriptor file(::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (file.Get() < 0)
         return Reason();

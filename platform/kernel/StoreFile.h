@@ -18,6 +18,10 @@ namespace Kernel::StoreFile {
 /// else the reason, as the system gives it.
 CORVANE_API std::string WriteReplacing(std::filesystem::path const& path, ByteSpan bytes);
 
+/// A name beside the path that no other writer uses: of this process and a number that it takes once, which
+/// RemoveStaleTemporaries knows.
+CORVANE_API std::filesystem::path GetTemporaryPath(std::filesystem::path const& path);
+
 /// Removes the temporaries that processes which no longer run left in the folder.
 CORVANE_API void RemoveStaleTemporaries(std::filesystem::path const& folder);
 

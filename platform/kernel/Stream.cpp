@@ -1,6 +1,7 @@
 #include "platform/kernel/Stream.h"
 
 #include "platform/kernel/OpenRegular.h"
+#include "platform/kernel/StoreFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -75,23 +76,93 @@ std::size_t InFile::Read(std::span<std::uint8_t> bytes)
     return done;
 }
 
+File::~File()
+{
+    Discard();
+}
+
 bool File::Open(String const& path)
 {
-    m_file.reset(IsUsablePath(path) ? std::fopen(path.c_str(), "wb") : nullptr);
-    return IsOpen();
+    Discard();
+    m_problem.clear();
+    if (!IsUsablePath(path)) {
+        m_problem = "the path holds a NUL";
+        return false;
+    }
+    // Not followed: what stands at the path is what the rename would replace.
+    struct stat status
+    {};
+    bool const exists = ::lstat(path.c_str(), &status) == 0;
+    if (!exists && errno != ENOENT) {
+        m_problem = std::strerror(errno);
+        return false;
+    }
+    if (exists && !S_ISREG(status.st_mode)) {
+        m_problem = S_ISLNK(status.st_mode) ? "a symbolic link, not a regular file" : "not a regular file";
+        return false;
+    }
+    m_path = path;
+    m_temporary = StoreFile::GetTemporaryPath(path).string();
+    m_descriptor = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (m_descriptor < 0) {
+        m_problem = std::strerror(errno);
+        m_temporary.clear();
+        return false;
+    }
+    // The new file takes the place of the old one with its permissions.
+    if (exists)
+        ::fchmod(m_descriptor, status.st_mode & 07777);
+    return true;
 }
 
 std::size_t File::Write(ByteSpan bytes)
 {
-    return m_file && !bytes.empty() ? std::fwrite(bytes.data(), 1, bytes.size(), m_file.get()) : 0;
+    std::size_t done = 0;
+    while (m_descriptor >= 0 && m_problem.empty() && done < bytes.size()) {
+        errno = 0;
+        auto const written = ::write(m_descriptor, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            Fail();
+            break;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return done;
 }
 
 bool File::Close()
 {
-    if (!m_file)
+    if (m_descriptor < 0)
         return false;
-    bool const written = !std::ferror(m_file.get());
-    return std::fclose(m_file.release()) == 0 && written;
+    if (m_problem.empty() && ::fsync(m_descriptor) != 0)
+        Fail();
+    if (::close(std::exchange(m_descriptor, -1)) != 0 && m_problem.empty())
+        Fail();
+    if (m_problem.empty() && ::rename(m_temporary.c_str(), m_path.c_str()) != 0)
+        Fail();
+    if (!m_problem.empty()) {
+        Discard();
+        return false;
+    }
+    m_temporary.clear();
+    return true;
+}
+
+void File::Fail()
+{
+    // A full disk, or a file size limit that this process does not die of, fails a write without a code of its own.
+    m_problem = errno == 0 ? std::strerror(ENOSPC) : std::strerror(errno);
+}
+
+void File::Discard()
+{
+    if (m_descriptor >= 0)
+        ::close(std::exchange(m_descriptor, -1));
+    if (!m_temporary.empty())
+        ::unlink(m_temporary.c_str());
+    m_temporary.clear();
 }
 
 FileContents File::Read(String const& path, std::uintmax_t maxBytes)

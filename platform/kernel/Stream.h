@@ -68,17 +68,29 @@ private:
     std::string m_problem;
 };
 
-/// A file being written.
+/// A file being written. Every write of a file that the user names goes through one: the bytes go to a new file beside
+/// it, which Close renames over the path, so that a failure at any moment leaves the old file whole; and nothing but a
+/// regular file is replaced, so that neither a FIFO nor a device nor a link in its place can hold the write up or take
+/// its bytes elsewhere.
 class CORVANE_API File : public OutStream
 {
 public:
-    /// Creates or empties the file.
+    File() = default;
+    File(File const&) = delete;
+    File& operator=(File const&) = delete;
+    /// Without Close, the new file is dropped and the old one stays.
+    ~File() override;
+
+    /// False, with the reason, when the path names something else than a regular file or no new file can be made
+    /// beside it.
     bool Open(String const& path);
-    bool IsOpen() const { return m_file != nullptr; }
+    bool IsOpen() const { return m_descriptor >= 0; }
     std::size_t Write(ByteSpan bytes) override;
 
-    /// False unless everything written since Open has reached the file.
+    /// False, with the reason, unless everything written since Open has reached the disk and replaced the file.
     [[nodiscard]] bool Close();
+    /// Why Open, a Write or Close failed, as the system says it.
+    std::string const& GetProblem() const { return m_problem; }
 
     /// The whole content, with the file's size and why there is no content, when there is none: the path is not a
     /// regular file that can be read, or holds more than `maxBytes`, which is checked before anything is allocated.
@@ -89,12 +101,13 @@ public:
     }
 
 private:
-    struct Closer
-    {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
+    void Fail();
+    void Discard();
 
-    std::unique_ptr<std::FILE, Closer> m_file;
+    int m_descriptor = -1;
+    std::string m_path;
+    std::string m_temporary;
+    std::string m_problem;
 };
 
 } // namespace Kernel

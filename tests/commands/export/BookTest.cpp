@@ -8,11 +8,13 @@
 #include "platform/document/RasterNode.h"
 #include "platform/epub/HtmlExporter.h"
 #include "platform/kernel/Trace.h"
+
 #include "platform/raster/Transfer.h"
 #include "platform/stock/TextStyleCommand.h"
 #include "platform/story/IndexMarkGlyph.h"
 #include "platform/story/NoteGlyph.h"
 #include "tests/support/TextTest.h"
+#include <sys/stat.h>
 
 #include <zip.h>
 
@@ -56,8 +58,11 @@ protected:
         auto const command = MakeCounted<ExportStoryCommand>(controller->GetSelection(), folder / name, options);
         EXPECT_EQ(Execute(command), Outcome::NotStacked);
         EXPECT_TRUE(Snapshot() == before);
+        problem = command->GetExportProblem();
         return command->GetExportResult();
     }
+
+    std::string problem; ///< Of the last export.
 
     std::string Exported(std::string const& name, Counted<Renderer::FileExportOptions const> const& options = {})
     {
@@ -289,12 +294,25 @@ TEST_F(BookTest, FailuresGiveTheirResult)
                         SaveCommand(*controller, ExportStoryCommand(controller->GetSelection(), folder / "a.txt"))));
     EXPECT_TRUE(std::filesystem::is_empty(folder));
 
+    // Neither a FIFO nor a device nor a link takes the bytes, nor holds the export up.
+    std::filesystem::create_symlink("/dev/full", folder / "full");
     for (std::string const name : {"a.txt", "a.rtf", "a.htm", "a.epub"}) {
         bool const isBook = name == "a.htm" || name == "a.epub";
-        EXPECT_EQ(Export("missing/" + name), isBook ? ExportResult::WriteFailed : ExportResult::OpenFailed) << name;
-        std::filesystem::create_symlink("/dev/full", folder / name);
-        EXPECT_EQ(Export(name), ExportResult::WriteFailed) << name;
+        auto const failed = isBook ? ExportResult::WriteFailed : ExportResult::OpenFailed;
+        EXPECT_EQ(Export("missing/" + name), failed) << name;
+        EXPECT_EQ(problem, "No such file or directory") << name;
+        std::filesystem::create_symlink("full", folder / name);
+        EXPECT_EQ(Export(name), failed) << name;
+        EXPECT_EQ(problem, "a symbolic link, not a regular file") << name;
+        std::filesystem::remove(folder / name);
+        ASSERT_EQ(mkfifo((folder / name).c_str(), 0644), 0);
+        EXPECT_EQ(Export(name), failed) << name;
+        EXPECT_EQ(problem, "not a regular file") << name;
+        std::filesystem::remove(folder / name);
     }
+    EXPECT_EQ(Export("a.txt"), ExportResult::Success);
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(Exported("a.txt"), "text");
 
     auto const cover = MakeCounted<EPubCoverInfo>();
     cover->image = {1, 2, 3};

@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -188,15 +190,6 @@ TEST(String, MalformedUtf8BecomesReplacementCharacters)
         EXPECT_EQ(ToUtf32(malformed + "z"), U"\uFFFDz");
 }
 
-TEST(File, AWriteThatFailsLateIsReportedByClose)
-{
-    File file;
-    ASSERT_TRUE(file.Open("/dev/full"));
-    file.Write(AsBytes("buffered"));
-    EXPECT_FALSE(file.Close());
-    EXPECT_FALSE(File::ReadAll("/dev/zero"));
-}
-
 namespace fs = std::filesystem;
 
 fs::path NewFolder()
@@ -204,6 +197,93 @@ fs::path NewFolder()
     auto const folder = fs::temp_directory_path() / ("corvane-files-" + std::to_string(std::random_device()()));
     fs::create_directories(folder);
     return folder;
+}
+
+std::string Contents(fs::path const& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+/// What else than the path the folder holds: a write leaves no temporary behind.
+std::size_t CountOthers(fs::path const& path)
+{
+    return static_cast<std::size_t>(std::ranges::count_if(fs::directory_iterator(path.parent_path()),
+                                                          [&](auto& entry) { return entry.path() != path; }));
+}
+
+TEST(File, ReplacesOnlyARegularFileAndSaysWhyItCannot)
+{
+    auto const folder = NewFolder();
+    auto const fifo = folder / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    auto const kept = folder / "kept";
+    std::ofstream(kept) << "old";
+    auto const link = folder / "link";
+    fs::create_symlink(kept, link);
+    fs::create_symlink("/dev/stdout", folder / "stdout");
+    fs::create_directory(folder / "folder");
+    struct Case
+    {
+        fs::path path;
+        std::string problem;
+    };
+    for (auto const& [path, problem] :
+         {Case{"/dev/full", "not a regular file"}, Case{fifo, "not a regular file"},
+          Case{link, "a symbolic link, not a regular file"},
+          Case{folder / "stdout", "a symbolic link, not a regular file"}, Case{folder / "folder", "not a regular file"},
+          Case{folder / "no" / "such", "No such file or directory"}}) {
+        File file;
+        EXPECT_FALSE(file.Open(path.string())) << path;
+        EXPECT_EQ(file.GetProblem(), problem) << path;
+        EXPECT_FALSE(file.Close());
+    }
+    EXPECT_EQ(Contents(kept), "old");
+    EXPECT_EQ(CountOthers(kept), 4U);
+
+    // A file is replaced whole, with its permissions; until Close it stays as it was, and without Close it stays.
+    fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write);
+    for (bool const closed : {false, true}) {
+        File file;
+        ASSERT_TRUE(file.Open(kept.string()));
+        EXPECT_EQ(file.Write(AsBytes("new")), 3U);
+        EXPECT_EQ(Contents(kept), "old");
+        if (closed) {
+            EXPECT_TRUE(file.Close()) << file.GetProblem();
+        }
+    }
+    EXPECT_EQ(Contents(kept), "new");
+    EXPECT_EQ(fs::status(kept).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(CountOthers(kept), 4U);
+    EXPECT_FALSE(File::ReadAll("/dev/zero"));
+    fs::remove_all(folder);
+}
+
+/// Under a limit on the size of files, which the process does not die of, a write fails with the system's reason and
+/// the old file stays whole.
+TEST(File, AWriteThatFailsLeavesTheOldFile)
+{
+    auto const folder = NewFolder();
+    auto const path = folder / "out";
+    std::string const old(86000, 'o');
+    std::ofstream(path) << old;
+    pid_t const child = fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit const limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        File file;
+        if (!file.Open(path.string()))
+            _exit(2);
+        file.Write(AsBytes(std::string(100000, 'n')));
+        _exit(file.Close() ? 3 : file.GetProblem() == "File too large" ? 0 : 4);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(Contents(path), old);
+    EXPECT_EQ(CountOthers(path), 0U);
+    fs::remove_all(folder);
 }
 
 /// Runs the work in a child of its own, with its exit status as the result, and kills it after the time: -1.

@@ -76,6 +76,11 @@ Input ReadInput(ApplyOptions const& options)
         if (input.selection->GetBounds() != input.picture->GetBounds())
             throw Kernel::Exception(*options.selection + ": the selection must have the size of the input");
     }
+    auto const& format = Raster::GetFormatInfo(input.picture->GetFormat());
+    if (options.channels != Raster::AllChannels && (options.channels & ~format.FullChannelSet()) != 0)
+        throw Kernel::Exception("--channels " + std::to_string(options.channels) + ": a picture of " +
+                                std::string(format.name) + " has " + std::to_string(format.channels) +
+                                " channels, the last of which is " + std::to_string(1 << (format.channels - 1)));
     return input;
 }
 

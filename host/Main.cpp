@@ -3,12 +3,18 @@
 #include "host/Apply.h"
 #include "host/CommandLibrary.h"
 #include "platform/document/CommandCoverage.h"
+#include "platform/kernel/Trace.h"
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <csignal>
 #include <iostream>
+#include <limits>
 
 namespace {
+
+constexpr int UsageError = 2;
 
 void ListClasses(CommandLibrary const& library)
 {
@@ -21,29 +27,63 @@ void ListClasses(CommandLibrary const& library)
     }
 }
 
+/// A whole number from `least` to `most`, said in words that a person reads.
+CLI::Validator WholeNumber(long long least, long long most)
+{
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            long long value = 0;
+            auto const [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            if (error == std::errc::result_out_of_range ||
+                (error == std::errc() && end == text.data() + text.size() && (value < least || value > most)))
+                return text + " is not from " + std::to_string(least) + " to " + std::to_string(most);
+            if (error != std::errc() || end != text.data() + text.size())
+                return text + " is not a whole number";
+            return {};
+        },
+        "INT");
+}
+
 CLI::App& AddApply(CLI::App& app, ApplyOptions& options)
 {
     CLI::App& apply = *app.add_subcommand("apply", "Run a raster command on a picture");
     apply.add_option("identifier", options.identifier, "The command's class, such as Slze")->required();
     apply.add_option("input", options.input, "The picture to read")->required();
-    apply.add_option("output", options.output, "The picture to write")->required();
+    apply.add_option("output", options.output, "The picture to write")
+        ->required()
+        ->check(CLI::Validator(
+            [](std::string& path) {
+                return path == "-" ? std::string("the output is written to a file, not to the standard output")
+                                   : std::string();
+            },
+            "FILE"));
     std::string formats;
     for (auto const& format : Raster::Formats)
         formats += (formats.empty() ? "" : ", ") + std::string(format.name);
     apply.add_option("--raw", options.raw,
                      "FORMAT:WxH: the files are bare little-endian samples, not PNG; FORMAT is one of " + formats);
     apply.add_option("--selection", options.selection, "A mask of the same size: grey PNG, or raw A8");
-    apply.add_option("--channels", options.channels,
-                     "The channels to write: 1 is the first, 2 the second, 4 the third");
+    apply
+        .add_option("--channels", options.channels,
+                    "The channels to write: 1 is the first, 2 the second, 4 the third; the default is all")
+        ->check(WholeNumber(1, (1 << Raster::MaxChannels) - 1));
     apply.add_flag("--undo", options.undo, "Undo the command before writing");
     apply.add_option("--threads", options.threads, "At most this many threads work at once; 0, the default, is all")
-        ->check(CLI::NonNegativeNumber);
+        ->check(WholeNumber(0, std::numeric_limits<int>::max()));
     apply
         .add_option_function<std::string>(
             "--device", [&](std::string const& device) { options.useOpenCL = device == "opencl"; },
             "Where pixels are computed; the default is cpu")
         ->check(CLI::IsMember({"cpu", "opencl"}));
     return apply;
+}
+
+/// The library's own timing lines, such as "Flatten = 11.3ms", which the host reports in its own words.
+bool IsTimingLine(std::string_view text)
+{
+    auto const equals = text.find(" = ");
+    return equals != std::string_view::npos && text.find("ms", equals) != std::string_view::npos &&
+           text.find_first_not_of("0123456789.", equals + 3) == text.find("ms", equals);
 }
 
 int Run(int argc, char** argv)
@@ -62,7 +102,23 @@ int Run(int argc, char** argv)
         Apply(applyOptions);
     });
 
-    CLI11_PARSE(app, argc, argv);
+    // Warnings go on to the user, a line each; timing lines do not.
+    Kernel::TraceSession const traces([](std::string_view text) {
+        if (IsTimingLine(text))
+            return;
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.remove_suffix(1);
+        std::cerr << text << '\n';
+    });
+    try {
+        app.parse(argc, argv);
+    } catch (CLI::Success const& help) {
+        return app.exit(help);
+    } catch (CLI::ParseError const& error) {
+        // As command-line tools do for bad usage.
+        std::cerr << "corvane-host: " << error.what() << "\nRun with --help for more information.\n";
+        return UsageError;
+    }
     return EXIT_SUCCESS;
 }
 
@@ -70,6 +126,9 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // A limit on the size of files then fails the write, which leaves the old output and says why, instead of ending
+    // the process in the middle of it.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         return Run(argc, argv);
     } catch (std::exception const& error) {

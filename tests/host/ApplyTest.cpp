@@ -12,6 +12,9 @@
 #include <iterator>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+
 using namespace Raster;
 using namespace Testing;
 using namespace std::string_literals;
@@ -37,8 +40,12 @@ protected:
         printed.clear();
         for (int character = 0; (character = std::fgetc(pipe)) != EOF;)
             printed += static_cast<char>(character);
-        return pclose(pipe) == 0;
+        int const status = pclose(pipe);
+        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return status == 0;
     }
+
+    int exitCode = 0;
 
     void WritePng(char const* name, Bitmap const& bitmap) const
     {
@@ -381,6 +388,57 @@ TEST_F(HostApply, ExplainsBadInputAndWritesNothing)
         EXPECT_THAT(printed, testing::HasSubstr(message));
         EXPECT_FALSE(std::filesystem::exists(folder / "out"));
     }
+}
+
+TEST_F(HostApply, RefusesBadUsageAsCommandLineToolsDo)
+{
+    WritePng("in.png", MakeNoise(Format::IA8, 4, 4));
+    std::pair<char const*, char const*> const cases[]{
+        {"Slze in.png", "output is required"},
+        {"Slze in.png out --channels 0", "--channels: 0 is not from 1 to 31"},
+        {"Slze in.png out --channels -1", "--channels: -1 is not from 1 to 31"},
+        {"Slze in.png out --channels 1000000", "--channels: 1000000 is not from 1 to 31"},
+        {"Slze in.png out --threads x", "--threads: x is not a whole number"},
+        {"Slze in.png out --threads -2", "--threads: -2 is not from 0 to 2147483647"},
+        {"Slze in.png - ", "written to a file, not to the standard output"},
+    };
+    for (auto const& [arguments, message] : cases) {
+        EXPECT_FALSE(Apply(arguments)) << arguments;
+        EXPECT_EQ(exitCode, 2) << arguments;
+        EXPECT_THAT(printed, testing::HasSubstr(message));
+        EXPECT_THAT(printed, testing::Not(testing::HasSubstr("1797693")));
+    }
+    // What the picture has no channel for.
+    EXPECT_FALSE(Apply("Slze in.png out --channels 8"));
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_THAT(printed, testing::HasSubstr("--channels 8: a picture of IA8 has 2 channels, the last of which is 2"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "out"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "-"));
+}
+
+/// The output is replaced whole or not at all, and only a regular file is.
+TEST_F(HostApply, WritesItsOutputWholeOrLeavesTheOldOne)
+{
+    WritePng("in.png", MakeNoise(Format::RGBA8, 300, 300));
+    WritePng("out.png", MakeNoise(Format::RGBA8, 200, 200));
+    auto const old = ImageFile::ReadPng(folder / "out.png");
+    ASSERT_EQ(mkfifo((folder / "fifo.png").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/stdout", folder / "stdout.png");
+    // A limit on the size of files, which the shell passes on to the host.
+    EXPECT_FALSE(Apply("Slze in.png out.png", "ulimit -f 16 &&"));
+    EXPECT_THAT(printed, testing::HasSubstr("out.png: the file cannot be written: File too large"));
+    EXPECT_TRUE(SamePixels(*ToBitmap(ImageFile::ReadPng(folder / "out.png")), *ToBitmap(old)));
+    for (auto const* name : {"fifo.png", "stdout.png", "/dev/full"}) {
+        EXPECT_FALSE(Apply("Slze in.png "s + name)) << name;
+        EXPECT_THAT(printed, testing::HasSubstr("the file cannot be created: ")) << name;
+    }
+    EXPECT_FALSE(Apply("Slze in.png no/such/out.png"));
+    EXPECT_THAT(printed, testing::HasSubstr("no/such/out.png: the file cannot be created: No such file or directory"));
+    EXPECT_EQ(std::ranges::distance(std::filesystem::directory_iterator(folder)), 4);
+
+    // Flatten's own timing line is not printed beside the host's.
+    ASSERT_TRUE(Apply("Fltn in.png out.png")) << printed;
+    EXPECT_THAT(printed, testing::MatchesRegex("Flatten document: [0-9.]+ ms\n"));
 }
 
 TEST_F(HostApply, ReadsOnlySoMuchBesideAPicturesPixels)

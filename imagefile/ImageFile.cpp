@@ -93,21 +93,76 @@ private:
     std::string m_error;
 };
 
-/// A PNG as libpng reads it, with what it has read so far.
+/// A PNG as libpng reads it, with what it has read so far: the bytes of its compressed pixels, and the others.
 struct PngInput
 {
     Kernel::InFile file;
-    png_infop info = nullptr;
-    std::uint64_t read = 0;
+    std::uint64_t pixelBytes = 0;
+    std::uint64_t otherBytes = 0;
+    /// Of the stored rows, as the header gives them before libpng expands them; zero until it is read.
+    std::uint64_t rowBytes = 0;
+    std::uint64_t rows = 0;
 
-    /// What the file may hold up to the end of its pixels. The compressed rows take at most what deflate's blocks of
-    /// stored bytes do: every row with its filter byte, all seven passes' rows when interlaced, and a few bytes a
-    /// block.
-    std::uint64_t GetBound(png_structp png) const
+    /// Where the bytes read so far end in the chunk framing, which the reader follows as they pass.
+    enum class Part
     {
-        std::uint64_t const rows = png_get_image_height(png, info);
-        std::uint64_t const filtered = (std::uint64_t{png_get_rowbytes(png, info)} + 16) * (rows + 8);
-        return filtered + filtered / 8192 + MaxBytesBesidePixels;
+        Signature,
+        Header,
+        Data,
+        Checksum,
+    };
+    Part part = Part::Signature;
+    std::uint64_t left = 8;
+    std::uint8_t header[8] = {};
+    bool inPixels = false;
+
+    /// What the compressed rows may take: at most what deflate's blocks of stored bytes do, every row with its filter
+    /// byte, all seven passes' rows when interlaced, and a few bytes a block. Unbounded until the header is read.
+    std::uint64_t GetPixelBound() const
+    {
+        if (rows == 0)
+            return UINT64_MAX;
+        std::uint64_t const filtered = (rowBytes + 16) * (rows + 8);
+        return filtered + filtered / 8192;
+    }
+
+    void Follow(png_structp png, std::span<std::uint8_t const> bytes)
+    {
+        while (!bytes.empty()) {
+            auto const taken = static_cast<std::size_t>(std::min<std::uint64_t>(left, bytes.size()));
+            if (part == Part::Header)
+                std::memcpy(header + 8 - left, bytes.data(), taken);
+            (part == Part::Data && inPixels ? pixelBytes : otherBytes) += taken;
+            bytes = bytes.subspan(taken);
+            if ((left -= taken) == 0)
+                Advance();
+        }
+        if (pixelBytes > GetPixelBound())
+            png_error(png, "the file holds more compressed pixel data than its rows need");
+        if (otherBytes > MaxBytesBesidePixels)
+            png_error(png, ("the file holds more than the limit of " + std::to_string(MaxBytesBesidePixels) +
+                            " bytes (MaxBytesBesidePixels) beside its pixels")
+                               .c_str());
+    }
+
+private:
+    void Advance()
+    {
+        if (part == Part::Header) {
+            left = std::uint64_t{header[0]} << 24 | std::uint64_t{header[1]} << 16 | std::uint64_t{header[2]} << 8 |
+                   header[3];
+            inPixels = std::memcmp(header + 4, "IDAT", 4) == 0;
+            part = Part::Data;
+            if (left > 0)
+                return;
+        }
+        if (part == Part::Data) {
+            part = Part::Checksum;
+            left = 4;
+            return;
+        }
+        part = Part::Header;
+        left = 8;
     }
 };
 
@@ -116,13 +171,9 @@ struct PngInput
 void ConsumeBytes(png_structp png, png_bytep data, std::size_t size)
 {
     auto& input = *static_cast<PngInput*>(png_get_io_ptr(png));
-    input.read += size;
-    if (input.read > input.GetBound(png))
-        png_error(png, ("the file holds more than the limit of " + std::to_string(MaxBytesBesidePixels) +
-                        " bytes (MaxBytesBesidePixels) beside its pixels")
-                           .c_str());
     if (input.file.Read({data, size}) != size)
         png_error(png, "the file ends too early");
+    input.Follow(png, {data, size});
 }
 
 void AppendBytes(png_structp png, png_bytep data, std::size_t size)
@@ -159,7 +210,6 @@ DynamicBuffer ReadPng(Path const& path)
     if (!input.file.Open(path))
         Fail(path, "the file cannot be read: " + input.file.GetProblem());
     PngSession session(path, PngSession::Mode::Read);
-    input.info = session.info;
     session.Run([&] {
         png_set_read_fn(session.png, &input, ConsumeBytes);
         ReadHeader(session.png, session.info);
@@ -167,6 +217,9 @@ DynamicBuffer ReadPng(Path const& path)
     // The expanded picture is allocated whole, so its size is bounded before the header's other claims are taken.
     RequirePixelLimit(path, png_get_image_width(session.png, session.info),
                       png_get_image_height(session.png, session.info));
+    // Before libpng expands the rows, which the file does not hold.
+    input.rowBytes = png_get_rowbytes(session.png, session.info);
+    input.rows = png_get_image_height(session.png, session.info);
     session.Run([&] { BeginReading(session.png, session.info, input.file.GetSize()); });
 
     bool const deep = png_get_bit_depth(session.png, session.info) == 16;

@@ -60,19 +60,6 @@ protected:
     /// its first data.
     void WritePngHeader(char const* name, std::uint32_t width, std::uint32_t height, int depth, int colourType) const
     {
-        auto const word = [](std::uint32_t value) {
-            return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
-                               static_cast<char>(value >> 8), static_cast<char>(value)};
-        };
-        auto const chunk = [&](std::string const& typeAndData) {
-            std::uint32_t crc = 0xffffffff;
-            for (char const byte : typeAndData) {
-                crc ^= static_cast<std::uint8_t>(byte);
-                for (int bit = 0; bit < 8; ++bit)
-                    crc = (crc >> 1) ^ (0xedb88320 & (0 - (crc & 1)));
-            }
-            return word(static_cast<std::uint32_t>(typeAndData.size() - 4)) + typeAndData + word(~crc);
-        };
         constexpr int palette = 3;
         std::string file =
             "\x89PNG\r\n\x1a\n" + chunk("IHDR" + word(width) + word(height) +
@@ -81,6 +68,24 @@ protected:
             file += chunk("PLTE" + std::string(6, '\x7f'));
         file += word(4096) + "IDAT";
         std::ofstream(folder / name, std::ios::binary) << file;
+    }
+
+    static std::string word(std::uint32_t value)
+    {
+        return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                           static_cast<char>(value >> 8), static_cast<char>(value)};
+    }
+
+    /// A whole chunk with its length and checksum.
+    static std::string chunk(std::string const& typeAndData)
+    {
+        std::uint32_t crc = 0xffffffff;
+        for (char const byte : typeAndData) {
+            crc ^= static_cast<std::uint8_t>(byte);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xedb88320 & (0 - (crc & 1)));
+        }
+        return word(static_cast<std::uint32_t>(typeAndData.size() - 4)) + typeAndData + word(~crc);
     }
 
     std::filesystem::path folder;
@@ -470,6 +475,45 @@ TEST_F(HostApply, ReadsOnlySoMuchBesideAPicturesPixels)
     EXPECT_FALSE(std::filesystem::exists(folder / "out.png"));
     ASSERT_TRUE(Apply("Slze some.png out.png")) << printed;
     EXPECT_EQ(ImageFile::ReadPng(folder / "out.png").GetWidth(), 64);
+}
+
+/// Compressed pixel data past what the rows need is refused once it passes their bound, before it is inflated; and the
+/// other chunks have the same bound whatever size the header claims.
+TEST_F(HostApply, RefusesPixelDataPastTheRowsAndOtherChunksPastTheirLimit)
+{
+    WritePng("small.png", MakeNoise(Format::IA8, 16, 16));
+    std::ifstream original(folder / "small.png", std::ios::binary);
+    std::string const png{std::istreambuf_iterator<char>(original), {}};
+    auto const end = png.size() - 12; // IEND
+    {
+        std::ofstream file(folder / "inflating.png", std::ios::binary);
+        file << png.substr(0, end);
+        for (int count = 0; count < 64; ++count)
+            file << chunk("IDAT" + std::string(65536, '\0'));
+        file << png.substr(end);
+    }
+    auto const start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Apply("Slze inflating.png out.png"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_THAT(printed,
+                testing::HasSubstr("inflating.png: the file holds more compressed pixel data than its rows need"));
+
+    // A picture of 8192 x 8192 palette pixels of one bit, whose rows expand to 32 times as many bytes.
+    constexpr int palette = 3;
+    WritePngHeader("wide.png", 8192, 8192, 1, palette);
+    std::ifstream header(folder / "wide.png", std::ios::binary);
+    std::string const start8192{std::istreambuf_iterator<char>(header), {}};
+    {
+        auto const beforeData = start8192.size() - 8;
+        std::ofstream file(folder / "wide.png", std::ios::binary);
+        file << start8192.substr(0, beforeData);
+        for (int count = 0; count < 17; ++count)
+            file << chunk("tEXt" + std::string("k\0", 2) + std::string((1 << 20) - 2, 'v'));
+        file << start8192.substr(beforeData);
+    }
+    EXPECT_FALSE(Apply("Slze wide.png out.png"));
+    EXPECT_THAT(printed, testing::HasSubstr("wide.png: the file holds more than the limit of 16777216 bytes"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.png"));
 }
 
 TEST_F(HostApply, ReadsAPictureWithoutTheRestOfAHugeFile)

@@ -1,16 +1,26 @@
 #include "host/CommandLibrary.h"
 
 #include "platform/kernel/Exception.h"
+#include "platform/kernel/OpenRegular.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <dlfcn.h>
 
 CommandLibrary::CommandLibrary(std::filesystem::path const& path)
 {
-    // The loader would wait on a pipe for ever, and read a device without end.
-    if (std::error_code error; !std::filesystem::is_regular_file(path, error))
-        throw Kernel::Exception("cannot load the command library: " + path.string() + " is not a regular file");
+    // The loader would wait on a pipe for ever, and read a device without end. It loads the file that was opened and
+    // checked, through its descriptor, not whatever the path names a moment later.
+    std::string problem;
+    int const descriptor = Kernel::OpenRegular(path, O_RDONLY, problem);
+    if (descriptor < 0) {
+        throw Kernel::Exception("cannot load the command library: " + path.string() +
+                                (problem == "not a regular file" ? " is not a regular file" : ": " + problem));
+    }
     auto const platformClasses = Kernel::ClassProperties::GetAll().size();
-    m_handle.reset(dlopen(std::filesystem::absolute(path).c_str(), RTLD_NOW | RTLD_LOCAL));
+    m_handle.reset(dlopen(("/proc/self/fd/" + std::to_string(descriptor)).c_str(), RTLD_NOW | RTLD_LOCAL));
+    ::close(descriptor);
     if (!m_handle)
         throw Kernel::Exception(Kernel::String("cannot load the command library: ") + dlerror());
 

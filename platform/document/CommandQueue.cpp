@@ -105,6 +105,8 @@ bool CommandQueue::TakeTurn(std::function<void()> const& work)
             // Whatever the turn throws, it takes back all that it did, the queue's own records with the rest.
             Kernel::Rollback rollback;
             m_undelivered.clear();
+            // Notifications hold their document's controller: those of a turn that fails must not keep it alive.
+            Kernel::Rollback::Keep(&m_controller, m_undelivered);
             // The entries are noted one by one as they come and go, so that a turn costs the same on a long history.
             Kernel::Rollback::Keep(&m_controller, m_history.doneCount);
             Kernel::Rollback::Keep(&m_controller, m_preview);

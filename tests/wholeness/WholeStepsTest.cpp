@@ -281,6 +281,42 @@ TEST(WholeStep, ATeardownThatThrowsHalfWayTakesBackWhatItDidAndTheStepThatDroppe
     EXPECT_EQ(Compare(fixture.GetState(), before), "");
 }
 
+/// Knows how many of it live.
+struct LivingNotification : DocumentNotification
+{
+    explicit LivingNotification(Controller controller) : DocumentNotification(std::move(controller)) { ++living; }
+    ~LivingNotification() override { --living; }
+
+    static inline int living = 0;
+};
+
+/// Fails once the first of its notifications, which holds the document's controller, is made.
+struct FailingNotifyCommand : HalfDoneCommand
+{
+    FailingNotifyCommand() : HalfDoneCommand(HalfDone::Teardown) {}
+
+    void Notify(Kernel::NotificationList& notifications) override
+    {
+        notifications.push_back(Kernel::MakeCounted<LivingNotification>(GetDocumentController()));
+        throw Kernel::Exception("The command cannot go on");
+    }
+};
+
+TEST(WholeStep, AStepWhoseNotificationsFailPartWayKeepsNoneThatHoldTheDocument)
+{
+    {
+        Fixture fixture(0);
+        auto const counts = fixture.GetCounts();
+        auto command = Kernel::MakeCounted<FailingNotifyCommand>();
+        command->SetDocumentController(fixture.GetController());
+        EXPECT_THROW(fixture.GetQueue().Execute(command), Kernel::Exception);
+        EXPECT_EQ(fixture.GetCounts(), counts);
+        EXPECT_EQ(fixture.heard, 0);
+    }
+    // Closed, the document takes its last notifications with it.
+    EXPECT_EQ(LivingNotification::living, 0);
+}
+
 /// Posts news to the application, then fails unless it is told to finish.
 struct PostingCommand : HalfDoneCommand
 {

@@ -17,8 +17,8 @@ public:
     static constexpr std::uintmax_t MaxDataBytes = std::uintmax_t{1} << 30;
     static Kernel::String DescribeOversize(std::uintmax_t size)
     {
-        return "The data source holds " + std::to_string(size) + " bytes, more than the limit of " +
-               std::to_string(MaxDataBytes) + " (MaxDataBytes)";
+        return "The data source could not be read: it holds " + std::to_string(size) +
+               " bytes, more than the limit of " + std::to_string(MaxDataBytes) + " (MaxDataBytes)";
     }
 
     virtual DataMergeFetched Fetch() const = 0;

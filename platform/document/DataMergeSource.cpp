@@ -108,6 +108,11 @@ DataMergeRecords const& DataMergeSource::GetRecords() const
     return GetPayload().records;
 }
 
+bool DataMergeSource::CouldBeRead() const
+{
+    return GetPayload().readFailure.empty();
+}
+
 Kernel::Counted<DataMergeWarningSink const> DataMergeSource::GetWarnings() const
 {
     return GetPayload().warnings;

@@ -44,6 +44,9 @@ class CORVANE_API DataMergeSource : public Kernel::Serialisable
     DataMergeRecords const& GetRecords() const;
     unsigned GetRecordCount() const { return static_cast<unsigned>(GetRecords().GetOrder().size()); }
     unsigned GetUnfilteredRecordCount() const { return GetRecords().GetTable()->GetRecordCount(); }
+    /// False when the data could not be fetched or parsed, or its records found no memory: the counts then say nothing
+    /// of what the data holds.
+    bool CouldBeRead() const;
     Kernel::Counted<DataMergeWarningSink const> GetWarnings() const;
 
     bool IsUserEnabled() const { return m_userEnabled; }

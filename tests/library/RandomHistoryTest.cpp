@@ -126,7 +126,7 @@ private:
     {
         m_lastMaker = &maker;
         auto const command = maker.Make(*m_controller, m_random);
-        if (!command || UndoExceptions::MayClampOnUndo(*command, *m_controller->GetDocument()))
+        if (!command)
             return nullptr;
         if (Choose().OneIn(8))
             LookElsewhere(); // so that it meets a selection that it does not suit

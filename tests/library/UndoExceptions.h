@@ -1,6 +1,5 @@
 #pragma once
 
-#include "commands/datamerge/SetDataMergeFilterAllowedRecords.h"
 #include "commands/settings/AddPressureProfileCommand.h"
 #include "commands/settings/AddViewPointCommand.h"
 #include "raster/effects/inflate/InflateUntrustedRasterNodesCommand.h"
@@ -29,23 +28,6 @@ inline bool CannotBePreviewed(DocumentCommand const& command)
 inline bool CannotBeStored(DocumentCommand const& command)
 {
     return CachedInterfaceCast<Commands::AddPressureProfileCommand>(&command);
-}
-
-/// Undo fits the old allowed records to the data, which changes them if the data has shrunk since they were set.
-inline bool MayClampOnUndo(DocumentCommand const& command, DocumentNode& document)
-{
-    if (!CachedInterfaceCast<Commands::SetDataMergeFilterAllowedRecords>(&command))
-        return false;
-    for (auto const& source : document.GetDataMergeSettings()) {
-        for (auto const& filter : source->GetFilters()) {
-            auto const selected = CachedInterfaceCast<DataMergeSelectedRecordsFilter>(filter);
-            auto beyond = selected ? selected->GetAllowedIndexes() : Kernel::IndexRangeList();
-            beyond.Clamp(source->GetUnfilteredRecordCount(), std::numeric_limits<unsigned>::max());
-            if (beyond != Kernel::IndexRangeList())
-                return true;
-        }
-    }
-    return false;
 }
 
 } // namespace UndoExceptions

@@ -142,8 +142,7 @@ TEST_P(WholeSteps, FailingAnAllocationLeavesTheDocumentAsItWas)
     auto const referenceOutcome = reference.GetQueue().Execute(referenceCommand);
     auto const referenceAfter = reference.GetState();
     bool const undoable = (referenceOutcome == Outcome::Stacked || referenceOutcome == Outcome::Merged) &&
-                          !UndoExceptions::IsPermanent(*referenceCommand) &&
-                          !UndoExceptions::MayClampOnUndo(*referenceCommand, reference.GetDocument());
+                          !UndoExceptions::IsPermanent(*referenceCommand);
 
     Fixture fixture(GetParam());
     auto const counts = fixture.GetCounts();

@@ -43,6 +43,17 @@ struct DataMergeFixture : DocumentTest
         return text;
     }
 
+    /// The indexes below 16 that a selected-records filter allows, as in "0 1 2".
+    static std::string Allowed(DataMergeSelectedRecordsFilter const& filter)
+    {
+        std::string text;
+        for (unsigned index = 0; index < 16; ++index) {
+            if (filter.GetAllowedIndexes().Contains(index))
+                text += (text.empty() ? "" : " ") + std::to_string(index);
+        }
+        return text;
+    }
+
     /// Runs the life-cycle check on a command, and sees that the output follows Undo and Redo.
     template <class C, class... Arguments>
     void CheckOutput(std::string const& expected, Arguments... arguments)

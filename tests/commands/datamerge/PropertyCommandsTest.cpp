@@ -17,6 +17,11 @@
 #include "commands/datamerge/SetDataMergeValueFilterRuleCombineCommand.h"
 #include "tests/commands/datamerge/DataMergeFixture.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Commands;
 
 namespace {
@@ -56,11 +61,13 @@ TEST_F(DataMergeProperties, EditsSortsAndSelections)
     CheckOutput<SetDataMergeSortFilterFieldIdCommand>("Di Cy Bob Ann", byAge, "name");
 }
 
-TEST_F(DataMergeProperties, ASourceWithoutRecordsAllowsNoneEvenOnUndo)
+TEST_F(DataMergeProperties, ASourceWithoutRecordsAllowsNoneAndUndoGivesBackTheEarlierChoice)
 {
     Execute<SetDataMergeFilterAllowedRecords>(AddSource("name"), selected, Kernel::IndexRangeList({{0, 5}}));
     EXPECT_EQ(selected->GetAllowedIndexes(), Kernel::IndexRangeList());
     Undo();
+    EXPECT_EQ(selected->GetAllowedIndexes(), Kernel::IndexRangeList({{0, 2}}));
+    Redo();
     EXPECT_EQ(selected->GetAllowedIndexes(), Kernel::IndexRangeList());
 }
 
@@ -132,6 +139,124 @@ TEST_F(DataMergeProperties, OnlyEditsOfOnePropertyMerge)
     while (Redo()) {
     }
     EXPECT_TRUE(Snapshot() == after);
+}
+
+/// Records 0 to 8 of a file of ten people chosen, and the document saved with its history.
+struct ChosenRecords : DataMergeFixture
+{
+    using Ranges = Kernel::IndexRangeList;
+
+    ChosenRecords()
+    {
+        WritePeople(10);
+        source->SetFetcher(MakeCounted<DataMergeFileFetcher>(path));
+        SetFilters({selected});
+        // Two edits that merge into one step.
+        Execute<SetDataMergeFilterAllowedRecords>(source, selected, Ranges({{0, 5}}));
+        EXPECT_EQ(Execute<SetDataMergeFilterAllowedRecords>(source, selected, Ranges({{0, 8}})), Outcome::Merged);
+        saved = SaveDocumentAndHistory(*controller);
+    }
+    ~ChosenRecords() override
+    {
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     ignored);
+        std::filesystem::remove_all(path);
+    }
+
+    void WritePeople(int count)
+    {
+        std::filesystem::remove_all(path);
+        std::ofstream file(path);
+        file << "name\n";
+        for (int person = 0; person < count; ++person)
+            file << "P" << person << '\n';
+    }
+
+    /// Carries on with the document opened from the bytes.
+    void Open(Kernel::Bytes const& bytes)
+    {
+        controller = OpenDocument(bytes);
+        document = controller->GetDocument();
+        source = document->GetDataMergeSettings().front();
+        selected = CachedInterfaceCast<DataMergeSelectedRecordsFilter>(source->GetFilters().front());
+    }
+
+    std::string const path = testing::TempDir() + "corvane-chosen-records-" + std::to_string(getpid()) + ".csv";
+    std::error_code ignored;
+    Kernel::Bytes saved;
+};
+
+TEST_F(ChosenRecords, UndoAndRedoGiveBackTheChoiceWhateverBecameOfTheFile)
+{
+    struct Case
+    {
+        char const* name;
+        std::function<void(std::string const&)> change;
+        bool unreadable;
+    };
+    auto const grow = [](std::string const& file) {
+        std::filesystem::resize_file(file, DataMergeFetcher::MaxDataBytes + 1); // sparse
+    };
+    std::vector<Case> cases = {
+        {"removed", [](std::string const& file) { std::filesystem::remove(file); }, true},
+        {"emptied", [](std::string const& file) { std::ofstream{file}; }, false},
+        {"a folder",
+         [](std::string const& file) {
+             std::filesystem::remove(file);
+             std::filesystem::create_directory(file);
+         },
+         true},
+        {"a FIFO",
+         [](std::string const& file) {
+             std::filesystem::remove(file);
+             ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
+         },
+         true},
+        {"over MaxDataBytes", grow, true},
+        {"five people", [this](std::string const&) { WritePeople(5); }, false},
+    };
+    // Root reads a file whatever its mode says.
+    if (geteuid() != 0)
+        cases.push_back({"unreadable", [](std::string const& file) { chmod(file.c_str(), 0); }, true});
+
+    for (auto const& [name, change, unreadable] : cases) {
+        SCOPED_TRACE(name);
+        change(path);
+        Open(saved);
+        ASSERT_TRUE(Undo());
+        EXPECT_EQ(Allowed(*selected), "0 1 2");
+        if (unreadable) {
+            EXPECT_THAT(GetWarnings(), testing::ElementsAre(testing::HasSubstr("could not be read")));
+        }
+        ASSERT_TRUE(Redo());
+        EXPECT_EQ(Allowed(*selected), "0 1 2 3 4 5 6 7 8");
+        // Another filter's edit runs the filters again.
+        Execute<SetDataMergeFilterEnabledCommand>(source, selected, false);
+        Undo();
+        EXPECT_EQ(Allowed(*selected), "0 1 2 3 4 5 6 7 8");
+
+        // Once the file is back the choice is as the user left it.
+        auto const left = SaveDocumentAndHistory(*controller);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     ignored);
+        WritePeople(10);
+        Open(left);
+        EXPECT_EQ(Names(), "P0 P1 P2 P3 P4 P5 P6 P7 P8");
+        EXPECT_EQ(GetWarnings(), Strings{});
+        ASSERT_TRUE(Undo());
+        EXPECT_EQ(Names(), "P0 P1 P2");
+    }
+}
+
+TEST_F(ChosenRecords, ANewChoiceOnASourceThatCannotBeReadStandsAsGiven)
+{
+    std::filesystem::remove(path);
+    Open(saved);
+    Execute<SetDataMergeFilterAllowedRecords>(source, selected, Ranges({{0, 3}, {12, 14}}));
+    EXPECT_EQ(Allowed(*selected), "0 1 2 3 12 13 14");
+    Undo();
+    Redo();
+    EXPECT_EQ(Allowed(*selected), "0 1 2 3 12 13 14");
 }
 
 } // namespace

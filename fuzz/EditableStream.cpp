@@ -2,6 +2,8 @@
 
 #include "platform/kernel/ObjectTable.h"
 
+#include <map>
+
 namespace Fuzzing {
 namespace {
 

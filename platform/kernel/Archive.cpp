@@ -15,7 +15,8 @@ namespace {
 class PageChunk
 {
 public:
-    static constexpr std::size_t Size = std::size_t{4} << 20;
+    /// Small, since the last one is mostly empty yet resident.
+    static constexpr std::size_t Size = std::size_t{512} << 10;
 
     PageChunk()
         : m_bytes(static_cast<std::uint8_t*>(

@@ -31,6 +31,7 @@ private:
     template <class>
     friend class Weak;
     friend class Rollback;
+    friend class HeldObjects;
 
     void Acquire() const noexcept { m_references.fetch_add(1, std::memory_order_relaxed); }
     void Release() const noexcept;

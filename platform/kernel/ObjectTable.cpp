@@ -83,91 +83,241 @@ std::uint32_t ToStoredCount(std::size_t count)
     return static_cast<std::uint32_t>(count);
 }
 
-void PositionTable::Add(std::uint64_t key, std::uint32_t position)
+void WrittenOwnership::AddUnowned(std::uint32_t position)
+{
+    m_unowned.push_back(position);
+    AddNew();
+}
+
+void WrittenOwnership::AddNew()
+{
+    auto& added = m_added.back();
+    if (added + 1 < Many) {
+        ++added;
+        return;
+    }
+    if (added + 1 == Many) {
+        added = Many;
+        m_manyAdded.emplace_back(ToStoredCount(m_added.size() - 1), Many);
+        return;
+    }
+    ++m_manyAdded.back().second;
+}
+
+void WrittenOwnership::AddOther(std::uint32_t position)
+{
+    auto const record = ToStoredCount(m_added.size() - 1);
+    m_others.emplace_back(record, position);
+    m_anyBackward = m_anyBackward || position <= record;
+}
+
+bool WrittenOwnership::IsSound() const
+{
+    auto many = m_manyAdded.begin();
+    auto const addedBy = [&](std::uint32_t record) -> std::uint32_t {
+        if (m_added[record] < Many)
+            return m_added[record];
+        while (many->first != record)
+            ++many;
+        return many->second;
+    };
+    if (m_anyBackward) {
+        // Only then can there be a cycle; the whole graph is rare enough to be made for it.
+        OwnershipGraph graph;
+        std::uint32_t next = 1;
+        auto other = m_others.begin();
+        auto unowned = m_unowned.begin();
+        for (std::uint32_t record = 0; record < m_added.size(); ++record) {
+            graph.AddObject();
+            for (auto const end = next + addedBy(record); next < end; ++next) {
+                if (unowned != m_unowned.end() && *unowned == next)
+                    ++unowned;
+                else
+                    graph.AddOwned(next);
+            }
+            for (; other != m_others.end() && other->first == record; ++other)
+                graph.AddOwned(other->second);
+        }
+        return OrderByOwnership(graph).has_value();
+    }
+    // Everything owned comes after its owners, so one pass in order finds the longest chain of owners.
+    if (m_others.empty() && m_manyAdded.empty() && std::ranges::all_of(m_added, [](auto added) { return added == 0; }))
+        return true;
+    std::vector<std::uint16_t> depths(m_added.size());
+    std::uint32_t next = 1;
+    auto other = m_others.begin();
+    auto unowned = m_unowned.begin();
+    for (std::uint32_t record = 0; record < m_added.size(); ++record) {
+        auto const depth = depths[record];
+        if (depth > MaxNestingDepth)
+            return false;
+        auto const below = static_cast<std::uint16_t>(depth + 1);
+        for (auto const end = next + addedBy(record); next < end; ++next) {
+            if (unowned != m_unowned.end() && *unowned == next)
+                ++unowned;
+            else
+                depths[next] = std::max(depths[next], below);
+        }
+        for (; other != m_others.end() && other->first == record; ++other)
+            depths[other->second] = std::max(depths[other->second], below);
+    }
+    return true;
+}
+
+void WrittenOwnership::Clear()
+{
+    m_added.clear();
+    m_manyAdded.clear();
+    m_others.clear();
+    m_unowned.clear();
+    m_anyBackward = false;
+}
+
+void PositionTable::Add(std::uint64_t hash, std::uint32_t position)
 {
     if (4 * (m_count + 1) > 3 * m_slots.size()) {
+        if (m_slots.size() == std::size_t{1} << 32)
+            throw OutSerialiser::SaveException("A stream cannot hold so many objects");
         auto const old = std::exchange(m_slots, std::vector<Slot>(std::max<std::size_t>(16, 2 * m_slots.size())));
-        m_shift = 64 - std::countr_zero(m_slots.size());
-        m_count = 0;
+        m_shift = 32 - std::countr_zero(m_slots.size());
         for (auto const& slot : old) {
-            if (slot.key != 0)
-                Add(slot.key, slot.position);
+            if (slot.positionPlusOne != 0)
+                Place(slot);
         }
     }
-    auto index = IndexOf(key);
-    while (m_slots[index].key != 0)
-        index = (index + 1) & (m_slots.size() - 1);
-    m_slots[index] = {key, position};
+    Place({UpperOf(hash), position + 1});
     ++m_count;
+}
+
+void PositionTable::Place(Slot slot)
+{
+    auto index = IndexOf(slot.upper);
+    while (m_slots[index].positionPlusOne != 0)
+        index = (index + 1) & (m_slots.size() - 1);
+    m_slots[index] = slot;
 }
 
 void PositionTable::Clear()
 {
-    std::ranges::fill(m_slots, Slot());
+    if (m_count != 0)
+        std::ranges::fill(m_slots, Slot());
     m_count = 0;
 }
 
-ObjectTableWriter::ObjectTableWriter(SaveOptions const& options) : m_mode(options.mode)
+void HeldObjects::Add(Serialisable const& object)
+{
+    if (!m_objects.empty())
+        static_cast<Countable const&>(object).Acquire();
+    try {
+        m_objects.push_back(&object);
+    } catch (...) {
+        if (!m_objects.empty())
+            static_cast<Countable const&>(object).Release();
+        throw;
+    }
+}
+
+void HeldObjects::Clear()
+{
+    for (std::size_t position = 1; position < m_objects.size(); ++position)
+        static_cast<Countable const*>(m_objects[position])->Release();
+    m_objects.clear();
+}
+
+ObjectTableWriter::ObjectTableWriter(SaveOptions const& options)
+    : m_mode(options.mode), m_existingObjects(options.existing)
 {
     for (std::uint32_t position = 0; position < options.existing.size(); ++position)
-        m_existing.Add(PositionTable::KeyOf(options.existing[position].Get()), position);
+        m_existing.Add(PositionTable::HashOf(options.existing[position].Get()), position);
 }
 
 void ObjectTableWriter::Write(Serialisable const& root, OutStream& stream)
 {
-    Bytes header;
-    AppendValue(header, StreamSignature);
-    AppendValue(header, StreamVersion);
+    std::array<std::uint8_t, sizeof StreamSignature + sizeof StreamVersion> header{};
+    std::memcpy(header.data(), &StreamSignature, sizeof StreamSignature);
+    std::memcpy(header.data() + sizeof StreamSignature, &StreamVersion, sizeof StreamVersion);
     WriteAll(stream, header);
 
-    m_objects.push_back(&root);
-    m_positions.Add(PositionTable::KeyOf(&root), 0);
-    while (m_owned.GetSize() < m_objects.size()) {
-        m_owned.AddObject();
-        MakeRecord(*m_objects[m_owned.GetSize() - 1]);
+    m_index.objects.Add(root);
+    m_index.positions.Add(PositionTable::HashOf(&root), 0);
+    for (std::size_t position = 0; position < m_index.objects.GetSize(); ++position) {
+        m_ownership.AddRecord();
+        m_recordOwned.clear();
+        MakeRecord(*m_index.objects[position]);
         WriteAll(stream, m_record);
     }
-    // A table in which nothing is owned, as most values make, cannot hold a cycle.
-    if (!m_owned.GetAllOwned().empty() && !OrderByOwnership(m_owned))
+    if (!m_ownership.IsSound())
         throw OutSerialiser::SaveException("Objects own each other or are nested more deeply than MaxNestingDepth (" +
                                            std::to_string(MaxNestingDepth) + ") to be saved");
-    WriteAll(stream, Bytes{static_cast<std::uint8_t>(RecordKind::End)});
+    constexpr std::array end{static_cast<std::uint8_t>(RecordKind::End)};
+    WriteAll(stream, end);
 }
 
 ObjectList ObjectTableWriter::GetObjects() const
 {
     ObjectList objects;
-    for (auto const* object : m_objects)
-        objects.emplace_back(const_cast<Serialisable*>(object));
+    objects.reserve(m_index.objects.GetSize());
+    for (std::size_t position = 0; position < m_index.objects.GetSize(); ++position)
+        objects.emplace_back(const_cast<Serialisable*>(m_index.objects[position]));
     return objects;
 }
 
 std::uint32_t ObjectTableWriter::Add(Serialisable const& object)
 {
-    if (auto const known = m_positions.Find(PositionTable::KeyOf(&object)))
+    if (GetClass(object).IsSharedByValue())
+        return AddValue(object);
+    if (auto const known = m_index.Find(object))
         return *known;
-
-    auto const next = ToStoredCount(m_objects.size());
-    auto position = next;
-    if (GetClass(object).IsSharedByValue()) {
-        auto const saved = SaveValue(object, m_value);
-        if (auto const equal = FindEqualValue(saved))
-            position = *equal;
-        else
-            m_positionsByValue.Add(HashBytes(saved), next);
-    }
-    if (position == next)
-        m_objects.push_back(&object);
-    m_keptAlive.emplace_back(&object);
-    m_positions.Add(PositionTable::KeyOf(&object), position);
+    auto const position = ToStoredCount(m_index.objects.GetSize());
+    m_index.objects.Add(object);
+    m_index.positions.Add(PositionTable::HashOf(&object), position);
     return position;
 }
 
-std::optional<std::uint32_t> ObjectTableWriter::FindEqualValue(ByteSpan saved)
+std::uint32_t ObjectTableWriter::AddValue(Serialisable const& object)
 {
-    return m_positionsByValue.Find(HashBytes(saved), [&](std::uint32_t candidate) {
-        return std::ranges::equal(SaveValue(*m_objects[candidate], m_otherValue), saved);
+    auto& recent = m_recentValues[(PositionTable::HashOf(&object) >> 32) % m_recentValues.size()];
+    if (recent.first == &object)
+        return recent.second;
+
+    auto const saved = SaveValue(object, m_value);
+    auto const hash = HashBytes(saved);
+    auto position = ToStoredCount(m_index.objects.GetSize());
+    if (auto const equal = FindEqualValue(hash, saved)) {
+        position = *equal;
+        m_equalValues.emplace_back(&object);
+    } else {
+        m_index.objects.Add(object);
+        m_positionsByValue.Add(hash, position);
+    }
+    recent = {&object, position};
+    return position;
+}
+
+bool ObjectTableWriter::IsAdded(Serialisable const& object)
+{
+    if (!GetClass(object).IsSharedByValue())
+        return m_index.Find(object).has_value();
+    auto const saved = SaveValue(object, m_value);
+    return FindEqualValue(HashBytes(saved), saved).has_value();
+}
+
+std::optional<std::uint32_t> ObjectTableWriter::FindEqualValue(std::uint64_t hash, ByteSpan saved)
+{
+    return m_positionsByValue.Find(hash, [&](std::uint32_t candidate) {
+        return std::ranges::equal(SaveValue(*m_index.objects[candidate], m_otherValue), saved);
     });
+}
+
+void ObjectTableWriter::Reset()
+{
+    m_index.objects.Clear();
+    m_index.positions.Clear();
+    m_equalValues.clear();
+    m_positionsByValue.Clear();
+    m_recentValues.fill({});
+    m_ownership.Clear();
+    m_ownedByRoot.reset();
 }
 
 ByteSpan ObjectTableWriter::SaveValue(Serialisable const& object, Bytes& bytes)
@@ -175,12 +325,7 @@ ByteSpan ObjectTableWriter::SaveValue(Serialisable const& object, Bytes& bytes)
     if (!m_valueWriter)
         m_valueWriter = std::make_unique<ObjectTableWriter>(SaveOptions());
     auto& writer = *m_valueWriter;
-    writer.m_objects.clear();
-    writer.m_keptAlive.clear();
-    writer.m_positions.Clear();
-    writer.m_positionsByValue.Clear();
-    writer.m_owned.Clear();
-    writer.m_ownedByRoot.reset();
+    writer.Reset();
     bytes.clear();
     AppendingStream stream(bytes);
     writer.Write(object, stream);
@@ -191,35 +336,65 @@ std::uint32_t ObjectTableWriter::AddOwned(Serialisable const* object)
 {
     if (!object)
         return 0;
-    m_owned.AddOwned(Add(*object));
-    return ToStoredCount(m_owned[m_owned.GetSize() - 1].size());
+    auto const added = m_index.objects.GetSize();
+    auto const position = Add(*object);
+    if (position >= added)
+        m_ownership.AddNew();
+    else
+        m_ownership.AddOther(position);
+    m_recordOwned.push_back(position);
+    return ToStoredCount(m_recordOwned.size());
+}
+
+void ObjectTableWriter::AddOwned(std::span<Serialisable const* const> objects, std::vector<std::uint32_t>& slots)
+{
+    // Each new object costs a miss in the table of positions; asking for its slot a few objects ahead hides most.
+    constexpr std::size_t ahead = 8;
+    slots.reserve(objects.size());
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (i + ahead < objects.size() && objects[i + ahead])
+            m_index.positions.Prefetch(PositionTable::HashOf(objects[i + ahead]));
+        slots.push_back(AddOwned(objects[i]));
+    }
 }
 
 std::uint32_t ObjectTableWriter::AddReferenced(Serialisable const* object)
 {
-    auto const key = PositionTable::KeyOf(object);
-    if (!object || !(m_positions.Contains(key) || m_existing.Contains(key) || IsOwnedByRoot(*object)))
+    if (!object || !(IsAdded(*object) || m_existing.Find(PositionTable::HashOf(object), IsExisting(*object)) ||
+                     IsOwnedByRoot(*object)))
         return 0;
-    return Add(*object) + 1;
+    auto const added = m_index.objects.GetSize();
+    auto const position = Add(*object);
+    if (position >= added)
+        m_ownership.AddUnowned(position);
+    return position + 1;
 }
 
 bool ObjectTableWriter::IsOwnedByRoot(Serialisable const& object)
 {
     if (!m_ownedByRoot) {
-        ObjectTableWriter survey({.mode = SaveMode::Partial});
-        survey.m_existing = m_existing;
-        survey.m_ownedByRoot.emplace();
+        ObjectTableWriter survey({.mode = SaveMode::Partial, .existing = m_existingObjects});
+        survey.m_ownedByRoot = std::make_unique<Index>();
         DiscardingStream unused;
-        survey.Write(*m_objects.front(), unused);
-        m_ownedByRoot = std::move(survey.m_positions);
+        survey.Write(*m_index.objects.GetFirst(), unused);
+        m_ownedByRoot = std::make_unique<Index>(std::move(survey.m_index));
+        m_ownedByRootValues = std::move(survey.m_positionsByValue);
     }
-    return m_ownedByRoot->Contains(PositionTable::KeyOf(&object));
+    if (!GetClass(object).IsSharedByValue())
+        return m_ownedByRoot->Find(object).has_value();
+    auto const saved = SaveValue(object, m_value);
+    return m_ownedByRootValues
+        .Find(HashBytes(saved),
+              [&](std::uint32_t candidate) {
+                  return std::ranges::equal(SaveValue(*m_ownedByRoot->objects[candidate], m_otherValue), saved);
+              })
+        .has_value();
 }
 
 void ObjectTableWriter::MakeRecord(Serialisable const& object)
 {
     auto const& properties = GetClass(object);
-    auto const existing = m_existing.Find(PositionTable::KeyOf(&object));
+    auto const existing = m_existing.Find(PositionTable::HashOf(&object), IsExisting(object));
     auto& record = m_record;
     record.clear();
     AppendValue(record, existing ? RecordKind::Existing : RecordKind::Object);
@@ -235,8 +410,7 @@ void ObjectTableWriter::MakeRecord(Serialisable const& object)
     object.Save(out);
     out.EndBlock(fields);
     auto const owned = out.BeginBlock();
-    auto const positions = m_owned[m_owned.GetSize() - 1];
-    out.Append(positions.data(), positions.size_bytes());
+    out.Append(m_recordOwned.data(), std::span(m_recordOwned).size_bytes());
     out.EndBlock(owned);
 }
 

@@ -20,9 +20,7 @@ void OutSerialiser::SaveObject(IDTag tag, Serialisable const* object)
 void OutSerialiser::SaveObjects(IDTag tag, std::span<Serialisable const* const> objects)
 {
     std::vector<std::uint32_t> slots;
-    slots.reserve(objects.size());
-    for (auto const* object : objects)
-        slots.push_back(m_table.AddOwned(object));
+    m_table.AddOwned(objects, slots);
     if (IsFullSave())
         SaveTypeI(tag, ArrayOf(PropType::Object), slots.data(), slots.size() * sizeof(std::uint32_t));
 }
@@ -47,11 +45,11 @@ void OutSerialiser::SaveTypeI(IDTag tag, PropType type, void const* value, std::
     EndBlock(field);
 }
 
-void OutSerialiser::SaveEnumValues(IDTag tag, PropType type, IDTag set, std::vector<std::int32_t> const& values)
+void OutSerialiser::SaveEnumValues(IDTag tag, PropType type, IDTag set, std::span<std::int32_t const> values)
 {
     auto const field = BeginField(tag, type);
     Append(&set, sizeof set);
-    Append(values.data(), values.size() * sizeof(std::int32_t));
+    Append(values.data(), values.size_bytes());
     EndBlock(field);
 }
 
@@ -89,22 +87,10 @@ std::size_t OutSerialiser::BeginClassField(IDTag tag, PropType type, ClassUID ui
     return field;
 }
 
-std::size_t OutSerialiser::BeginBlock()
-{
-    AppendValue<std::uint32_t>(m_bytes, 0);
-    return m_bytes.size();
-}
-
 void OutSerialiser::EndBlock(std::size_t block)
 {
     auto const size = ToStoredCount(m_bytes.size() - block);
     std::memcpy(m_bytes.data() + block - sizeof size, &size, sizeof size);
-}
-
-void OutSerialiser::Append(void const* data, std::size_t size)
-{
-    auto const* const bytes = static_cast<std::uint8_t const*>(data);
-    m_bytes.insert(m_bytes.end(), bytes, bytes + size);
 }
 
 } // namespace Kernel

@@ -5,6 +5,7 @@
 #include "platform/kernel/Stream.h"
 
 #include <array>
+#include <cstring>
 #include <functional>
 #include <iterator>
 
@@ -70,7 +71,8 @@ public:
     template <class E>
     void SaveEnum(IDTag tag, E value, EnumSerialiser<E> const& serialiser)
     {
-        SaveEnumValues(tag, PropType::Enum, serialiser.set, {static_cast<std::int32_t>(value)});
+        auto const number = static_cast<std::int32_t>(value);
+        SaveEnumValues(tag, PropType::Enum, serialiser.set, {&number, 1});
     }
 
     template <class E>
@@ -111,14 +113,25 @@ private:
     OutSerialiser(ObjectTableWriter& table, Bytes& bytes, int depth) : m_table(table), m_bytes(bytes), m_depth(depth) {}
 
     void SaveTypeI(IDTag tag, PropType type, void const* value, std::size_t size);
-    void SaveEnumValues(IDTag tag, PropType type, IDTag set, std::vector<std::int32_t> const& values);
+    void SaveEnumValues(IDTag tag, PropType type, IDTag set, std::span<std::int32_t const> values);
     void SaveNested(Body const& body);
     std::size_t BeginField(IDTag tag, PropType type);
     std::size_t BeginClassField(IDTag tag, PropType type, ClassUID uid, unsigned short version);
+    // Every field passes through these, so they stay inline.
     /// A block is bytes preceded by their count.
-    std::size_t BeginBlock();
+    std::size_t BeginBlock()
+    {
+        m_bytes.resize(m_bytes.size() + sizeof(std::uint32_t));
+        return m_bytes.size();
+    }
     void EndBlock(std::size_t block);
-    void Append(void const* data, std::size_t size);
+    void Append(void const* data, std::size_t size)
+    {
+        auto const start = m_bytes.size();
+        m_bytes.resize(start + size);
+        if (size != 0)
+            std::memcpy(m_bytes.data() + start, data, size);
+    }
 
     ObjectTableWriter& m_table;
     Bytes& m_bytes;

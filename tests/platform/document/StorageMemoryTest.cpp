@@ -56,9 +56,9 @@ TEST(StorageMemory, ASaveNeedsAtMostHalfItsOutputBeyondIt)
         group->AddChildBack(NodeChildListType::Main, shape);
         shapes->GetCurrentSpread()->AddChildBack(NodeChildListType::Main, i % 2 ? group : Kernel::Counted<Node>(shape));
     }
-    // Each object also takes a place in the writer's tables, some 60 bytes, beside the 100 or so that it writes; the
-    // pages of those tables count too. Before they were flat, and the stream held twice over, this took 3.1.
-    EXPECT_LE(MeasureBeyondOutput(*shapes), 2) << "shapes";
+    // Each object takes a place in the writer's tables beside the 60 or so bytes that it writes, and the pages of those
+    // tables count too. With a table of 60 bytes an object, this took 1.5.
+    EXPECT_LE(MeasureBeyondOutput(*shapes), 0.5) << "shapes";
 }
 
 } // namespace

@@ -198,6 +198,29 @@ TEST(Archive, OwnershipThatIsCircularOrTooDeepIsRefused)
     EXPECT_THROW(SaveArchive(root), OutSerialiser::SaveException);
 }
 
+// The writer keeps only how many objects each record added and the other owners apart, so these check that account.
+TEST(Archive, TheWriterFindsACycleBehindManyObjectsAndTheLongestChainOfOwners)
+{
+    auto const root = MakeCounted<Probe>();
+    for (int i = 0; i < 300; ++i)
+        root->owned.push_back(MakeCounted<Probe>());
+    EXPECT_NO_THROW(SaveArchive(*root));
+    root->owned.back()->owned = {root};
+    EXPECT_THROW(SaveArchive(*root), OutSerialiser::SaveException);
+    root->owned.back()->owned.clear();
+
+    // A chain that reaches the limit only along the longer of two ways to its start.
+    Probe top;
+    auto const shorter = MakeCounted<Probe>(), longer = MakeCounted<Probe>();
+    top.owned = {longer, shorter};
+    Probe* last = shorter;
+    for (int depth = 1; depth < MaxNestingDepth; ++depth)
+        last = last->owned.emplace_back(MakeCounted<Probe>());
+    EXPECT_NO_THROW(Load(SaveArchive(top)));
+    longer->owned = {shorter};
+    EXPECT_THROW(SaveArchive(top), OutSerialiser::SaveException);
+}
+
 TEST(Archive, AShortWriteOrARepeatedTagThrows)
 {
     struct FullDisk : OutStream

@@ -324,9 +324,16 @@ void Node::Save(Kernel::OutSerialiser& out) const
     out.SaveTypeUnlessDefault("@NoU"_tag, m_excludedFromUngroup);
     if (m_linkMaster)
         out.SaveReference("@Lnk"_tag, m_linkMaster);
+    // As SaveObjectArrayProperty would write them, without counting each child twice on the way.
+    std::vector<Kernel::Serialisable const*> children;
     for (auto const list : AllChildLists) {
-        if (HasChildren(list))
-            SaveObjectArrayProperty(out, GetTag(list), GetChildren(list));
+        if (!HasChildren(list))
+            continue;
+        children.clear();
+        children.reserve(CountChildren(list));
+        for (Node const* child = GetFirstChild(list); child; child = child->m_next)
+            children.push_back(child);
+        out.SaveObjects(GetTag(list), children);
     }
 }
 

@@ -11,41 +11,75 @@
 namespace Kernel {
 namespace {
 
+constexpr std::size_t HugePage = std::size_t{2} << 20;
+
+/// Asks for pages of 2 MiB where the range holds some: the kernel then faults and clears a large stream in a few
+/// hundred steps instead of one for each 4 KiB. Only a hint; nothing changes when it is not taken.
+void AdviseHugePages(void* start, std::size_t size)
+{
+    auto const first = (reinterpret_cast<std::uintptr_t>(start) + HugePage - 1) & ~(HugePage - 1);
+    auto const end = (reinterpret_cast<std::uintptr_t>(start) + size) & ~(HugePage - 1);
+    if (first < end)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
 /// Pages taken from the system for one chunk of a stream, and given back as soon as it has been copied.
 class PageChunk
 {
 public:
-    /// Small, since the last one is mostly empty yet resident.
-    static constexpr std::size_t Size = std::size_t{512} << 10;
+    /// While a stream is small the last chunk, mostly empty yet resident, would cost much beside it.
+    static constexpr std::size_t SmallSize = std::size_t{256} << 10;
+    static constexpr std::size_t LargeSize = HugePage;
 
-    PageChunk()
-        : m_bytes(static_cast<std::uint8_t*>(
-              // Taken whole at once: a fault for each page would cost more than filling it.
-              mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0)))
+    explicit PageChunk(std::size_t size) : m_size(size)
     {
-        if (m_bytes == MAP_FAILED)
-            throw std::bad_alloc();
+        if (size == SmallSize) {
+            // Taken whole at once: a fault for each page would cost more than filling it.
+            m_bytes = Map(size, MAP_POPULATE);
+            return;
+        }
+        // A huge page needs an address that is a multiple of its size.
+        auto* const mapped = Map(2 * size, 0);
+        auto const start = (reinterpret_cast<std::uintptr_t>(mapped) + size - 1) & ~(size - 1);
+        m_bytes = reinterpret_cast<std::uint8_t*>(start);
+        if (auto const before = m_bytes - mapped)
+            munmap(mapped, static_cast<std::size_t>(before));
+        if (auto const after = mapped + 2 * size - (m_bytes + size))
+            munmap(m_bytes + size, static_cast<std::size_t>(after));
+        AdviseHugePages(m_bytes, size);
     }
-    PageChunk(PageChunk&& other) noexcept : m_bytes(std::exchange(other.m_bytes, nullptr)), m_used(other.m_used) {}
+    PageChunk(PageChunk&& other) noexcept
+        : m_bytes(std::exchange(other.m_bytes, nullptr)), m_size(other.m_size), m_used(other.m_used)
+    {}
     PageChunk& operator=(PageChunk&&) = delete;
     ~PageChunk()
     {
         if (m_bytes)
-            munmap(m_bytes, Size);
+            munmap(m_bytes, m_size);
     }
 
     /// Takes as much as fits, and returns what is left.
     ByteSpan Append(ByteSpan bytes)
     {
-        auto const taken = std::min(bytes.size(), Size - m_used);
+        auto const taken = std::min(bytes.size(), m_size - m_used);
         std::memcpy(m_bytes + m_used, bytes.data(), taken);
         m_used += taken;
         return bytes.subspan(taken);
     }
     ByteSpan GetBytes() const { return {m_bytes, m_used}; }
+    bool IsFull() const { return m_used == m_size; }
 
 private:
-    std::uint8_t* m_bytes;
+    static std::uint8_t* Map(std::size_t size, int flags)
+    {
+        auto* const mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | flags, -1, 0);
+        if (mapped == MAP_FAILED)
+            throw std::bad_alloc();
+        return static_cast<std::uint8_t*>(mapped);
+    }
+
+    std::uint8_t* m_bytes = nullptr;
+    std::size_t m_size;
     std::size_t m_used = 0;
 };
 
@@ -63,8 +97,8 @@ public:
             return written.size();
         }
         for (auto rest = written; !rest.empty();) {
-            if (m_chunks.empty() || m_chunks.back().GetBytes().size() == PageChunk::Size)
-                m_chunks.emplace_back();
+            if (m_chunks.empty() || m_chunks.back().IsFull())
+                m_chunks.emplace_back(m_size < LargeFrom ? PageChunk::SmallSize : PageChunk::LargeSize);
             rest = m_chunks.back().Append(rest);
         }
         return written.size();
@@ -76,6 +110,8 @@ public:
             return std::move(m_first);
         Bytes bytes;
         bytes.reserve(m_size);
+        if (m_size >= LargeFrom)
+            AdviseHugePages(bytes.data(), m_size);
         bytes.insert(bytes.end(), m_first.begin(), m_first.end());
         m_first = Bytes();
         for (auto& chunk : m_chunks) {
@@ -88,6 +124,8 @@ public:
 private:
     /// Small enough that the memory that it leaves to the allocator matters little.
     static constexpr std::size_t FirstSize = std::size_t{256} << 10;
+    /// From here on a chunk that is mostly empty costs little beside the stream.
+    static constexpr std::size_t LargeFrom = std::size_t{16} << 20;
 
     Bytes m_first;
     std::vector<PageChunk> m_chunks;

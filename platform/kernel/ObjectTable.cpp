@@ -5,6 +5,9 @@
 namespace Kernel {
 namespace {
 
+/// How far ahead a walk over many objects asks for the memory of the next ones.
+constexpr std::size_t PrefetchDistance = 8;
+
 /// Along how many chains of owners an object that runs for each of them may be reached.
 constexpr std::size_t MaxRepetitions = 16;
 
@@ -219,8 +222,14 @@ void HeldObjects::Add(Serialisable const& object)
 
 void HeldObjects::Clear()
 {
-    for (std::size_t position = 1; position < m_objects.size(); ++position)
+    // The count is reached through the object's table of virtual bases, so both are asked for ahead.
+    for (std::size_t position = 1; position < m_objects.size(); ++position) {
+        if (position + 2 * PrefetchDistance < m_objects.size())
+            __builtin_prefetch(m_objects[position + 2 * PrefetchDistance]);
+        if (position + PrefetchDistance < m_objects.size())
+            __builtin_prefetch(static_cast<Countable const*>(m_objects[position + PrefetchDistance]), 1);
         static_cast<Countable const*>(m_objects[position])->Release();
+    }
     m_objects.clear();
 }
 
@@ -241,10 +250,13 @@ void ObjectTableWriter::Write(Serialisable const& root, OutStream& stream)
     m_index.objects.Add(root);
     m_index.positions.Add(PositionTable::HashOf(&root), 0);
     for (std::size_t position = 0; position < m_index.objects.GetSize(); ++position) {
+        // The objects of a large document are far apart in memory; the one a few records on is asked for now.
+        if (position + PrefetchDistance < m_index.objects.GetSize())
+            __builtin_prefetch(m_index.objects[position + PrefetchDistance]);
         m_ownership.AddRecord();
         m_recordOwned.clear();
         MakeRecord(*m_index.objects[position]);
-        WriteAll(stream, m_record);
+        WriteAll(stream, m_record.GetBytes());
     }
     if (!m_ownership.IsSound())
         throw OutSerialiser::SaveException("Objects own each other or are nested more deeply than MaxNestingDepth (" +
@@ -269,8 +281,10 @@ std::uint32_t ObjectTableWriter::Add(Serialisable const& object)
     if (auto const known = m_index.Find(object))
         return *known;
     auto const position = ToStoredCount(m_index.objects.GetSize());
-    m_index.objects.Add(object);
+    // The count often lies far from the start of the object: fetched while the table takes the position.
+    __builtin_prefetch(static_cast<Countable const*>(&object), 1);
     m_index.positions.Add(PositionTable::HashOf(&object), position);
+    m_index.objects.Add(object);
     return position;
 }
 
@@ -291,6 +305,7 @@ std::uint32_t ObjectTableWriter::AddValue(Serialisable const& object)
         m_positionsByValue.Add(hash, position);
     }
     recent = {&object, position};
+    m_anyRecentValues = true;
     return position;
 }
 
@@ -315,7 +330,8 @@ void ObjectTableWriter::Reset()
     m_index.positions.Clear();
     m_equalValues.clear();
     m_positionsByValue.Clear();
-    m_recentValues.fill({});
+    if (std::exchange(m_anyRecentValues, false))
+        m_recentValues.fill({});
     m_ownership.Clear();
     m_ownedByRoot.reset();
 }
@@ -349,7 +365,7 @@ std::uint32_t ObjectTableWriter::AddOwned(Serialisable const* object)
 void ObjectTableWriter::AddOwned(std::span<Serialisable const* const> objects, std::vector<std::uint32_t>& slots)
 {
     // Each new object costs a miss in the table of positions; asking for its slot a few objects ahead hides most.
-    constexpr std::size_t ahead = 8;
+    constexpr std::size_t ahead = PrefetchDistance;
     slots.reserve(objects.size());
     for (std::size_t i = 0; i < objects.size(); ++i) {
         if (i + ahead < objects.size() && objects[i + ahead])
@@ -395,17 +411,19 @@ void ObjectTableWriter::MakeRecord(Serialisable const& object)
 {
     auto const& properties = GetClass(object);
     auto const existing = m_existing.Find(PositionTable::HashOf(&object), IsExisting(object));
-    auto& record = m_record;
-    record.clear();
-    AppendValue(record, existing ? RecordKind::Existing : RecordKind::Object);
-    AppendValue(record, properties.GetClassUID());
+    m_record.clear();
+    OutSerialiser out(*this, m_record, 0);
+    auto const kind = existing ? RecordKind::Existing : RecordKind::Object;
+    out.Append(&kind, sizeof kind);
+    auto const uid = properties.GetClassUID();
+    out.Append(&uid, sizeof uid);
     if (existing) {
-        AppendValue(record, *existing);
+        out.Append(&*existing, sizeof *existing);
         return;
     }
 
-    AppendValue(record, properties.GetVersion());
-    OutSerialiser out(*this, record, 0);
+    auto const version = properties.GetVersion();
+    out.Append(&version, sizeof version);
     auto const fields = out.BeginBlock();
     object.Save(out);
     out.EndBlock(fields);

@@ -232,12 +232,13 @@ private:
     /// The last objects shared by value that were added, by address: a value in use is shared by many owners, and
     /// saving it again to find it would cost more than its record.
     std::array<std::pair<Serialisable const*, std::uint32_t>, 64> m_recentValues{};
+    bool m_anyRecentValues = false;
     WrittenOwnership m_ownership;
     std::vector<std::uint32_t> m_recordOwned; ///< The positions of those that the record being made owns.
     /// Found when first needed, by a second writer that follows no references.
     std::unique_ptr<Index> m_ownedByRoot;
     PositionTable m_ownedByRootValues;
-    Bytes m_record; ///< The one being made, in memory that each record reuses.
+    RecordBytes m_record; ///< The one being made, in memory that each record reuses.
     /// For the streams of objects shared by value, made anew for each of them and kept for the memory.
     std::unique_ptr<ObjectTableWriter> m_valueWriter;
     Bytes m_value;

@@ -40,9 +40,14 @@ void OutSerialiser::SaveClass(IDTag tag, ClassUID uid, unsigned short version, B
 
 void OutSerialiser::SaveTypeI(IDTag tag, PropType type, void const* value, std::size_t size)
 {
-    auto const field = BeginField(tag, type);
-    Append(value, size);
-    EndBlock(field);
+    NoteTag(tag);
+    auto const count = ToStoredCount(size);
+    auto* const room = m_bytes.Extend(sizeof tag + sizeof type + sizeof count + size);
+    std::memcpy(room, &tag, sizeof tag);
+    std::memcpy(room + sizeof tag, &type, sizeof type);
+    std::memcpy(room + sizeof tag + sizeof type, &count, sizeof count);
+    if (size != 0)
+        std::memcpy(room + sizeof tag + sizeof type + sizeof count, value, size);
 }
 
 void OutSerialiser::SaveEnumValues(IDTag tag, PropType type, IDTag set, std::span<std::int32_t const> values)
@@ -65,18 +70,30 @@ void OutSerialiser::SaveNested(Body const& body)
 
 std::size_t OutSerialiser::BeginField(IDTag tag, PropType type)
 {
+    NoteTag(tag);
+    std::uint32_t const count = 0; // EndBlock writes it
+    auto* const room = m_bytes.Extend(sizeof tag + sizeof type + sizeof count);
+    std::memcpy(room, &tag, sizeof tag);
+    std::memcpy(room + sizeof tag, &type, sizeof type);
+    std::memcpy(room + sizeof tag + sizeof type, &count, sizeof count);
+    return m_bytes.size();
+}
+
+void OutSerialiser::NoteTag(IDTag tag)
+{
     // The reader would only ever find the first, so a clash between a class and its base must not pass unnoticed.
-    auto const first = std::span(m_firstTags).first(std::min(m_tagCount, m_firstTags.size()));
-    if (std::ranges::find(first, tag) != first.end() || std::ranges::find(m_moreTags, tag) != m_moreTags.end())
-        throw SaveException("The tag " + ToString(tag) + " is saved twice");
+    auto const bit = std::uint64_t{1} << ((static_cast<std::uint32_t>(tag) * 0x9E3779B9u) >> 26);
+    if (m_tagBits & bit) {
+        auto const first = std::span(m_firstTags).first(std::min(m_tagCount, m_firstTags.size()));
+        if (std::ranges::find(first, tag) != first.end() || std::ranges::find(m_moreTags, tag) != m_moreTags.end())
+            throw SaveException("The tag " + ToString(tag) + " is saved twice");
+    }
+    m_tagBits |= bit;
     if (m_tagCount < m_firstTags.size())
         m_firstTags[m_tagCount] = tag;
     else
         m_moreTags.push_back(tag);
     ++m_tagCount;
-    Append(&tag, sizeof tag);
-    Append(&type, sizeof type);
-    return BeginBlock();
 }
 
 std::size_t OutSerialiser::BeginClassField(IDTag tag, PropType type, ClassUID uid, unsigned short version)
@@ -85,6 +102,16 @@ std::size_t OutSerialiser::BeginClassField(IDTag tag, PropType type, ClassUID ui
     Append(&uid, sizeof uid);
     Append(&version, sizeof version);
     return field;
+}
+
+void RecordBytes::Grow(std::size_t count)
+{
+    auto const capacity = std::max({std::size_t{256}, 2 * m_capacity, m_size + count});
+    auto data = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+    if (m_size != 0)
+        std::memcpy(data.get(), m_data.get(), m_size);
+    m_data = std::move(data);
+    m_capacity = capacity;
 }
 
 void OutSerialiser::EndBlock(std::size_t block)

@@ -13,6 +13,38 @@ namespace Kernel {
 
 class ObjectTableWriter;
 
+/// The bytes of a record being made. Unlike a vector it does not clear what it is about to be given.
+class CORVANE_API RecordBytes
+{
+public:
+    RecordBytes() = default;
+    RecordBytes(RecordBytes const&) = delete;
+    RecordBytes& operator=(RecordBytes const&) = delete;
+
+    std::size_t size() const { return m_size; }
+    std::uint8_t* data() { return m_data.get(); }
+    ByteSpan GetBytes() const { return {m_data.get(), m_size}; }
+    void clear() { m_size = 0; }
+    /// Only to drop what was added since.
+    void Shrink(std::size_t size) { m_size = std::min(m_size, size); }
+    /// Room for the given count of bytes at the end, which the caller fills.
+    std::uint8_t* Extend(std::size_t count)
+    {
+        if (m_capacity - m_size < count)
+            Grow(count);
+        auto* const room = m_data.get() + m_size;
+        m_size += count;
+        return room;
+    }
+
+private:
+    void Grow(std::size_t count);
+
+    std::unique_ptr<std::uint8_t[]> m_data;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+};
+
 /// Writes the tagged fields of one object or nested class. A tag may be used only once.
 class CORVANE_API OutSerialiser
 {
@@ -104,38 +136,43 @@ public:
             SaveNested([&](OutSerialiser& nested) { body(nested, element); });
         EndBlock(field);
         if (!IsFullSave())
-            m_bytes.resize(start);
+            m_bytes.Shrink(start);
     }
 
 private:
     friend class ObjectTableWriter;
 
-    OutSerialiser(ObjectTableWriter& table, Bytes& bytes, int depth) : m_table(table), m_bytes(bytes), m_depth(depth) {}
+    OutSerialiser(ObjectTableWriter& table, RecordBytes& bytes, int depth)
+        : m_table(table), m_bytes(bytes), m_depth(depth)
+    {}
 
     void SaveTypeI(IDTag tag, PropType type, void const* value, std::size_t size);
     void SaveEnumValues(IDTag tag, PropType type, IDTag set, std::span<std::int32_t const> values);
     void SaveNested(Body const& body);
     std::size_t BeginField(IDTag tag, PropType type);
+    /// Throws for a tag that this object or class has written already.
+    void NoteTag(IDTag tag);
     std::size_t BeginClassField(IDTag tag, PropType type, ClassUID uid, unsigned short version);
     // Every field passes through these, so they stay inline.
     /// A block is bytes preceded by their count.
     std::size_t BeginBlock()
     {
-        m_bytes.resize(m_bytes.size() + sizeof(std::uint32_t));
+        m_bytes.Extend(sizeof(std::uint32_t)); // EndBlock writes the count
         return m_bytes.size();
     }
     void EndBlock(std::size_t block);
     void Append(void const* data, std::size_t size)
     {
-        auto const start = m_bytes.size();
-        m_bytes.resize(start + size);
+        auto* const room = m_bytes.Extend(size);
         if (size != 0)
-            std::memcpy(m_bytes.data() + start, data, size);
+            std::memcpy(room, data, size);
     }
 
     ObjectTableWriter& m_table;
-    Bytes& m_bytes;
+    RecordBytes& m_bytes;
     int m_depth;
+    /// A bit for each tag written so far, by a hash of the tag: only a tag whose bit is taken is looked for.
+    std::uint64_t m_tagBits = 0;
     /// The tags written so far: most objects have few, and they come in great numbers.
     std::array<IDTag, 16> m_firstTags{};
     std::size_t m_tagCount = 0;

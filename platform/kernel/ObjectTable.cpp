@@ -8,6 +8,14 @@ namespace {
 /// How far ahead a walk over many objects asks for the memory of the next ones.
 constexpr std::size_t PrefetchDistance = 8;
 
+/// A node's fields lie across a kilobyte, and saving it reads most of them.
+void PrefetchObject(void const* object)
+{
+    constexpr std::size_t line = 64, lines = 16;
+    for (std::size_t offset = 0; offset < line * lines; offset += line)
+        __builtin_prefetch(static_cast<char const*>(object) + offset);
+}
+
 /// Along how many chains of owners an object that runs for each of them may be reached.
 constexpr std::size_t MaxRepetitions = 16;
 
@@ -252,7 +260,7 @@ void ObjectTableWriter::Write(Serialisable const& root, OutStream& stream)
     for (std::size_t position = 0; position < m_index.objects.GetSize(); ++position) {
         // The objects of a large document are far apart in memory; the one a few records on is asked for now.
         if (position + PrefetchDistance < m_index.objects.GetSize())
-            __builtin_prefetch(m_index.objects[position + PrefetchDistance]);
+            PrefetchObject(m_index.objects[position + PrefetchDistance]);
         m_ownership.AddRecord();
         m_recordOwned.clear();
         MakeRecord(*m_index.objects[position]);

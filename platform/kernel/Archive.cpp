@@ -123,7 +123,7 @@ public:
 
 private:
     /// Small enough that the memory that it leaves to the allocator matters little.
-    static constexpr std::size_t FirstSize = std::size_t{256} << 10;
+    static constexpr std::size_t FirstSize = std::size_t{64} << 10;
     /// From here on a chunk that is mostly empty costs little beside the stream.
     static constexpr std::size_t LargeFrom = std::size_t{16} << 20;
 

@@ -29,9 +29,11 @@ enum class Phase : std::size_t
     Redo = 2,
 };
 
-/// Times one phase of the step that `make` gives, again and again on the same document.
-void TimePhase(benchmark::State& state, DocumentController& controller,
-               std::function<Counted<DocumentCommand>()> const& make)
+/// Times one phase of the step that `make` gives, again and again on the same document; `before` runs untimed before
+/// each phase.
+void TimePhase(
+    benchmark::State& state, DocumentController& controller, std::function<Counted<DocumentCommand>()> const& make,
+    std::function<void()> const& before = [] {})
 {
     auto& queue = controller.GetQueue();
     auto const phase = state.range(1);
@@ -39,6 +41,7 @@ void TimePhase(benchmark::State& state, DocumentController& controller,
         using Clock = std::chrono::steady_clock;
         std::array<Clock::duration, 3> times{};
         auto const time = [&](Phase which, auto&& work) {
+            before();
             auto const start = Clock::now();
             work();
             times[static_cast<std::size_t>(which)] = Clock::now() - start;
@@ -106,14 +109,26 @@ Counted<FrameTextNode> AddStory(DocumentController& controller, std::int64_t byt
     return frame;
 }
 
-/// One character deleted in the middle of a story of that many bytes.
+/// One character deleted in a story of that many bytes, at its start and at its end in turn, and each phase comes
+/// after an edit at the other end, which leaves the length as it is: every phase edits far from the last edit.
 void TextEditStep(benchmark::State& state)
 {
     auto const controller = DocumentController::Create({0, 0, 1000, 1000});
     auto const frame = AddStory(*controller, state.range(0));
-    auto const middle = static_cast<std::size_t>(state.range(0) / 2);
-    auto const selection = SelectText(frame, {{middle, middle + 1}});
-    TimePhase(state, *controller, [&] { return MakeCounted<DeleteTextCommand>(selection); });
+    auto const last = frame->GetStory().GetLength() - 1;
+    bool atStart = false;
+    TimePhase(
+        state, *controller,
+        [&] {
+            atStart = !atStart;
+            auto const at = atStart ? 0 : last - 1;
+            return MakeCounted<DeleteTextCommand>(SelectText(frame, {{at, at + 1}}));
+        },
+        [&] {
+            auto& story = frame->GetMutableStory();
+            auto const other = atStart ? story.GetLength() - 1 : 0;
+            story.ReplaceText({story, {other, other + 1}}, Story::GlyphString("x"));
+        });
 }
 
 /// Steps of every kind on a document of shapes, groups and a story, drawn from one seed: Execute, Undo and Redo are
@@ -199,7 +214,10 @@ void PhasesOf(benchmark::internal::Benchmark* bench, std::initializer_list<std::
 BENCHMARK(UngroupStep)->Apply([](auto* bench) { PhasesOf(bench, {1'000, 10'000, 100'000}); });
 BENCHMARK(TransformStep)->Apply([](auto* bench) { PhasesOf(bench, {10'000, 100'000}); });
 BENCHMARK(DecorationStep)->Apply([](auto* bench) { PhasesOf(bench, {10'000, 100'000}); });
-BENCHMARK(TextEditStep)->Apply([](auto* bench) { PhasesOf(bench, {100'000, 1'000'000}); });
+BENCHMARK(TextEditStep)->Apply([](auto* bench) {
+    PhasesOf(bench, {100'000, 1'000'000});
+    bench->Unit(benchmark::kMicrosecond);
+});
 BENCHMARK(MixedSteps)->Apply([](auto* bench) { PhasesOf(bench, {1'000}); });
 BENCHMARK(LongHistory)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 

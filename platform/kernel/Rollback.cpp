@@ -14,6 +14,19 @@ namespace {
 
 thread_local Rollback* t_open = nullptr;
 
+/// The first block of a rollback that has closed, for the next one on the thread: most steps need no more, and so
+/// need no memory of their own for their notes.
+struct SpareBlock
+{
+    SpareBlock() noexcept = default;
+    SpareBlock(SpareBlock const&) = delete;
+    SpareBlock& operator=(SpareBlock const&) = delete;
+    ~SpareBlock() { ::operator delete(block); }
+
+    void* block = nullptr;
+};
+thread_local SpareBlock t_spare;
+
 /// A step of a few changes takes little, one of many grows its blocks to this.
 constexpr std::size_t FirstBlockBytes = 1024;
 constexpr std::size_t LargestBlockBytes = 256 * 1024;
@@ -46,17 +59,6 @@ Rollback::~Rollback()
 Rollback* Rollback::Current() noexcept
 {
     return t_open;
-}
-
-bool Rollback::IsShared(Countable const* owner) noexcept
-{
-    return owner && owner->m_references.load(std::memory_order_relaxed) > 0;
-}
-
-void Rollback::Forget(void const* value) noexcept
-{
-    for (auto* open = t_open; open; open = open->m_outer)
-        open->m_kept.Erase(value);
 }
 
 void Rollback::Refuse(std::string_view reason)
@@ -106,7 +108,7 @@ void Rollback::Commit() noexcept
         m_last = m_first = nullptr;
         m_blocks = nullptr;
         m_held = {};
-    } else {
+    } else if (m_last || (!m_outer && !m_actions.empty())) {
         // Letting notes go destroys values and objects, which must not note anything themselves.
         Pause const unnoted;
         if (!m_outer)
@@ -121,14 +123,16 @@ void Rollback::Commit() noexcept
 void Rollback::Undo() noexcept
 {
     TraceRefusal();
-    // Playing notes back or letting them go destroys values and objects, which must not note anything themselves.
-    Pause const unnoted;
-    while (auto* const entry = m_last) {
-        m_last = entry->previous;
-        entry->TakeBack();
-        Destroy(entry);
+    if (m_last) {
+        // Playing notes back or letting them go destroys values and objects, which must not note anything themselves.
+        Pause const unnoted;
+        while (auto* const entry = m_last) {
+            m_last = entry->previous;
+            entry->TakeBack();
+            Destroy(entry);
+        }
+        Release();
     }
-    Release();
     m_kept.Clear();
     auto& actions = Outermost().m_actions;
     if (actions.size() > m_firstAction)
@@ -159,51 +163,53 @@ void Rollback::Run(Actions const& actions) noexcept
     }
 }
 
-void* Rollback::Allot(std::size_t size, std::size_t alignment)
+void* Rollback::AllotBlock(std::size_t size, std::size_t alignment)
 {
     constexpr auto header =
         (sizeof(Block) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
-    if (auto* const block = m_blocks) {
-        auto const start = (block->used + alignment - 1) / alignment * alignment;
-        if (start + size <= block->size) {
-            block->used = start + size;
-            return reinterpret_cast<std::byte*>(block) + start;
-        }
-    }
+    static_assert(header % alignof(std::max_align_t) == 0);
+    (void)alignment; // every entry is aligned by the header, which is as aligned as anything allotted
     auto bytes = m_blocks ? std::min(m_blocks->size * 2, LargestBlockBytes) : FirstBlockBytes;
     bytes = std::max(bytes, std::bit_ceil(header + size));
-    auto* const block = static_cast<Block*>(::operator new(bytes));
+    auto* const block = static_cast<Block*>(
+        bytes == FirstBlockBytes && t_spare.block ? std::exchange(t_spare.block, nullptr) : ::operator new(bytes));
     *block = {m_blocks, bytes, header + size};
     m_blocks = block;
     return reinterpret_cast<std::byte*>(block) + header;
 }
 
-void Rollback::Link(Entry* entry, Countable const* owner) noexcept
-{
-    entry->owner = owner;
-    entry->holdsOwner = std::ranges::find(m_held, owner) == m_held.end();
-    if (entry->holdsOwner) {
-        owner->Acquire();
-        m_held[m_nextHeld++ % m_held.size()] = owner;
-    }
-    if (!m_first)
-        m_first = entry;
-    entry->previous = m_last;
-    m_last = entry;
-}
-
 void Rollback::Destroy(Entry* entry) noexcept
 {
-    auto const* const owner = entry->holdsOwner ? entry->owner : nullptr;
-    entry->~Entry();
+    auto const* const owner = entry->HeldOwner();
+    if (entry->HasDestructor())
+        entry->~Entry();
     if (owner)
         owner->Release();
 }
 
+void Rollback::PrefetchCount(Countable const* owner) noexcept
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(&owner->m_references, 1);
+#else
+    (void)owner;
+#endif
+}
+
 void Rollback::Release() noexcept
 {
-    // Without recursion: a step may note a great many changes.
+    // Without recursion: a step may note a great many changes. The owners of the entries a little ahead are fetched
+    // while the ones before them are let go, since each count that is let go waits for its memory.
+    constexpr int fetchedAhead = 16;
+    auto* ahead = m_last;
+    for (int skipped = 0; ahead && skipped < fetchedAhead; ++skipped)
+        ahead = ahead->previous;
     while (auto* const entry = m_last) {
+        if (ahead) {
+            if (auto const* const owner = ahead->HeldOwner())
+                PrefetchCount(owner);
+            ahead = ahead->previous;
+        }
         m_last = entry->previous;
         Destroy(entry);
     }
@@ -211,7 +217,10 @@ void Rollback::Release() noexcept
     m_held = {};
     while (auto* const block = m_blocks) {
         m_blocks = block->next;
-        ::operator delete(block);
+        if (!t_spare.block && block->size == FirstBlockBytes)
+            t_spare.block = block;
+        else
+            ::operator delete(block);
     }
 }
 

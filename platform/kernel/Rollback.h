@@ -2,7 +2,10 @@
 
 #include "platform/kernel/Counted.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -122,7 +125,7 @@ public:
     template <class Owner, class T, class... Args>
     static T& EmplaceBack(Owner const* owner, std::vector<T>& list, Args&&... args)
     {
-        Forget(&list);
+        Forget(Current(), &list);
         auto& added = list.emplace_back(std::forward<Args>(args)...);
         try {
             Note(owner, [&list]() noexcept { list.pop_back(); });
@@ -141,7 +144,7 @@ public:
         static_assert(std::is_nothrow_move_constructible_v<T>);
         auto* const open = Current();
         if (open && IsShared(owner)) {
-            Forget(&list);
+            Forget(open, &list);
             open->Push<PutBack<T>>(owner, list);
         }
         list.pop_back();
@@ -151,7 +154,7 @@ public:
     template <class Owner, class Container, class Key, class... Args>
     static auto TryEmplace(Owner const* owner, Container& container, Key const& key, Args&&... args)
     {
-        Forget(&container);
+        Forget(Current(), &container);
         auto const result = [&] {
             if constexpr (requires { container.try_emplace(key, std::forward<Args>(args)...); })
                 return container.try_emplace(key, std::forward<Args>(args)...);
@@ -169,6 +172,28 @@ public:
         return result;
     }
 
+    /// Replaces `count` elements of a list of the owner, from `at` on, with those of `replacement`, and keeps the old
+    /// ones in the note, to be put back: no copy, and since the list keeps its capacity, no memory to put them back.
+    template <class Owner, class T>
+    static void Replace(Owner const* owner, std::vector<T>& list, std::size_t at, std::size_t count,
+                        std::vector<T>&& replacement)
+    {
+        static_assert(std::is_nothrow_move_constructible_v<T> && std::is_nothrow_move_assignable_v<T>);
+        if (auto const size = list.size() - count + replacement.size(); list.capacity() < size)
+            list.reserve(std::max(size, list.capacity() * 2));
+        auto* const open = Current();
+        if (open && IsShared(owner)) {
+            std::vector<T> old;
+            old.reserve(count);
+            Forget(open, &list);
+            open->Push<PutRunBack<T>>(owner, list, at, count, replacement.size(), std::move(old));
+        }
+        auto const first = list.begin() + static_cast<std::ptrdiff_t>(at);
+        list.erase(first, first + static_cast<std::ptrdiff_t>(count));
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(replacement.begin()),
+                    std::make_move_iterator(replacement.end()));
+    }
+
 private:
     struct Entry
     {
@@ -178,16 +203,29 @@ private:
         virtual ~Entry() = default;
         virtual void TakeBack() noexcept = 0;
 
+        /// The owner that this entry holds, if any. Only the first of the entries for one owner holds it, as far as
+        /// the rollback remembers: the later ones are played back or let go first.
+        Countable const* HeldOwner() const noexcept
+        {
+            return owner & Holds ? reinterpret_cast<Countable const*>(owner & ~Flags) : nullptr;
+        }
+        /// Whether letting it go is more than letting its owner go.
+        bool HasDestructor() const noexcept { return !(owner & Trivial); }
+
+        static constexpr std::uintptr_t Holds = 1;
+        static constexpr std::uintptr_t Trivial = 2;
+        static constexpr std::uintptr_t Flags = Holds | Trivial;
+
         Entry* previous = nullptr;
-        Countable const* owner = nullptr;
-        /// Only the first of the entries for one owner holds it, as far as the rollback remembers: the later ones are
-        /// played back or let go first.
-        bool holdsOwner = false;
+        /// The owner, with the flags above in its lowest bits, which its alignment leaves free: a step notes a great
+        /// many entries.
+        std::uintptr_t owner = 0;
     };
 
     template <class F>
     struct Call final : Entry
     {
+        static constexpr bool trivial = std::is_trivially_destructible_v<F>;
         explicit Call(F&& f) noexcept : undo(std::move(f)) {}
         void TakeBack() noexcept override { undo(); }
         F undo;
@@ -196,6 +234,7 @@ private:
     template <class T>
     struct Restore final : Entry
     {
+        static constexpr bool trivial = std::is_trivially_destructible_v<T>;
         Restore(T& value, T&& old) noexcept : value(value), old(std::move(old)) {}
         void TakeBack() noexcept override { value = std::move(old); }
         T& value;
@@ -205,10 +244,37 @@ private:
     template <class T>
     struct PutBack final : Entry
     {
+        static constexpr bool trivial = std::is_trivially_destructible_v<T>;
         explicit PutBack(std::vector<T>& list) noexcept : list(list), element(std::move(list.back())) {}
         void TakeBack() noexcept override { list.push_back(std::move(element)); }
         std::vector<T>& list;
         T element;
+    };
+
+    template <class T>
+    struct PutRunBack final : Entry
+    {
+        static constexpr bool trivial = false;
+        /// Takes the run out of the list into `old`, which has room for it.
+        PutRunBack(std::vector<T>& list, std::size_t at, std::size_t count, std::size_t inserted,
+                   std::vector<T>&& old) noexcept
+            : list(list), at(at), inserted(inserted), old(std::move(old))
+        {
+            auto const first = list.begin() + static_cast<std::ptrdiff_t>(at);
+            this->old.insert(this->old.end(), std::make_move_iterator(first),
+                             std::make_move_iterator(first + static_cast<std::ptrdiff_t>(count)));
+        }
+        void TakeBack() noexcept override
+        {
+            auto const first = list.begin() + static_cast<std::ptrdiff_t>(at);
+            list.erase(first, first + static_cast<std::ptrdiff_t>(inserted));
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(old.begin()),
+                        std::make_move_iterator(old.end()));
+        }
+        std::vector<T>& list;
+        std::size_t at;
+        std::size_t inserted;
+        std::vector<T> old;
     };
 
     /// The addresses of the values kept whole, open addressing: no memory for each.
@@ -274,21 +340,56 @@ private:
     void Push(Owner const* owner, Args&&... args)
     {
         static_assert(std::is_nothrow_constructible_v<E, Args&&...>);
+        static_assert(alignof(Countable) > Entry::Flags);
         void* const place = Allot(sizeof(E), alignof(E));
-        Link(new (place) E(std::forward<Args>(args)...), AsCountable(owner));
+        Link(new (place) E(std::forward<Args>(args)...), AsCountable(owner), E::trivial);
     }
 
     static Rollback* Current() noexcept;
-    static bool IsShared(Countable const* owner) noexcept;
-    /// In every open rollback of this thread: the value is no longer as kept.
-    static void Forget(void const* value) noexcept;
+    static bool IsShared(Countable const* owner) noexcept
+    {
+        return owner && owner->m_references.load(std::memory_order_relaxed) > 0;
+    }
+    /// In every open rollback of this thread, from the innermost: the value is no longer as kept.
+    static void Forget(Rollback* innermost, void const* value) noexcept
+    {
+        for (auto* open = innermost; open; open = open->m_outer)
+            open->m_kept.Erase(value);
+    }
     Rollback& Outermost() noexcept;
-    void* Allot(std::size_t size, std::size_t alignment);
-    void Link(Entry* entry, Countable const* owner) noexcept;
+
+    // What every note does, in the caller: a step notes a great many.
+    void* Allot(std::size_t size, std::size_t alignment)
+    {
+        if (auto* const block = m_blocks) {
+            auto const start = (block->used + alignment - 1) / alignment * alignment;
+            if (start + size <= block->size) {
+                block->used = start + size;
+                return reinterpret_cast<std::byte*>(block) + start;
+            }
+        }
+        return AllotBlock(size, alignment);
+    }
+    void* AllotBlock(std::size_t size, std::size_t alignment);
+    void Link(Entry* entry, Countable const* owner, bool trivial) noexcept
+    {
+        bool const holds = std::ranges::find(m_held, owner) == m_held.end();
+        entry->owner =
+            reinterpret_cast<std::uintptr_t>(owner) | (holds ? Entry::Holds : 0) | (trivial ? Entry::Trivial : 0);
+        if (holds) {
+            owner->Acquire();
+            m_held[m_nextHeld++ % m_held.size()] = owner;
+        }
+        if (!m_first)
+            m_first = entry;
+        entry->previous = m_last;
+        m_last = entry;
+    }
     void TraceRefusal() noexcept;
     /// Lets every entry and block go, without playing anything back.
     void Release() noexcept;
     static void Destroy(Entry* entry) noexcept;
+    static void PrefetchCount(Countable const* owner) noexcept;
 
     Rollback* m_outer;
     Entry* m_last = nullptr;

@@ -26,21 +26,44 @@ void FormatPassage(Passage& passage, Format const& format)
     }
 }
 
+/// A piece grows no longer than this, and one that an edit would leave shorter than the least is joined to a
+/// neighbour; new pieces have at most the middle length.
+constexpr std::size_t LongestPiece = 1024;
+constexpr std::size_t PieceLength = 512;
+constexpr std::size_t ShortestPiece = 128;
+
 } // namespace
 
 CORVANE_REGISTER(Story, "@Str"_tag);
 
 Story::Story(GlyphString const& text, Kernel::Counted<GlyphAtts const> const& atts,
              Kernel::Counted<ParagraphAtts const> const& paragraphAtts)
-    : m_back{{Glyph::ForCharacter(ParagraphBreak), atts ? atts : GlyphAtts::GetDefault(),
-              paragraphAtts ? paragraphAtts : ParagraphAtts::GetDefault()}}
+    : m_pieces{Piece{{Glyph::ForCharacter(ParagraphBreak), atts ? atts : GlyphAtts::GetDefault(),
+                      paragraphAtts ? paragraphAtts : ParagraphAtts::GetDefault()}}},
+      m_starts{0}, m_length(1)
 {
     ReplaceText(GetClientAll(), text);
 }
 
 FormattedGlyph const& Story::At(std::size_t index) const
 {
-    return index < m_front.size() ? m_front[index] : m_back[GetLength() - index];
+    auto const [piece, offset] = Locate(index);
+    return m_pieces[piece][offset];
+}
+
+Story::Place Story::Locate(std::size_t index) const noexcept
+{
+    auto const holds = [&](std::size_t piece) {
+        return piece < m_pieces.size() && index >= m_starts[piece] && index - m_starts[piece] < m_pieces[piece].size();
+    };
+    auto const last = m_lastPiece.load(std::memory_order_relaxed);
+    if (holds(last))
+        return {last, index - m_starts[last]};
+    auto piece = last + 1;
+    if (!holds(piece) && !holds(piece = last - 1))
+        piece = static_cast<std::size_t>(std::ranges::upper_bound(m_starts, index) - m_starts.begin()) - 1;
+    m_lastPiece.store(piece, std::memory_order_relaxed);
+    return {piece, index - m_starts[piece]};
 }
 
 StoryRange Story::WithClosingBreak(StoryRange const& range) const
@@ -82,12 +105,26 @@ std::vector<Paragraph> Story::GetParagraphs() const
 
 std::optional<std::size_t> Story::Find(Glyph const& glyph) const
 {
-    auto const gap = m_front.size();
-    for (std::size_t distance = 0; distance < std::max(gap, m_back.size()); ++distance) {
-        if (distance < m_back.size() && At(gap + distance).glyph == &glyph)
-            return gap + distance;
-        if (distance < gap && At(gap - 1 - distance).glyph == &glyph)
-            return gap - 1 - distance;
+    // The glyph behind the last edit, then the one in front of it, and so on outwards.
+    auto const from = std::min(m_lastEdit, m_length - 1);
+    auto const behind = m_length - from;
+    auto ahead = Locate(from);
+    auto back = from > 0 ? Locate(from - 1) : Place{};
+    for (std::size_t distance = 0; distance < std::max(from, behind); ++distance) {
+        if (distance < behind) {
+            if (m_pieces[ahead.piece][ahead.offset].glyph == &glyph)
+                return from + distance;
+            if (++ahead.offset == m_pieces[ahead.piece].size())
+                ahead = {ahead.piece + 1, 0};
+        }
+        if (distance < from) {
+            if (m_pieces[back.piece][back.offset].glyph == &glyph)
+                return from - 1 - distance;
+            if (back.offset > 0)
+                --back.offset;
+            else if (back.piece > 0)
+                back = {back.piece - 1, m_pieces[back.piece - 1].size() - 1};
+        }
     }
     return std::nullopt;
 }
@@ -161,25 +198,15 @@ Passage Story::Copy(SelectionRange range) const
 {
     Passage passage;
     passage.glyphs.reserve(range.size());
-    for (auto index = range.begin; index < range.end; ++index)
-        passage.glyphs.push_back(At(index));
-    return passage;
-}
-
-void Story::Reserve(std::vector<FormattedGlyph>& half, std::size_t size)
-{
-    if (half.capacity() < size)
-        half.reserve(std::max(size, half.capacity() * 2));
-}
-
-void Story::MoveGap(std::size_t index) noexcept
-{
-    while (m_front.size() != index) {
-        auto& from = m_front.size() < index ? m_back : m_front;
-        auto& to = m_front.size() < index ? m_front : m_back;
-        to.push_back(std::move(from.back()));
-        from.pop_back();
+    if (range.empty())
+        return passage;
+    for (auto [piece, offset] = Locate(range.begin); passage.glyphs.size() < range.size(); ++piece, offset = 0) {
+        auto const& glyphs = m_pieces[piece];
+        auto const take = std::min(range.size() - passage.glyphs.size(), glyphs.size() - offset);
+        auto const first = glyphs.begin() + static_cast<std::ptrdiff_t>(offset);
+        passage.glyphs.insert(passage.glyphs.end(), first, first + static_cast<std::ptrdiff_t>(take));
     }
+    return passage;
 }
 
 bool Story::Splice(std::size_t index, std::size_t count, Passage const& passage)
@@ -193,28 +220,109 @@ bool Story::Splice(std::size_t index, std::size_t count, Passage const& passage)
 
     if (m_log)
         m_log->Add(index, Copy({index, index + count}), passage);
-    // All the memory first, so that nothing below can fail half-way, nor the note's playback, which finds both halves
-    // as long as the edit left them and never needs more room than they had.
-    auto const length = GetLength() + 1;
-    Reserve(m_front, index + passage.glyphs.size());
-    Reserve(m_back, length - index);
-    auto const gap = m_front.size();
-    Kernel::Rollback::Note(this,
-                           [this, gap, inserted = passage.glyphs.size(), removed = Copy({index, index + count}).glyphs,
-                            reach = m_glyphReach, revision = m_revision]() noexcept {
-                               m_front.erase(m_front.end() - static_cast<std::ptrdiff_t>(inserted), m_front.end());
-                               m_back.insert(m_back.end(), removed.rbegin(), removed.rend());
-                               MoveGap(gap);
-                               m_glyphReach = reach;
-                               m_revision = revision;
-                           });
-    MoveGap(index);
-    m_back.erase(m_back.end() - static_cast<std::ptrdiff_t>(count), m_back.end());
-    m_front.insert(m_front.end(), passage.glyphs.begin(), passage.glyphs.end());
+    auto const place = Locate(index);
+    auto const held = m_pieces[place.piece].size();
+    auto const kept = count <= held - place.offset ? held - count + passage.glyphs.size() : 0;
+    if (kept && kept <= LongestPiece && (kept >= ShortestPiece || m_pieces.size() == 1))
+        EditPiece(place, count, passage);
+    else
+        ReplacePieces(index, count, passage);
     for (auto const& each : passage.glyphs)
         m_glyphReach = std::max(m_glyphReach, GetReach(*each.atts));
     ++m_revision;
+    m_lastEdit = index + passage.glyphs.size();
     return true;
+}
+
+void Story::EditPiece(Place place, std::size_t count, Passage const& passage)
+{
+    // All the memory first, so that nothing below can fail half-way, nor the note's playback, which finds the piece
+    // as long as the edit left it and never needs more room than it had.
+    auto& piece = m_pieces[place.piece];
+    auto const size = piece.size() - count + passage.glyphs.size();
+    if (piece.capacity() < size)
+        piece.reserve(std::min(LongestPiece, std::max(size, piece.capacity() * 2)));
+    auto const offset = static_cast<std::ptrdiff_t>(place.offset);
+    auto const removed = piece.begin() + offset;
+    Kernel::Rollback::Note(this, [this, place, offset, inserted = passage.glyphs.size(),
+                                  removed = Piece(removed, removed + static_cast<std::ptrdiff_t>(count)),
+                                  reach = m_glyphReach, revision = m_revision,
+                                  lastEdit = m_lastEdit]() mutable noexcept {
+        auto& piece = m_pieces[place.piece];
+        piece.erase(piece.begin() + offset, piece.begin() + offset + static_cast<std::ptrdiff_t>(inserted));
+        piece.insert(piece.begin() + offset, std::make_move_iterator(removed.begin()),
+                     std::make_move_iterator(removed.end()));
+        ShiftStarts(place.piece + 1, inserted, removed.size());
+        m_glyphReach = reach;
+        m_revision = revision;
+        m_lastEdit = lastEdit;
+    });
+    piece.erase(piece.begin() + offset, piece.begin() + offset + static_cast<std::ptrdiff_t>(count));
+    piece.insert(piece.begin() + offset, passage.glyphs.begin(), passage.glyphs.end());
+    ShiftStarts(place.piece + 1, count, passage.glyphs.size());
+}
+
+void Story::ReplacePieces(std::size_t index, std::size_t count, Passage const& passage)
+{
+    auto first = Locate(index).piece;
+    auto last = count ? Locate(index + count - 1).piece : first;
+    auto const length = [&] {
+        return m_starts[last] + m_pieces[last].size() - m_starts[first] - count + passage.glyphs.size();
+    };
+    while (length() < ShortestPiece && (first > 0 || last + 1 < m_pieces.size()))
+        last + 1 < m_pieces.size() ? ++last : --first;
+
+    // The new pieces share the glyphs out evenly.
+    auto const total = length();
+    auto const pieceCount = std::max<std::size_t>(1, (total + PieceLength - 1) / PieceLength);
+    auto const sizeOf = [&](std::size_t piece) { return total / pieceCount + (piece < total % pieceCount ? 1 : 0); };
+    std::vector<Piece> fresh(pieceCount);
+    for (std::size_t piece = 0; piece < pieceCount; ++piece)
+        fresh[piece].reserve(sizeOf(piece));
+    std::size_t filling = 0;
+    auto const add = [&](FormattedGlyph const& glyph) {
+        if (fresh[filling].size() == sizeOf(filling))
+            ++filling;
+        fresh[filling].push_back(glyph);
+    };
+    for (auto piece = first; piece <= last; ++piece) {
+        for (auto glyph = m_starts[piece]; auto const& each : m_pieces[piece]) {
+            if (glyph == index)
+                std::ranges::for_each(passage.glyphs, add);
+            if (glyph < index || glyph >= index + count)
+                add(each);
+            ++glyph;
+        }
+    }
+
+    auto const pieces = m_pieces.size() - (last + 1 - first) + pieceCount;
+    if (m_starts.capacity() < pieces)
+        m_starts.reserve(std::max(pieces, m_starts.capacity() * 2));
+    // Played back once the pieces are, which the list of starts has room for.
+    Kernel::Rollback::Note(this, [this, reach = m_glyphReach, revision = m_revision, lastEdit = m_lastEdit]() noexcept {
+        CountStarts(0);
+        m_glyphReach = reach;
+        m_revision = revision;
+        m_lastEdit = lastEdit;
+    });
+    Kernel::Rollback::Replace(this, m_pieces, first, last + 1 - first, std::move(fresh));
+    CountStarts(first);
+}
+
+void Story::ShiftStarts(std::size_t firstPiece, std::size_t removed, std::size_t inserted) noexcept
+{
+    for (auto piece = firstPiece; piece < m_starts.size(); ++piece)
+        m_starts[piece] = m_starts[piece] - removed + inserted;
+    m_length = m_length - removed + inserted;
+}
+
+void Story::CountStarts(std::size_t firstPiece) noexcept
+{
+    m_starts.resize(m_pieces.size());
+    for (auto piece = std::max<std::size_t>(firstPiece, 1); piece < m_pieces.size(); ++piece)
+        m_starts[piece] = m_starts[piece - 1] + m_pieces[piece - 1].size();
+    m_starts.front() = 0;
+    m_length = m_starts.back() + m_pieces.back().size();
 }
 
 void Story::Save(Kernel::OutSerialiser& out) const

@@ -5,6 +5,8 @@
 #include "platform/story/Passage.h"
 #include "platform/story/Position.h"
 
+#include <atomic>
+
 namespace Story {
 
 class EditLog;
@@ -33,7 +35,7 @@ class CORVANE_API Story : public Kernel::Serialisable
     explicit Story(GlyphString const& text = {}, Kernel::Counted<GlyphAtts const> const& atts = {},
                    Kernel::Counted<ParagraphAtts const> const& paragraphAtts = {});
 
-    std::size_t GetLength() const { return m_front.size() + m_back.size() - 1; }
+    std::size_t GetLength() const { return m_length - 1; }
     StoryPos gbegin() const { return {*this, 0}; }
     StoryPos gend() const { return {*this, GetLength()}; }
     /// The text without, and with, the closing break.
@@ -79,17 +81,36 @@ private:
     friend class EditLog;
     friend class GlyphSink;
 
+    using Piece = std::vector<FormattedGlyph>;
+    /// A glyph's piece, and its index in the piece.
+    struct Place
+    {
+        std::size_t piece;
+        std::size_t offset;
+    };
+
     FormattedGlyph const& At(std::size_t index) const;
+    Place Locate(std::size_t index) const noexcept;
     Passage Copy(SelectionRange range) const;
-    /// Within the room that both halves have: it cannot fail.
-    void MoveGap(std::size_t index) noexcept;
-    static void Reserve(std::vector<FormattedGlyph>& half, std::size_t size);
     /// The one way in which the text changes. Refuses to leave the story or to lose the closing break.
     bool Splice(std::size_t index, std::size_t count, Passage const& passage);
+    /// Within one piece, which keeps a length that lets it be edited quickly and the story be found quickly in.
+    void EditPiece(Place place, std::size_t count, Passage const& passage);
+    /// Replaces the pieces that the edit touches, and a neighbour of a piece that it would leave too short.
+    void ReplacePieces(std::size_t index, std::size_t count, Passage const& passage);
+    void ShiftStarts(std::size_t firstPiece, std::size_t removed, std::size_t inserted) noexcept;
+    /// The starts from that piece on, within the room that the list of starts has.
+    void CountStarts(std::size_t firstPiece) noexcept;
 
-    // A gap buffer: the glyphs in front of the last edit, and those behind it from the last one backwards.
-    std::vector<FormattedGlyph> m_front;
-    std::vector<FormattedGlyph> m_back;
+    // The glyphs in pieces of a bounded length, so that an edit moves only the glyphs of its own piece and the
+    // story holds each glyph once, however far the edit is from the last one.
+    std::vector<Piece> m_pieces;
+    std::vector<std::size_t> m_starts; ///< The index of each piece's first glyph.
+    std::size_t m_length = 0;          ///< With the closing break.
+    /// Where the last edit ended, from where a search spreads.
+    std::size_t m_lastEdit = 0;
+    /// The piece that the last look-up found: text is mostly read in order.
+    mutable std::atomic<std::size_t> m_lastPiece = 0;
     std::uint64_t m_revision = 0;
     double m_glyphReach = 0;
     EditLog* m_log = nullptr;

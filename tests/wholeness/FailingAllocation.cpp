@@ -7,6 +7,8 @@ namespace {
 
 /// Allocations left up to and with the one that fails; none when it is 0.
 std::atomic<long> countdown{0};
+/// No bound when it is 0.
+std::atomic<std::size_t> largest{0};
 
 bool FailsNow() noexcept
 {
@@ -16,15 +18,22 @@ bool FailsNow() noexcept
     return left == 1;
 }
 
+bool FailsNow(std::size_t size) noexcept
+{
+    auto const bound = largest.load(std::memory_order_relaxed);
+    return (bound && size > bound) || FailsNow();
+}
+
 void* Allocate(std::size_t size) noexcept
 {
-    return FailsNow() ? nullptr : std::malloc(size ? size : 1);
+    return FailsNow(size) ? nullptr : std::malloc(size ? size : 1);
 }
 
 void* Allocate(std::size_t size, std::align_val_t alignment) noexcept
 {
     auto const align = static_cast<std::size_t>(alignment);
-    return FailsNow() ? nullptr : std::aligned_alloc(align, (size + align - 1) / align * align + (size ? 0 : align));
+    return FailsNow(size) ? nullptr
+                          : std::aligned_alloc(align, (size + align - 1) / align * align + (size ? 0 : align));
 }
 
 template <class... Alignment>
@@ -50,6 +59,16 @@ FailingAllocation::~FailingAllocation()
 bool FailingAllocation::HasFailed() const
 {
     return countdown.load() == 0;
+}
+
+LargestAllocation::LargestAllocation(std::size_t bytes)
+{
+    largest = bytes;
+}
+
+LargestAllocation::~LargestAllocation()
+{
+    largest = 0;
 }
 
 void* operator new(std::size_t size)

@@ -17,3 +17,14 @@ public:
     /// Whether the failing allocation has been made.
     bool HasFailed() const;
 };
+
+/// While one of these lives, every allocation of more than so many bytes fails, on any thread, as FailingAllocation's
+/// does.
+class LargestAllocation
+{
+public:
+    explicit LargestAllocation(std::size_t bytes);
+    ~LargestAllocation();
+    LargestAllocation(LargestAllocation const&) = delete;
+    LargestAllocation& operator=(LargestAllocation const&) = delete;
+};

@@ -1,4 +1,5 @@
 #include "platform/kernel/Properties.h"
+#include "platform/kernel/Rollback.h"
 #include "platform/story/EditLog.h"
 #include "platform/story/IndexMarkGlyph.h"
 
@@ -88,6 +89,71 @@ TEST(Story, FindsAGlyphOnEitherSideOfTheLastEdit)
     EXPECT_EQ(story->Find(*mark), 1u);
     story->ReplaceText({*story, {1, 2}}, {});
     EXPECT_EQ(story->Find(*mark), std::nullopt);
+}
+
+/// Letters that run through the alphabet, so that a glyph in the wrong place shows; paragraphs now and then.
+std::string LongText(std::size_t length, char first)
+{
+    std::string text;
+    for (std::size_t index = 0; index < length; ++index)
+        text += index % 700 == 699 ? '\n' : static_cast<char>(first + index % 26);
+    return text;
+}
+
+// Edits of every length anywhere in a story long enough to be kept in many pieces, so that they fall within one, run
+// over several and leave some too short; a part of them is taken back by a rollback or an edit log.
+TEST(Story, EditsALongStoryAnywhereAndTakesBackExactlyWhatWasDone)
+{
+    std::mt19937 random(11);
+    auto const story = MakeStory(LongText(30'000, 'a'));
+    auto model = story->GetAll().GetString();
+    for (int round = 0; round < 150; ++round) {
+        auto const before = Kernel::SaveArchive(*story);
+        auto const modelBefore = model;
+        Story::EditLog log;
+        Kernel::Rollback rollback;
+        log.Record(*story, [&] {
+            for (auto edits = random() % 4 + 1; edits > 0; --edits) {
+                auto const length = story->GetLength();
+                auto const begin = random() % (length + 1);
+                auto const wide = random() % 3 == 0;
+                auto const end = std::min<std::size_t>(begin + random() % (wide ? 3000 : 3), length);
+                if (random() % 5 == 0) {
+                    story->FormatText({*story, {begin, end}}, Story::TransformDelta(Kernel::Affine::Scale(2, 2)));
+                    continue;
+                }
+                auto const text = LongText(random() % (wide ? 2500 : 3), static_cast<char>('A' + round % 26));
+                story->ReplaceText({*story, {begin, end}}, GlyphString(text));
+                model.replace(begin, end - begin, text);
+            }
+        });
+        ASSERT_EQ(story->GetAll().GetString(), model);
+        auto const after = Kernel::SaveArchive(*story);
+        if (round % 3 == 0) {
+            rollback.Undo();
+            ASSERT_EQ(Kernel::SaveArchive(*story), before);
+            model = modelBefore;
+            continue;
+        }
+        rollback.Commit();
+        log.Undo(*story);
+        ASSERT_EQ(Kernel::SaveArchive(*story), before);
+        log.Redo(*story);
+        ASSERT_EQ(Kernel::SaveArchive(*story), after);
+    }
+    ASSERT_EQ(Kernel::SaveArchive(*Kernel::LoadArchive(Kernel::SaveArchive(*story)).front()),
+              Kernel::SaveArchive(*story));
+}
+
+TEST(Story, FindsAGlyphFarFromTheLastEdit)
+{
+    auto const mark = MakeCounted<Story::IndexMarkGlyph>(MakeCounted<Story::IndexTopic>("T"));
+    auto const story =
+        MakeCounted<Story::Story>(GlyphString(LongText(20'000, 'a')).Append(mark).Append(LongText(20'000, 'a')));
+    story->ReplaceText({*story, {39'000, 39'001}}, {});
+    EXPECT_EQ(story->Find(*mark), 20'000u);
+    story->ReplaceText({*story, {0, 1}}, {});
+    EXPECT_EQ(story->Find(*mark), 19'999u);
 }
 
 TEST(StorySelection, OrdersJoinsAndCutsItsRanges)

@@ -34,8 +34,11 @@ void UngroupCommandBase::Redo()
 
 void UngroupCommandBase::KeepUndoState()
 {
-    Kernel::Rollback::Keep(this, m_invalidRect);
-    Kernel::Rollback::Keep(this, m_selections);
+    // Once a turn, so they need no place among the values kept.
+    Kernel::Rollback::Note(this, [this, rect = m_invalidRect, selections = m_selections]() mutable noexcept {
+        m_invalidRect = rect;
+        m_selections = std::move(selections);
+    });
 }
 
 void UngroupCommandBase::Notify(Kernel::NotificationList& notifications)

@@ -72,10 +72,14 @@ void UngroupNodesCommand::EditChild(Node& group, Node& child, std::function<void
 {
     StoreInterfaces(&child);
     auto const constraints = child.GetTransformConstraints();
-    if (m_relaxConstraints && CachedInterfaceCast<ConstraintsGroupNode>(&group))
+    // Only what was relaxed is set back, so that a child that kept its constraints is not changed, nor noted.
+    bool const relaxed = m_relaxConstraints && CachedInterfaceCast<ConstraintsGroupNode>(&group) &&
+                         constraints != TransformConstraints::Free;
+    if (relaxed)
         child.SetTransformConstraints(TransformConstraints::Free);
     edit();
-    child.SetTransformConstraints(constraints);
+    if (relaxed)
+        child.SetTransformConstraints(constraints);
     RestoreInterfaces(&child);
 }
 

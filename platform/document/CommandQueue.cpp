@@ -105,14 +105,19 @@ bool CommandQueue::TakeTurn(std::function<void()> const& work)
             // Whatever the turn throws, it takes back all that it did, the queue's own records with the rest.
             Kernel::Rollback rollback;
             m_undelivered.clear();
-            // Notifications hold their document's controller: those of a turn that fails must not keep it alive.
-            Kernel::Rollback::Keep(&m_controller, m_undelivered);
-            // The entries are noted one by one as they come and go, so that a turn costs the same on a long history.
-            Kernel::Rollback::Keep(&m_controller, m_history.doneCount);
-            Kernel::Rollback::Keep(&m_controller, m_preview);
-            Kernel::Rollback::Keep(&m_controller, m_spreadAfterPreview);
-            Kernel::Rollback::Keep(&m_controller, m_lastDone);
-            Kernel::Rollback::Keep(&m_controller, m_dirty);
+            // The entries are noted one by one as they come and go, so that a turn costs the same on a long history;
+            // the rest of the queue's state in one note, since only the turn changes it. Notifications hold their
+            // document's controller: those of a turn that fails must not keep it alive.
+            Kernel::Rollback::Note(&m_controller, [this, doneCount = m_history.doneCount, preview = m_preview,
+                                                   spread = m_spreadAfterPreview, lastDone = m_lastDone,
+                                                   dirty = m_dirty]() mutable noexcept {
+                m_undelivered.clear();
+                m_history.doneCount = doneCount;
+                m_preview = std::move(preview);
+                m_spreadAfterPreview = std::move(spread);
+                m_lastDone = lastDone;
+                m_dirty = dirty;
+            });
             work();
             // A step whose edit a limit refused is not made at all, nor stacked, nor announced.
             if (rollback.IsRefused()) {

@@ -166,8 +166,9 @@ bool Node::Adopt(NodeChildListType listType, Kernel::Counted<Node> const& child,
 {
     if (!child || child->m_parent || !IsProperPlace(listType, *child, next))
         return false;
-    // Taken back by the opposite edit, which finds the tree as this one leaves it.
-    Kernel::Rollback::Note(this, [child]() noexcept { child->RemoveFromParent(); });
+    // Taken back by the opposite edit, which finds the tree as this one leaves it. The note need not hold the child:
+    // it holds this node, whose list holds the child again by then.
+    Kernel::Rollback::Note(this, [child = child.Get()]() noexcept { child->RemoveFromParent(); });
     Link(listType, child, next);
     return true;
 }

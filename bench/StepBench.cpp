@@ -33,7 +33,7 @@ enum class Phase : std::size_t
 /// each phase.
 void TimePhase(
     benchmark::State& state, DocumentController& controller, std::function<Counted<DocumentCommand>()> const& make,
-    std::function<void()> const& before = [] {})
+    std::function<void(Phase)> const& before = [](Phase) {})
 {
     auto& queue = controller.GetQueue();
     auto const phase = state.range(1);
@@ -41,7 +41,7 @@ void TimePhase(
         using Clock = std::chrono::steady_clock;
         std::array<Clock::duration, 3> times{};
         auto const time = [&](Phase which, auto&& work) {
-            before();
+            before(which);
             auto const start = Clock::now();
             work();
             times[static_cast<std::size_t>(which)] = Clock::now() - start;
@@ -120,11 +120,12 @@ void TextEditStep(benchmark::State& state)
     TimePhase(
         state, *controller,
         [&] {
-            atStart = !atStart;
             auto const at = atStart ? 0 : last - 1;
             return MakeCounted<DeleteTextCommand>(SelectText(frame, {{at, at + 1}}));
         },
-        [&] {
+        [&](Phase phase) {
+            if (phase == Phase::Execute)
+                atStart = !atStart;
             auto& story = frame->GetMutableStory();
             auto const other = atStart ? story.GetLength() - 1 : 0;
             story.ReplaceText({story, {other, other + 1}}, Story::GlyphString("x"));

@@ -104,8 +104,8 @@ void UngroupCommandBase::MoveChildOut(Node& child, UngroupAllGroupRecord& record
     record.children.push_back({&child, child.GetTransform(), child.GetFrameTextScale(), child.GetChildListType()});
     EditChild(group, child, [&] {
         // Set rather than applied, because until it moves the child stands below the group's transform.
-        child.SetTransform(child.GetTransformedBy(group.GetTransform()));
-        child.ScaleFrameText(group.GetFrameTextScale());
+        child.SetPlacement(child.GetTransformedBy(group.GetTransform()),
+                           group.GetFrameTextScale() * child.GetFrameTextScale());
         if (GetDirection() == Direction::Do)
             PlanMove(&child, record.parent);
         InsertChildBefore(record.parent, &child, &group, Edit::Move);
@@ -147,8 +147,7 @@ void UngroupCommandBase::MoveChildBack(UngroupAllChildRecord const& child, Node&
     if (IsJournalLost() && (child.node->GetParent() != &parent || !child.node->StaysFinite(child.transform, &group)))
         return;
     EditChild(group, *child.node, [&] {
-        child.node->SetTransform(child.transform);
-        child.node->SetFrameTextScale(child.frameTextScale);
+        child.node->SetPlacement(child.transform, child.frameTextScale);
         if (IsJournalLost()) {
             AddChildBack(&group, child.list, child.node, Edit::Move);
         } else {

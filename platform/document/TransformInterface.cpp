@@ -62,6 +62,22 @@ bool TransformInterface::SetFrameTextScale(Geometry::Transform const& scale)
     return true;
 }
 
+void TransformInterface::SetPlacement(Geometry::Transform const& transform, Geometry::Transform const& frameTextScale)
+{
+    bool const moves = Kernel::IsFinite(transform);
+    bool const scales = Kernel::IsFinite(frameTextScale);
+    if (!moves && !scales)
+        return;
+    Kernel::Rollback::Note(this, [this, transform = m_transform, scale = m_frameTextScale]() noexcept {
+        m_transform = transform;
+        m_frameTextScale = scale;
+    });
+    if (moves)
+        m_transform = transform;
+    if (scales)
+        m_frameTextScale = frameTextScale;
+}
+
 void TransformInterface::SavePlacement(Kernel::OutSerialiser& out) const
 {
     out.SaveTypeUnlessDefault("@Xfm"_tag, m_transform);

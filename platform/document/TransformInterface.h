@@ -33,6 +33,9 @@ public:
     Geometry::Transform const& GetFrameTextScale() const { return m_frameTextScale; }
     bool SetFrameTextScale(Geometry::Transform const& scale);
     bool ScaleFrameText(Geometry::Transform const& scale) { return SetFrameTextScale(scale * m_frameTextScale); }
+    /// SetTransform and SetFrameTextScale at once, each where it is finite, with one note for both: a step that moves
+    /// many nodes in or out of groups sets both for each.
+    void SetPlacement(Geometry::Transform const& transform, Geometry::Transform const& frameTextScale);
 
     TransformConstraints GetTransformConstraints() const { return m_constraints; }
     void SetTransformConstraints(TransformConstraints constraints)

@@ -34,9 +34,11 @@ String GetDirection(std::u32string_view text)
 }
 
 /// HTML takes a style element literally and XML does not, so the rules go where both do, and must not end it early.
+/// A backslash before a character that is not a hexadecimal digit is a CSS escape of that character, which keeps the
+/// rules' strings as they were for both readers.
 String EmbedStyleSheet(String const& rules)
 {
-    auto const safe = ReplaceAll(ReplaceAll(CleanStyleSheet(rules), "</", "<\\/"), "]]>", "]] >");
+    auto const safe = ReplaceAll(ReplaceAll(CleanStyleSheet(rules), "</", "<\\/"), "]]>", "]]\\>");
     return "<style>/*<![CDATA[*/\n" + safe + "\n/*]]>*/</style>\n";
 }
 

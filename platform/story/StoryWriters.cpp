@@ -49,7 +49,11 @@ String EscapeRtf(std::u32string_view text)
     return escaped;
 }
 
-/// A style's name as the style sheet can hold it: the semicolon would end it, and a name holds no line or tab.
+/// The style that the writer puts first, which readers take for their default paragraph style.
+constexpr std::u32string_view DefaultStyleName = U"Normal";
+
+/// A style's name as the style sheet can hold it and readers keep it: the semicolon would end it, a name holds no line
+/// or tab, and readers drop the white space at its ends.
 std::u32string ToStyleSheetName(std::string_view name)
 {
     std::u32string written;
@@ -59,19 +63,20 @@ std::u32string ToStyleSheetName(std::string_view name)
         else if (c != U';')
             written += c;
     }
-    return written;
+    return Kernel::ToUtf32(Trim(Kernel::ToUtf8(written)));
 }
 
-/// The style sheet's names, in the order of the styles. A name that had to change takes a number where it would meet
-/// another or be empty, so that distinct styles keep distinct names.
+/// The style sheet's names, in the order of the styles. A name that had to change, or that readers would take for the
+/// default style's, takes a number where it would meet another or be empty, so that distinct styles keep distinct
+/// names.
 std::vector<std::u32string> GetStyleSheetNames(StyleSheet const& styles)
 {
     std::vector<std::u32string> names;
     std::vector<bool> changed;
-    std::set<std::u32string> taken;
+    std::set<std::u32string> taken = {std::u32string(DefaultStyleName)};
     for (auto const& style : styles) {
         names.push_back(ToStyleSheetName(style->GetName()));
-        changed.push_back(Kernel::ToUtf8(names.back()) != style->GetName());
+        changed.push_back(Kernel::ToUtf8(names.back()) != style->GetName() || names.back() == DefaultStyleName);
         if (!changed.back())
             taken.insert(names.back());
     }
@@ -124,7 +129,8 @@ public:
             m_body += "\\par\n";
         }
         return "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0\n{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}\n{\\colortbl;" +
-               m_colourTable + "}\n{\\stylesheet{\\s0 Normal;}" + m_styleTable + "}\n" + m_body + "}\n";
+               m_colourTable + "}\n{\\stylesheet{\\s0 " + EscapeRtf(DefaultStyleName) + ";}" + m_styleTable + "}\n" +
+               m_body + "}\n";
     }
 
 private:

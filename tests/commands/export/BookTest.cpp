@@ -64,6 +64,14 @@ protected:
 
     std::string problem; ///< Of the last export.
 
+    struct RtfStyleName
+    {
+        std::string name;
+        std::string written; ///< In the style sheet.
+    };
+    /// Exports a paragraph of each style as RTF and checks the name that the style sheet gives each paragraph's style.
+    void ExpectRtfStyleNames(std::vector<RtfStyleName> const& cases);
+
     std::string Exported(std::string const& name, Counted<Renderer::FileExportOptions const> const& options = {})
     {
         EXPECT_EQ(Export(name, options), ExportResult::Success);
@@ -464,6 +472,7 @@ TEST_F(BookTest, EachUsersRuleReachesItsOwnStylesParagraphsAndNoOthers)
         {"back\\slash", "back\\slash", "back-slash"},
         {"1st", "1st", "1st"},
         {"x_y-z", "x_y-z", "x_y-z"},
+        {"x]]>y", "x]]>y", "x---y"}, // which would end the page's character data
         // What a page cannot carry as it stands, each distinct.
         {"a\xFF"
          "b",
@@ -478,6 +487,10 @@ TEST_F(BookTest, EachUsersRuleReachesItsOwnStylesParagraphsAndNoOthers)
          "b",
          "a\uFFFD01;b", "a-b"},
         {"a\tb", "a\uFFFD09;b", "a-b"},
+        {"a\u2029b", "a\uFFFDE280A9;b", "a-b"},
+        {"a\xC0\xAF"
+         "b",
+         "a\uFFFDC0AF;b", "a-b"},
         {"a\uFDD0"
          "b",
          "a\uFFFDEFB790;b", "a-b"},
@@ -508,9 +521,10 @@ TEST_F(BookTest, EachUsersRuleReachesItsOwnStylesParagraphsAndNoOthers)
     auto const html = Exported("a.htm");
     EXPECT_TRUE(IsWellFormed(html));
     WriteFile(folder / "a.htm", html);
+    WriteFile(folder / "a.xhtml", html); // the page as an XML reader takes it
     Export("a.epub");
     ExpectValidBooks({"a.epub"});
-    for (auto const& page : {folder / "a.htm", Unpack("a.epub") / "EPUB/Story1.xhtml"}) {
+    for (auto const& page : {folder / "a.htm", folder / "a.xhtml", Unpack("a.epub") / "EPUB/Story1.xhtml"}) {
         auto const shown = ShowInBrowser(page);
         ASSERT_EQ(shown.size(), cases.size() + 1) << page;
         EXPECT_THAT(shown.front().rules, testing::IsEmpty()) << page;
@@ -580,15 +594,33 @@ std::map<int, std::string> ReadStyleSheet(std::string const& rtf)
     return rest.empty() ? names : std::map<int, std::string>();
 }
 
+void BookTest::ExpectRtfStyleNames(std::vector<RtfStyleName> const& cases)
+{
+    std::vector<std::string> names;
+    for (auto const& [name, written] : cases) {
+        names.push_back(name);
+        Execute(TextStyleCommand::MakeSetStyle(name, MakeCounted<Story::Style>(name, Story::Style::Type::Paragraph)));
+    }
+    Select({AddStyledParagraphs(names)});
+    auto const rtf = Exported("a.rtf");
+    auto const sheet = ReadStyleSheet(rtf);
+    ASSERT_EQ(sheet.size(), cases.size() + 1) << rtf;
+    EXPECT_EQ(sheet.at(0), "Normal");
+
+    std::regex const paragraph(R"(\\pard\\plain(?:\\s(\d+))? )");
+    std::vector<int> numbers;
+    for (auto match = std::sregex_iterator(rtf.begin(), rtf.end(), paragraph); match != std::sregex_iterator(); ++match)
+        numbers.push_back((*match)[1].matched ? std::stoi((*match)[1]) : 0);
+    ASSERT_EQ(numbers.size(), cases.size() + 1);
+    EXPECT_EQ(numbers.front(), 0);
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(sheet.at(numbers[i + 1]), cases[i].written) << cases[i].name;
+}
+
 TEST_F(BookTest, RtfStyleNamesHoldOnlyTheirCharactersAndStayDistinct)
 {
-    struct Case
-    {
-        std::string name;
-        std::string written;
-    };
     // Names that the style sheet holds as they are keep them; the others take a number where they would meet.
-    std::vector<Case> const cases = {
+    ExpectRtfStyleNames({
         {"ab", "ab"},
         {"a b", "a b"},
         {"ab 2", "ab 2"},
@@ -613,26 +645,22 @@ TEST_F(BookTest, RtfStyleNamesHoldOnlyTheirCharactersAndStayDistinct)
          "b",
          "a\uFFFD"
          "b 2"},
-    };
-    std::vector<std::string> names;
-    for (auto const& [name, written] : cases) {
-        names.push_back(name);
-        Execute(TextStyleCommand::MakeSetStyle(name, MakeCounted<Story::Style>(name, Story::Style::Type::Paragraph)));
-    }
-    Select({AddStyledParagraphs(names)});
-    auto const rtf = Exported("a.rtf");
-    auto const sheet = ReadStyleSheet(rtf);
-    ASSERT_EQ(sheet.size(), cases.size() + 1) << rtf;
-    EXPECT_EQ(sheet.at(0), "Normal");
+    });
+}
 
-    std::regex const paragraph(R"(\\pard\\plain(?:\\s(\d+))? )");
-    std::vector<int> numbers;
-    for (auto match = std::sregex_iterator(rtf.begin(), rtf.end(), paragraph); match != std::sregex_iterator(); ++match)
-        numbers.push_back((*match)[1].matched ? std::stoi((*match)[1]) : 0);
-    ASSERT_EQ(numbers.size(), cases.size() + 1);
-    EXPECT_EQ(numbers.front(), 0);
-    for (std::size_t i = 0; i < cases.size(); ++i)
-        EXPECT_EQ(sheet.at(numbers[i + 1]), cases[i].written) << cases[i].name;
+TEST_F(BookTest, RtfStyleNamesThatReadersWouldMergeTakeNumbers)
+{
+    // Readers take the first style for their default one, and drop the white space at a name's ends.
+    ExpectRtfStyleNames({
+        {"Normal", "Normal 3"},
+        {"Normal ", "Normal 4"},
+        {"ab", "ab"},
+        {" ab", "ab 2"},
+        {"ab\t", "ab 3"},
+        {" ", "2"},
+        {"\u3000x ", "x"},
+        {"Normal 2", "Normal 2"},
+    });
 }
 
 TEST_F(BookTest, TextsThatCleaningEmptiesTakeTheFallbacksOfEmptyOnes)

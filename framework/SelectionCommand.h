@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/document/ProxyStateManager.h"
+#include "platform/document/SpreadNode.h"
 
 class Visitor;
 
@@ -102,6 +103,9 @@ protected:
         if (!selection)
             return;
         auto const visit = [this](Kernel::Counted<SelectionItem const> const& item) {
+            // A selected spread names where new content goes; the commands act on what lies on a spread.
+            if (CachedInterfaceCast<SpreadNode const>(item->GetSelectable()))
+                return;
             m_currentItem = item;
             VisitObject(item->GetSelectable());
         };

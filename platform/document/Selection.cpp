@@ -151,10 +151,10 @@ bool Selection::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigne
     for (auto const& item : *items) {
         Kernel::Counted<Selectable> object;
         SelectionItem::SubSelections subSelections;
-        // Only what lies on a spread can be selected.
+        // Only what lies on a spread can be selected, and a spread, which then holds what is added into the selection.
         LoadObjectProperty(item, "Objc"_tag, object, [](Selectable const& selectable) {
             auto const* const node = CachedInterfaceCast<Node const>(&selectable);
-            return !node || IsNodeOfKind(*node, NodeKind::Content);
+            return !node || IsNodeOfKind(*node, NodeKind::Holder);
         });
         LoadObjectArrayProperty(item, "Subs"_tag, subSelections);
         std::erase(subSelections, nullptr);

@@ -12,7 +12,8 @@ DataMergeFetched DataMergeFileFetcher::Fetch() const
         return {std::nullopt, DescribeOversize(file.size)};
     if (!file.bytes)
         return {std::nullopt, "The data source could not be read"};
-    return {Kernel::String(file.bytes->begin(), file.bytes->end()), {}};
+    return {Kernel::String(file.bytes->begin(), file.bytes->end()),
+            file.changed ? "The data source changed while it was read, and its last record may not be whole" : ""};
 }
 
 Kernel::Counted<DataMergeFetcher> DataMergeFileFetcher::Clone() const

@@ -6,7 +6,7 @@
 struct DataMergeFetched
 {
     std::optional<Kernel::String> data;
-    Kernel::String failure; ///< For the user, when there is no data.
+    Kernel::String failure; ///< For the user: why there is no data, or why the data may not be whole.
 };
 
 /// Where a data merge source gets its data.
@@ -32,7 +32,8 @@ class CORVANE_API DataMergeFileFetcher : public DataMergeFetcher
 
     explicit DataMergeFileFetcher(Kernel::String path = {}) : m_path(std::move(path)) {}
 
-    /// Refuses a file of more than MaxDataBytes before reading it.
+    /// Refuses a file of more than MaxDataBytes before reading it. A file that changes while it is read, as one that is
+    /// still being written, is read to its end, and the data come with a warning.
     DataMergeFetched Fetch() const override;
     Kernel::Counted<DataMergeFetcher> Clone() const override;
 

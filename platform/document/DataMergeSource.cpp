@@ -22,6 +22,7 @@ Kernel::Counted<Payload> ReadRecords(DataMergeFetcher const* fetcher, DataMergeP
     if (!fetcher || !parser)
         return MakeEmptyPayload();
     std::optional<DataMergeTable> table;
+    Kernel::String warning;
     {
         // The data goes before the records' order is made, which costs as much again for short records.
         auto fetched = fetcher->Fetch();
@@ -30,10 +31,11 @@ Kernel::Counted<Payload> ReadRecords(DataMergeFetcher const* fetcher, DataMergeP
         if (fetched.data->size() > DataMergeFetcher::MaxDataBytes)
             return MakeEmptyPayload(DataMergeFetcher::DescribeOversize(fetched.data->size()));
         table = parser->Parse(*fetched.data);
+        warning = std::move(fetched.failure);
     }
     if (!table)
         return MakeEmptyPayload("The data source is malformed");
-    return Kernel::MakeCounted<Payload>(std::make_shared<DataMergeTable>(std::move(*table)), Kernel::String());
+    return Kernel::MakeCounted<Payload>(std::make_shared<DataMergeTable>(std::move(*table)), std::move(warning));
 }
 
 } // namespace

@@ -100,7 +100,7 @@ struct CORVANE_API DataMergeSource::DataMergeSourcePayload : virtual Kernel::Cou
     {}
 
     DataMergeRecords records;
-    Kernel::String readFailure; ///< Why the table is empty, if it should not be.
+    Kernel::String readFailure; ///< Why the table is empty, if it should not be, or why it may not be whole.
     Kernel::Counted<DataMergeWarningSink> warnings = Kernel::MakeCounted<DataMergeWarningSink>();
 };
 

@@ -3,6 +3,7 @@
 #include "platform/kernel/OpenRegular.h"
 #include "platform/kernel/StoreFile.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,12 @@ namespace {
 bool IsUsablePath(String const& path)
 {
     return path.find('\0') == String::npos;
+}
+
+std::int64_t GetModified(struct stat const& status)
+{
+    constexpr std::int64_t nanoseconds = 1'000'000'000;
+    return static_cast<std::int64_t>(status.st_mtim.tv_sec) * nanoseconds + status.st_mtim.tv_nsec;
 }
 
 } // namespace
@@ -59,7 +66,19 @@ bool InFile::Open(String const& path)
         return false;
     }
     m_descriptor = OpenRegular(std::filesystem::path(path), O_RDONLY, m_problem, &m_size);
+    struct stat status
+    {};
+    if (m_descriptor >= 0 && ::fstat(m_descriptor, &status) == 0)
+        m_modified = GetModified(status);
     return m_descriptor >= 0;
+}
+
+bool InFile::HasChanged() const
+{
+    struct stat status
+    {};
+    return m_descriptor < 0 || ::fstat(m_descriptor, &status) != 0 ||
+           static_cast<std::uintmax_t>(status.st_size) != m_size || GetModified(status) != m_modified;
 }
 
 std::size_t InFile::Read(std::span<std::uint8_t> bytes)
@@ -170,13 +189,25 @@ FileContents File::Read(String const& path, std::uintmax_t maxBytes)
     InFile file;
     if (!file.Open(path))
         return {std::nullopt, file.GetProblem()};
+    auto const tooLarge = [&](std::uintmax_t size) -> FileContents {
+        return {std::nullopt, "larger than " + std::to_string(maxBytes) + " bytes", size};
+    };
     auto const size = file.GetSize();
     if (size > maxBytes || size > Bytes().max_size())
-        return {std::nullopt, "larger than " + std::to_string(maxBytes) + " bytes", size};
+        return tooLarge(size);
     Bytes bytes(size);
     if (file.Read(bytes) != size)
         return {std::nullopt, "shorter than it was a moment ago", size};
-    return {std::move(bytes), {}, size};
+    // What another program has added since the open belongs to the file as much as the rest.
+    std::array<std::uint8_t, 16 * 1024> more{};
+    while (auto const count = file.Read(more)) {
+        if (bytes.size() + count > maxBytes)
+            return tooLarge(bytes.size() + count);
+        bytes.insert(bytes.end(), more.begin(), more.begin() + static_cast<std::ptrdiff_t>(count));
+    }
+    bool const changed = bytes.size() != size || file.HasChanged();
+    auto const read = bytes.size();
+    return {std::move(bytes), {}, read, changed};
 }
 
 } // namespace Kernel

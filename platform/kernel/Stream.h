@@ -41,7 +41,10 @@ struct FileContents
 {
     std::optional<Bytes> bytes;
     std::string problem;
-    std::uintmax_t size = 0; ///< Of a regular file, when it was opened.
+    std::uintmax_t size = 0; ///< Of a regular file: what was read, or else its size when it was opened.
+    /// The file grew or was written to while it was read, as one that another program is still writing: the bytes are
+    /// all that it held when the read reached its end, and their end may be the middle of what is being written.
+    bool changed = false;
 };
 
 /// A regular file being read. Every read of a file that the user names goes through one: the open waits neither on a
@@ -61,10 +64,13 @@ public:
 
     /// Fills as much of the span as the file still holds; fewer bytes at its end or on a failure.
     std::size_t Read(std::span<std::uint8_t> bytes);
+    /// Whether the file's size or modification time differs from what they were when it was opened.
+    bool HasChanged() const;
 
 private:
     int m_descriptor = -1;
     std::uintmax_t m_size = 0;
+    std::int64_t m_modified = 0; ///< In nanoseconds.
     std::string m_problem;
 };
 
@@ -93,7 +99,8 @@ public:
     std::string const& GetProblem() const { return m_problem; }
 
     /// The whole content, with the file's size and why there is no content, when there is none: the path is not a
-    /// regular file that can be read, or holds more than `maxBytes`, which is checked before anything is allocated.
+    /// regular file that can be read, or holds more than `maxBytes`, which is checked before anything is allocated,
+    /// or is shorter than when it was opened. A file that grows while it is read is read to its end.
     static FileContents Read(String const& path, std::uintmax_t maxBytes = UINTMAX_MAX);
     static std::optional<Bytes> ReadAll(String const& path, std::uintmax_t maxBytes = UINTMAX_MAX)
     {

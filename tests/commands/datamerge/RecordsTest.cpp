@@ -1,8 +1,12 @@
 #include "tests/commands/datamerge/DataMergeFixture.h"
 
+#include <climits>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -48,6 +52,62 @@ TEST_F(DataMergeData, AFileOverTheSizeLimitIsRefusedBeforeItIsRead)
     EXPECT_NO_THROW(EXPECT_EQ(source->GetRecordCount(), 0u));
     EXPECT_THAT(GetWarnings(), testing::ElementsAre(testing::HasSubstr(
                                    "holds 8589934592 bytes, more than the limit of 1073741824 (MaxDataBytes)")));
+    std::filesystem::remove(path);
+}
+
+TEST_F(DataMergeData, AFileThatGrowsWhileItIsReadIsReadWholeAndSaysSo)
+{
+    // Long enough that the read takes a while, and ending in the first part of a record that another program is
+    // writing: it writes the rest as soon as the file is opened to be read.
+    auto const path = testing::TempDir() + "corvane-data-merge-growing-" + std::to_string(getpid()) + ".csv";
+    constexpr std::size_t records = 1 << 19;
+    std::string filler;
+    for (std::size_t i = 0; i < records; ++i)
+        filler += "Ann,a note of some length\n";
+    bool readWholeAndSaid = false;
+    for (int attempt = 0; attempt < 5 && !readWholeAndSaid; ++attempt) {
+        std::ofstream(path, std::ios::trunc) << "name,note\n" << filler << "Zed,par";
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t const writer = fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            int const watch = inotify_init();
+            bool const watching = watch >= 0 && inotify_add_watch(watch, path.c_str(), IN_OPEN) >= 0;
+            char byte = 1;
+            bool const told = write(ready[1], &byte, 1) == 1;
+            alignas(inotify_event) char event[sizeof(inotify_event) + NAME_MAX + 1];
+            int const file =
+                watching && told && read(watch, event, sizeof event) > 0 ? open(path.c_str(), O_WRONLY | O_APPEND) : -1;
+            _exit(file >= 0 && write(file, "tial\n", 5) == 5 ? 0 : 1);
+        }
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        close(ready[0]);
+        close(ready[1]);
+        source->SetFetcher(MakeCounted<DataMergeFileFetcher>(path));
+        auto const names = source->GetRecords().GetValues("name");
+        auto const notes = source->GetRecords().GetValues("note");
+        auto const warnings = GetWarnings();
+        int status = 0;
+        ASSERT_EQ(waitpid(writer, &status, 0), writer);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_EQ(names.size(), records + 1);
+        ASSERT_EQ(names.back(), "Zed");
+        // The rest may come after the read, when the file was as it stands throughout; or during it, when all of it
+        // is read, with a warning that the file was still being written.
+        if (notes.back() == "par") {
+            EXPECT_THAT(warnings, testing::IsEmpty());
+        } else {
+            EXPECT_EQ(notes.back(), "partial");
+        }
+        readWholeAndSaid = notes.back() == "partial" && !warnings.empty();
+        if (readWholeAndSaid) {
+            EXPECT_THAT(warnings, testing::ElementsAre("The data source changed while it was read, and its last record "
+                                                       "may not be whole"));
+        }
+    }
+    EXPECT_TRUE(readWholeAndSaid) << "the rest came after the read five times";
     std::filesystem::remove(path);
 }
 

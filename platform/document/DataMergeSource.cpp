@@ -14,7 +14,8 @@ constexpr char const* OutOfMemory = "The data source is too large for the memory
 
 Kernel::Counted<Payload> MakeEmptyPayload(Kernel::String failure = {})
 {
-    return Kernel::MakeCounted<Payload>(std::make_shared<DataMergeTable>(), std::move(failure));
+    bool const read = failure.empty(); // a source without data has no records
+    return Kernel::MakeCounted<Payload>(std::make_shared<DataMergeTable>(), std::move(failure), read);
 }
 
 Kernel::Counted<Payload> ReadRecords(DataMergeFetcher const* fetcher, DataMergeParser const* parser)
@@ -35,7 +36,7 @@ Kernel::Counted<Payload> ReadRecords(DataMergeFetcher const* fetcher, DataMergeP
     }
     if (!table)
         return MakeEmptyPayload("The data source is malformed");
-    return Kernel::MakeCounted<Payload>(std::make_shared<DataMergeTable>(std::move(*table)), std::move(warning));
+    return Kernel::MakeCounted<Payload>(std::make_shared<DataMergeTable>(std::move(*table)), std::move(warning), true);
 }
 
 } // namespace
@@ -72,9 +73,10 @@ Kernel::Counted<Payload> DataMergeSource::RunFilters(Payload const* earlier, boo
     // of it as of any other source that cannot be read, not through an exception that the data merge calls don't raise.
     try {
         // Records lost to a lack of memory are read again rather than kept lost.
-        auto const payload = earlier && earlier->readFailure != OutOfMemory
-                                 ? Kernel::MakeCounted<Payload>(earlier->records.GetTable(), earlier->readFailure)
-                                 : ReadRecords(m_fetcher, m_parser);
+        auto const payload =
+            earlier && earlier->readFailure != OutOfMemory
+                ? Kernel::MakeCounted<Payload>(earlier->records.GetTable(), earlier->readFailure, earlier->read)
+                : ReadRecords(m_fetcher, m_parser);
         if (!payload->readFailure.empty())
             payload->warnings->AddGeneral(payload->readFailure);
         for (auto const& filter : m_filters) {
@@ -112,7 +114,7 @@ DataMergeRecords const& DataMergeSource::GetRecords() const
 
 bool DataMergeSource::CouldBeRead() const
 {
-    return GetPayload().readFailure.empty();
+    return GetPayload().read;
 }
 
 Kernel::Counted<DataMergeWarningSink const> DataMergeSource::GetWarnings() const

@@ -95,12 +95,13 @@ private:
 
 struct CORVANE_API DataMergeSource::DataMergeSourcePayload : virtual Kernel::Countable
 {
-    DataMergeSourcePayload(std::shared_ptr<DataMergeTable const> table, Kernel::String failure)
-        : records(std::move(table)), readFailure(std::move(failure))
+    DataMergeSourcePayload(std::shared_ptr<DataMergeTable const> table, Kernel::String failure, bool read)
+        : records(std::move(table)), readFailure(std::move(failure)), read(read)
     {}
 
     DataMergeRecords records;
     Kernel::String readFailure; ///< Why the table is empty, if it should not be, or why it may not be whole.
+    bool read;                  ///< Whether the table is what the data holds, even if it may not be whole.
     Kernel::Counted<DataMergeWarningSink> warnings = Kernel::MakeCounted<DataMergeWarningSink>();
 };
 

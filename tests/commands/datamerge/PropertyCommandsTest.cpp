@@ -28,6 +28,22 @@ namespace {
 
 using DataMergeProperties = DataMergeFixture;
 
+/// Data that was read whole yet comes with a warning, as a file that another program wrote to while it was read.
+class WarnedFetcher : public DataMergeFetcher
+{
+    CORVANE_SERIALISABLE(WarnedFetcher)
+
+    explicit WarnedFetcher(Kernel::String data = {}) : m_data(std::move(data)) {}
+    DataMergeFetched Fetch() const override { return {m_data, "The data source changed while it was read"}; }
+    Counted<DataMergeFetcher> Clone() const override { return MakeCounted<WarnedFetcher>(m_data); }
+    void Save(Kernel::OutSerialiser&) const override {}
+    bool Load(Kernel::InSerialiser const&, Kernel::FileStore&, unsigned short) override { return true; }
+
+private:
+    Kernel::String m_data;
+};
+CORVANE_REGISTER(WarnedFetcher, "tWFt"_tag);
+
 TEST_F(DataMergeProperties, EditsRulesAndClauses)
 {
     rule->GetClauses().push_back(Clause("name", Operator::Equal, "Ann"));
@@ -69,6 +85,15 @@ TEST_F(DataMergeProperties, ASourceWithoutRecordsAllowsNoneAndUndoGivesBackTheEa
     EXPECT_EQ(selected->GetAllowedIndexes(), Kernel::IndexRangeList({{0, 2}}));
     Redo();
     EXPECT_EQ(selected->GetAllowedIndexes(), Kernel::IndexRangeList());
+}
+
+TEST_F(DataMergeProperties, ASourceReadWithAWarningStillFitsANewChoiceToItsRecords)
+{
+    source->SetFetcher(MakeCounted<WarnedFetcher>("name\nAnn\nBob\nCy\n"));
+    SetFilters({selected});
+    Execute<SetDataMergeFilterAllowedRecords>(source, selected, Kernel::IndexRangeList({{1, 5}}));
+    EXPECT_EQ(Allowed(*selected), "1 2");
+    EXPECT_EQ(Names(), "Bob Cy");
 }
 
 TEST_F(DataMergeProperties, AProcessFilterWarnsOrReplaces)

@@ -86,14 +86,14 @@ void StructureCommandHelper::PlanMove(Node* node, Node* futureParent)
 
 void StructureCommandHelper::UndoAdd(Node* node)
 {
-    if (auto const* entry = FindLastEntry(node); entry && entry->added)
-        UndoLastEntry(*node);
+    if (auto* const entries = FindEntries(node); entries && entries->back().added)
+        UndoLastEntry(*node, *entries);
 }
 
 void StructureCommandHelper::UndoRemove(Node* node)
 {
-    if (auto const* entry = FindLastEntry(node); entry && !entry->added)
-        UndoLastEntry(*node);
+    if (auto* const entries = FindEntries(node); entries && !entries->back().added)
+        UndoLastEntry(*node, *entries);
 }
 
 void StructureCommandHelper::RelinkInstances()
@@ -223,15 +223,14 @@ void StructureCommandHelper::Record(Node& node, Entry entry)
     Kernel::Rollback::EmplaceBack(this, entries, std::move(entry));
 }
 
-StructureCommandHelper::Entry const* StructureCommandHelper::FindLastEntry(Node* node) const
+std::vector<StructureCommandHelper::Entry>* StructureCommandHelper::FindEntries(Node* node)
 {
     auto const found = m_journal.find(static_cast<Node const*>(node));
-    return found == m_journal.end() || found->second.empty() ? nullptr : &found->second.back();
+    return found == m_journal.end() || found->second.empty() ? nullptr : &found->second;
 }
 
-void StructureCommandHelper::UndoLastEntry(Node& node)
+void StructureCommandHelper::UndoLastEntry(Node& node, std::vector<Entry>& entries)
 {
-    auto& entries = m_journal.find(&node)->second;
     // Popped once it is taken back, so that it need not be copied.
     auto const& entry = entries.back();
     NoteChangedParent(entry.parent);
@@ -244,6 +243,11 @@ void StructureCommandHelper::UndoLastEntry(Node& node)
 
 void StructureCommandHelper::NoteChangedParent(Node* parent)
 {
-    if (parent && Kernel::Rollback::TryEmplace(this, m_changedSet, parent).second)
+    // A step that moves many nodes names the same one or two parents each time: the last two need no look-up.
+    auto const count = m_changedParents.size();
+    if (!parent || (count > 0 && m_changedParents[count - 1] == parent) ||
+        (count > 1 && m_changedParents[count - 2] == parent))
+        return;
+    if (Kernel::Rollback::TryEmplace(this, m_changedSet, parent).second)
         Kernel::Rollback::EmplaceBack(this, m_changedParents, parent);
 }

@@ -86,8 +86,9 @@ private:
     void DetachInstanceAround(Node* node);
     void Detach(Node& node);
     void Record(Node& node, Entry entry);
-    Entry const* FindLastEntry(Node* node) const;
-    void UndoLastEntry(Node& node);
+    /// The node's entries, if it has any.
+    std::vector<Entry>* FindEntries(Node* node);
+    void UndoLastEntry(Node& node, std::vector<Entry>& entries);
     void NoteChangedParent(Node* parent);
 
     std::unordered_map<Kernel::Counted<Node>, std::vector<Entry>, std::hash<Kernel::Counted<Node>>, std::equal_to<>>

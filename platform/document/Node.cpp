@@ -334,7 +334,7 @@ void Node::Save(Kernel::OutSerialiser& out) const
         children.reserve(CountChildren(list));
         for (Node const* child = GetFirstChild(list); child; child = child->m_next)
             children.push_back(child);
-        out.SaveObjects(GetTag(list), children);
+        out.SaveObjects(GetTag(list), children, Kernel::HeldBy::Saver);
     }
 }
 

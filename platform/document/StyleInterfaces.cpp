@@ -4,7 +4,7 @@
 
 void BrushFillInterface::SaveBrushFill(Kernel::OutSerialiser& out) const
 {
-    SaveObjectProperty(out, "@Fil"_tag, m_fill);
+    SaveObjectProperty(out, "@Fil"_tag, m_fill, Kernel::HeldBy::Saver);
 }
 
 void BrushFillInterface::LoadBrushFill(Kernel::InSerialiser const& in)
@@ -19,8 +19,8 @@ bool LineStyleInterface::IsLineStyleVisible() const
 
 void LineStyleInterface::SaveLineStyle(Kernel::OutSerialiser& out) const
 {
-    SaveObjectProperty(out, "@Lin"_tag, m_line);
-    SaveObjectProperty(out, "@Pen"_tag, m_penFill);
+    SaveObjectProperty(out, "@Lin"_tag, m_line, Kernel::HeldBy::Saver);
+    SaveObjectProperty(out, "@Pen"_tag, m_penFill, Kernel::HeldBy::Saver);
 }
 
 void LineStyleInterface::LoadLineStyle(Kernel::InSerialiser const& in)

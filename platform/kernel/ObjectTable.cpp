@@ -215,28 +215,32 @@ void PositionTable::Clear()
     m_count = 0;
 }
 
-void HeldObjects::Add(Serialisable const& object)
+void HeldObjects::Add(Serialisable const& object, HeldBy holder)
 {
-    if (!m_objects.empty())
-        static_cast<Countable const&>(object).Acquire();
-    try {
-        m_objects.push_back(&object);
-    } catch (...) {
-        if (!m_objects.empty())
-            static_cast<Countable const&>(object).Release();
-        throw;
+    auto const entry = reinterpret_cast<std::uintptr_t>(&object);
+    if (holder == HeldBy::Saver) {
+        m_objects.push_back(entry);
+        return;
     }
+    if (m_objects.size() == m_objects.capacity()) // so that nothing can fail once it is counted
+        m_objects.reserve(std::max<std::size_t>(16, 2 * m_objects.size()));
+    static_cast<Countable const&>(object).Acquire();
+    m_objects.push_back(entry | CountedBit);
 }
 
 void HeldObjects::Clear()
 {
     // The count is reached through the object's table of virtual bases, so both are asked for ahead.
-    for (std::size_t position = 1; position < m_objects.size(); ++position) {
-        if (position + 2 * PrefetchDistance < m_objects.size())
-            __builtin_prefetch(m_objects[position + 2 * PrefetchDistance]);
-        if (position + PrefetchDistance < m_objects.size())
-            __builtin_prefetch(static_cast<Countable const*>(m_objects[position + PrefetchDistance]), 1);
-        static_cast<Countable const*>(m_objects[position])->Release();
+    auto const prefetch = [&](std::size_t position, auto ask) {
+        if (position < m_objects.size() && (m_objects[position] & CountedBit))
+            ask(ObjectOf(m_objects[position]));
+    };
+    for (std::size_t position = 0; position < m_objects.size(); ++position) {
+        prefetch(position + 2 * PrefetchDistance, [](void const* object) { __builtin_prefetch(object); });
+        prefetch(position + PrefetchDistance,
+                 [](Serialisable const* object) { __builtin_prefetch(static_cast<Countable const*>(object), 1); });
+        if (m_objects[position] & CountedBit)
+            static_cast<Countable const*>(ObjectOf(m_objects[position]))->Release();
     }
     m_objects.clear();
 }
@@ -255,7 +259,7 @@ void ObjectTableWriter::Write(Serialisable const& root, OutStream& stream)
     std::memcpy(header.data() + sizeof StreamSignature, &StreamVersion, sizeof StreamVersion);
     WriteAll(stream, header);
 
-    m_index.objects.Add(root);
+    m_index.objects.Add(root, HeldBy::Saver); // the caller holds it
     m_index.positions.Add(PositionTable::HashOf(&root), 0);
     for (std::size_t position = 0; position < m_index.objects.GetSize(); ++position) {
         // The objects of a large document are far apart in memory; the one a few records on is asked for now.
@@ -282,21 +286,22 @@ ObjectList ObjectTableWriter::GetObjects() const
     return objects;
 }
 
-std::uint32_t ObjectTableWriter::Add(Serialisable const& object)
+std::uint32_t ObjectTableWriter::Add(Serialisable const& object, HeldBy holder)
 {
     if (GetClass(object).IsSharedByValue())
-        return AddValue(object);
+        return AddValue(object, holder);
     if (auto const known = m_index.Find(object))
         return *known;
     auto const position = ToStoredCount(m_index.objects.GetSize());
     // The count often lies far from the start of the object: fetched while the table takes the position.
-    __builtin_prefetch(static_cast<Countable const*>(&object), 1);
+    if (holder == HeldBy::Table)
+        __builtin_prefetch(static_cast<Countable const*>(&object), 1);
     m_index.positions.Add(PositionTable::HashOf(&object), position);
-    m_index.objects.Add(object);
+    m_index.objects.Add(object, holder);
     return position;
 }
 
-std::uint32_t ObjectTableWriter::AddValue(Serialisable const& object)
+std::uint32_t ObjectTableWriter::AddValue(Serialisable const& object, HeldBy holder)
 {
     auto& recent = m_recentValues[(PositionTable::HashOf(&object) >> 32) % m_recentValues.size()];
     if (recent.first == &object)
@@ -307,9 +312,10 @@ std::uint32_t ObjectTableWriter::AddValue(Serialisable const& object)
     auto position = ToStoredCount(m_index.objects.GetSize());
     if (auto const equal = FindEqualValue(hash, saved)) {
         position = *equal;
-        m_equalValues.emplace_back(&object);
+        if (holder == HeldBy::Table)
+            m_equalValues.emplace_back(&object);
     } else {
-        m_index.objects.Add(object);
+        m_index.objects.Add(object, holder);
         m_positionsByValue.Add(hash, position);
     }
     recent = {&object, position};
@@ -356,12 +362,12 @@ ByteSpan ObjectTableWriter::SaveValue(Serialisable const& object, Bytes& bytes)
     return bytes;
 }
 
-std::uint32_t ObjectTableWriter::AddOwned(Serialisable const* object)
+std::uint32_t ObjectTableWriter::AddOwned(Serialisable const* object, HeldBy holder)
 {
     if (!object)
         return 0;
     auto const added = m_index.objects.GetSize();
-    auto const position = Add(*object);
+    auto const position = Add(*object, holder);
     if (position >= added)
         m_ownership.AddNew();
     else
@@ -370,7 +376,8 @@ std::uint32_t ObjectTableWriter::AddOwned(Serialisable const* object)
     return ToStoredCount(m_recordOwned.size());
 }
 
-void ObjectTableWriter::AddOwned(std::span<Serialisable const* const> objects, std::vector<std::uint32_t>& slots)
+void ObjectTableWriter::AddOwned(std::span<Serialisable const* const> objects, std::vector<std::uint32_t>& slots,
+                                 HeldBy holder)
 {
     // Each new object costs a miss in the table of positions; asking for its slot a few objects ahead hides most.
     constexpr std::size_t ahead = PrefetchDistance;
@@ -378,7 +385,7 @@ void ObjectTableWriter::AddOwned(std::span<Serialisable const* const> objects, s
     for (std::size_t i = 0; i < objects.size(); ++i) {
         if (i + ahead < objects.size() && objects[i + ahead])
             m_index.positions.Prefetch(PositionTable::HashOf(objects[i + ahead]));
-        slots.push_back(AddOwned(objects[i]));
+        slots.push_back(AddOwned(objects[i], holder));
     }
 }
 
@@ -388,7 +395,7 @@ std::uint32_t ObjectTableWriter::AddReferenced(Serialisable const* object)
                      IsOwnedByRoot(*object)))
         return 0;
     auto const added = m_index.objects.GetSize();
-    auto const position = Add(*object);
+    auto const position = Add(*object, HeldBy::Table);
     if (position >= added)
         m_ownership.AddUnowned(position);
     return position + 1;

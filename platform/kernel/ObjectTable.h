@@ -142,8 +142,10 @@ private:
     int m_shift = 32;
 };
 
-/// Objects by position, each but the first held for as long as the table: a Save may hand over objects that it made on
-/// the spot, and an address must not come back as another object while the table is keyed by it.
+/// Objects by position, those that no one else may hold held for as long as the table: a Save may hand over objects
+/// that it made on the spot, and an address must not come back as another object while the table is keyed by it.
+/// The root, and what the objects of the table hold themselves, live as long anyway: counting them would cost two
+/// misses an object for nothing.
 class HeldObjects
 {
 public:
@@ -154,14 +156,23 @@ public:
 
     std::size_t GetSize() const { return m_objects.size(); }
     bool IsEmpty() const { return m_objects.empty(); }
-    Serialisable const* operator[](std::size_t position) const { return m_objects[position]; }
-    Serialisable const* GetFirst() const { return m_objects.front(); }
-    /// The first object need not be counted.
-    void Add(Serialisable const& object);
+    Serialisable const* operator[](std::size_t position) const { return ObjectOf(m_objects[position]); }
+    Serialisable const* GetFirst() const { return ObjectOf(m_objects.front()); }
+    /// HeldBy::Saver for the root, or for an object that one already in the table holds.
+    void Add(Serialisable const& object, HeldBy holder);
     void Clear();
 
 private:
-    std::vector<Serialisable const*> m_objects;
+    /// Objects are aligned, which leaves the lowest bit to mark those that the table counts.
+    static constexpr std::uintptr_t CountedBit = 1;
+    static_assert(alignof(Serialisable) > CountedBit);
+
+    static Serialisable const* ObjectOf(std::uintptr_t entry)
+    {
+        return reinterpret_cast<Serialisable const*>(entry & ~CountedBit);
+    }
+
+    std::vector<std::uintptr_t> m_objects;
 };
 
 /// For a writer that is only to find the objects.
@@ -181,9 +192,9 @@ public:
 
     bool IsFullSave() const { return m_mode == SaveMode::Full; }
     /// Notes that the object being written owns this one. Returns its slot among those, from 1; 0 for null.
-    std::uint32_t AddOwned(Serialisable const* object);
+    std::uint32_t AddOwned(Serialisable const* object, HeldBy holder);
     /// The same for a run of objects, such as a node's children.
-    void AddOwned(std::span<Serialisable const* const> objects, std::vector<std::uint32_t>& slots);
+    void AddOwned(std::span<Serialisable const* const> objects, std::vector<std::uint32_t>& slots, HeldBy holder);
     /// The position plus 1. It is 0 for null, and for an object that nothing in the stream owns: one that only the undo
     /// history keeps alive must not end up in a saved document.
     std::uint32_t AddReferenced(Serialisable const* object);
@@ -203,9 +214,9 @@ private:
     };
 
     /// The object's position; a new one is queued for writing.
-    std::uint32_t Add(Serialisable const& object);
+    std::uint32_t Add(Serialisable const& object, HeldBy holder);
     /// Objects shared by value are found by their stream alone, not by identity, so the table holds no place for each.
-    std::uint32_t AddValue(Serialisable const& object);
+    std::uint32_t AddValue(Serialisable const& object, HeldBy holder);
     /// Whether an earlier Add took the object, or for one shared by value, its equal.
     bool IsAdded(Serialisable const& object);
     /// The first object of the table shared by value whose stream, made alone, is the given one; or nothing.
@@ -223,7 +234,6 @@ private:
     SaveMode m_mode;
     std::span<Counted<Serialisable> const> m_existingObjects;
     PositionTable m_existing;
-    /// The root is not counted, because it need not be.
     Index m_index;
     /// Objects shared by value that are equal to one before them, held for the same reason as the others.
     std::vector<Counted<Serialisable const>> m_equalValues;

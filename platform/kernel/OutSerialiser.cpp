@@ -11,16 +11,16 @@ bool OutSerialiser::IsFullSave() const
     return m_table.IsFullSave();
 }
 
-void OutSerialiser::SaveObject(IDTag tag, Serialisable const* object)
+void OutSerialiser::SaveObject(IDTag tag, Serialisable const* object, HeldBy holder)
 {
-    auto const slot = m_table.AddOwned(object);
+    auto const slot = m_table.AddOwned(object, holder);
     SaveTypeI(tag, PropType::Object, &slot, sizeof slot);
 }
 
-void OutSerialiser::SaveObjects(IDTag tag, std::span<Serialisable const* const> objects)
+void OutSerialiser::SaveObjects(IDTag tag, std::span<Serialisable const* const> objects, HeldBy holder)
 {
     std::vector<std::uint32_t> slots;
-    m_table.AddOwned(objects, slots);
+    m_table.AddOwned(objects, slots, holder);
     if (IsFullSave())
         SaveTypeI(tag, ArrayOf(PropType::Object), slots.data(), slots.size() * sizeof(std::uint32_t));
 }
@@ -36,18 +36,6 @@ void OutSerialiser::SaveClass(IDTag tag, ClassUID uid, unsigned short version, B
     auto const field = BeginClassField(tag, PropType::Class, uid, version);
     SaveNested(body);
     EndBlock(field);
-}
-
-void OutSerialiser::SaveTypeI(IDTag tag, PropType type, void const* value, std::size_t size)
-{
-    NoteTag(tag);
-    auto const count = ToStoredCount(size);
-    auto* const room = m_bytes.Extend(sizeof tag + sizeof type + sizeof count + size);
-    std::memcpy(room, &tag, sizeof tag);
-    std::memcpy(room + sizeof tag, &type, sizeof type);
-    std::memcpy(room + sizeof tag + sizeof type, &count, sizeof count);
-    if (size != 0)
-        std::memcpy(room + sizeof tag + sizeof type + sizeof count, value, size);
 }
 
 void OutSerialiser::SaveEnumValues(IDTag tag, PropType type, IDTag set, std::span<std::int32_t const> values)
@@ -79,21 +67,16 @@ std::size_t OutSerialiser::BeginField(IDTag tag, PropType type)
     return m_bytes.size();
 }
 
-void OutSerialiser::NoteTag(IDTag tag)
+void OutSerialiser::CheckRepeated(IDTag tag) const
 {
-    // The reader would only ever find the first, so a clash between a class and its base must not pass unnoticed.
-    auto const bit = std::uint64_t{1} << ((static_cast<std::uint32_t>(tag) * 0x9E3779B9u) >> 26);
-    if (m_tagBits & bit) {
-        auto const first = std::span(m_firstTags).first(std::min(m_tagCount, m_firstTags.size()));
-        if (std::ranges::find(first, tag) != first.end() || std::ranges::find(m_moreTags, tag) != m_moreTags.end())
-            throw SaveException("The tag " + ToString(tag) + " is saved twice");
-    }
-    m_tagBits |= bit;
-    if (m_tagCount < m_firstTags.size())
-        m_firstTags[m_tagCount] = tag;
-    else
-        m_moreTags.push_back(tag);
-    ++m_tagCount;
+    auto const first = std::span(m_firstTags).first(std::min(m_tagCount, m_firstTags.size()));
+    if (std::ranges::find(first, tag) != first.end() || std::ranges::find(m_moreTags, tag) != m_moreTags.end())
+        throw SaveException("The tag " + ToString(tag) + " is saved twice");
+}
+
+void OutSerialiser::ThrowTooLarge()
+{
+    throw SaveException("An object is too large to be saved");
 }
 
 std::size_t OutSerialiser::BeginClassField(IDTag tag, PropType type, ClassUID uid, unsigned short version)
@@ -112,12 +95,6 @@ void RecordBytes::Grow(std::size_t count)
         std::memcpy(data.get(), m_data.get(), m_size);
     m_data = std::move(data);
     m_capacity = capacity;
-}
-
-void OutSerialiser::EndBlock(std::size_t block)
-{
-    auto const size = ToStoredCount(m_bytes.size() - block);
-    std::memcpy(m_bytes.data() + block - sizeof size, &size, sizeof size);
 }
 
 } // namespace Kernel

@@ -13,6 +13,13 @@ namespace Kernel {
 
 class ObjectTableWriter;
 
+/// Who keeps an object alive while a stream is being made of it.
+enum class HeldBy
+{
+    Table, ///< Perhaps no one else: a Save may hand over an object that it made on the spot.
+    Saver, ///< The saved object, which holds it for as long as it lives, as it does its members and children.
+};
+
 /// The bytes of a record being made. Unlike a vector it does not clear what it is about to be given.
 class CORVANE_API RecordBytes
 {
@@ -117,8 +124,8 @@ public:
     }
 
     /// Objects that the saved one owns; each may be null. Ownership must not form a cycle.
-    void SaveObject(IDTag tag, Serialisable const* object);
-    void SaveObjects(IDTag tag, std::span<Serialisable const* const> objects);
+    void SaveObject(IDTag tag, Serialisable const* object, HeldBy holder = HeldBy::Table);
+    void SaveObjects(IDTag tag, std::span<Serialisable const* const> objects, HeldBy holder = HeldBy::Table);
 
     /// An object that the saved one does not own. Such links may form cycles.
     void SaveReference(IDTag tag, Serialisable const* object);
@@ -146,12 +153,40 @@ private:
         : m_table(table), m_bytes(bytes), m_depth(depth)
     {}
 
-    void SaveTypeI(IDTag tag, PropType type, void const* value, std::size_t size);
+    // A field of a plain value is the commonest of all, so its way stays inline.
+    void SaveTypeI(IDTag tag, PropType type, void const* value, std::size_t size)
+    {
+        NoteTag(tag);
+        auto const count = static_cast<std::uint32_t>(size);
+        if (count != size)
+            ThrowTooLarge();
+        auto* const room = m_bytes.Extend(sizeof tag + sizeof type + sizeof count + size);
+        std::memcpy(room, &tag, sizeof tag);
+        std::memcpy(room + sizeof tag, &type, sizeof type);
+        std::memcpy(room + sizeof tag + sizeof type, &count, sizeof count);
+        if (size != 0)
+            std::memcpy(room + sizeof tag + sizeof type + sizeof count, value, size);
+    }
+    [[noreturn]] static void ThrowTooLarge();
     void SaveEnumValues(IDTag tag, PropType type, IDTag set, std::span<std::int32_t const> values);
     void SaveNested(Body const& body);
     std::size_t BeginField(IDTag tag, PropType type);
     /// Throws for a tag that this object or class has written already.
-    void NoteTag(IDTag tag);
+    void NoteTag(IDTag tag)
+    {
+        // The reader would only ever find the first, so a clash between a class and its base must not pass unnoticed.
+        auto const bit = std::uint64_t{1} << ((static_cast<std::uint32_t>(tag) * 0x9E3779B9u) >> 26);
+        if (m_tagBits & bit)
+            CheckRepeated(tag);
+        m_tagBits |= bit;
+        if (m_tagCount < m_firstTags.size())
+            m_firstTags[m_tagCount] = tag;
+        else
+            m_moreTags.push_back(tag);
+        ++m_tagCount;
+    }
+    /// For a tag that shares its bit with one written before.
+    void CheckRepeated(IDTag tag) const;
     std::size_t BeginClassField(IDTag tag, PropType type, ClassUID uid, unsigned short version);
     // Every field passes through these, so they stay inline.
     /// A block is bytes preceded by their count.
@@ -160,7 +195,13 @@ private:
         m_bytes.Extend(sizeof(std::uint32_t)); // EndBlock writes the count
         return m_bytes.size();
     }
-    void EndBlock(std::size_t block);
+    void EndBlock(std::size_t block)
+    {
+        auto const size = static_cast<std::uint32_t>(m_bytes.size() - block);
+        if (size != m_bytes.size() - block)
+            ThrowTooLarge();
+        std::memcpy(m_bytes.data() + block - sizeof size, &size, sizeof size);
+    }
     void Append(void const* data, std::size_t size)
     {
         auto* const room = m_bytes.Extend(size);

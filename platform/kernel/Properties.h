@@ -26,10 +26,12 @@ Serialisable const* AsSerialisable(T const* object)
 
 } // namespace Kernel::Detail
 
+/// HeldBy::Saver only for a member of the saved object, never for a handle made for the call.
 template <class T>
-void SaveObjectProperty(Kernel::OutSerialiser& out, Kernel::IDTag tag, Kernel::Counted<T> const& field)
+void SaveObjectProperty(Kernel::OutSerialiser& out, Kernel::IDTag tag, Kernel::Counted<T> const& field,
+                        Kernel::HeldBy holder = Kernel::HeldBy::Table)
 {
-    out.SaveObject(tag, Kernel::Detail::AsSerialisable(field.Get()));
+    out.SaveObject(tag, Kernel::Detail::AsSerialisable(field.Get()), holder);
 }
 
 template <class T>

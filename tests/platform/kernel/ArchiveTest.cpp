@@ -152,6 +152,23 @@ TEST(Archive, EqualValuesAreSharedInMemoryAndInStreams)
     EXPECT_EQ(EnumerateObjects(*root).size(), 2u);
 }
 
+TEST(Archive, ObjectsMadeOnTheSpotStayApartFromThoseThatTheSavedObjectHolds)
+{
+    auto const root = MakeCounted<Probe>();
+    root->owned = {MakeCounted<Probe>()};
+    root->owned.front()->owned = {MakeCounted<Probe>()};
+    root->owned.front()->saveMore = [](OutSerialiser& out) {
+        // Each dies as soon as it is handed over, and the next would take its address but for the table's count.
+        for (IDTag const tag : {"Tmp1"_tag, "Tmp2"_tag, "Tmp3"_tag})
+            SaveObjectProperty(out, tag, MakeCounted<Probe>());
+    };
+    root->saveMore = [member = MakeCounted<Probe>()](OutSerialiser& out) {
+        SaveObjectProperty(out, "Memb"_tag, member, HeldBy::Saver);
+    };
+    EXPECT_EQ(EnumerateObjects(*root).size(), 7u);
+    EXPECT_EQ(LoadArchive(SaveArchive(*root)).size(), 7u);
+}
+
 TEST(Archive, WhatANewerVersionWroteIsRefused)
 {
     enum class Size

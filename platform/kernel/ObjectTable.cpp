@@ -1,6 +1,7 @@
 #include "platform/kernel/ObjectTable.h"
 
 #include <bit>
+#include <cstring>
 
 namespace Kernel {
 namespace {
@@ -71,10 +72,26 @@ private:
     Bytes& m_bytes;
 };
 
-/// Never zero, which marks a free slot of a PositionTable.
+/// Never zero, which marks a free slot of a PositionTable. Eight bytes a step: the streams hashed are those of values,
+/// a few dozen bytes each, and equal hashes are confirmed against the bytes anyway.
 std::uint64_t HashBytes(ByteSpan bytes)
 {
-    return std::hash<std::string_view>()({reinterpret_cast<char const*>(bytes.data()), bytes.size()}) | 1;
+    constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15u;
+    auto const mix = [](std::uint64_t hash, std::uint64_t word) {
+        hash = (hash ^ word) * multiplier;
+        return hash ^ (hash >> 29);
+    };
+    auto hash = bytes.size() * multiplier;
+    std::size_t offset = 0;
+    for (; offset + sizeof(std::uint64_t) <= bytes.size(); offset += sizeof(std::uint64_t)) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + offset, sizeof word);
+        hash = mix(hash, word);
+    }
+    std::uint64_t last = 0;
+    std::memcpy(&last, bytes.data() + offset, bytes.size() - offset);
+    hash = mix(hash, last) * multiplier; // the upper half places the slot, so every byte must reach it
+    return hash | 1;
 }
 
 ClassProperties const& GetClass(Serialisable const& object)

@@ -38,14 +38,6 @@ void OutSerialiser::SaveClass(IDTag tag, ClassUID uid, unsigned short version, B
     EndBlock(field);
 }
 
-void OutSerialiser::SaveEnumValues(IDTag tag, PropType type, IDTag set, std::span<std::int32_t const> values)
-{
-    auto const field = BeginField(tag, type);
-    Append(&set, sizeof set);
-    Append(values.data(), values.size_bytes());
-    EndBlock(field);
-}
-
 void OutSerialiser::SaveNested(Body const& body)
 {
     if (m_depth >= MaxNestingDepth)
@@ -54,17 +46,6 @@ void OutSerialiser::SaveNested(Body const& body)
     OutSerialiser nested(m_table, m_bytes, m_depth + 1);
     body(nested);
     EndBlock(block);
-}
-
-std::size_t OutSerialiser::BeginField(IDTag tag, PropType type)
-{
-    NoteTag(tag);
-    std::uint32_t const count = 0; // EndBlock writes it
-    auto* const room = m_bytes.Extend(sizeof tag + sizeof type + sizeof count);
-    std::memcpy(room, &tag, sizeof tag);
-    std::memcpy(room + sizeof tag, &type, sizeof type);
-    std::memcpy(room + sizeof tag + sizeof type, &count, sizeof count);
-    return m_bytes.size();
 }
 
 void OutSerialiser::CheckRepeated(IDTag tag) const
@@ -77,14 +58,6 @@ void OutSerialiser::CheckRepeated(IDTag tag) const
 void OutSerialiser::ThrowTooLarge()
 {
     throw SaveException("An object is too large to be saved");
-}
-
-std::size_t OutSerialiser::BeginClassField(IDTag tag, PropType type, ClassUID uid, unsigned short version)
-{
-    auto const field = BeginField(tag, type);
-    Append(&uid, sizeof uid);
-    Append(&version, sizeof version);
-    return field;
 }
 
 void RecordBytes::Grow(std::size_t count)

@@ -168,9 +168,24 @@ private:
             std::memcpy(room + sizeof tag + sizeof type + sizeof count, value, size);
     }
     [[noreturn]] static void ThrowTooLarge();
-    void SaveEnumValues(IDTag tag, PropType type, IDTag set, std::span<std::int32_t const> values);
+    void SaveEnumValues(IDTag tag, PropType type, IDTag set, std::span<std::int32_t const> values)
+    {
+        auto const field = BeginField(tag, type);
+        Append(&set, sizeof set);
+        Append(values.data(), values.size_bytes());
+        EndBlock(field);
+    }
     void SaveNested(Body const& body);
-    std::size_t BeginField(IDTag tag, PropType type);
+    std::size_t BeginField(IDTag tag, PropType type)
+    {
+        NoteTag(tag);
+        std::uint32_t const count = 0; // EndBlock writes it
+        auto* const room = m_bytes.Extend(sizeof tag + sizeof type + sizeof count);
+        std::memcpy(room, &tag, sizeof tag);
+        std::memcpy(room + sizeof tag, &type, sizeof type);
+        std::memcpy(room + sizeof tag + sizeof type, &count, sizeof count);
+        return m_bytes.size();
+    }
     /// Throws for a tag that this object or class has written already.
     void NoteTag(IDTag tag)
     {
@@ -187,7 +202,13 @@ private:
     }
     /// For a tag that shares its bit with one written before.
     void CheckRepeated(IDTag tag) const;
-    std::size_t BeginClassField(IDTag tag, PropType type, ClassUID uid, unsigned short version);
+    std::size_t BeginClassField(IDTag tag, PropType type, ClassUID uid, unsigned short version)
+    {
+        auto const field = BeginField(tag, type);
+        Append(&uid, sizeof uid);
+        Append(&version, sizeof version);
+        return field;
+    }
     // Every field passes through these, so they stay inline.
     /// A block is bytes preceded by their count.
     std::size_t BeginBlock()

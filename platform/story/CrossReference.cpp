@@ -50,8 +50,8 @@ bool CrossReferenceAtt::Load(Kernel::InSerialiser const& in, Kernel::FileStore&,
 
 void CrossReferenceGlyph::SetAnchorData(Kernel::Counted<AnchorData> anchor, bool isDetached)
 {
-    m_anchor = std::move(anchor);
-    m_isAnchorDetached = isDetached;
+    Kernel::Rollback::Assign(this, m_anchor, std::move(anchor));
+    Kernel::Rollback::Assign(this, m_isAnchorDetached, isDetached);
 }
 
 bool CrossReferenceGlyph::RefersTo(AnchorData const& anchor) const

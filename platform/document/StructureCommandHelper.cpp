@@ -115,15 +115,17 @@ void StructureCommandHelper::SaveDetachedLinks(Kernel::OutSerialiser& out) const
 
 void StructureCommandHelper::LoadDetachedLinks(Kernel::InSerialiser const& in)
 {
-    LoadNodeArrayProperty(in, "DtcN"_tag, m_detachedNodes, NodeKind::Content);
-    LoadNodeArrayProperty(in, "DtcM"_tag, m_detachedMasters, NodeKind::Content);
+    // Any node, as a node's own link takes any: Undo links again whatever the edit detached, a spread or a master
+    // that holds the node as well.
+    LoadNodeArrayProperty(in, "DtcN"_tag, m_detachedNodes, NodeKind::Any);
+    LoadNodeArrayProperty(in, "DtcM"_tag, m_detachedMasters, NodeKind::Any);
     // Pairs with a part missing, or lists that do not pair up, link nothing.
     if (m_detachedNodes.size() != m_detachedMasters.size()) {
         m_detachedNodes.clear();
         m_detachedMasters.clear();
     }
     for (std::size_t i = m_detachedNodes.size(); i-- > 0;) {
-        if (!m_detachedNodes[i] || !m_detachedMasters[i] || m_detachedNodes[i]->IsWithin(*m_detachedMasters[i])) {
+        if (!m_detachedNodes[i] || !m_detachedMasters[i]) {
             m_detachedNodes.erase(m_detachedNodes.begin() + static_cast<std::ptrdiff_t>(i));
             m_detachedMasters.erase(m_detachedMasters.begin() + static_cast<std::ptrdiff_t>(i));
         }

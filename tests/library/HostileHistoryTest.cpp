@@ -315,6 +315,44 @@ TEST_F(HostileHistory, NumbersThatAreNotFiniteChangeNothing)
                 {"spread", "K", "k"});
 }
 
+// A file may link a node to any other: to what holds it, to itself, to a spread or the document. An edit inside it
+// detaches it, and Undo must link it again as it was, also after the history was saved and reopened.
+TEST_F(HostileHistory, AnEditDetachesAndUndoRelinksWhateverTheLinkWas)
+{
+    auto const outer = AddGroup(spread, "O");
+    auto const instance = AddGroup(outer, "I");
+    auto const inner = AddGroup(instance, "H");
+    AddRectangle(inner, "h");
+    struct Case
+    {
+        char const* linked;
+        char const* master;
+    };
+    for (auto const [linked, master] : std::initializer_list<Case>{
+             {"I", "O"}, {"I", "I"}, {"I", "spread"}, {"I", "document"}, {"spread", "symbol"}, {"O", "g"}}) {
+        SCOPED_TRACE(std::string(linked) + " linked to " + master);
+        auto* const node = FindNode(*document, linked);
+        Node* const masterNode = std::string_view(master) == "symbol" ? symbol.Get() : FindNode(*document, master);
+        node->SetLinkMaster(masterNode);
+        Select({inner});
+        ASSERT_EQ(Execute<Commands::UngroupNodesCommand>(), Outcome::Stacked);
+        EXPECT_FALSE(node->IsLinked());
+        auto const saved = SaveDocumentAndHistory(*controller);
+        EXPECT_NO_THROW(EXPECT_TRUE(Fuzzing::RunStoredDocument(saved)));
+
+        auto const opened = OpenDocument(saved);
+        ASSERT_TRUE(opened->GetQueue().Undo());
+        auto* const reopenedNode = FindNode(*opened->GetDocument(), linked);
+        ASSERT_TRUE(reopenedNode && reopenedNode->GetLinkMaster());
+        EXPECT_EQ(reopenedNode->GetLinkMaster()->GetDescription(), master);
+
+        ASSERT_TRUE(Undo());
+        EXPECT_EQ(node->GetLinkMaster(), masterNode);
+        node->SetLinkMaster(nullptr);
+        controller->GetQueue().ClearHistory();
+    }
+}
+
 TEST_F(HostileHistory, ANodeThatOnlyTheHistoryKeepsIsCheckedAsTheTreeIs)
 {
     auto const group = AddGroup(spread, "K", Geometry::Transform::Translation(5, 5));

@@ -63,7 +63,8 @@ void DetachSymbolCommand::Save(Kernel::OutSerialiser& out) const
 bool DetachSymbolCommand::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version)
 {
     LoadNodeArrayProperty(in, "Nods"_tag, m_nodes, NodeKind::Content);
-    LoadNodeArrayProperty(in, "Mstr"_tag, m_masters, NodeKind::Content);
+    // A master may be any node that a node's own link takes, so that Undo links again what was detached.
+    LoadNodeArrayProperty(in, "Mstr"_tag, m_masters, NodeKind::Any);
     return m_nodes.size() == m_masters.size() && std::ranges::count(m_nodes, nullptr) == 0 &&
            SelectionCommand::Load(in, store, version);
 }

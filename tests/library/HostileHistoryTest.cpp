@@ -19,6 +19,7 @@
 #include "platform/document/TextNode.h"
 #include "platform/kernel/Trace.h"
 #include "platform/stock/AddChildNodesCommand.h"
+#include "platform/stock/DetachSymbolCommand.h"
 #include "platform/stock/TransformCommand.h"
 #include "raster/effects/flipcanvas/FlipCanvasCommand.h"
 #include "tests/support/CommandCatalogue.h"
@@ -316,8 +317,9 @@ TEST_F(HostileHistory, NumbersThatAreNotFiniteChangeNothing)
 }
 
 // A file may link a node to any other: to what holds it, to itself, to a spread or the document. An edit inside it
-// detaches it, and Undo must link it again as it was, also after the history was saved and reopened.
-TEST_F(HostileHistory, AnEditDetachesAndUndoRelinksWhateverTheLinkWas)
+// detaches it, as does detaching it from its symbol, and Undo must link it again as it was, also after the history was
+// saved and reopened.
+TEST_F(HostileHistory, UndoRelinksWhateverTheLinkWas)
 {
     auto const outer = AddGroup(spread, "O");
     auto const instance = AddGroup(outer, "I");
@@ -330,26 +332,32 @@ TEST_F(HostileHistory, AnEditDetachesAndUndoRelinksWhateverTheLinkWas)
     };
     for (auto const [linked, master] : std::initializer_list<Case>{
              {"I", "O"}, {"I", "I"}, {"I", "spread"}, {"I", "document"}, {"spread", "symbol"}, {"O", "g"}}) {
-        SCOPED_TRACE(std::string(linked) + " linked to " + master);
         auto* const node = FindNode(*document, linked);
         Node* const masterNode = std::string_view(master) == "symbol" ? symbol.Get() : FindNode(*document, master);
-        node->SetLinkMaster(masterNode);
-        Select({inner});
-        ASSERT_EQ(Execute<Commands::UngroupNodesCommand>(), Outcome::Stacked);
-        EXPECT_FALSE(node->IsLinked());
-        auto const saved = SaveDocumentAndHistory(*controller);
-        EXPECT_NO_THROW(EXPECT_TRUE(Fuzzing::RunStoredDocument(saved)));
+        std::vector<std::pair<Counted<Node>, Counted<DocumentCommand>>> edits{
+            {inner, MakeCounted<Commands::UngroupNodesCommand>()}};
+        if (node != spread)
+            edits.emplace_back(node, MakeCounted<DetachSymbolCommand>());
+        for (auto const& [selected, command] : edits) {
+            SCOPED_TRACE(std::string(linked) + " linked to " + master + ", " + command->GetDescription().ToString());
+            node->SetLinkMaster(masterNode);
+            Select({selected});
+            ASSERT_EQ(Execute(command), Outcome::Stacked);
+            EXPECT_FALSE(node->IsLinked());
+            auto const saved = SaveDocumentAndHistory(*controller);
+            EXPECT_NO_THROW(EXPECT_TRUE(Fuzzing::RunStoredDocument(saved)));
 
-        auto const opened = OpenDocument(saved);
-        ASSERT_TRUE(opened->GetQueue().Undo());
-        auto* const reopenedNode = FindNode(*opened->GetDocument(), linked);
-        ASSERT_TRUE(reopenedNode && reopenedNode->GetLinkMaster());
-        EXPECT_EQ(reopenedNode->GetLinkMaster()->GetDescription(), master);
+            auto const opened = OpenDocument(saved);
+            ASSERT_TRUE(opened->GetQueue().Undo());
+            auto* const reopenedNode = FindNode(*opened->GetDocument(), linked);
+            ASSERT_TRUE(reopenedNode && reopenedNode->GetLinkMaster());
+            EXPECT_EQ(reopenedNode->GetLinkMaster()->GetDescription(), master);
 
-        ASSERT_TRUE(Undo());
-        EXPECT_EQ(node->GetLinkMaster(), masterNode);
-        node->SetLinkMaster(nullptr);
-        controller->GetQueue().ClearHistory();
+            ASSERT_TRUE(Undo());
+            EXPECT_EQ(node->GetLinkMaster(), masterNode);
+            node->SetLinkMaster(nullptr);
+            controller->GetQueue().ClearHistory();
+        }
     }
 }
 

@@ -40,15 +40,24 @@ void AddChildNodesCommand::Do()
 
     // A stored command may name a symbol, which stands outside the tree, and a parent outside the document, where
     // the helper cannot tell a symbol from a new node.
+    // A node given in spread space takes its place in the parent's space before it is inserted, so that the check of
+    // its box in the new place sees the transform that it will have.
     auto const& symbols = GetDocumentController()->GetDocument()->GetSymbols();
     std::erase_if(m_nodes, [&](Kernel::Counted<Node> const& node) {
-        return std::ranges::count(symbols, node) != 0 || !AddChildBack(m_parent, m_options.list, node);
+        if (std::ranges::count(symbols, node) != 0)
+            return true;
+        auto const given = node->GetTransform();
+        if (inSpreadSpace && !node->SetTransform(m_parent->GetSpreadToBaseTransform() * given)) {
+            Kernel::Rollback::Refuse("A node is not inserted: its transform would not be finite in its new place\n");
+            return true;
+        }
+        if (AddChildBack(m_parent, m_options.list, node))
+            return false;
+        node->SetTransform(given);
+        return true;
     });
-    for (auto const& node : m_nodes) {
-        if (inSpreadSpace)
-            node->SetTransform(m_parent->GetSpreadToBaseTransform() * node->GetTransform());
+    for (auto const& node : m_nodes)
         m_nodeRects.AddVisibleBox(*node);
-    }
     m_selections = {};
     if (m_options.selectNewNodes && !m_nodes.empty())
         m_selections.Select(*this, Selection::CreateWithNodes(m_nodes));

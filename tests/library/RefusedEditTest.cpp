@@ -208,18 +208,34 @@ TEST_F(RefusedEdit, ABoxThatWouldNotBeFiniteInItsHoldersIsNoStep)
                   "A transform is not applied: ");
     EXPECT_TRUE(outside->GetTransform().IsIdentity());
 
-    // The first node would fit into the group; the second, scaled, would not, so neither goes in.
-    auto const fits = AddRectangle(spread, "fits");
-    fits->RemoveFromParent();
-    auto const huge = AddRectangle(spread, "huge");
-    huge->RemoveFromParent();
-    ASSERT_TRUE(huge->SetTransform(Geometry::Transform::Scale(1e10, 1e10)));
+    // Nodes are given in spread space, and take the inverse of a tiny group's scale when they go in. The first node
+    // would fit into the group; the second would not, by its transform or by its box there, so neither goes in.
+    auto const tiny = AddGroup(spread, "T", Geometry::Transform::Scale(1e-60, 1e-60));
+    for (double const scale : {1e250, 1e248}) {
+        SCOPED_TRACE(scale);
+        auto const fits = AddRectangle(spread, "fits");
+        fits->RemoveFromParent();
+        auto const huge = AddRectangle(spread, "huge");
+        huge->RemoveFromParent();
+        ASSERT_TRUE(huge->SetTransform(Geometry::Transform::Scale(scale, scale)));
+        auto const add = MakeCounted<AddChildNodesCommand>(
+            AddChildNodesOptions{.mode = InsertionMode::InsideSelection}, Selection::CreateWithSingleObject(tiny));
+        add->AddNode(fits);
+        add->AddNode(huge);
+        ExpectRefused(stored(add), "A node is not inserted: ");
+        EXPECT_FALSE(tiny->HasChildren());
+    }
+
+    // Into the huge group, the same nodes fit, since they shrink on the way in.
+    auto const shrunk = AddRectangle(spread, "shrunk");
+    shrunk->RemoveFromParent();
+    ASSERT_TRUE(shrunk->SetTransform(Geometry::Transform::Scale(1e10, 1e10)));
     auto const add = MakeCounted<AddChildNodesCommand>(AddChildNodesOptions{.mode = InsertionMode::InsideSelection},
                                                        Selection::CreateWithSingleObject(scaled));
-    add->AddNode(fits);
-    add->AddNode(huge);
-    ExpectRefused(stored(add), "A node is not inserted: ");
-    EXPECT_EQ(scaled->CountChildren(NodeChildListType::Main), 1U);
+    add->AddNode(shrunk);
+    EXPECT_EQ(Execute(stored(add)), Outcome::Stacked);
+    EXPECT_EQ(scaled->CountChildren(NodeChildListType::Main), 2U);
+    EXPECT_EQ(FindStructuralFault(*document), std::nullopt);
 }
 
 TEST_F(RefusedEdit, TopicsGoInWholeUpToTheLimitOfTheTreeOrNotAtAll)

@@ -218,8 +218,8 @@ TEST_F(RefusedEdit, ABoxThatWouldNotBeFiniteInItsHoldersIsNoStep)
         auto const huge = AddRectangle(spread, "huge");
         huge->RemoveFromParent();
         ASSERT_TRUE(huge->SetTransform(Geometry::Transform::Scale(scale, scale)));
-        auto const add = MakeCounted<AddChildNodesCommand>(
-            AddChildNodesOptions{.mode = InsertionMode::InsideSelection}, Selection::CreateWithSingleObject(tiny));
+        auto const add = MakeCounted<AddChildNodesCommand>(AddChildNodesOptions{.mode = InsertionMode::InsideSelection},
+                                                           Selection::CreateWithSingleObject(tiny));
         add->AddNode(fits);
         add->AddNode(huge);
         ExpectRefused(stored(add), "A node is not inserted: ");

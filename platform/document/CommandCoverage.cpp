@@ -1,9 +1,10 @@
 #include "platform/document/CommandCoverage.h"
+#include "platform/kernel/Immortal.h"
 
 CommandCoverage& CommandCoverage::Instance()
 {
-    static CommandCoverage instance;
-    return instance;
+    static Kernel::Immortal<CommandCoverage> instance;
+    return *instance;
 }
 
 void CommandCoverage::Register(std::type_info const& type, char const* name)

@@ -1,11 +1,13 @@
 #include "platform/document/CorvaneController.h"
+#include "platform/kernel/Immortal.h"
 
 #include "platform/kernel/Rollback.h"
 
 CorvaneController& CorvaneController::GetInstance()
 {
-    static CorvaneController instance;
-    return instance;
+    // Threads that go on while the process ends still make documents from its defaults.
+    static Kernel::Immortal<CorvaneController> instance;
+    return *instance;
 }
 
 DocumentDefaults CorvaneController::GetDocumentDefaults() const

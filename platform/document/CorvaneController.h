@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/document/DocumentDefaults.h"
+#include "platform/kernel/Immortal.h"
 #include "platform/kernel/Notification.h"
 #include "platform/raster/ResamplerType.h"
 
@@ -35,6 +36,7 @@ public:
     void SetUpViewResamplerType(Raster::ResamplerType type) { m_upViewResampler = type; }
 
 private:
+    friend class Kernel::Immortal<CorvaneController>;
     CorvaneController() = default;
 
     std::atomic<Raster::ResamplerType> m_upViewResampler{Raster::ResamplerType::Bilinear};

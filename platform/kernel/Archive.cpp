@@ -1,4 +1,5 @@
 #include "platform/kernel/Archive.h"
+#include "platform/kernel/Immortal.h"
 
 #include "platform/kernel/ObjectTable.h"
 
@@ -192,8 +193,8 @@ ObjectList LoadArchive(Bytes bytes, std::span<Counted<Serialisable> const> exist
 
 Counted<Serialisable const> FindConsolidatedObject(Serialisable const& object)
 {
-    static ConsolidationPool pool;
-    return pool.Consolidate(object);
+    static Immortal<ConsolidationPool> pool;
+    return pool->Consolidate(object);
 }
 
 } // namespace Kernel

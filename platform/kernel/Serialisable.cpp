@@ -1,4 +1,5 @@
 #include "platform/kernel/Serialisable.h"
+#include "platform/kernel/Immortal.h"
 
 #include "platform/kernel/Cast.h"
 #include "platform/kernel/Exception.h"
@@ -19,10 +20,11 @@ struct Registry
     std::unordered_map<ClassUID, ClassProperties const*> byIdentifier;
 };
 
+/// Not destroyed when the process ends, since threads that go on meanwhile may still create objects by class.
 Registry& GetRegistry()
 {
-    static Registry registry;
-    return registry;
+    static Immortal<Registry> registry;
+    return *registry;
 }
 
 } // namespace
@@ -40,6 +42,9 @@ ClassProperties::ClassProperties(char const* name, ClassUID uid, Factory factory
 
 ClassProperties::~ClassProperties()
 {
+    // The registry outlives the process's end, and so do the classes in it: only an unloaded library leaves.
+    if (IsProcessEnding())
+        return;
     auto& registry = GetRegistry();
     std::lock_guard const lock(registry.mutex);
     registry.byIdentifier.erase(m_uid);

@@ -1,4 +1,5 @@
 #include "platform/learning/RemoteInference.h"
+#include "platform/kernel/Immortal.h"
 
 namespace Learning {
 namespace {
@@ -17,8 +18,8 @@ RemoteInference::Backend::Progress Bind(RemoteInference::ProgressFunction progre
 
 RemoteInference& RemoteInference::GetInstance()
 {
-    static RemoteInference instance;
-    return instance;
+    static Kernel::Immortal<RemoteInference> instance;
+    return *instance;
 }
 
 void RemoteInference::SetBackend(std::shared_ptr<Backend> backend)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/kernel/Immortal.h"
 #include "platform/kernel/String.h"
 #include "platform/raster/DynamicBitmap.h"
 #include "platform/raster/DynamicBuffer.h"
@@ -105,6 +106,7 @@ public:
                               Image& output, ProgressFunction progress, void* progressData) const;
 
 private:
+    friend class Kernel::Immortal<RemoteInference>;
     RemoteInference() = default;
 
     std::shared_ptr<Backend> GetBackend() const;

@@ -1,4 +1,5 @@
 #include "platform/story/Attributes.h"
+#include "platform/kernel/Immortal.h"
 
 #include "platform/kernel/Properties.h"
 
@@ -19,8 +20,8 @@ CORVANE_REGISTER(TocAtt, "@Toc"_tag);
 
 Kernel::Counted<GlyphAtts const> const& GlyphAtts::GetDefault()
 {
-    static Kernel::Counted<GlyphAtts const> const atts = Kernel::MakeCounted<GlyphAtts>();
-    return atts;
+    static Kernel::Immortal<Kernel::Counted<GlyphAtts const>> atts(Kernel::MakeCounted<GlyphAtts>());
+    return *atts;
 }
 
 bool GlyphAtts::operator==(GlyphAtts const& other) const
@@ -85,8 +86,8 @@ bool TocAtt::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned s
 
 Kernel::Counted<ParagraphAtts const> const& ParagraphAtts::GetDefault()
 {
-    static Kernel::Counted<ParagraphAtts const> const atts = Kernel::MakeCounted<ParagraphAtts>();
-    return atts;
+    static Kernel::Immortal<Kernel::Counted<ParagraphAtts const>> atts(Kernel::MakeCounted<ParagraphAtts>());
+    return *atts;
 }
 
 void ParagraphAtts::Save(Kernel::OutSerialiser& out) const

@@ -1,4 +1,5 @@
 #include "platform/story/Font.h"
+#include "platform/kernel/Immortal.h"
 
 #include "platform/kernel/Exception.h"
 
@@ -92,11 +93,11 @@ struct Font::Face
 Font const& Font::Get(bool bold)
 {
     if (bold) {
-        static Font const font(CORVANE_FONT_DIRECTORY "/DejaVuSans-Bold.ttf");
-        return font;
+        static Kernel::Immortal<Font const> font(CORVANE_FONT_DIRECTORY "/DejaVuSans-Bold.ttf");
+        return *font;
     }
-    static Font const font(CORVANE_FONT_DIRECTORY "/DejaVuSans.ttf");
-    return font;
+    static Kernel::Immortal<Font const> font(CORVANE_FONT_DIRECTORY "/DejaVuSans.ttf");
+    return *font;
 }
 
 Font::Font(char const* path) : m_face(std::make_unique<Face>())

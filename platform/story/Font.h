@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/geometry/Curve.h"
+#include "platform/kernel/Immortal.h"
 
 #include <memory>
 
@@ -27,6 +28,7 @@ public:
     Shape const& GetShape(char32_t character) const;
 
 private:
+    friend class Kernel::Immortal<Font const>;
     struct Face;
 
     explicit Font(char const* path);

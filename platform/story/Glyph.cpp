@@ -1,4 +1,5 @@
 #include "platform/story/Glyph.h"
+#include "platform/kernel/Immortal.h"
 
 #include "platform/kernel/Properties.h"
 
@@ -31,10 +32,14 @@ CORVANE_REGISTER(CustomFieldGlyph, "@GCF"_tag);
 
 Kernel::Counted<Glyph> Glyph::ForCharacter(char32_t character)
 {
-    static std::mutex mutex;
-    static std::unordered_map<char32_t, Kernel::Counted<Glyph>> glyphs;
-    std::lock_guard const lock(mutex);
-    auto& glyph = glyphs[character];
+    struct Glyphs
+    {
+        std::mutex mutex;
+        std::unordered_map<char32_t, Kernel::Counted<Glyph>> byCharacter;
+    };
+    static Kernel::Immortal<Glyphs> glyphs;
+    std::lock_guard const lock(glyphs->mutex);
+    auto& glyph = glyphs->byCharacter[character];
     if (!glyph)
         glyph = Kernel::MakeCounted<CharacterGlyph>(character);
     return glyph;

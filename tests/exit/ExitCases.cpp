@@ -1,12 +1,16 @@
 // Ways out of a process while kernels are being built. Each case runs as its own process, which ctest starts with the
 // case's name and judges by its exit status alone: a crash, an abort or a hang fails it.
 
+#include "platform/document/DocumentController.h"
+#include "platform/document/RasterNode.h"
+#include "platform/document/Storage.h"
 #include "platform/kernel/Dispatch.h"
 #include "platform/kernel/StoreFile.h"
 #include "platform/raster/Hardware.h"
 #include "tests/support/Pixels.h"
 
 #include <dlfcn.h>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -178,6 +182,46 @@ int EndWhileAThreadRunsEffects(bool byExit)
             CopyBetweenAllFormats();
     }).detach();
     std::this_thread::sleep_for(std::chrono::milliseconds(std::random_device()() % 1500));
+    if (byExit)
+        std::exit(0);
+    return 0;
+}
+
+/// A new document of one noisy layer, solarised, undone, saved with its history, reopened, redone and let go: again and
+/// again, on the CPU or with a device session, until the process ends.
+[[noreturn]] void WorkDocuments(bool onTheDevice)
+{
+    std::optional<HardwareDeviceSession> session;
+    if (onTheDevice)
+        session.emplace(StaticDevice());
+    auto const* const solarise = Kernel::ClassProperties::Find("Slze"_tag);
+    if (!solarise)
+        std::abort();
+    while (true) {
+        auto const layer = Kernel::MakeCounted<RasterNode>(Testing::MakeNoise(Format::RGBA8, 90, 70));
+        auto const controller = DocumentController::Create(layer->GetBaseBox());
+        controller->GetCurrentSpread()->AddChildBack(NodeChildListType::Main, layer);
+        controller->SetSelection(Selection::CreateWithSingleObject(layer));
+        auto const command = CachedInterfaceCast<DocumentCommand>(solarise->CreateObject());
+        try {
+            controller->GetQueue().Execute(command);
+            controller->GetQueue().Undo();
+            auto const reopened = OpenDocument(SaveDocumentAndHistory(*controller));
+            reopened->GetQueue().Redo();
+        } catch (Kernel::Exception const&) {
+            // Once the process ends, pixels that only the device holds cannot be read back, and the step fails.
+            if (!Kernel::IsProcessEnding())
+                std::abort();
+        }
+    }
+}
+
+/// The main thread ends the process, at a moment that differs from run to run, while another thread makes documents,
+/// runs a command in each and destroys them.
+int EndWhileAThreadWorksDocuments(bool byExit, bool onTheDevice)
+{
+    std::thread([onTheDevice] { WorkDocuments(onTheDevice); }).detach();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200 + std::random_device()() % 1500));
     if (byExit)
         std::exit(0);
     return 0;
@@ -398,6 +442,34 @@ int ReturnWhileAnotherProcessHoldsTheLocks()
     return 0;
 }
 
+/// Runs the case in fresh processes of this program, `times` of them ending by exit and as many returning from main,
+/// a few at once. The children share this process's driver cache.
+int EndOftenWhileAThreadWorksDocuments(std::string const& onePerProcess, int times)
+{
+    setenv("CORVANE_EXIT_CASE_SHARES_THE_CACHE", "1", 1);
+    std::vector<std::string> cases;
+    for (int time = 0; time < times; ++time) {
+        cases.push_back("exit-" + onePerProcess);
+        cases.push_back("return-" + onePerProcess);
+    }
+    constexpr std::size_t atOnce = 8;
+    int failed = 0;
+    for (std::size_t first = 0; first < cases.size(); first += atOnce) {
+        std::vector<pid_t> children;
+        for (std::size_t index = first; index < std::min(cases.size(), first + atOnce); ++index) {
+            char* const arguments[] = {const_cast<char*>("test-exit-cases"), cases[index].data(), nullptr};
+            pid_t child = 0;
+            if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, arguments, environ) != 0)
+                return 3;
+            children.push_back(child);
+        }
+        for (pid_t const child : children)
+            failed += EndedWell(child) ? 0 : 1;
+    }
+    std::cerr << failed << " of " << cases.size() << " ends failed\n";
+    return failed == 0 ? 0 : 1;
+}
+
 /// More jobs than workers, each waiting for the builds that the jobs started.
 int WaitInEveryJob()
 {
@@ -423,6 +495,15 @@ int main(int argc, char** argv)
         {"exit-while-effects-run", ExitWhileEffectsRun},
         {"exit-while-a-thread-runs-effects", [] { return EndWhileAThreadRunsEffects(true); }},
         {"return-while-a-thread-runs-effects", [] { return EndWhileAThreadRunsEffects(false); }},
+        {"exit-while-a-thread-works-documents", [] { return EndWhileAThreadWorksDocuments(true, false); }},
+        {"return-while-a-thread-works-documents", [] { return EndWhileAThreadWorksDocuments(false, false); }},
+        {"exit-while-a-thread-works-documents-on-the-device", [] { return EndWhileAThreadWorksDocuments(true, true); }},
+        {"return-while-a-thread-works-documents-on-the-device",
+         [] { return EndWhileAThreadWorksDocuments(false, true); }},
+        {"end-often-while-a-thread-works-documents",
+         [] { return EndOftenWhileAThreadWorksDocuments("while-a-thread-works-documents", 50); }},
+        {"end-often-while-a-thread-works-documents-on-the-device",
+         [] { return EndOftenWhileAThreadWorksDocuments("while-a-thread-works-documents-on-the-device", 50); }},
         {"unload-the-library", UnloadTheLibrary},
         {"drop-the-device-before-its-builds", DropTheDeviceBeforeItsBuilds},
         {"drop-the-device-while-it-builds", DropTheDeviceWhileItBuilds},
@@ -439,7 +520,8 @@ int main(int argc, char** argv)
         std::cerr << "usage: " << argv[0] << " CASE\n";
         return 64;
     }
-    UseEmptyDriverCache();
+    if (!getenv("CORVANE_EXIT_CASE_SHARES_THE_CACHE"))
+        UseEmptyDriverCache();
     if (!LoadTheLibrary()) {
         std::cerr << dlerror() << "\n";
         return 65;

@@ -148,6 +148,8 @@ std::shared_ptr<Raster::HardwareDevice> OpenDevice()
 void Apply(ApplyOptions const& options)
 {
     auto const command = CreateCommand(options.identifier);
+    // Before the work, which may take long, rather than after it.
+    ImageFile::CheckCanCreate(options.output);
     auto const input = ReadInput(options);
     // Flattening draws on the CPU alone: it has no kernel to make ready, nor runs to count.
     bool const onDevice = options.useOpenCL && Kernel::ParseTag(options.identifier) != FlattenIdentifier;

@@ -29,11 +29,16 @@ void RequirePixelLimit(Path const& path, std::int64_t width, std::int64_t height
         Fail(path, "the picture has " + DynamicBuffer::DescribePixelLimit(width, height));
 }
 
+void OpenToWrite(Kernel::File& file, Path const& path)
+{
+    if (!file.Open(path))
+        Fail(path, "the file cannot be created: " + file.GetProblem());
+}
+
 void WriteFile(Path const& path, ByteSpan bytes)
 {
     Kernel::File file;
-    if (!file.Open(path))
-        Fail(path, "the file cannot be created: " + file.GetProblem());
+    OpenToWrite(file, path);
     file.Write(bytes);
     if (!file.Close())
         Fail(path, "the file cannot be written: " + file.GetProblem());
@@ -248,6 +253,13 @@ DynamicBuffer ReadPngMask(Path const& path)
             std::memcpy(mask.GetPixel(x, y), grey.GetPixel(x, y), mask.GetFormatInfo().sampleSize);
     }
     return mask;
+}
+
+void CheckCanCreate(Path const& path)
+{
+    // The file that a write would begin with, removed again when it closes unwritten.
+    Kernel::File file;
+    OpenToWrite(file, path);
 }
 
 void WritePng(Path const& path, DynamicBuffer const& image)

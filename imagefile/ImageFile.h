@@ -21,6 +21,10 @@ Raster::DynamicBuffer ReadPngMask(std::filesystem::path const& path);
 /// file is refused as it is read, so that a file of endless chunks costs no more than this.
 inline constexpr std::uint64_t MaxBytesBesidePixels = std::uint64_t{16} << 20;
 
+/// Throws what writing a file at the path would throw for the path alone, as for a missing folder or one that is
+/// not a regular file, and leaves the path as it was.
+void CheckCanCreate(std::filesystem::path const& path);
+
 /// Takes RGBA8, RGBA16, IA8 and IA16.
 void WritePng(std::filesystem::path const& path, Raster::DynamicBuffer const& image);
 

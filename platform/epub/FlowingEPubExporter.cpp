@@ -122,8 +122,10 @@ bool FlowingEPubExporter::AddCover(EPubCoverInfo const& cover)
 {
     String const content(cover.image.begin(), cover.image.end());
     auto const type = ClaimPictureType(content);
-    if (!type)
-        return false;
+    if (!type) {
+        Kernel::Trace("The book has no cover: the picture begins like no PNG, JPEG, GIF or SVG file\n");
+        return true;
+    }
     if (!IsWholePicture(type->format, content)) {
         Kernel::Trace(String("The book has no cover: the picture is not a whole ") + type->extension + " file\n");
         return true;

@@ -439,6 +439,15 @@ TEST_F(HostApply, WritesItsOutputWholeOrLeavesTheOldOne)
     }
     EXPECT_FALSE(Apply("Slze in.png no/such/out.png"));
     EXPECT_THAT(printed, testing::HasSubstr("no/such/out.png: the file cannot be created: No such file or directory"));
+    // Found before the input is read, and so before the command's work.
+    WritePng("cut.png", MakeNoise(Format::RGBA8, 300, 300));
+    std::filesystem::resize_file(folder / "cut.png", 200);
+    for (auto const* name : {"no/such/out.png", "fifo.png", "."}) {
+        EXPECT_FALSE(Apply("Slze cut.png "s + name + " --device opencl")) << name;
+        EXPECT_THAT(printed, testing::HasSubstr("the file cannot be created: ")) << name;
+        EXPECT_THAT(printed, testing::Not(testing::HasSubstr("ends too early"))) << name;
+    }
+    std::filesystem::remove(folder / "cut.png");
     EXPECT_EQ(std::ranges::distance(std::filesystem::directory_iterator(folder)), 4);
 
     // Flatten's own timing line is not printed beside the host's.

@@ -321,11 +321,6 @@ TEST_F(BookTest, FailuresGiveTheirResult)
     EXPECT_EQ(Export("a.txt"), ExportResult::Success);
     EXPECT_EQ(problem, "");
     EXPECT_EQ(Exported("a.txt"), "text");
-
-    auto const cover = MakeCounted<EPubCoverInfo>();
-    cover->image = {1, 2, 3};
-    Execute<SetEPubCoverInfoCommand>(cover);
-    EXPECT_EQ(Export("bad cover.epub"), ExportResult::WriteFailed);
 }
 
 TEST_F(BookTest, TheBookHoldsStyleSheetsCoverAndMetadata)
@@ -814,6 +809,8 @@ TEST_F(BookTest, ACoverThatOnlyBeginsLikeAPictureIsLeftOutWithATrace)
     ImageFile::WritePng(folder / "cover.png", grey);
     auto const pngBytes = Kernel::File::ReadAll(folder / "cover.png").value();
     std::string const png(pngBytes.begin(), pngBytes.end());
+    std::string noise(64, '\0');
+    std::ranges::generate(noise, std::minstd_rand(7));
 
     struct Case
     {
@@ -836,6 +833,11 @@ TEST_F(BookTest, ACoverThatOnlyBeginsLikeAPictureIsLeftOutWithATrace)
         {"svg in text.epub", "a picture: <svg", nullptr},
         {"svg not svg.epub", "<html><svg/></html>", nullptr},
         {"svg latin.epub", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + SmallSvg, nullptr},
+        {"webp.epub",
+         std::string("RIFF\x1a\0\0\0WEBPVP8L\x0d\0\0\0\x2f\0\0\0\x10\x07\x10\x11\x11\x88\x88\xfe\x07\0", 38), nullptr},
+        {"three bytes.epub", "\x01\x02\x03", nullptr},
+        {"noise.epub", noise, nullptr},
+        {"text.epub", "A line of text, not a picture.\n", nullptr},
     };
     std::vector<std::string> traces;
     Kernel::TraceSession const trace([&](std::string_view text) { traces.emplace_back(text); });

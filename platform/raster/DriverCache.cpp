@@ -1,6 +1,7 @@
 #include "platform/raster/DriverCache.h"
 
 #include "platform/kernel/Environment.h"
+#include "platform/kernel/Immortal.h"
 #include "platform/kernel/StoreFile.h"
 #include "platform/kernel/Stream.h"
 #include "platform/kernel/Trace.h"
@@ -23,7 +24,8 @@ constexpr std::uintmax_t MinRoom = 4 << 20;
 /// Compiled kernels are some ten kilobytes; a file beyond this is not one of them and is left alone.
 constexpr std::uintmax_t MaxKernelFileBytes = 64ull << 20;
 
-std::filesystem::path g_folder;
+// Read by builds that go on while the process ends.
+Kernel::Immortal<std::filesystem::path> g_folder;
 
 /// The folder that the driver would choose.
 std::string GetDriversOwnFolder()
@@ -124,7 +126,7 @@ bool Choose()
         auto reason = CheckFolder(own);
         // Named to the driver in every case, since an empty name makes it abort.
         auto const use = [](std::filesystem::path const& folder) {
-            g_folder = folder;
+            *g_folder = folder;
             Kernel::Environment::Set("POCL_CACHE_DIR", folder.string());
             RemoveCutKernels(folder);
             return true;
@@ -154,16 +156,16 @@ bool Choose()
 
 std::filesystem::path const& GetFolder()
 {
-    return g_folder;
+    return *g_folder;
 }
 
 bool HasRoom()
 {
-    if (GetRoom(g_folder) >= MinRoom)
+    if (GetRoom(*g_folder) >= MinRoom)
         return true;
     static std::atomic_flag traced;
     if (!traced.test_and_set())
-        Kernel::Trace("Kernels are neither built nor loaded while " + DescribeRoom(g_folder) +
+        Kernel::Trace("Kernels are neither built nor loaded while " + DescribeRoom(*g_folder) +
                       "; their runs are done on the CPU\n");
     return false;
 }

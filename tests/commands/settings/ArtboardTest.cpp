@@ -3,6 +3,7 @@
 #include "tests/support/DocumentTest.h"
 
 #include <cmath>
+#include <random>
 
 using namespace Commands;
 using testing::ElementsAre;
@@ -176,6 +177,33 @@ TEST(ArtboardLayout, OnlyGrowthInBothDirectionsPushesDiagonallyAndAllAreRebased)
     EXPECT_THAT(LayOutArtboards(artboards, {0, 0}), ElementsAre(Box{180, 190, 280, 290}, Box{10, 10, 130, 140}));
     artboards[1] = {artboards[1].oldBox, {120, 100}};
     EXPECT_THAT(LayOutArtboards(artboards, {10, -5}), ElementsAre(Box{150, 165, 250, 265}, Box{0, 15, 120, 115}));
+}
+
+TEST(ArtboardLayout, LayingOutOnlyWhatCanMoveGivesTheBoxesOfTheWholeLayout)
+{
+    // Artboards that do not overlap, on whole numbers, so that both ways of laying out are exact.
+    std::minstd_rand random(11);
+    auto const upTo = [&](int most) { return static_cast<double>(random() % static_cast<unsigned>(most + 1)); };
+    for (int trial = 0; trial < 3000; ++trial) {
+        std::vector<ArtboardResize> artboards;
+        for (int attempt = 0; attempt < 30 && artboards.size() < 10; ++attempt) {
+            double const left = upTo(30);
+            double const top = upTo(30);
+            Box const box{left, top, left + 1 + upTo(8), top + 1 + upTo(8)};
+            if (std::ranges::none_of(artboards, [&](ArtboardResize const& other) {
+                    return box.left < other.oldBox.right && other.oldBox.left < box.right &&
+                           box.top < other.oldBox.bottom && other.oldBox.top < box.bottom;
+                }))
+                artboards.push_back({box, {box.Width(), box.Height()}});
+        }
+        for (auto resizes = 1 + random() % 2; resizes > 0; --resizes) {
+            auto& resized = artboards[random() % artboards.size()];
+            resized.newSize = {1 + upTo(10), 1 + upTo(10)};
+            resized.grows =
+                resized.newSize.width > resized.oldBox.Width() && resized.newSize.height > resized.oldBox.Height();
+        }
+        ASSERT_EQ(LayOutArtboards(artboards, {0, 0}), LayOutEveryArtboard(artboards, {0, 0})) << trial;
+    }
 }
 
 TEST(RectToRect, MapsTheSourceOntoTheTargetWhereThatIsPossible)

@@ -206,6 +206,20 @@ TEST(ArtboardLayout, LayingOutOnlyWhatCanMoveGivesTheBoxesOfTheWholeLayout)
     }
 }
 
+TEST(ArtboardLayout, ARingOfOverlappingArtboardsStaysWhereItIsWhenAnotherIsResized)
+{
+    // Each of these comes after another of them, to its left or above it, all the way round.
+    std::vector<Box> const ring{{8, 0, 9, 4}, {7, 2, 8, 7}, {4, 4, 9, 6}, {4, 6, 6, 9},
+                                {5, 5, 9, 7}, {7, 5, 9, 8}, {2, 0, 7, 2}};
+    std::vector<ArtboardResize> artboards;
+    for (auto const& box : ring)
+        artboards.push_back({box, {box.Width(), box.Height()}});
+    artboards.push_back({{100, 100, 110, 110}, {20, 10}});
+    auto expected = ring;
+    expected.push_back({100, 100, 120, 110});
+    EXPECT_EQ(LayOutArtboards(artboards, {0, 0}), expected);
+}
+
 TEST(RectToRect, MapsTheSourceOntoTheTargetWhereThatIsPossible)
 {
     EXPECT_EQ(RectToRectTransform({10, 20, 30, 60}, {1, 1, 2, 2}), (Kernel::Affine{20, 0, -10, 0, 40, -20}));

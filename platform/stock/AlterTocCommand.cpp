@@ -82,19 +82,22 @@ void AlterTocCommand::EditStory(TextNode& node, Story::Selection const& selected
     auto& story = node.GetMutableStory();
 
     auto table = selected.GetMaxRange();
-    Kernel::String listed;
-    auto const listings = m_listings.lock();
-    auto const known = listings ? listings->find(toc->GetHeadingStyles()) : Listings::iterator{};
-    if (listings && known != listings->end())
-        listed = known->second;
-    else
-        listed = ListHeadings(*document, *toc);
-    if (listings && known == listings->end())
-        listings->emplace(toc->GetHeadingStyles(), listed);
-    if (auto const& entries = listed; entries != table.GetString())
+    if (auto const entries = GetEntries(*document, *toc); entries != table.GetString())
         table = story.ReplaceText(table, Story::GlyphString(entries));
     Story::StoryRange const withLastBreak(story, {table.GetIndices().begin, table.GetIndices().end + 1});
     story.FormatText(withLastBreak, *Story::MakeDelta(Story::ParagraphAtt::Object::Toc, toc));
+}
+
+Kernel::String AlterTocCommand::GetEntries(DocumentNode& document, Story::TocAtt const& toc) const
+{
+    auto const listings = m_listings.lock();
+    if (!listings)
+        return ListHeadings(document, toc);
+    if (auto const found = listings->find(toc.GetHeadingStyles()); found != listings->end())
+        return found->second;
+    auto entries = ListHeadings(document, toc);
+    listings->emplace(toc.GetHeadingStyles(), entries);
+    return entries;
 }
 
 void AlterTocCommand::Notify(Kernel::NotificationList& notifications)

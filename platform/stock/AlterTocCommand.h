@@ -42,6 +42,8 @@ private:
     {}
 
     void EditStory(TextNode& node, Story::Selection const& selected) override;
+    /// What the table lists, one paragraph for each heading.
+    Kernel::String GetEntries(DocumentNode& document, Story::TocAtt const& toc) const;
 
     Kernel::String m_styleName;
     bool m_followedByOthers = false;

@@ -11,49 +11,14 @@
 #include "platform/stock/ReplaceTextCommands.h"
 #include "platform/stock/TransformCommand.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/StepPhases.h"
 
-#include <chrono>
-#include <functional>
 #include <random>
 
 using Kernel::Counted;
 using Kernel::MakeCounted;
 
 namespace {
-
-enum class Phase : std::size_t
-{
-    Execute = 0,
-    Undo = 1,
-    Redo = 2,
-};
-
-/// Times one phase of the step that `make` gives, again and again on the same document; `before` runs untimed before
-/// each phase.
-void TimePhase(
-    benchmark::State& state, DocumentController& controller, std::function<Counted<DocumentCommand>()> const& make,
-    std::function<void(Phase)> const& before = [](Phase) {})
-{
-    auto& queue = controller.GetQueue();
-    auto const phase = state.range(1);
-    for (auto _ : state) {
-        using Clock = std::chrono::steady_clock;
-        std::array<Clock::duration, 3> times{};
-        auto const time = [&](Phase which, auto&& work) {
-            before(which);
-            auto const start = Clock::now();
-            work();
-            times[static_cast<std::size_t>(which)] = Clock::now() - start;
-        };
-        time(Phase::Execute, [&] { queue.Execute(make()); });
-        time(Phase::Undo, [&] { queue.Undo(); });
-        time(Phase::Redo, [&] { queue.Redo(); });
-        queue.Undo();
-        queue.ClearHistory();
-        state.SetIterationTime(std::chrono::duration<double>(times[static_cast<std::size_t>(phase)]).count());
-    }
-}
 
 Counted<DocumentController> MakeShapes(std::int64_t count, Counted<Node> const& parent = nullptr)
 {
@@ -201,15 +166,6 @@ void LongHistory(benchmark::State& state)
         queue.ClearHistory();
         state.ResumeTiming();
     }
-}
-
-void PhasesOf(benchmark::internal::Benchmark* bench, std::initializer_list<std::int64_t> sizes)
-{
-    for (auto const size : sizes) {
-        for (std::int64_t phase = 0; phase < 3; ++phase)
-            bench->Args({size, phase});
-    }
-    bench->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(UngroupStep)->Apply([](auto* bench) { PhasesOf(bench, {1'000, 10'000, 100'000}); });

@@ -2,15 +2,14 @@
 
 #include "platform/document/TocVisitor.h"
 
+#include <unordered_map>
+
 namespace Commands {
 
 TocStyleCommand::Tocs TocStyleCommand::FindTocsUsing(Kernel::String const& styleName) const
 {
-    Tocs tocs;
-    for (auto const& table : TocVisitor::FindTocs(*GetDocumentController())) {
-        if (auto toc = TocVisitor::GetToc(table); toc->GetTocStyleName() == styleName)
-            tocs.push_back(std::move(toc));
-    }
+    auto tocs = TocVisitor::FindTables(*GetDocumentController());
+    std::erase_if(tocs, [&](TocVisitor::Table const& table) { return table.toc->GetTocStyleName() != styleName; });
     return tocs;
 }
 
@@ -23,9 +22,21 @@ void TocStyleCommand::BeginDo()
 
 void TocStyleCommand::ApplyTocStyle(Tocs const& tocs, Kernel::String const& styleName)
 {
-    for (auto const& toc : tocs) {
-        if (auto const command = AlterTocCommand::MakeApplyTocStyle(toc, styleName, *GetDocumentController())) {
-            PrepareTocCommand(*command, &toc == &tocs.back());
+    // Each table is looked for again where it stood, as those before it may have moved its text, though never into
+    // another story; an attribute that several tables share goes to the first that still has it.
+    auto const listings = std::make_shared<AlterTocCommand::Listings>();
+    std::unordered_map<Story::TocAtt const*, std::vector<TextNode*>> places;
+    for (auto const& table : tocs)
+        places[table.toc.Get()].push_back(table.node.Get());
+    for (auto const& table : tocs) {
+        Kernel::Counted<Selection const> found;
+        for (auto* const node : places[table.toc.Get()]) {
+            if ((found = TocVisitor::FindTable(*node, table.toc)))
+                break;
+        }
+        if (auto const command = AlterTocCommand::MakeApplyTocStyle(found, styleName)) {
+            command->ShareListings(listings);
+            PrepareTocCommand(*command, &table == &tocs.back());
             m_tocCommands.Run(command, *this);
         }
     }

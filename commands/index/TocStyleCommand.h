@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/SubCommands.h"
+#include "platform/document/TocVisitor.h"
 #include "platform/stock/AlterTocCommand.h"
 #include "platform/stock/TextStyleCommand.h"
 
@@ -18,7 +19,7 @@ public:
     void Notify(Kernel::NotificationList& notifications) override;
 
 protected:
-    using Tocs = std::vector<Kernel::Counted<Story::TocAtt const>>;
+    using Tocs = std::vector<TocVisitor::Table>;
 
     /// Drops the sub-commands of an earlier run, which a stored command may bring along.
     void BeginDo();

@@ -20,7 +20,7 @@ void UpdateTocStyleCommand::Do()
 
     auto const current = TocVisitor::GetToc(controller->GetSelection());
     auto tocs = FindTocsUsing(m_name);
-    std::stable_partition(tocs.begin(), tocs.end(), [&](auto const& toc) { return toc != current; });
+    std::stable_partition(tocs.begin(), tocs.end(), [&](auto const& table) { return table.toc != current; });
     ApplyTocStyle(tocs, m_name);
 }
 

@@ -17,8 +17,14 @@ struct ArtboardResize
 };
 
 /// The new boxes, which keep each artboard's gaps to its left and upper neighbours. The gaps to the spread's corner
-/// are kept from (0, 0), wherever that corner lies.
+/// are kept from (0, 0), wherever that corner lies. When that corner is (0, 0) and every box has a finite, positive
+/// width and height, only the artboards that a resize can move are laid out, each against every other; the rest keep
+/// their boxes as they are.
 CORVANE_API std::vector<Kernel::RectT<double>> LayOutArtboards(std::vector<ArtboardResize> const& artboards,
                                                                Kernel::PointT<double> spreadCorner);
+
+/// The same, every artboard laid out after its neighbours, as far as they allow an order.
+CORVANE_API std::vector<Kernel::RectT<double>> LayOutEveryArtboard(std::vector<ArtboardResize> const& artboards,
+                                                                   Kernel::PointT<double> spreadCorner);
 
 } // namespace Commands

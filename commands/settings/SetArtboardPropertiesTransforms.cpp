@@ -6,6 +6,7 @@
 #include "platform/stock/TransformCommand.h"
 
 #include <cmath>
+#include <unordered_set>
 
 namespace Commands {
 namespace {
@@ -80,9 +81,11 @@ void SetArtboardPropertiesCommand::PrepareTransforms()
         return;
 
     auto const artboards = spread->GetArtboards();
+    std::unordered_set<ArtboardInterface const*> const isResized(resized.begin(), resized.end());
     std::vector<ArtboardResize> plan;
+    plan.reserve(artboards.size());
     for (auto const& artboard : artboards)
-        plan.push_back(PredictResize(artboard->GetNode(), std::ranges::find(resized, artboard) != resized.end()));
+        plan.push_back(PredictResize(artboard->GetNode(), isResized.contains(artboard.Get())));
     auto const spreadBox = spread->GetSpreadBaseBox();
     auto const newBoxes = LayOutArtboards(plan, {spreadBox.left, spreadBox.top});
     if (!std::ranges::all_of(newBoxes, [](Box const& box) { return Kernel::IsFinite(box); }))

@@ -1,11 +1,14 @@
 #include "platform/document/AnchorVisitor.h"
 
+#include "platform/story/Outline.h"
+
 void AnchorVisitor::ReceiveStory(TextNode& node)
 {
     auto const& story = node.GetStory();
-    for (std::size_t index = 0; index < story.GetLength(); ++index) {
-        auto const* const glyph = CachedInterfaceCast<Story::AnchorGlyph>(&story.GetGlyph(index));
-        if (glyph && glyph->GetAnchorData())
-            m_anchors.push_back({glyph->GetAnchorData(), {story, index}});
+    for (auto const index : story.GetOutline()->anchors) {
+        if (index >= story.GetLength())
+            continue;
+        if (auto const& anchor = static_cast<Story::AnchorGlyph const&>(story.GetGlyph(index)).GetAnchorData())
+            m_anchors.push_back({anchor, {story, index}});
     }
 }

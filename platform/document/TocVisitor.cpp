@@ -1,12 +1,54 @@
 #include "platform/document/TocVisitor.h"
 
 #include "platform/document/TextSelection.h"
+#include "platform/story/Outline.h"
 
-std::vector<Kernel::Counted<Selection const>> TocVisitor::FindTocs(DocumentController const& controller)
+namespace {
+
+/// Each table of the story in order, until the function returns true. A table is a run of paragraphs, one after the
+/// other, that share one attribute.
+template <class Function>
+void VisitTables(TextNode& node, Function const& function)
+{
+    auto const outline = node.GetStory().GetOutline();
+    auto const& paragraphs = outline->tocParagraphs;
+    for (auto first = paragraphs.begin(); first != paragraphs.end();) {
+        auto last = first;
+        while (std::next(last) != paragraphs.end() && std::next(last)->atts->toc == first->atts->toc &&
+               std::next(last)->range.begin == last->range.end)
+            ++last;
+        if (function(TocVisitor::Table{&node, first->atts->toc, {first->range.begin, last->range.end - 1}}))
+            return;
+        first = std::next(last);
+    }
+}
+
+} // namespace
+
+std::vector<TocVisitor::Table> TocVisitor::FindTables(DocumentController const& controller)
 {
     TocVisitor visitor;
     visitor.Visit(controller.GetDocument());
-    return std::move(visitor.m_tocs);
+    return std::move(visitor.m_tables);
+}
+
+std::vector<Kernel::Counted<Selection const>> TocVisitor::FindTocs(DocumentController const& controller)
+{
+    std::vector<Kernel::Counted<Selection const>> tocs;
+    for (auto const& [node, toc, range] : FindTables(controller))
+        tocs.push_back(SelectText(node, {range}));
+    return tocs;
+}
+
+Kernel::Counted<Selection const> TocVisitor::FindTable(TextNode& node, Story::TocAtt const* toc)
+{
+    Kernel::Counted<Selection const> found;
+    VisitTables(node, [&](Table const& table) {
+        if (table.toc == toc)
+            found = SelectText(&node, {table.range});
+        return found != nullptr;
+    });
+    return found;
 }
 
 Kernel::Counted<Story::TocAtt const> TocVisitor::GetToc(Selection const* selection)
@@ -20,13 +62,8 @@ Kernel::Counted<Story::TocAtt const> TocVisitor::GetToc(Selection const* selecti
 
 void TocVisitor::ReceiveStory(TextNode& node)
 {
-    auto const paragraphs = node.GetStory().GetParagraphs();
-    for (auto first = paragraphs.begin(); first != paragraphs.end();) {
-        auto const& toc = first->atts->toc;
-        auto const next =
-            std::find_if(first, paragraphs.end(), [&](auto const& each) { return each.atts->toc != toc; });
-        if (toc)
-            m_tocs.push_back(SelectText(&node, {{first->range.begin, std::prev(next)->range.end - 1}}));
-        first = next;
-    }
+    VisitTables(node, [&](Table table) {
+        m_tables.push_back(std::move(table));
+        return false;
+    });
 }

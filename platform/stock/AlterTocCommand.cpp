@@ -3,6 +3,9 @@
 #include "platform/document/TextNotifications.h"
 #include "platform/document/TocVisitor.h"
 #include "platform/kernel/Properties.h"
+#include "platform/story/Outline.h"
+
+#include <algorithm>
 
 CORVANE_REGISTER(AlterTocCommand, "@AlT"_tag);
 
@@ -25,11 +28,20 @@ Kernel::Counted<Story::TocAtt> MakeTocAtt(Story::StyleSheet const& sheet, Kernel
 /// One paragraph for each heading, without a break after the last.
 Kernel::String ListHeadings(DocumentNode& document, Story::TocAtt const& toc)
 {
+    std::vector<Kernel::String> styles = toc.GetHeadingStyles();
+    std::ranges::sort(styles);
+    styles.erase(std::ranges::unique(styles).begin(), styles.end());
     Kernel::String entries;
+    std::vector<Story::SelectionRange> headings;
     for (auto const& node : StoryVisitor::FindStories(document)) {
-        for (auto const& [range, atts] : node->GetStory().GetParagraphs()) {
-            if (atts->toc || std::ranges::count(toc.GetHeadingStyles(), atts->styleName) == 0)
-                continue;
+        auto const outline = node->GetStory().GetOutline();
+        headings.clear();
+        for (auto const& style : styles) {
+            if (auto const found = outline->paragraphsByStyle.find(style); found != outline->paragraphsByStyle.end())
+                headings.insert(headings.end(), found->second.begin(), found->second.end());
+        }
+        std::ranges::sort(headings, {}, &Story::SelectionRange::begin);
+        for (auto const& range : headings) {
             Story::StoryRange const heading(node->GetStory(), {range.begin, range.end - 1});
             entries += heading.GetString(Story::IoFormat::SingleLine, &document.GetCustomFieldSource()) + '\n';
         }
@@ -44,11 +56,17 @@ Kernel::String ListHeadings(DocumentNode& document, Story::TocAtt const& toc)
 Kernel::Counted<AlterTocCommand> AlterTocCommand::MakeApplyTocStyle(Story::TocAtt const* toc, Kernel::String styleName,
                                                                     DocumentController const& controller)
 {
-    for (auto const& table : TocVisitor::FindTocs(controller)) {
-        if (TocVisitor::GetToc(table) == toc)
-            return new AlterTocCommand(table, std::move(styleName));
+    for (auto const& table : TocVisitor::FindTables(controller)) {
+        if (table.toc == toc)
+            return MakeApplyTocStyle(TocVisitor::FindTable(*table.node, toc), std::move(styleName));
     }
     return nullptr;
+}
+
+Kernel::Counted<AlterTocCommand> AlterTocCommand::MakeApplyTocStyle(Kernel::Counted<Selection const> table,
+                                                                    Kernel::String styleName)
+{
+    return table ? new AlterTocCommand(std::move(table), std::move(styleName)) : nullptr;
 }
 
 Kernel::Counted<Story::Style const> AlterTocCommand::MakeTocStyle(Kernel::String const& name)
@@ -64,10 +82,22 @@ void AlterTocCommand::EditStory(TextNode& node, Story::Selection const& selected
     auto& story = node.GetMutableStory();
 
     auto table = selected.GetMaxRange();
-    if (auto const entries = ListHeadings(*document, *toc); entries != table.GetString())
+    if (auto const entries = GetEntries(*document, *toc); entries != table.GetString())
         table = story.ReplaceText(table, Story::GlyphString(entries));
     Story::StoryRange const withLastBreak(story, {table.GetIndices().begin, table.GetIndices().end + 1});
     story.FormatText(withLastBreak, *Story::MakeDelta(Story::ParagraphAtt::Object::Toc, toc));
+}
+
+Kernel::String AlterTocCommand::GetEntries(DocumentNode& document, Story::TocAtt const& toc) const
+{
+    auto const listings = m_listings.lock();
+    if (!listings)
+        return ListHeadings(document, toc);
+    if (auto const found = listings->find(toc.GetHeadingStyles()); found != listings->end())
+        return found->second;
+    auto entries = ListHeadings(document, toc);
+    listings->emplace(toc.GetHeadingStyles(), entries);
+    return entries;
 }
 
 void AlterTocCommand::Notify(Kernel::NotificationList& notifications)

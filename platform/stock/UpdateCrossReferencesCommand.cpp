@@ -1,6 +1,5 @@
 #include "platform/stock/UpdateCrossReferencesCommand.h"
 
-#include "platform/document/AnchorVisitor.h"
 #include "platform/document/DocumentController.h"
 
 CORVANE_REGISTER(UpdateCrossReferencesCommand, "@UXR"_tag);
@@ -34,12 +33,22 @@ Kernel::String Quote(Story::CrossReferenceGlyph const& reference, std::vector<An
 
 } // namespace
 
+void UpdateCrossReferencesCommand::Do()
+{
+    m_anchors.reset();
+    StoryEditCommand::Do();
+    m_anchors.reset();
+}
+
 void UpdateCrossReferencesCommand::EditStory(TextNode& node, Story::Selection const& selected)
 {
     auto const document = GetDocumentController()->GetDocument();
-    AnchorVisitor visitor;
-    visitor.Visit(document);
-    auto const& anchors = visitor.GetAnchors();
+    if (!m_anchors) {
+        AnchorVisitor visitor;
+        visitor.Visit(document);
+        m_anchors = visitor.GetAnchors();
+    }
+    auto const& anchors = *m_anchors;
     auto& story = node.GetMutableStory();
     for (auto const& position : selected.CollectIf(Story::IsCrossReferenceGlyph)) {
         auto const updated = CachedInterfaceCast<Story::CrossReferenceGlyph>(position.GetGlyph().Clone());

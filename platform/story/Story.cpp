@@ -2,6 +2,7 @@
 
 #include "platform/kernel/Properties.h"
 #include "platform/story/EditLog.h"
+#include "platform/story/Outline.h"
 
 #include <unordered_map>
 
@@ -31,6 +32,13 @@ void FormatPassage(Passage& passage, Format const& format)
 constexpr std::size_t LongestPiece = 1024;
 constexpr std::size_t PieceLength = 512;
 constexpr std::size_t ShortestPiece = 128;
+
+/// Shared by every story, so that a revision names one state of one story.
+std::uint64_t TakeRevision() noexcept
+{
+    static std::atomic<std::uint64_t> last = 0;
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 } // namespace
 
@@ -98,9 +106,29 @@ Paragraph Story::GetParagraph(std::size_t index) const
 std::vector<Paragraph> Story::GetParagraphs() const
 {
     std::vector<Paragraph> paragraphs;
-    for (std::size_t index = 0; index <= GetLength(); index = paragraphs.back().range.end)
-        paragraphs.push_back(GetParagraph(index));
+    std::size_t begin = 0;
+    for (std::size_t piece = 0; piece < m_pieces.size(); ++piece) {
+        for (std::size_t offset = 0; offset < m_pieces[piece].size(); ++offset) {
+            if (auto const& atts = m_pieces[piece][offset].paragraphAtts) {
+                auto const end = m_starts[piece] + offset + 1;
+                paragraphs.push_back({{std::exchange(begin, end), end}, atts});
+            }
+        }
+    }
     return paragraphs;
+}
+
+std::shared_ptr<Outline const> Story::GetOutline() const
+{
+    std::lock_guard const lock(m_outlineLock);
+    if (!m_outline || m_outline->revision != m_revision) {
+        auto outline = std::make_shared<Outline>();
+        outline->revision = m_revision;
+        for (auto const& piece : m_pieces)
+            std::ranges::for_each(piece, [&](FormattedGlyph const& glyph) { outline->Add(glyph); });
+        m_outline = std::move(outline);
+    }
+    return m_outline;
 }
 
 std::optional<std::size_t> Story::Find(Glyph const& glyph) const
@@ -229,7 +257,7 @@ bool Story::Splice(std::size_t index, std::size_t count, Passage const& passage)
         ReplacePieces(index, count, passage);
     for (auto const& each : passage.glyphs)
         m_glyphReach = std::max(m_glyphReach, GetReach(*each.atts));
-    ++m_revision;
+    m_revision = TakeRevision();
     m_lastEdit = index + passage.glyphs.size();
     return true;
 }

@@ -6,10 +6,13 @@
 #include "platform/story/Position.h"
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 
 namespace Story {
 
 class EditLog;
+struct Outline;
 
 /// A paragraph; its range includes the break that ends it.
 struct Paragraph
@@ -57,8 +60,10 @@ class CORVANE_API Story : public Kernel::Serialisable
 
     /// No glyph that the story has ever held draws further than this from its place on the line.
     double GetGlyphReach() const { return m_glyphReach; }
-    /// Differs after every edit.
+    /// Differs after every edit, and from that of every other state of the story: an edit taken back restores it.
     std::uint64_t GetRevision() const { return m_revision; }
+    /// Found again after an edit, on the first call.
+    std::shared_ptr<Outline const> GetOutline() const;
 
     /// Returns the range of the new text. Without attributes it takes those of the text that it replaces, or at a
     /// caret those in front of it.
@@ -114,6 +119,8 @@ private:
     std::uint64_t m_revision = 0;
     double m_glyphReach = 0;
     EditLog* m_log = nullptr;
+    mutable std::mutex m_outlineLock;
+    mutable std::shared_ptr<Outline const> m_outline;
 };
 
 /// Builds formatted text glyph by glyph and puts it at the end of a story.

@@ -98,6 +98,26 @@ TEST_F(TocStyle, RenameLeavesEntryStylesAndUndoRestoresADisplacedStyle)
     EXPECT_EQ(sheet.GetStyle("S 1")->GetTocStyleName(), "S");
 }
 
+// Two tables among the headings that they list, and a third in another story, all three with one attribute: each is
+// rebuilt once, and each lists the same headings, also those of its own story.
+TEST_F(TocStyle, TablesThatShareAnAttributeAmongTheirHeadingsAreEachRebuilt)
+{
+    auto const mixed = AddText("T\nAlpha\nT\nBeta");
+    auto const other = AddText("T");
+    auto const shared = Story::MakeDelta(Story::ParagraphAtt::Object::Toc, settings.Clone());
+    for (std::size_t const caret : {0, 8})
+        Format(*mixed, caret, *shared);
+    Format(*other, 0, *shared);
+    for (std::size_t const caret : {2, 10})
+        Format(*mixed, caret, *Story::MakeDelta(Story::ParagraphAtt::String::StyleName, "Heading 1"));
+
+    CheckLifeCycle(MakeCounted<UpdateTocStyleCommand>("S", MakeCounted<Story::TocStyleDelta>(settings)));
+    EXPECT_EQ(Markup(*mixed), "One\nAlpha\nBeta\nAlpha\nOne\nAlpha\nBeta\nBeta");
+    EXPECT_EQ(Markup(*other), "One\nAlpha\nBeta");
+    EXPECT_EQ(Markup(*tables), "One\nAlpha\nBeta\nOne\nAlpha\nBeta\nOne\nAlpha\nBeta\nend");
+    EXPECT_EQ(StylesInUse(), Strings(6, "S"));
+}
+
 TEST_F(TocStyle, RequestsThatCannotBeMetChangeNothing)
 {
     ExpectNoEffect(MakeCounted<DeleteTocStyleCommand>(""));

@@ -3,6 +3,7 @@
 #include "tests/support/DocumentTest.h"
 
 #include <cmath>
+#include <random>
 
 using namespace Commands;
 using testing::ElementsAre;
@@ -178,6 +179,47 @@ TEST(ArtboardLayout, OnlyGrowthInBothDirectionsPushesDiagonallyAndAllAreRebased)
     EXPECT_THAT(LayOutArtboards(artboards, {10, -5}), ElementsAre(Box{150, 165, 250, 265}, Box{0, 15, 120, 115}));
 }
 
+TEST(ArtboardLayout, LayingOutOnlyWhatCanMoveGivesTheBoxesOfTheWholeLayout)
+{
+    // Artboards that do not overlap, on whole numbers, so that both ways of laying out are exact.
+    std::minstd_rand random(11);
+    auto const upTo = [&](int most) { return static_cast<double>(random() % static_cast<unsigned>(most + 1)); };
+    for (int trial = 0; trial < 3000; ++trial) {
+        std::vector<ArtboardResize> artboards;
+        for (int attempt = 0; attempt < 30 && artboards.size() < 10; ++attempt) {
+            double const left = upTo(30);
+            double const top = upTo(30);
+            Box const box{left, top, left + 1 + upTo(8), top + 1 + upTo(8)};
+            if (std::ranges::none_of(artboards, [&](ArtboardResize const& other) {
+                    return box.left < other.oldBox.right && other.oldBox.left < box.right &&
+                           box.top < other.oldBox.bottom && other.oldBox.top < box.bottom;
+                }))
+                artboards.push_back({box, {box.Width(), box.Height()}});
+        }
+        for (auto resizes = 1 + random() % 2; resizes > 0; --resizes) {
+            auto& resized = artboards[random() % artboards.size()];
+            resized.newSize = {1 + upTo(10), 1 + upTo(10)};
+            resized.grows =
+                resized.newSize.width > resized.oldBox.Width() && resized.newSize.height > resized.oldBox.Height();
+        }
+        ASSERT_EQ(LayOutArtboards(artboards, {0, 0}), LayOutEveryArtboard(artboards, {0, 0})) << trial;
+    }
+}
+
+TEST(ArtboardLayout, ARingOfOverlappingArtboardsStaysWhereItIsWhenAnotherIsResized)
+{
+    // Each of these comes after another of them, to its left or above it, all the way round.
+    std::vector<Box> const ring{{8, 0, 9, 4}, {7, 2, 8, 7}, {4, 4, 9, 6}, {4, 6, 6, 9},
+                                {5, 5, 9, 7}, {7, 5, 9, 8}, {2, 0, 7, 2}};
+    std::vector<ArtboardResize> artboards;
+    for (auto const& box : ring)
+        artboards.push_back({box, {box.Width(), box.Height()}});
+    artboards.push_back({{100, 100, 110, 110}, {20, 10}});
+    auto expected = ring;
+    expected.push_back({100, 100, 120, 110});
+    EXPECT_EQ(LayOutArtboards(artboards, {0, 0}), expected);
+}
+
 TEST(RectToRect, MapsTheSourceOntoTheTargetWhereThatIsPossible)
 {
     EXPECT_EQ(RectToRectTransform({10, 20, 30, 60}, {1, 1, 2, 2}), (Kernel::Affine{20, 0, -10, 0, 40, -20}));
@@ -187,3 +229,103 @@ TEST(RectToRect, MapsTheSourceOntoTheTargetWhereThatIsPossible)
 }
 
 } // namespace
+
+/// Three rows of four artboards of mixed sizes, some with lengths that binary fractions cannot hold, and gaps of their
+/// own; a resize moves them as the layout before it did.
+class ArtboardGrid : public DocumentTest
+{
+protected:
+    ArtboardGrid()
+    {
+        double top = 5;
+        for (int row = 0; row < 3; ++row) {
+            double left = 3;
+            double tallest = 0;
+            for (int column = 0; column < 4; ++column) {
+                double const width = 40 + 17 * ((row * 4 + column) % 3) + 0.1 * column;
+                double const height = 30 + 11 * ((row + column) % 4) + 0.3 * row;
+                grid.push_back(Add(
+                    spread, MakeCounted<ArtboardNode>(Box{left, top + column, left + width, top + column + height})));
+                left += width + 10 + 0.7 * row;
+                tallest = std::max(tallest, height + column);
+            }
+            top += tallest + 8.5;
+        }
+    }
+
+    std::vector<Box> Boxes() const
+    {
+        std::vector<Box> boxes;
+        for (auto const& artboard : grid)
+            boxes.push_back(artboard->GetSpreadBaseBox());
+        return boxes;
+    }
+
+    std::vector<Counted<ArtboardNode>> grid;
+};
+
+TEST_F(ArtboardGrid, NeighboursMoveAsTheyDidBefore)
+{
+    struct Case
+    {
+        std::vector<std::size_t> resized;
+        Kernel::SizeT<double> size;
+        std::vector<Box> boxes; ///< Each artboard's, as the layout before gave them, to the last bit.
+    };
+    // A middle one that grows, one that shrinks, the last, and two at once.
+    std::vector<Case> const cases{
+        {{5},
+         {90.3, 70.1},
+         {Box{3, 5, 43, 35}, Box{53, 6, 110.09999999999999, 47}, Box{120.09999999999999, 7, 194.30000000000001, 59},
+          Box{204.30000000000001, 8, 244.60000000000002, 71}, Box{3, 79.5, 60, 120.8},
+          Box{70.700000000000003, 80.5, 161, 150.59999999999999},
+          Box{171.69999999999999, 81.5, 211.89999999999998, 144.80000000000001},
+          Box{222.59999999999999, 82.5, 279.89999999999998, 112.8}, Box{3, 171.09999999999999, 77, 223.69999999999999},
+          Box{88.400000000000006, 172.09999999999999, 128.5, 235.69999999999999},
+          Box{139.90000000000001, 161.09999999999999, 197.10000000000002, 191.69999999999999},
+          Box{208.5, 174.09999999999999, 282.80000000000001, 215.69999999999999}}},
+        {{6},
+         {20, 12.7},
+         {Box{3, 5, 43, 35}, Box{53, 6, 110.09999999999999, 47}, Box{120.09999999999999, 7, 194.30000000000001, 59},
+          Box{204.30000000000001, 8, 244.60000000000002, 71}, Box{3, 79.5, 60, 120.8},
+          Box{70.700000000000003, 80.5, 144.80000000000001, 132.80000000000001},
+          Box{155.5, 81.5, 175.5, 94.200000000000003}, Box{186.20000000000002, 82.5, 243.5, 112.8},
+          Box{3, 153.30000000000001, 77, 205.90000000000001},
+          Box{88.400000000000006, 154.30000000000001, 128.5, 217.90000000000001},
+          Box{139.90000000000001, 143.30000000000001, 197.10000000000002, 173.90000000000001},
+          Box{208.5, 156.30000000000001, 282.80000000000001, 197.90000000000001}}},
+        {{11},
+         {100, 100},
+         {Box{3, 5, 43, 35}, Box{53, 6, 110.09999999999999, 47}, Box{120.09999999999999, 7, 194.30000000000001, 59},
+          Box{204.30000000000001, 8, 244.60000000000002, 71}, Box{3, 79.5, 60, 120.8},
+          Box{70.700000000000003, 80.5, 144.80000000000001, 132.80000000000001},
+          Box{155.5, 81.5, 195.69999999999999, 144.80000000000001},
+          Box{206.40000000000001, 82.5, 263.69999999999999, 112.8}, Box{3, 153.30000000000001, 77, 205.90000000000001},
+          Box{88.400000000000006, 154.30000000000001, 128.5, 217.90000000000001},
+          Box{139.90000000000001, 155.30000000000001, 197.10000000000002, 185.90000000000001},
+          Box{208.5, 156.30000000000001, 308.5, 256.30000000000001}}},
+        {{1, 9},
+         {75.5, 44.4},
+         {Box{3, 5, 43, 35}, Box{53, 6, 128.5, 50.399999999999999}, Box{138.5, 7, 212.70000000000002, 59},
+          Box{222.70000000000002, 8, 263, 71}, Box{3, 82.900000000000006, 60, 124.2},
+          Box{70.700000000000003, 80.5, 144.80000000000001, 132.80000000000001},
+          Box{155.5, 81.5, 195.69999999999999, 144.80000000000001},
+          Box{206.40000000000001, 82.5, 263.69999999999999, 112.8}, Box{3, 153.30000000000001, 77, 205.90000000000001},
+          Box{88.400000000000006, 154.30000000000001, 163.90000000000001, 198.70000000000002},
+          Box{175.30000000000001, 155.30000000000001, 232.50000000000003, 185.90000000000001},
+          Box{243.90000000000001, 156.30000000000001, 318.20000000000005, 197.90000000000001}}}};
+    auto const before = Boxes();
+    for (auto const& [resized, size, boxes] : cases) {
+        std::vector<Counted<Node>> selected;
+        for (auto const index : resized)
+            selected.push_back(grid[index]);
+        Select(selected);
+        auto const command = MakeCounted<SetArtboardPropertiesCommand>();
+        command->SetDimensions(size);
+        command->SetAnchorType(SpatialAnchor::TopLeft);
+        CheckLifeCycle(command);
+        EXPECT_EQ(Boxes(), boxes) << resized.front();
+        Undo();
+        EXPECT_EQ(Boxes(), before);
+    }
+}

@@ -1,7 +1,9 @@
 #include "platform/kernel/Properties.h"
 #include "platform/kernel/Rollback.h"
+#include "platform/story/CrossReference.h"
 #include "platform/story/EditLog.h"
 #include "platform/story/IndexMarkGlyph.h"
+#include "platform/story/Outline.h"
 
 #include <gmock/gmock.h>
 #include <random>
@@ -165,6 +167,39 @@ TEST(StorySelection, OrdersJoinsAndCutsItsRanges)
     for (auto const& range : selection.GetRanges())
         texts.push_back(range.GetString());
     EXPECT_THAT(texts, testing::ElementsAre("1234", "5", "89"));
+}
+
+// The outline is found again for every state of the text, also for one that an edit reaches after another edit was
+// taken back, and it holds what a pass over the paragraphs and glyphs finds.
+TEST(Story, TheOutlineFollowsEveryEditAlsoAfterOneTakenBack)
+{
+    auto const story = MakeStory("Owls\nBody\nBats\nEnd");
+    auto const heading = Story::MakeDelta(Story::ParagraphAtt::String::StyleName, "Heading 1");
+    story->FormatText({*story, {0, 0}}, *heading);
+    auto const headings = [&] {
+        auto const outline = story->GetOutline();
+        auto const found = outline->paragraphsByStyle.find("Heading 1");
+        std::vector<std::size_t> begins;
+        for (auto const& range : found == outline->paragraphsByStyle.end() ? decltype(found->second){} : found->second)
+            begins.push_back(range.begin);
+        return begins;
+    };
+    EXPECT_EQ(headings(), std::vector<std::size_t>{0});
+    {
+        Kernel::Rollback const rollback;
+        story->FormatText({*story, {5, 5}}, *heading);
+        EXPECT_EQ(headings(), (std::vector<std::size_t>{0, 5}));
+    }
+    story->FormatText({*story, {10, 10}}, *heading);
+    EXPECT_EQ(headings(), (std::vector<std::size_t>{0, 10}));
+
+    story->ReplaceText({*story, {0, 0}}, GlyphString("x").Append(MakeCounted<Story::AnchorGlyph>()));
+    EXPECT_EQ(story->GetOutline()->anchors, std::vector<std::size_t>{1});
+    EXPECT_EQ(headings(), (std::vector<std::size_t>{0, 12}));
+    std::vector<Story::SelectionRange> paragraphs;
+    for (auto const& paragraph : story->GetParagraphs())
+        paragraphs.push_back(paragraph.range);
+    EXPECT_EQ(paragraphs, (std::vector<Story::SelectionRange>{{0, 7}, {7, 12}, {12, 17}, {17, 21}}));
 }
 
 } // namespace

@@ -47,44 +47,61 @@ struct SavedParagraph
 
 void Passage::Save(Kernel::OutSerialiser& out) const
 {
-    GlyphString text;
-    std::vector<SavedRun> runs;
-    std::vector<SavedParagraph> paragraphs;
-    for (auto const& [glyph, atts, paragraphAtts] : glyphs) {
-        text.Append(glyph);
-        if (runs.empty() || *runs.back().atts != *atts)
-            runs.emplace_back();
-        runs.back() = {runs.back().length + 1, atts};
-        if (paragraphAtts)
-            paragraphs.push_back({paragraphAtts});
-    }
-    text.Save(out);
-    SaveClassArrayProperty(out, "Runs"_tag, runs);
-    SaveClassArrayProperty(out, "Pars"_tag, paragraphs);
+    PassageWriter writer(glyphs.size());
+    writer.Add(glyphs);
+    writer.Save(out);
 }
 
 bool Passage::Load(Kernel::InSerialiser const& in)
 {
-    GlyphString text;
+    SavedGlyphs text;
     std::vector<SavedRun> runs;
     std::vector<SavedParagraph> paragraphs;
-    if (!text.Load(in))
-        return false;
+    text.Load(in);
     LoadClassArrayProperty(in, "Runs"_tag, runs);
     LoadClassArrayProperty(in, "Pars"_tag, paragraphs);
 
     glyphs.clear();
+    glyphs.reserve(text.size());
     auto run = runs.begin();
     auto paragraph = paragraphs.begin();
-    for (auto const& glyph : text) {
+    return text.ForEach([&](Kernel::Counted<Glyph> const& glyph) {
         bool const endsParagraph = IsParagraphBreak(*glyph);
         if (run == runs.end() || (endsParagraph && paragraph == paragraphs.end()))
             return false;
         glyphs.push_back({glyph, run->atts, endsParagraph ? (paragraph++)->atts : nullptr});
         if (--run->length == 0)
             ++run;
+        return true;
+    });
+}
+
+void PassageWriter::Add(std::span<FormattedGlyph const> glyphs)
+{
+    for (auto const& [glyph, atts, paragraphAtts] : glyphs) {
+        m_text.Add(glyph);
+        // The run keeps the last of its equal attributes, which are mostly the same object.
+        if (m_runs.empty() || (m_runs.back().atts != atts.Get() && *m_runs.back().atts != *atts))
+            m_runs.emplace_back();
+        m_runs.back() = {m_runs.back().length + 1, atts.Get()};
+        if (paragraphAtts)
+            m_paragraphs.push_back(paragraphAtts.Get());
     }
-    return true;
+}
+
+void PassageWriter::Save(Kernel::OutSerialiser& out) const
+{
+    m_text.Save(out);
+    std::vector<SavedRun> runs;
+    runs.reserve(m_runs.size());
+    for (auto const& [length, atts] : m_runs)
+        runs.push_back({length, Kernel::Counted<GlyphAtts const>(atts)});
+    SaveClassArrayProperty(out, "Runs"_tag, runs);
+    std::vector<SavedParagraph> paragraphs;
+    paragraphs.reserve(m_paragraphs.size());
+    for (auto const* const atts : m_paragraphs)
+        paragraphs.push_back({Kernel::Counted<ParagraphAtts const>(atts)});
+    SaveClassArrayProperty(out, "Pars"_tag, paragraphs);
 }
 
 } // namespace Story

@@ -327,13 +327,40 @@ void Story::CountStarts(std::size_t firstPiece) noexcept
 
 void Story::Save(Kernel::OutSerialiser& out) const
 {
-    Copy(GetAll().GetIndices()).Save(out);
+    PassageWriter writer(m_length);
+    for (auto const& piece : m_pieces)
+        writer.Add(piece);
+    writer.Save(out);
 }
 
 bool Story::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned short)
 {
     Passage passage;
-    return passage.Load(in) && Splice(0, 1, passage);
+    if (!passage.Load(in) || passage.glyphs.empty() || !passage.glyphs.back().paragraphAtts)
+        return false;
+    // A new story: its glyphs move into pieces of their own, as an edit of all of it would share them out.
+    auto const total = passage.glyphs.size();
+    auto const pieceCount = (total + PieceLength - 1) / PieceLength;
+    std::vector<Piece> pieces(pieceCount);
+    auto next = passage.glyphs.begin();
+    for (std::size_t piece = 0; piece < pieceCount; ++piece) {
+        auto const size = static_cast<std::ptrdiff_t>(total / pieceCount + (piece < total % pieceCount ? 1 : 0));
+        pieces[piece].assign(std::make_move_iterator(next), std::make_move_iterator(next + size));
+        next += size;
+    }
+    GlyphAtts const* reached = nullptr;
+    for (auto const& piece : pieces) {
+        for (auto const& each : piece) {
+            if (each.atts.Get() != reached)
+                m_glyphReach = std::max(m_glyphReach, GetReach(*(reached = each.atts.Get())));
+        }
+    }
+    m_starts.reserve(pieceCount);
+    m_pieces = std::move(pieces);
+    CountStarts(0);
+    ++m_revision;
+    m_lastEdit = m_length;
+    return true;
 }
 
 void GlyphSink::Add(Kernel::Counted<Glyph> const& glyph)

@@ -119,7 +119,7 @@ void GlyphString::Save(Kernel::OutSerialiser& out) const
     SavedGlyphs saved;
     saved.Reserve(m_glyphs.size());
     for (auto const& glyph : m_glyphs)
-        saved.Add(glyph);
+        saved.Add(*glyph);
     saved.Save(out);
 }
 
@@ -129,7 +129,10 @@ bool GlyphString::Load(Kernel::InSerialiser const& in)
     saved.Load(in);
     m_glyphs.clear();
     m_glyphs.reserve(saved.size());
-    return saved.ForEach([&](Kernel::Counted<Glyph> const& glyph) { m_glyphs.push_back(glyph); });
+    return saved.ForEach([&](Kernel::Counted<Glyph> const& glyph) {
+        m_glyphs.push_back(glyph);
+        return true;
+    });
 }
 
 void SavedGlyphs::Save(Kernel::OutSerialiser& out) const

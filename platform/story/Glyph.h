@@ -121,12 +121,12 @@ class CORVANE_API SavedGlyphs
 {
 public:
     void Reserve(std::size_t glyphs) { m_codes.reserve(glyphs); }
-    void Add(Kernel::Counted<Glyph> const& glyph)
+    void Add(Glyph& glyph)
     {
-        auto const character = glyph->GetCharacter();
+        auto const character = glyph.GetCharacter();
         m_codes += character ? *character : ObjectPlaceholder;
         if (!character)
-            m_objects.push_back(glyph);
+            m_objects.emplace_back(&glyph);
     }
     std::size_t size() const { return m_codes.size(); }
 
@@ -134,16 +134,16 @@ public:
     /// A stream without the fields holds no glyphs.
     void Load(Kernel::InSerialiser const& in);
 
-    /// Gives the glyph of each code in turn, a character's own one; false where a code stands for none.
+    /// Gives the glyph of each code in turn, a character's own one, while `take` returns true; false where a code
+    /// stands for none or `take` stopped.
     template <class Take>
     bool ForEach(Take const& take)
     {
         std::size_t object = 0;
         for (char32_t const code : m_codes) {
             auto const* const glyph = code < m_ascii.size() && m_ascii[code] ? &m_ascii[code] : Find(code, object);
-            if (!glyph)
+            if (!glyph || !take(*glyph))
                 return false;
-            take(*glyph);
         }
         return true;
     }

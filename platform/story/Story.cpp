@@ -335,26 +335,30 @@ void Story::Save(Kernel::OutSerialiser& out) const
 
 bool Story::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned short)
 {
-    Passage passage;
-    if (!passage.Load(in) || passage.glyphs.empty() || !passage.glyphs.back().paragraphAtts)
+    // A new story: its glyphs go straight into pieces of their own, shared out as an edit of all of it would.
+    PassageReader reader(in);
+    auto const total = reader.size();
+    if (total == 0)
         return false;
-    // A new story: its glyphs move into pieces of their own, as an edit of all of it would share them out.
-    auto const total = passage.glyphs.size();
     auto const pieceCount = (total + PieceLength - 1) / PieceLength;
+    auto const sizeOf = [&](std::size_t piece) { return total / pieceCount + (piece < total % pieceCount ? 1 : 0); };
     std::vector<Piece> pieces(pieceCount);
-    auto next = passage.glyphs.begin();
-    for (std::size_t piece = 0; piece < pieceCount; ++piece) {
-        auto const size = static_cast<std::ptrdiff_t>(total / pieceCount + (piece < total % pieceCount ? 1 : 0));
-        pieces[piece].assign(std::make_move_iterator(next), std::make_move_iterator(next + size));
-        next += size;
-    }
+    std::size_t filling = 0;
+    pieces.front().reserve(sizeOf(0));
     GlyphAtts const* reached = nullptr;
-    for (auto const& piece : pieces) {
-        for (auto const& each : piece) {
-            if (each.atts.Get() != reached)
-                m_glyphReach = std::max(m_glyphReach, GetReach(*(reached = each.atts.Get())));
+    bool const read = reader.ForEach([&](FormattedGlyph&& glyph) {
+        if (pieces[filling].size() == sizeOf(filling)) {
+            ++filling;
+            pieces[filling].reserve(sizeOf(filling));
         }
-    }
+        if (glyph.atts.Get() != reached)
+            m_glyphReach = std::max(m_glyphReach, GetReach(*(reached = glyph.atts.Get())));
+        pieces[filling].push_back(std::move(glyph));
+        return true;
+    });
+    // Its closing break holds the attributes of its last paragraph.
+    if (!read || !pieces.back().back().paragraphAtts)
+        return false;
     m_starts.reserve(pieceCount);
     m_pieces = std::move(pieces);
     CountStarts(0);

@@ -1,70 +1,13 @@
 // How much memory the records of a large data merge source take, beside the file. Every allocation of the process is
 // counted, so the figure is the same on every run and machine.
 
+#include "bench/memory/CountingHeap.h"
 #include "platform/document/DataMergeSource.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
-
-namespace {
-
-std::atomic<std::size_t> heldBytes;
-std::atomic<std::size_t> peakBytes;
-
-/// Each block carries its size in front, so that the delete without a size can subtract it.
-constexpr std::size_t Header = alignof(std::max_align_t);
-
-void* Allocate(std::size_t size)
-{
-    auto* const block = static_cast<char*>(std::malloc(size + Header));
-    if (!block)
-        throw std::bad_alloc();
-    *reinterpret_cast<std::size_t*>(block) = size;
-    auto const held = heldBytes += size;
-    for (auto peak = peakBytes.load(); held > peak && !peakBytes.compare_exchange_weak(peak, held);) {
-    }
-    return block + Header;
-}
-
-void Free(void* pointer) noexcept
-{
-    if (!pointer)
-        return;
-    auto* const block = static_cast<char*>(pointer) - Header;
-    heldBytes -= *reinterpret_cast<std::size_t*>(block);
-    std::free(block);
-}
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return Allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return Allocate(size);
-}
-void operator delete(void* pointer) noexcept
-{
-    Free(pointer);
-}
-void operator delete[](void* pointer) noexcept
-{
-    Free(pointer);
-}
-void operator delete(void* pointer, std::size_t) noexcept
-{
-    Free(pointer);
-}
-void operator delete[](void* pointer, std::size_t) noexcept
-{
-    Free(pointer);
-}
 
 namespace {
 
@@ -79,8 +22,8 @@ double Measure(char const* name, std::string const& header, std::string const& r
             file << row;
     }
     auto const size = std::filesystem::file_size(path);
-    auto const before = heldBytes.load();
-    peakBytes = before;
+    auto const before = Memory::heldBytes.load();
+    Memory::peakBytes = before;
     unsigned records = 0;
     {
         auto const source = Kernel::MakeCounted<DataMergeSource>(
@@ -88,9 +31,9 @@ double Measure(char const* name, std::string const& header, std::string const& r
         records = source->GetRecordCount();
     }
     std::filesystem::remove(path);
-    double const ratio = static_cast<double>(peakBytes - before) / static_cast<double>(size);
+    double const ratio = static_cast<double>(Memory::peakBytes - before) / static_cast<double>(size);
     std::printf("%-28s %4.0f MB, %9u records: peak %6.0f MB of heap, %.2f x the file\n", name, size / 1e6, records,
-                (peakBytes - before) / 1e6, ratio);
+                (Memory::peakBytes - before) / 1e6, ratio);
     return ratio;
 }
 

@@ -29,6 +29,8 @@ private:
     template <class>
     friend class Counted;
     template <class>
+    friend class Slim;
+    template <class>
     friend class Weak;
     friend class Rollback;
     friend class HeldObjects;
@@ -99,6 +101,48 @@ private:
 
     T* m_object = nullptr;
     Countable const* m_owner = nullptr;
+};
+
+/// An owning handle of one pointer, for objects that are held in great numbers, as a story holds its glyphs: it reaches
+/// the count through the object, where Counted keeps a second pointer beside it. T must be complete where it is used.
+template <class T>
+class Slim
+{
+public:
+    Slim() = default;
+    Slim(std::nullptr_t) noexcept {}
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Slim(U* object) noexcept : m_object(object)
+    {
+        if (m_object)
+            static_cast<Countable const*>(m_object)->Acquire();
+    }
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Slim(Counted<U> const& other) noexcept : Slim(other.Get())
+    {}
+    Slim(Slim const& other) noexcept : Slim(other.m_object) {}
+    Slim(Slim&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
+
+    ~Slim()
+    {
+        if (m_object)
+            static_cast<Countable const*>(m_object)->Release();
+    }
+
+    Slim& operator=(Slim other) noexcept
+    {
+        std::swap(m_object, other.m_object);
+        return *this;
+    }
+
+    T* Get() const noexcept { return m_object; }
+    T* operator->() const noexcept { return m_object; }
+    T& operator*() const noexcept { return *m_object; }
+    operator T*() const noexcept { return m_object; }
+    operator Counted<T>() const noexcept { return Counted<T>(m_object); }
+
+private:
+    T* m_object = nullptr;
 };
 
 /// A handle that does not own: valid for the duration of a call.

@@ -45,8 +45,17 @@ public:
         if (!field)
             return false;
         values.clear();
-        while (!field->AtEnd())
-            values.push_back(field->template Read<T>());
+        if constexpr (!std::is_same_v<T, bool> && requires { values.data(); }) {
+            // In one copy: a long text is millions of them. The bytes are there, so the count is bounded by them.
+            if (field->GetRemaining() % sizeof(T) != 0)
+                throw LoadException("The stream is truncated");
+            values.resize(field->GetRemaining() / sizeof(T));
+            if (!values.empty())
+                std::memcpy(values.data(), field->Take(field->GetRemaining()).data(), values.size() * sizeof(T));
+        } else {
+            while (!field->AtEnd())
+                values.push_back(field->template Read<T>());
+        }
         return true;
     }
     bool LoadTypes(IDTag tag, std::vector<String>& values) const;

@@ -9,9 +9,6 @@
 namespace Story {
 namespace {
 
-/// In saved text, the place of a glyph that is saved as an object.
-constexpr char32_t ObjectPlaceholder = 0xFFFFFFFF;
-
 /// A character or a hard break. Glyph strings save it as its code, never as an object.
 class CharacterGlyph : public Glyph
 {
@@ -119,35 +116,50 @@ Kernel::String GlyphString::ToString(FieldDataSource const* source) const
 
 void GlyphString::Save(Kernel::OutSerialiser& out) const
 {
-    std::u32string codes;
-    std::vector<Kernel::Counted<Glyph>> objects;
-    for (auto const& glyph : m_glyphs) {
-        codes += glyph->GetCharacter().value_or(ObjectPlaceholder);
-        if (!glyph->GetCharacter())
-            objects.push_back(glyph);
-    }
-    out.SaveTypes("Text"_tag, codes);
-    SaveObjectArrayProperty(out, "Objs"_tag, objects);
+    SavedGlyphs saved;
+    saved.Reserve(m_glyphs.size());
+    for (auto const& glyph : m_glyphs)
+        saved.Add(*glyph);
+    saved.Save(out);
 }
 
 bool GlyphString::Load(Kernel::InSerialiser const& in)
 {
-    std::u32string codes;
-    std::vector<Kernel::Counted<Glyph>> objects;
-    in.LoadTypes("Text"_tag, codes);
-    LoadObjectArrayProperty(in, "Objs"_tag, objects);
-
+    SavedGlyphs saved;
+    saved.Load(in);
     m_glyphs.clear();
-    auto object = objects.begin();
-    for (char32_t const code : codes) {
-        if (Kernel::IsScalarValue(code))
-            Append(Glyph::ForCharacter(code));
-        else if (code == ObjectPlaceholder && object != objects.end() && *object)
-            Append(*object++);
-        else
-            return false;
+    m_glyphs.reserve(saved.size());
+    return saved.ForEach([&](Kernel::Counted<Glyph> const& glyph) {
+        m_glyphs.push_back(glyph);
+        return true;
+    });
+}
+
+void SavedGlyphs::Save(Kernel::OutSerialiser& out) const
+{
+    out.SaveTypes("Text"_tag, m_codes);
+    SaveObjectArrayProperty(out, "Objs"_tag, m_objects);
+}
+
+void SavedGlyphs::Load(Kernel::InSerialiser const& in)
+{
+    in.LoadTypes("Text"_tag, m_codes);
+    LoadObjectArrayProperty(in, "Objs"_tag, m_objects);
+}
+
+Kernel::Counted<Glyph> const* SavedGlyphs::Find(char32_t code, std::size_t& object)
+{
+    if (code == ObjectPlaceholder) {
+        if (object >= m_objects.size() || !m_objects[object])
+            return nullptr;
+        return &m_objects[object++];
     }
-    return true;
+    if (!Kernel::IsScalarValue(code))
+        return nullptr;
+    auto& glyph = code < m_ascii.size() ? m_ascii[code] : m_others[code];
+    if (!glyph)
+        glyph = Glyph::ForCharacter(code);
+    return &glyph;
 }
 
 } // namespace Story

@@ -2,7 +2,9 @@
 
 #include "platform/kernel/Serialisable.h"
 
+#include <array>
 #include <optional>
+#include <unordered_map>
 
 namespace Story {
 
@@ -111,6 +113,52 @@ public:
 
 private:
     std::vector<Kernel::Counted<Glyph>> m_glyphs;
+};
+
+/// Glyphs as a stream holds them: a code for each, its character or a placeholder for the next of the objects, which
+/// are saved apart. Long texts are saved and loaded through it without a handle for each glyph on the way.
+class CORVANE_API SavedGlyphs
+{
+public:
+    void Reserve(std::size_t glyphs) { m_codes.reserve(glyphs); }
+    void Add(Glyph& glyph)
+    {
+        auto const character = glyph.GetCharacter();
+        m_codes += character ? *character : ObjectPlaceholder;
+        if (!character)
+            m_objects.emplace_back(&glyph);
+    }
+    std::size_t size() const { return m_codes.size(); }
+
+    void Save(Kernel::OutSerialiser& out) const;
+    /// A stream without the fields holds no glyphs.
+    void Load(Kernel::InSerialiser const& in);
+
+    /// Gives the glyph of each code in turn, a character's own one, while `take` returns true; false where a code
+    /// stands for none or `take` stopped.
+    template <class Take>
+    bool ForEach(Take const& take)
+    {
+        std::size_t object = 0;
+        for (char32_t const code : m_codes) {
+            auto const* const glyph = code < m_ascii.size() && m_ascii[code] ? &m_ascii[code] : Find(code, object);
+            if (!glyph || !take(*glyph))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    static constexpr char32_t ObjectPlaceholder = 0xFFFFFFFF;
+
+    /// Null where the code is no character and no object is left.
+    Kernel::Counted<Glyph> const* Find(char32_t code, std::size_t& object);
+
+    std::u32string m_codes;
+    std::vector<Kernel::Counted<Glyph>> m_objects;
+    /// Characters met so far: asking for each one's glyph would take a lock each time.
+    std::array<Kernel::Counted<Glyph>, 128> m_ascii;
+    std::unordered_map<char32_t, Kernel::Counted<Glyph>> m_others;
 };
 
 } // namespace Story

@@ -3,88 +3,84 @@
 #include "platform/kernel/Properties.h"
 
 namespace Story {
-namespace {
-
-struct SavedRun
+void Detail::SavedRun::Save(Kernel::OutSerialiser& out) const
 {
-    std::uint64_t length = 0;
-    Kernel::Counted<GlyphAtts const> atts;
+    out.SaveType("Leng"_tag, length);
+    atts->Save(out);
+}
 
-    static Kernel::ClassUID GetClassUID() { return "Run "_tag; }
-
-    void Save(Kernel::OutSerialiser& out) const
-    {
-        out.SaveType("Leng"_tag, length);
-        atts->Save(out);
-    }
-
-    bool Load(Kernel::InSerialiser const& in)
-    {
-        auto loaded = Kernel::MakeCounted<GlyphAtts>();
-        loaded->Load(in);
-        atts = loaded;
-        return in.LoadType("Leng"_tag, length) && length > 0;
-    }
-};
-
-struct SavedParagraph
+bool Detail::SavedRun::Load(Kernel::InSerialiser const& in)
 {
-    Kernel::Counted<ParagraphAtts const> atts;
+    auto loaded = Kernel::MakeCounted<GlyphAtts>();
+    loaded->Load(in);
+    atts = loaded;
+    return in.LoadType("Leng"_tag, length) && length > 0;
+}
 
-    static Kernel::ClassUID GetClassUID() { return "Para"_tag; }
-    void Save(Kernel::OutSerialiser& out) const { atts->Save(out); }
+void Detail::SavedParagraph::Save(Kernel::OutSerialiser& out) const
+{
+    atts->Save(out);
+}
 
-    bool Load(Kernel::InSerialiser const& in)
-    {
-        auto loaded = Kernel::MakeCounted<ParagraphAtts>();
-        loaded->Load(in);
-        atts = loaded;
-        return true;
-    }
-};
-
-} // namespace
+bool Detail::SavedParagraph::Load(Kernel::InSerialiser const& in)
+{
+    auto loaded = Kernel::MakeCounted<ParagraphAtts>();
+    loaded->Load(in);
+    atts = loaded;
+    return true;
+}
 
 void Passage::Save(Kernel::OutSerialiser& out) const
 {
-    GlyphString text;
-    std::vector<SavedRun> runs;
-    std::vector<SavedParagraph> paragraphs;
-    for (auto const& [glyph, atts, paragraphAtts] : glyphs) {
-        text.Append(glyph);
-        if (runs.empty() || *runs.back().atts != *atts)
-            runs.emplace_back();
-        runs.back() = {runs.back().length + 1, atts};
-        if (paragraphAtts)
-            paragraphs.push_back({paragraphAtts});
-    }
-    text.Save(out);
-    SaveClassArrayProperty(out, "Runs"_tag, runs);
-    SaveClassArrayProperty(out, "Pars"_tag, paragraphs);
+    PassageWriter writer(glyphs.size());
+    writer.Add(glyphs);
+    writer.Save(out);
 }
 
 bool Passage::Load(Kernel::InSerialiser const& in)
 {
-    GlyphString text;
-    std::vector<SavedRun> runs;
-    std::vector<SavedParagraph> paragraphs;
-    if (!text.Load(in))
-        return false;
-    LoadClassArrayProperty(in, "Runs"_tag, runs);
-    LoadClassArrayProperty(in, "Pars"_tag, paragraphs);
-
+    PassageReader reader(in);
     glyphs.clear();
-    auto run = runs.begin();
-    auto paragraph = paragraphs.begin();
-    for (auto const& glyph : text) {
-        bool const endsParagraph = IsParagraphBreak(*glyph);
-        if (run == runs.end() || (endsParagraph && paragraph == paragraphs.end()))
-            return false;
-        glyphs.push_back({glyph, run->atts, endsParagraph ? (paragraph++)->atts : nullptr});
-        if (--run->length == 0)
-            ++run;
+    glyphs.reserve(reader.size());
+    return reader.ForEach([&](FormattedGlyph&& glyph) {
+        glyphs.push_back(std::move(glyph));
+        return true;
+    });
+}
+
+PassageReader::PassageReader(Kernel::InSerialiser const& in)
+{
+    m_text.Load(in);
+    LoadClassArrayProperty(in, "Runs"_tag, m_runs);
+    LoadClassArrayProperty(in, "Pars"_tag, m_paragraphs);
+}
+
+void PassageWriter::Add(std::span<FormattedGlyph const> glyphs)
+{
+    for (auto const& [glyph, atts, paragraphAtts] : glyphs) {
+        m_text.Add(*glyph);
+        // The run keeps the last of its equal attributes, which are mostly the same object.
+        if (m_runs.empty() || (m_runs.back().atts != atts.Get() && *m_runs.back().atts != *atts))
+            m_runs.emplace_back();
+        m_runs.back() = {m_runs.back().length + 1, atts.Get()};
+        if (paragraphAtts)
+            m_paragraphs.push_back(paragraphAtts.Get());
     }
-    return true;
+}
+
+void PassageWriter::Save(Kernel::OutSerialiser& out) const
+{
+    m_text.Save(out);
+    std::vector<Detail::SavedRun> runs;
+    runs.reserve(m_runs.size());
+    for (auto const& [length, atts] : m_runs)
+        runs.push_back({length, Kernel::Counted<GlyphAtts const>(atts)});
+    SaveClassArrayProperty(out, "Runs"_tag, runs);
+    std::vector<Detail::SavedParagraph> paragraphs;
+    paragraphs.reserve(m_paragraphs.size());
+    for (auto const* const atts : m_paragraphs)
+        paragraphs.push_back({Kernel::Counted<ParagraphAtts const>(atts)});
+    SaveClassArrayProperty(out, "Pars"_tag, paragraphs);
 }
 
 } // namespace Story

@@ -36,7 +36,7 @@ Glyph const& StoryPos::GetGlyph() const
     return m_story->GetGlyph(m_index);
 }
 
-Kernel::Counted<GlyphAtts const> const& StoryPos::GetGlyphAtts() const
+Kernel::Slim<GlyphAtts const> const& StoryPos::GetGlyphAtts() const
 {
     return m_story->GetGlyphAtts(m_index);
 }

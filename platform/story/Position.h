@@ -32,7 +32,7 @@ public:
     Story const& GetStory() const { return *m_story; }
     std::size_t GetIndex() const { return m_index; }
     Glyph const& GetGlyph() const;
-    Kernel::Counted<GlyphAtts const> const& GetGlyphAtts() const;
+    Kernel::Slim<GlyphAtts const> const& GetGlyphAtts() const;
 
     /// Stops at the ends of the text.
     void MoveBy(std::ptrdiff_t glyphs);

@@ -355,13 +355,44 @@ void Story::CountStarts(std::size_t firstPiece) noexcept
 
 void Story::Save(Kernel::OutSerialiser& out) const
 {
-    Copy(GetAll().GetIndices()).Save(out);
+    PassageWriter writer(m_length);
+    for (auto const& piece : m_pieces)
+        writer.Add(piece);
+    writer.Save(out);
 }
 
 bool Story::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned short)
 {
-    Passage passage;
-    return passage.Load(in) && Splice(0, 1, passage);
+    // A new story: its glyphs go straight into pieces of their own, shared out as an edit of all of it would.
+    PassageReader reader(in);
+    auto const total = reader.size();
+    if (total == 0)
+        return false;
+    auto const pieceCount = (total + PieceLength - 1) / PieceLength;
+    auto const sizeOf = [&](std::size_t piece) { return total / pieceCount + (piece < total % pieceCount ? 1 : 0); };
+    std::vector<Piece> pieces(pieceCount);
+    std::size_t filling = 0;
+    pieces.front().reserve(sizeOf(0));
+    GlyphAtts const* reached = nullptr;
+    bool const read = reader.ForEach([&](FormattedGlyph&& glyph) {
+        if (pieces[filling].size() == sizeOf(filling)) {
+            ++filling;
+            pieces[filling].reserve(sizeOf(filling));
+        }
+        if (glyph.atts.Get() != reached)
+            m_glyphReach = std::max(m_glyphReach, GetReach(*(reached = glyph.atts.Get())));
+        pieces[filling].push_back(std::move(glyph));
+        return true;
+    });
+    // Its closing break holds the attributes of its last paragraph.
+    if (!read || !pieces.back().back().paragraphAtts)
+        return false;
+    m_starts.reserve(pieceCount);
+    m_pieces = std::move(pieces);
+    CountStarts(0);
+    ++m_revision;
+    m_lastEdit = m_length;
+    return true;
 }
 
 void GlyphSink::Add(Kernel::Counted<Glyph> const& glyph)

@@ -49,7 +49,7 @@ class CORVANE_API Story : public Kernel::Serialisable
 
     Glyph const& GetGlyph(std::size_t index) const { return *At(index).glyph; }
     Glyph& GetMutableGlyph(std::size_t index) { return *At(index).glyph; }
-    Kernel::Counted<GlyphAtts const> const& GetGlyphAtts(std::size_t index) const { return At(index).atts; }
+    Kernel::Slim<GlyphAtts const> const& GetGlyphAtts(std::size_t index) const { return At(index).atts; }
     std::vector<AttributeRun> GetAttributeRuns(SelectionRange range) const;
     Paragraph GetParagraph(std::size_t index) const;
     std::vector<Paragraph> GetParagraphs() const;

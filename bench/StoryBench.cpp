@@ -1,0 +1,144 @@
+// Saving, opening and exporting big stories, beside a JSON library that writes and reads the same paragraphs as an
+// array of strings. Each should grow linearly with the text.
+
+#include "commands/export/ExportStoryCommand.h"
+#include "platform/document/DocumentController.h"
+#include "platform/document/Storage.h"
+#include "platform/document/TextNode.h"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+/// Plain paragraphs of about a thousand bytes, which together hold about `bytes`.
+std::vector<std::string> MakeParagraphs(std::int64_t bytes)
+{
+    std::string const sentence = "The quick brown fox jumps over the lazy dog, and then it rests a while. ";
+    std::string paragraph;
+    while (paragraph.size() + sentence.size() < 1'000)
+        paragraph += sentence;
+    std::vector<std::string> paragraphs(static_cast<std::size_t>(std::max<std::int64_t>(1, bytes / 1'000)), paragraph);
+    return paragraphs;
+}
+
+std::string JoinParagraphs(std::vector<std::string> const& paragraphs)
+{
+    std::string text;
+    for (auto const& paragraph : paragraphs)
+        text += paragraph + "\n";
+    text.pop_back(); // the story's own closing break ends the last
+    return text;
+}
+
+/// One document of `stories` frames that share the text out between them.
+Kernel::Counted<DocumentController> MakeStories(std::int64_t bytes, std::int64_t stories)
+{
+    auto const controller = DocumentController::Create({0, 0, 1000, 1000});
+    auto const paragraphs = MakeParagraphs(bytes / stories);
+    auto const text = JoinParagraphs(paragraphs);
+    for (std::int64_t story = 0; story < stories; ++story) {
+        auto const frame = Kernel::MakeCounted<FrameTextNode>(Kernel::RectT<double>{0, 0, 500, 500});
+        frame->SetText(Story::GlyphString(text));
+        controller->GetCurrentSpread()->AddChildBack(NodeChildListType::Main, frame);
+    }
+    return controller;
+}
+
+void SaveStory(benchmark::State& state)
+{
+    auto const controller = MakeStories(state.range(0), state.range(1));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SaveDocumentAndHistory(*controller));
+}
+
+void OpenStory(benchmark::State& state)
+{
+    auto const bytes = SaveDocumentAndHistory(*MakeStories(state.range(0), state.range(1)));
+    state.counters["saved bytes"] = static_cast<double>(bytes.size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(OpenDocument(bytes));
+}
+
+nlohmann::json MakeJsonStories(std::int64_t bytes, std::int64_t stories)
+{
+    auto const paragraphs = MakeParagraphs(bytes / stories);
+    auto all = nlohmann::json::array();
+    for (std::int64_t story = 0; story < stories; ++story)
+        all.push_back(paragraphs);
+    return all;
+}
+
+void DumpJsonStory(benchmark::State& state)
+{
+    auto const json = MakeJsonStories(state.range(0), state.range(1));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(json.dump());
+}
+
+void ParseJsonStory(benchmark::State& state)
+{
+    auto const text = MakeJsonStories(state.range(0), state.range(1)).dump();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(nlohmann::json::parse(text));
+}
+
+/// Exports the one story as the extension says.
+void ExportStory(benchmark::State& state, char const* extension)
+{
+    auto const controller = MakeStories(state.range(0), 1);
+    auto const frame = controller->GetCurrentSpread()->GetFirstChild();
+    auto const path =
+        std::filesystem::temp_directory_path() / ("corvane-story-bench-" + std::to_string(getpid()) + "." + extension);
+    for (auto _ : state) {
+        auto const command =
+            Kernel::MakeCounted<Commands::ExportStoryCommand>(Selection::CreateWithSingleObject(frame), path.string());
+        controller->GetQueue().Execute(command);
+        if (command->GetExportResult() != Commands::ExportResult::Success)
+            state.SkipWithError("the export failed");
+    }
+    std::filesystem::remove(path);
+}
+
+void ExportStoryAsText(benchmark::State& state)
+{
+    ExportStory(state, "txt");
+}
+void ExportStoryAsHtml(benchmark::State& state)
+{
+    ExportStory(state, "htm");
+}
+void ExportStoryAsEPub(benchmark::State& state)
+{
+    ExportStory(state, "epub");
+}
+
+/// 0.1, 1 and 10 MB in one story, and 10 MB in 10,000 stories of 1 KB.
+void OfStories(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgNames({"bytes", "stories"});
+    for (std::int64_t const bytes : {100'000, 1'000'000, 10'000'000})
+        benchmark->Args({bytes, 1});
+    benchmark->Args({10'000'000, 10'000})->Unit(benchmark::kMillisecond);
+}
+
+void OfOneStory(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgName("bytes");
+    for (std::int64_t const bytes : {100'000, 1'000'000, 10'000'000})
+        benchmark->Arg(bytes);
+    benchmark->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(SaveStory)->Apply(OfStories)->Unit(benchmark::kMillisecond);
+BENCHMARK(DumpJsonStory)->Apply(OfStories)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenStory)->Apply(OfStories)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseJsonStory)->Apply(OfStories)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExportStoryAsText)->Apply(OfOneStory);
+BENCHMARK(ExportStoryAsHtml)->Apply(OfOneStory);
+BENCHMARK(ExportStoryAsEPub)->Apply(OfOneStory);
+
+} // namespace

@@ -390,7 +390,7 @@ bool Story::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned sh
     m_starts.reserve(pieceCount);
     m_pieces = std::move(pieces);
     CountStarts(0);
-    ++m_revision;
+    m_revision = TakeRevision();
     m_lastEdit = m_length;
     return true;
 }

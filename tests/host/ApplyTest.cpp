@@ -235,6 +235,49 @@ TEST_F(HostApply, GivesTheDriverACacheFolderThatItCanTake)
     }
 }
 
+/// Whatever another user put in the temporary folder under the name of this user's folder for the driver, a run whose
+/// own cache cannot be used goes on with the CPU's bytes, and says where the driver keeps its kernels instead.
+TEST_F(HostApply, GoesOnWhateverAnotherUserPutInTheTemporaryFolder)
+{
+    PrepareDeviceEnvironment();
+    WritePng("in.png", MakeNoise(Format::RGBA8, 40, 30));
+    ASSERT_TRUE(Apply("Slze in.png cpu.png")) << printed;
+    auto const temporary = folder / "temporary";
+    auto const squatted = temporary / ("corvane-driver-cache-" + std::to_string(getuid()));
+    std::vector<std::pair<char const*, std::function<void()>>> cases{
+        {"a plain file", [&] { std::ofstream(squatted) << "mine"; }},
+        {"a symbolic link", [&] { std::filesystem::create_symlink(folder, squatted); }},
+        {"a folder open to all",
+         [&] {
+             std::filesystem::create_directory(squatted);
+             std::filesystem::permissions(squatted, std::filesystem::perms::all);
+         }},
+    };
+    if (geteuid() == 0) {
+        cases.emplace_back("another user's folder", [&] {
+            std::filesystem::create_directory(squatted);
+            ASSERT_EQ(chown(squatted.c_str(), 65534, 65534), 0);
+            ASSERT_EQ(chmod(squatted.c_str(), 0700), 0);
+        });
+    }
+    for (auto const& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        std::filesystem::remove_all(temporary);
+        std::filesystem::create_directory(temporary);
+        ASSERT_EQ(chmod(temporary.c_str(), 01777), 0);
+        make();
+        std::filesystem::remove(folder / "device.png");
+        ASSERT_TRUE(Apply("Slze in.png device.png --device opencl",
+                          "TMPDIR=" + temporary.string() + " POCL_CACHE_DIR= XDG_CACHE_HOME=in.png"))
+            << printed;
+        EXPECT_THAT(printed, testing::HasSubstr("The OpenCL driver keeps its kernels in " + squatted.string() + "-"));
+        EXPECT_THAT(printed, testing::HasSubstr("kernels: 1 run, 0 declined;"));
+        std::ifstream cpu(folder / "cpu.png", std::ios::binary), device(folder / "device.png", std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(cpu), {}) ==
+                    std::string(std::istreambuf_iterator<char>(device), {}));
+    }
+}
+
 /// Runs on a small disk of its own, mounted in a mount namespace of the run's own, where no privilege is needed.
 class HostOnASmallDisk : public HostApply
 {

@@ -12,8 +12,11 @@
 #include <iterator>
 #include <sstream>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
 
 using namespace Raster;
 using namespace Testing;
@@ -47,6 +50,25 @@ protected:
 
     int exitCode = 0;
 
+    /// As Apply does, and the most memory that the run held at once, in MiB.
+    long ApplyMeasured(std::string const& arguments)
+    {
+        pid_t const child = fork();
+        if (child == 0) {
+            auto const line =
+                "cd '" + folder.string() + "' && exec '" HOST_PROGRAM "' apply " + arguments + " >printed 2>&1";
+            execl("/bin/sh", "sh", "-c", line.c_str(), nullptr);
+            _exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        wait4(child, &status, 0, &usage);
+        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream file(folder / "printed");
+        printed.assign(std::istreambuf_iterator<char>(file), {});
+        return usage.ru_maxrss / 1024;
+    }
+
     void WritePng(char const* name, Bitmap const& bitmap) const
     {
         ImageFile::WritePng(folder / name, ToBuffer(*bitmap));
@@ -61,13 +83,68 @@ protected:
     void WritePngHeader(char const* name, std::uint32_t width, std::uint32_t height, int depth, int colourType) const
     {
         constexpr int palette = 3;
-        std::string file =
-            "\x89PNG\r\n\x1a\n" + chunk("IHDR" + word(width) + word(height) +
-                                        std::string{static_cast<char>(depth), static_cast<char>(colourType), 0, 0, 0});
+        std::string file = PngStart(width, height, depth, colourType);
         if (colourType == palette)
             file += chunk("PLTE" + std::string(6, '\x7f'));
         file += word(4096) + "IDAT";
         std::ofstream(folder / name, std::ios::binary) << file;
+    }
+
+    /// The signature and the header.
+    static std::string PngStart(std::uint32_t width, std::uint32_t height, int depth, int colourType, int interlace = 0)
+    {
+        return "\x89PNG\r\n\x1a\n" + chunk("IHDR" + word(width) + word(height) +
+                                           std::string{static_cast<char>(depth), static_cast<char>(colourType), 0, 0,
+                                                       static_cast<char>(interlace)});
+    }
+
+    static std::string Deflate(std::string const& bytes)
+    {
+        z_stream stream{};
+        deflateInit(&stream, Z_BEST_COMPRESSION);
+        std::string compressed(deflateBound(&stream, bytes.size()), '\0');
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+        stream.avail_in = static_cast<uInt>(bytes.size());
+        stream.next_out = reinterpret_cast<Bytef*>(compressed.data());
+        stream.avail_out = static_cast<uInt>(compressed.size());
+        deflate(&stream, Z_FINISH);
+        compressed.resize(stream.total_out);
+        deflateEnd(&stream);
+        return compressed;
+    }
+
+    /// A zlib stream of the bytes as literals in one block of deflate's fixed codes, as some encoders make it: nine
+    /// bits for each byte from 144 up.
+    static std::string DeflateFixed(std::string const& bytes)
+    {
+        std::string stream = "\x78\x01";
+        std::uint32_t bits = 0;
+        int count = 0;
+        auto const put = [&](std::uint32_t value, int length) {
+            bits |= value << count;
+            for (count += length; count >= 8; count -= 8, bits >>= 8)
+                stream += static_cast<char>(bits & 0xff);
+        };
+        // Codes go from their most significant bit, the rest from their least.
+        auto const code = [&](std::uint32_t value, int length) {
+            for (int bit = length - 1; bit >= 0; --bit)
+                put(value >> bit & 1, 1);
+        };
+        constexpr std::uint32_t lastBlock = 1, fixedCodes = 1;
+        put(lastBlock, 1);
+        put(fixedCodes, 2);
+        for (char const each : bytes) {
+            auto const byte = static_cast<std::uint8_t>(each);
+            if (byte < 144)
+                code(0x30 + byte, 8);
+            else
+                code(0x190 + byte - 144, 9);
+        }
+        code(0, 7); // The block's end.
+        if (count > 0)
+            put(0, 8 - count);
+        return stream + word(static_cast<std::uint32_t>(
+                            adler32(1, reinterpret_cast<Bytef const*>(bytes.data()), static_cast<uInt>(bytes.size()))));
     }
 
     static std::string word(std::uint32_t value)
@@ -400,6 +477,8 @@ TEST_F(HostApply, ExplainsBadInputAndWritesNothing)
     WritePngHeader("grey.png", 65536, 65536, 1, grey);
     WritePngHeader("palette.png", 16384, 16384, 1, palette);
     WritePngHeader("deep.png", 65536, 65536, 16, rgba);
+    WritePngHeader("long.png", 70000, 2, 8, grey);
+    WritePngHeader("tall.png", 2, 70000, 8, grey);
     // Sparse: a reader that took the whole file first would need 8 GiB.
     WriteRaw("huge", MakeNoise(Format::A8, 8, 8));
     std::filesystem::resize_file(folder / "huge", std::uintmax_t{8} << 30);
@@ -428,6 +507,9 @@ TEST_F(HostApply, ExplainsBadInputAndWritesNothing)
                               "134217728 (MaxImagePixels)"},
         {"Slze palette.png out", "16384 x 16384 = 268435456 pixels, more than the limit"},
         {"Slze deep.png out", "65536 x 65536 = 4294967296 pixels, more than the limit"},
+        {"Slze long.png out", "long.png: the picture is 70000 x 2, more than the limit of 65536 pixels a side "
+                              "(MaxDimension)"},
+        {"Slze tall.png out", "tall.png: the picture is 2 x 70000, more than the limit of 65536 pixels a side"},
         {"Slze huge out --raw A8:8x8", "need 64 bytes, not 8589934592"},
         {"Slze raw out --raw RGBA16:65536x65536", "raw: the picture has 65536 x 65536 = 4294967296 pixels"},
     };
@@ -557,6 +639,114 @@ TEST_F(HostApply, RefusesPixelDataPastTheRowsAndOtherChunksPastTheirLimit)
     EXPECT_FALSE(Apply("Slze wide.png out.png"));
     EXPECT_THAT(printed, testing::HasSubstr("wide.png: the file holds more than the limit of 16777216 bytes"));
     EXPECT_FALSE(std::filesystem::exists(folder / "out.png"));
+}
+
+/// What a chunk claims is refused before memory is taken for it, and text, which no command reads, takes none however
+/// much it inflates to.
+TEST_F(HostApply, TakesNoMemoryForWhatAChunkClaimsNorForText)
+{
+    constexpr int grey = 0;
+    auto const pixels = chunk("IDAT" + Deflate(std::string(2, '\0'))) + chunk("IEND");
+    std::ofstream(folder / "claims.png", std::ios::binary)
+        << PngStart(1, 1, 8, grey) + word(0x7fffffff) + "tEXt" + std::string(100, 't');
+    auto const inflating = Deflate(std::string(7'999'000, 't'));
+    {
+        std::ofstream file(folder / "texts.png", std::ios::binary);
+        file << PngStart(1, 1, 8, grey);
+        for (int count = 0; count < 150; ++count) {
+            file << chunk("zTXt" + std::string("key\0\0", 5) + inflating);
+            file << chunk("iTXt" + std::string("key\0\1\0\0\0", 8) + inflating);
+        }
+        file << pixels;
+    }
+    EXPECT_LT(ApplyMeasured("Slze claims.png out.png"), 200);
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_THAT(printed, testing::HasSubstr("claims.png: the file ends too early"));
+    EXPECT_LT(ApplyMeasured("Slze texts.png out.png"), 300);
+    EXPECT_EQ(exitCode, 0) << printed;
+}
+
+/// Deflate's fixed codes take nine bits for half of the byte values, so that the rows of a noisy picture come out
+/// longer than they are; and another encoder may code them longer still. Only what follows the rows is bounded.
+TEST_F(HostApply, ReadsPixelDataLongerThanItsRowsButNotMuchPastThem)
+{
+    constexpr int rgb = 2;
+    constexpr int side = 512;
+    std::string rows;
+    std::uint32_t state = 5;
+    for (int y = 0; y < side; ++y) {
+        rows += '\0';
+        for (int x = 0; x < side * 3; ++x) {
+            state = state * 1664525u + 1013904223u;
+            rows += static_cast<char>(state >> 24);
+        }
+    }
+    auto const fixed = DeflateFixed(rows);
+    ASSERT_GT(fixed.size(), rows.size() * 105 / 100);
+    std::ofstream(folder / "fixed.png", std::ios::binary)
+        << PngStart(side, side, 8, rgb) + chunk("IDAT" + fixed) + chunk("IEND");
+    ASSERT_TRUE(Apply("Slze fixed.png out.png")) << printed;
+    auto const read = ImageFile::ReadPng(folder / "fixed.png");
+    EXPECT_EQ(PixelAt(read, side - 1, side - 1), (Pixel{static_cast<std::uint8_t>(rows[rows.size() - 3]) * 1.0f,
+                                                        static_cast<std::uint8_t>(rows[rows.size() - 2]) * 1.0f,
+                                                        static_cast<std::uint8_t>(rows[rows.size() - 1]) * 1.0f, 255}));
+
+    // The same stream goes on past the rows with data that inflates a thousandfold.
+    std::ofstream(folder / "bomb.png", std::ios::binary)
+        << PngStart(side, side, 8, rgb) + chunk("IDAT" + Deflate(rows + std::string(256 << 20, '\0'))) + chunk("IEND");
+    EXPECT_FALSE(Apply("Slze bomb.png out.png"));
+    EXPECT_THAT(printed, testing::HasSubstr("bomb.png: the file holds more compressed pixel data than its rows need"));
+}
+
+/// The rows are whole once each pass of an interlaced picture has given its own, however narrow or short the picture:
+/// the last row's data is the picture's, and what follows it is bounded.
+TEST_F(HostApply, KnowsWhenTheRowsOfEveryPassAreWhole)
+{
+    constexpr int grey = 0, rgba = 6, adam7 = 1;
+    struct Case
+    {
+        std::uint32_t width, height;
+        int colourType, depth;
+    };
+    // The widest has a last row of 128 KiB of noise, which no encoder makes much shorter.
+    for (auto const [width, height, colourType, depth] : {Case{1, 1, grey, 8}, Case{1, 9, grey, 8}, Case{5, 3, grey, 8},
+                                                          Case{9, 9, grey, 8}, Case{16384, 2, rgba, 16}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        int const pixelBytes = colourType == rgba ? 8 : 1;
+        auto const sample = [&](std::uint32_t x, std::uint32_t y, int byte) {
+            auto mixed = x * 0x9E3779B1u ^ (y + 1) * 0x85EBCA77u ^ static_cast<std::uint32_t>(byte + 1) * 0xC2B2AE3Du;
+            mixed = (mixed ^ mixed >> 15) * 0x2C1B3C6Du;
+            return static_cast<char>((mixed ^ mixed >> 12) >> 24);
+        };
+        std::string rows;
+        constexpr std::uint32_t firstColumn[]{0, 4, 0, 2, 0, 1, 0}, firstRow[]{0, 0, 4, 0, 2, 0, 1},
+            columnStep[]{8, 8, 4, 4, 2, 2, 1}, rowStep[]{8, 8, 8, 4, 4, 2, 2};
+        for (int pass = 0; pass < 7; ++pass) {
+            for (std::uint32_t y = firstRow[pass]; y < height && width > firstColumn[pass]; y += rowStep[pass]) {
+                rows += '\0';
+                for (std::uint32_t x = firstColumn[pass]; x < width; x += columnStep[pass]) {
+                    for (int byte = 0; byte < pixelBytes; ++byte)
+                        rows += sample(x, y, byte);
+                }
+            }
+        }
+        auto const start = PngStart(width, height, depth, colourType, adam7);
+        std::ofstream(folder / "in.png", std::ios::binary) << start + chunk("IDAT" + Deflate(rows)) + chunk("IEND");
+        ASSERT_TRUE(Apply("Slze in.png out.png")) << printed;
+        if (colourType == grey) {
+            auto const read = ImageFile::ReadPng(folder / "in.png");
+            for (std::uint32_t y = 0; y < height; ++y) {
+                for (std::uint32_t x = 0; x < width; ++x) {
+                    auto const expected = static_cast<float>(static_cast<std::uint8_t>(sample(x, y, 0)));
+                    EXPECT_EQ(PixelAt(read, static_cast<int>(x), static_cast<int>(y)), (Pixel{expected, 255}));
+                }
+            }
+            std::ofstream(folder / "bomb.png", std::ios::binary)
+                << start + chunk("IDAT" + Deflate(rows + std::string(80 << 20, '\0'))) + chunk("IEND");
+            EXPECT_FALSE(Apply("Slze bomb.png out.png"));
+            EXPECT_THAT(printed, testing::HasSubstr("more compressed pixel data than its rows need"));
+        }
+    }
 }
 
 TEST_F(HostApply, ReadsAPictureWithoutTheRestOfAHugeFile)

@@ -142,6 +142,41 @@ private:
     int m_shift = 32;
 };
 
+/// A hash of a stream under a key that this process draws at random, so that no one who writes a file can make
+/// streams that share one. Never zero.
+CORVANE_API std::uint64_t HashStream(ByteSpan bytes);
+
+/// Positions of objects shared by value, found by their streams, which are kept so that telling apart two that share a
+/// hash needs neither saved again.
+class ValueTable
+{
+public:
+    /// The first position added with this stream.
+    std::optional<std::uint32_t> Find(std::uint64_t hash, ByteSpan stream) const
+    {
+        auto const found = m_byHash.Find(hash, [&](std::uint32_t value) {
+            auto const& entry = m_values[value];
+            return std::ranges::equal(ByteSpan(m_streams).subspan(entry.offset, entry.size), stream);
+        });
+        return found ? std::optional(m_values[*found].position) : std::nullopt;
+    }
+    void Add(std::uint64_t hash, std::uint32_t position, ByteSpan stream);
+    /// Keeps the memory.
+    void Clear();
+
+private:
+    struct Entry
+    {
+        std::uint32_t position = 0;
+        std::size_t offset = 0;
+        std::size_t size = 0;
+    };
+
+    PositionTable m_byHash; ///< Of indices into m_values.
+    std::vector<Entry> m_values;
+    Bytes m_streams;
+};
+
 /// Objects by position, those that no one else may hold held for as long as the table: a Save may hand over objects
 /// that it made on the spot, and an address must not come back as another object while the table is keyed by it.
 /// The root, and what the objects of the table hold themselves, live as long anyway: counting them would cost two
@@ -219,8 +254,6 @@ private:
     std::uint32_t AddValue(Serialisable const& object, HeldBy holder);
     /// Whether an earlier Add took the object, or for one shared by value, its equal.
     bool IsAdded(Serialisable const& object);
-    /// The first object of the table shared by value whose stream, made alone, is the given one; or nothing.
-    std::optional<std::uint32_t> FindEqualValue(std::uint64_t hash, ByteSpan saved);
     /// The stream that the object would make alone, in the given memory.
     ByteSpan SaveValue(Serialisable const& object, Bytes& bytes);
     bool IsOwnedByRoot(Serialisable const& object);
@@ -237,8 +270,8 @@ private:
     Index m_index;
     /// Objects shared by value that are equal to one before them, held for the same reason as the others.
     std::vector<Counted<Serialisable const>> m_equalValues;
-    /// Objects shared by value, by a hash of their streams; equal hashes are told apart by saving again.
-    PositionTable m_positionsByValue;
+    /// Objects shared by value, by their streams.
+    ValueTable m_positionsByValue;
     /// The last objects shared by value that were added, by address: a value in use is shared by many owners, and
     /// saving it again to find it would cost more than its record.
     std::array<std::pair<Serialisable const*, std::uint32_t>, 64> m_recentValues{};
@@ -247,12 +280,11 @@ private:
     std::vector<std::uint32_t> m_recordOwned; ///< The positions of those that the record being made owns.
     /// Found when first needed, by a second writer that follows no references.
     std::unique_ptr<Index> m_ownedByRoot;
-    PositionTable m_ownedByRootValues;
+    ValueTable m_ownedByRootValues;
     RecordBytes m_record; ///< The one being made, in memory that each record reuses.
     /// For the streams of objects shared by value, made anew for each of them and kept for the memory.
     std::unique_ptr<ObjectTableWriter> m_valueWriter;
     Bytes m_value;
-    Bytes m_otherValue;
 };
 
 class ObjectTableReader

@@ -1,6 +1,9 @@
 #include "platform/story/EditLog.h"
 
 #include "platform/kernel/Properties.h"
+#include "platform/kernel/Rollback.h"
+
+#include <ranges>
 
 namespace Story {
 
@@ -20,20 +23,42 @@ void EditLog::Add(std::size_t index, Passage removed, Passage inserted)
     m_edits.push_back({index, std::move(removed), std::move(inserted)});
 }
 
+namespace {
+
+/// Every edit or none: one that does not fit the story takes back those before it and refuses the step, as an edit that
+/// a limit does not allow does.
+template <class Edits, class Apply>
+void ApplyWhole(Edits const& edits, Apply const& apply, std::string_view refusal)
+{
+    bool fits = true;
+    {
+        Kernel::Rollback rollback;
+        for (auto const& edit : edits) {
+            if (!(fits = apply(edit)))
+                break;
+        }
+        if (fits)
+            rollback.Commit();
+    }
+    if (!fits)
+        Kernel::Rollback::Refuse(refusal);
+}
+
+} // namespace
+
 void EditLog::Undo(Story& story) const
 {
-    for (auto edit = m_edits.rbegin(); edit != m_edits.rend(); ++edit) {
-        if (!story.Splice(edit->index, edit->inserted.glyphs.size(), edit->removed))
-            return;
-    }
+    ApplyWhole(
+        std::views::reverse(m_edits),
+        [&](Edit const& edit) { return story.Splice(edit.index, edit.inserted.glyphs.size(), edit.removed); },
+        "A text edit is not undone: its stored log does not fit the story\n");
 }
 
 void EditLog::Redo(Story& story) const
 {
-    for (auto const& edit : m_edits) {
-        if (!story.Splice(edit.index, edit.removed.glyphs.size(), edit.inserted))
-            return;
-    }
+    ApplyWhole(
+        m_edits, [&](Edit const& edit) { return story.Splice(edit.index, edit.removed.glyphs.size(), edit.inserted); },
+        "A text edit is not redone: its stored log does not fit the story\n");
 }
 
 std::size_t EditLog::Follow(std::size_t index) const

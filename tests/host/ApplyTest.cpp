@@ -500,9 +500,6 @@ TEST_F(HostApply, ExplainsBadInputAndWritesNothing)
         {"Slze in.png out/nowhere", "cannot be created"},
         {"Slze in.png out --device abacus", "abacus not in {cpu,opencl}"},
         {"Slze raw out --raw A8:8x9", "need 72 bytes, not 64"},
-        {"Slze raw out --raw A9:8x8", "unknown pixel format"},
-        {"Slze raw out --raw A8:-8x-8", "expected FORMAT:WxH"},
-        {"Slze raw out --raw A8:8x8x", "expected FORMAT:WxH"},
         {"Slze grey.png out", "grey.png: the picture has 65536 x 65536 = 4294967296 pixels, more than the limit of "
                               "134217728 (MaxImagePixels)"},
         {"Slze palette.png out", "16384 x 16384 = 268435456 pixels, more than the limit"},
@@ -531,6 +528,13 @@ TEST_F(HostApply, RefusesBadUsageAsCommandLineToolsDo)
         {"Slze in.png out --threads x", "--threads: x is not a whole number"},
         {"Slze in.png out --threads -2", "--threads: -2 is not from 0 to 2147483647"},
         {"Slze in.png - ", "written to a file, not to the standard output"},
+        {"Slze in.png out --raw A9:8x8", "--raw: unknown pixel format 'A9'"},
+        {"Slze in.png out --raw FOO:1x1", "--raw: unknown pixel format 'FOO'"},
+        {"Slze in.png out --raw A8:-8x-8", "expected FORMAT:WxH"},
+        {"Slze in.png out --raw A8:8x8x", "expected FORMAT:WxH"},
+        {"Slze in.png out --raw RGBA8:0x0", "--raw: expected FORMAT:WxH with sides from 1 to 65536, not 'RGBA8:0x0'"},
+        {"Slze in.png out --raw RGBA8:4X4", "expected FORMAT:WxH"},
+        {"Slze in.png out --raw RGBA8:65537x1", "expected FORMAT:WxH"},
     };
     for (auto const& [arguments, message] : cases) {
         EXPECT_FALSE(Apply(arguments)) << arguments;

@@ -68,6 +68,29 @@ TEST(Story, KeepsItsClosingBreakWhenALogDoesNotFit)
     }
 }
 
+/// A log that a stored history holds may be of another story. One of its edits that does not fit refuses the whole
+/// Undo or Redo, as a limit does, rather than leaving the story half undone.
+TEST(Story, ALogThatDoesNotFitChangesNothingAndRefusesItsStep)
+{
+    auto const recorded = MakeStory("0123456789abcdefghijklmnopqrst");
+    Story::EditLog log;
+    log.Record(*recorded, [&] {
+        recorded->ReplaceText({*recorded, {25, 27}}, GlyphString("x"));
+        recorded->ReplaceText({*recorded, {0, 3}}, GlyphString("r"));
+    });
+    for (auto const step : {&Story::EditLog::Undo, &Story::EditLog::Redo}) {
+        auto const story = MakeStory("0123456789");
+        (log.*step)(*story);
+        EXPECT_EQ(story->GetAll().GetString(), "0123456789\n");
+        {
+            Kernel::Rollback rollback;
+            (log.*step)(*story);
+            EXPECT_EQ(story->GetAll().GetString(), "0123456789\n");
+            EXPECT_TRUE(rollback.IsRefused());
+        }
+    }
+}
+
 TEST(Story, FormatsEveryParagraphThatARangeTouches)
 {
     auto const story = MakeStory("aa\nbb\ncc\ndd");

@@ -127,18 +127,16 @@ std::uint64_t HashStream(ByteSpan bytes)
     return (v0 ^ v1 ^ v2 ^ v3) | 1;
 }
 
-void ValueTable::Add(std::uint64_t hash, std::uint32_t position, ByteSpan stream)
+void ValueTable::Add(std::uint64_t hash, std::uint32_t position)
 {
     m_byHash.Add(hash, ToStoredCount(m_values.size()));
-    m_values.push_back({position, m_streams.size(), stream.size()});
-    m_streams.insert(m_streams.end(), stream.begin(), stream.end());
+    m_values.push_back({position, static_cast<std::uint32_t>(hash)});
 }
 
 void ValueTable::Clear()
 {
     m_byHash.Clear();
     m_values.clear();
-    m_streams.clear();
 }
 
 std::uint32_t ToStoredCount(std::size_t count)
@@ -364,13 +362,13 @@ std::uint32_t ObjectTableWriter::AddValue(Serialisable const& object, HeldBy hol
     auto const saved = SaveValue(object, m_value);
     auto const hash = HashStream(saved);
     auto position = ToStoredCount(m_index.objects.GetSize());
-    if (auto const equal = m_positionsByValue.Find(hash, saved)) {
+    if (auto const equal = FindEqualValue(hash, saved)) {
         position = *equal;
         if (holder == HeldBy::Table)
             m_equalValues.emplace_back(&object);
     } else {
         m_index.objects.Add(object, holder);
-        m_positionsByValue.Add(hash, position, saved);
+        m_positionsByValue.Add(hash, position);
     }
     recent = {&object, position};
     m_anyRecentValues = true;
@@ -382,7 +380,14 @@ bool ObjectTableWriter::IsAdded(Serialisable const& object)
     if (!GetClass(object).IsSharedByValue())
         return m_index.Find(object).has_value();
     auto const saved = SaveValue(object, m_value);
-    return m_positionsByValue.Find(HashStream(saved), saved).has_value();
+    return FindEqualValue(HashStream(saved), saved).has_value();
+}
+
+std::optional<std::uint32_t> ObjectTableWriter::FindEqualValue(std::uint64_t hash, ByteSpan saved)
+{
+    return m_positionsByValue.Find(hash, [&](std::uint32_t candidate) {
+        return std::ranges::equal(SaveValue(*m_index.objects[candidate], m_otherValue), saved);
+    });
 }
 
 void ObjectTableWriter::Reset()
@@ -461,7 +466,12 @@ bool ObjectTableWriter::IsOwnedByRoot(Serialisable const& object)
     if (!GetClass(object).IsSharedByValue())
         return m_ownedByRoot->Find(object).has_value();
     auto const saved = SaveValue(object, m_value);
-    return m_ownedByRootValues.Find(HashStream(saved), saved).has_value();
+    return m_ownedByRootValues
+        .Find(HashStream(saved),
+              [&](std::uint32_t candidate) {
+                  return std::ranges::equal(SaveValue(*m_ownedByRoot->objects[candidate], m_otherValue), saved);
+              })
+        .has_value();
 }
 
 void ObjectTableWriter::MakeRecord(Serialisable const& object)

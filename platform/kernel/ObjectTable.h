@@ -146,21 +146,22 @@ private:
 /// streams that share one. Never zero.
 CORVANE_API std::uint64_t HashStream(ByteSpan bytes);
 
-/// Positions of objects shared by value, found by their streams, which are kept so that telling apart two that share a
-/// hash needs neither saved again.
+/// Positions of objects shared by value, by the whole hash of their streams: a slot of a PositionTable keeps only half
+/// of it, and a candidate that the other half tells apart need not be saved again to be compared.
 class ValueTable
 {
 public:
-    /// The first position added with this stream.
-    std::optional<std::uint32_t> Find(std::uint64_t hash, ByteSpan stream) const
+    /// The first position added under the hash that `isEqual` confirms.
+    template <class IsEqual>
+    std::optional<std::uint32_t> Find(std::uint64_t hash, IsEqual isEqual) const
     {
         auto const found = m_byHash.Find(hash, [&](std::uint32_t value) {
             auto const& entry = m_values[value];
-            return std::ranges::equal(ByteSpan(m_streams).subspan(entry.offset, entry.size), stream);
+            return entry.lowerHash == static_cast<std::uint32_t>(hash) && isEqual(entry.position);
         });
         return found ? std::optional(m_values[*found].position) : std::nullopt;
     }
-    void Add(std::uint64_t hash, std::uint32_t position, ByteSpan stream);
+    void Add(std::uint64_t hash, std::uint32_t position);
     /// Keeps the memory.
     void Clear();
 
@@ -168,13 +169,11 @@ private:
     struct Entry
     {
         std::uint32_t position = 0;
-        std::size_t offset = 0;
-        std::size_t size = 0;
+        std::uint32_t lowerHash = 0;
     };
 
     PositionTable m_byHash; ///< Of indices into m_values.
     std::vector<Entry> m_values;
-    Bytes m_streams;
 };
 
 /// Objects by position, those that no one else may hold held for as long as the table: a Save may hand over objects
@@ -254,6 +253,8 @@ private:
     std::uint32_t AddValue(Serialisable const& object, HeldBy holder);
     /// Whether an earlier Add took the object, or for one shared by value, its equal.
     bool IsAdded(Serialisable const& object);
+    /// The first object of the table shared by value whose stream, made alone, is the given one; or nothing.
+    std::optional<std::uint32_t> FindEqualValue(std::uint64_t hash, ByteSpan saved);
     /// The stream that the object would make alone, in the given memory.
     ByteSpan SaveValue(Serialisable const& object, Bytes& bytes);
     bool IsOwnedByRoot(Serialisable const& object);
@@ -270,7 +271,7 @@ private:
     Index m_index;
     /// Objects shared by value that are equal to one before them, held for the same reason as the others.
     std::vector<Counted<Serialisable const>> m_equalValues;
-    /// Objects shared by value, by their streams.
+    /// Objects shared by value, by a hash of their streams; equal hashes are told apart by saving again.
     ValueTable m_positionsByValue;
     /// The last objects shared by value that were added, by address: a value in use is shared by many owners, and
     /// saving it again to find it would cost more than its record.
@@ -285,6 +286,7 @@ private:
     /// For the streams of objects shared by value, made anew for each of them and kept for the memory.
     std::unique_ptr<ObjectTableWriter> m_valueWriter;
     Bytes m_value;
+    Bytes m_otherValue;
 };
 
 class ObjectTableReader

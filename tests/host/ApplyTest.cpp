@@ -1,6 +1,7 @@
 #include "imagefile/ImageFile.h"
 #include "tests/support/Device.h"
 #include "tests/support/Pixels.h"
+#include "tests/support/PngBytes.h"
 
 #include <gmock/gmock.h>
 
@@ -16,7 +17,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
 
 using namespace Raster;
 using namespace Testing;
@@ -85,84 +85,9 @@ protected:
         constexpr int palette = 3;
         std::string file = PngStart(width, height, depth, colourType);
         if (colourType == palette)
-            file += chunk("PLTE" + std::string(6, '\x7f'));
-        file += word(4096) + "IDAT";
+            file += PngChunk("PLTE" + std::string(6, '\x7f'));
+        file += BigEndianWord(4096) + "IDAT";
         std::ofstream(folder / name, std::ios::binary) << file;
-    }
-
-    /// The signature and the header.
-    static std::string PngStart(std::uint32_t width, std::uint32_t height, int depth, int colourType, int interlace = 0)
-    {
-        return "\x89PNG\r\n\x1a\n" + chunk("IHDR" + word(width) + word(height) +
-                                           std::string{static_cast<char>(depth), static_cast<char>(colourType), 0, 0,
-                                                       static_cast<char>(interlace)});
-    }
-
-    static std::string Deflate(std::string const& bytes)
-    {
-        z_stream stream{};
-        deflateInit(&stream, Z_BEST_COMPRESSION);
-        std::string compressed(deflateBound(&stream, bytes.size()), '\0');
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-        stream.avail_in = static_cast<uInt>(bytes.size());
-        stream.next_out = reinterpret_cast<Bytef*>(compressed.data());
-        stream.avail_out = static_cast<uInt>(compressed.size());
-        deflate(&stream, Z_FINISH);
-        compressed.resize(stream.total_out);
-        deflateEnd(&stream);
-        return compressed;
-    }
-
-    /// A zlib stream of the bytes as literals in one block of deflate's fixed codes, as some encoders make it: nine
-    /// bits for each byte from 144 up.
-    static std::string DeflateFixed(std::string const& bytes)
-    {
-        std::string stream = "\x78\x01";
-        std::uint32_t bits = 0;
-        int count = 0;
-        auto const put = [&](std::uint32_t value, int length) {
-            bits |= value << count;
-            for (count += length; count >= 8; count -= 8, bits >>= 8)
-                stream += static_cast<char>(bits & 0xff);
-        };
-        // Codes go from their most significant bit, the rest from their least.
-        auto const code = [&](std::uint32_t value, int length) {
-            for (int bit = length - 1; bit >= 0; --bit)
-                put(value >> bit & 1, 1);
-        };
-        constexpr std::uint32_t lastBlock = 1, fixedCodes = 1;
-        put(lastBlock, 1);
-        put(fixedCodes, 2);
-        for (char const each : bytes) {
-            auto const byte = static_cast<std::uint8_t>(each);
-            if (byte < 144)
-                code(0x30 + byte, 8);
-            else
-                code(0x190 + byte - 144, 9);
-        }
-        code(0, 7); // The block's end.
-        if (count > 0)
-            put(0, 8 - count);
-        return stream + word(static_cast<std::uint32_t>(
-                            adler32(1, reinterpret_cast<Bytef const*>(bytes.data()), static_cast<uInt>(bytes.size()))));
-    }
-
-    static std::string word(std::uint32_t value)
-    {
-        return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
-                           static_cast<char>(value >> 8), static_cast<char>(value)};
-    }
-
-    /// A whole chunk with its length and checksum.
-    static std::string chunk(std::string const& typeAndData)
-    {
-        std::uint32_t crc = 0xffffffff;
-        for (char const byte : typeAndData) {
-            crc ^= static_cast<std::uint8_t>(byte);
-            for (int bit = 0; bit < 8; ++bit)
-                crc = (crc >> 1) ^ (0xedb88320 & (0 - (crc & 1)));
-        }
-        return word(static_cast<std::uint32_t>(typeAndData.size() - 4)) + typeAndData + word(~crc);
     }
 
     std::filesystem::path folder;
@@ -618,7 +543,7 @@ TEST_F(HostApply, RefusesPixelDataPastTheRowsAndOtherChunksPastTheirLimit)
         std::ofstream file(folder / "inflating.png", std::ios::binary);
         file << png.substr(0, end);
         for (int count = 0; count < 64; ++count)
-            file << chunk("IDAT" + std::string(65536, '\0'));
+            file << PngChunk("IDAT" + std::string(65536, '\0'));
         file << png.substr(end);
     }
     auto const start = std::chrono::steady_clock::now();
@@ -637,7 +562,7 @@ TEST_F(HostApply, RefusesPixelDataPastTheRowsAndOtherChunksPastTheirLimit)
         std::ofstream file(folder / "wide.png", std::ios::binary);
         file << start8192.substr(0, beforeData);
         for (int count = 0; count < 17; ++count)
-            file << chunk("tEXt" + std::string("k\0", 2) + std::string((1 << 20) - 2, 'v'));
+            file << PngChunk("tEXt" + std::string("k\0", 2) + std::string((1 << 20) - 2, 'v'));
         file << start8192.substr(beforeData);
     }
     EXPECT_FALSE(Apply("Slze wide.png out.png"));
@@ -650,16 +575,16 @@ TEST_F(HostApply, RefusesPixelDataPastTheRowsAndOtherChunksPastTheirLimit)
 TEST_F(HostApply, TakesNoMemoryForWhatAChunkClaimsNorForText)
 {
     constexpr int grey = 0;
-    auto const pixels = chunk("IDAT" + Deflate(std::string(2, '\0'))) + chunk("IEND");
+    auto const pixels = PngChunk("IDAT" + Deflate(std::string(2, '\0'))) + PngChunk("IEND");
     std::ofstream(folder / "claims.png", std::ios::binary)
-        << PngStart(1, 1, 8, grey) + word(0x7fffffff) + "tEXt" + std::string(100, 't');
+        << PngStart(1, 1, 8, grey) + BigEndianWord(0x7fffffff) + "tEXt" + std::string(100, 't');
     auto const inflating = Deflate(std::string(7'999'000, 't'));
     {
         std::ofstream file(folder / "texts.png", std::ios::binary);
         file << PngStart(1, 1, 8, grey);
         for (int count = 0; count < 150; ++count) {
-            file << chunk("zTXt" + std::string("key\0\0", 5) + inflating);
-            file << chunk("iTXt" + std::string("key\0\1\0\0\0", 8) + inflating);
+            file << PngChunk("zTXt" + std::string("key\0\0", 5) + inflating);
+            file << PngChunk("iTXt" + std::string("key\0\1\0\0\0", 8) + inflating);
         }
         file << pixels;
     }
@@ -688,7 +613,7 @@ TEST_F(HostApply, ReadsPixelDataLongerThanItsRowsButNotMuchPastThem)
     auto const fixed = DeflateFixed(rows);
     ASSERT_GT(fixed.size(), rows.size() * 105 / 100);
     std::ofstream(folder / "fixed.png", std::ios::binary)
-        << PngStart(side, side, 8, rgb) + chunk("IDAT" + fixed) + chunk("IEND");
+        << PngStart(side, side, 8, rgb) + PngChunk("IDAT" + fixed) + PngChunk("IEND");
     ASSERT_TRUE(Apply("Slze fixed.png out.png")) << printed;
     auto const read = ImageFile::ReadPng(folder / "fixed.png");
     EXPECT_EQ(PixelAt(read, side - 1, side - 1), (Pixel{static_cast<std::uint8_t>(rows[rows.size() - 3]) * 1.0f,
@@ -697,7 +622,8 @@ TEST_F(HostApply, ReadsPixelDataLongerThanItsRowsButNotMuchPastThem)
 
     // The same stream goes on past the rows with data that inflates a thousandfold.
     std::ofstream(folder / "bomb.png", std::ios::binary)
-        << PngStart(side, side, 8, rgb) + chunk("IDAT" + Deflate(rows + std::string(256 << 20, '\0'))) + chunk("IEND");
+        << PngStart(side, side, 8, rgb) + PngChunk("IDAT" + Deflate(rows + std::string(256 << 20, '\0'))) +
+               PngChunk("IEND");
     EXPECT_FALSE(Apply("Slze bomb.png out.png"));
     EXPECT_THAT(printed, testing::HasSubstr("bomb.png: the file holds more compressed pixel data than its rows need"));
 }
@@ -735,7 +661,8 @@ TEST_F(HostApply, KnowsWhenTheRowsOfEveryPassAreWhole)
             }
         }
         auto const start = PngStart(width, height, depth, colourType, adam7);
-        std::ofstream(folder / "in.png", std::ios::binary) << start + chunk("IDAT" + Deflate(rows)) + chunk("IEND");
+        std::ofstream(folder / "in.png", std::ios::binary)
+            << start + PngChunk("IDAT" + Deflate(rows)) + PngChunk("IEND");
         ASSERT_TRUE(Apply("Slze in.png out.png")) << printed;
         if (colourType == grey) {
             auto const read = ImageFile::ReadPng(folder / "in.png");
@@ -746,7 +673,7 @@ TEST_F(HostApply, KnowsWhenTheRowsOfEveryPassAreWhole)
                 }
             }
             std::ofstream(folder / "bomb.png", std::ios::binary)
-                << start + chunk("IDAT" + Deflate(rows + std::string(80 << 20, '\0'))) + chunk("IEND");
+                << start + PngChunk("IDAT" + Deflate(rows + std::string(80 << 20, '\0'))) + PngChunk("IEND");
             EXPECT_FALSE(Apply("Slze bomb.png out.png"));
             EXPECT_THAT(printed, testing::HasSubstr("more compressed pixel data than its rows need"));
         }

@@ -44,15 +44,10 @@ struct Shade : Serialisable
     CORVANE_SERIALISABLE(Shade)
 
     explicit Shade(int initial = 0) : level(initial) {}
-    void Save(OutSerialiser& out) const override
-    {
-        ++saves;
-        out.SaveType("Levl"_tag, level);
-    }
+    void Save(OutSerialiser& out) const override { out.SaveType("Levl"_tag, level); }
     bool Load(InSerialiser const& in, FileStore&, unsigned short) override { return in.LoadType("Levl"_tag, level); }
 
     int level;
-    static inline int saves = 0;
 };
 
 CORVANE_REGISTER(Probe, "Prob"_tag);
@@ -160,23 +155,6 @@ TEST(Archive, EqualValuesAreSharedInMemoryAndInStreams)
         SaveObjectArrayProperty(out, "Shds"_tag, std::vector{MakeCounted<Shade>(1), MakeCounted<Shade>(1)});
     };
     EXPECT_EQ(EnumerateObjects(*root).size(), 2u);
-}
-
-/// Each value is saved once to be found, and the first of equal ones once more for its record, so that a file whose
-/// values share a hash cannot make saving quadratic.
-TEST(Archive, AnEqualValueIsFoundWithoutSavingTheEarlierOneAgain)
-{
-    constexpr int count = 300;
-    auto const root = MakeCounted<Probe>();
-    root->saveMore = [](OutSerialiser& out) {
-        std::vector<Counted<Shade>> shades;
-        for (int i = 0; i < count; ++i)
-            shades.push_back(MakeCounted<Shade>(i % 2));
-        SaveObjectArrayProperty(out, "Shds"_tag, shades);
-    };
-    Shade::saves = 0;
-    EXPECT_EQ(LoadArchive(SaveArchive(*root)).size(), 3u);
-    EXPECT_EQ(Shade::saves, count + 2);
 }
 
 /// Streams that differ where a hash of invertible steps would cancel the difference out, which is what lets a file be

@@ -3,8 +3,6 @@
 #include "platform/kernel/Properties.h"
 #include "platform/kernel/Rollback.h"
 
-#include <ranges>
-
 namespace Story {
 
 void EditLog::Record(Story& story, std::function<void()> const& edit)
@@ -27,14 +25,14 @@ namespace {
 
 /// Every edit or none: one that does not fit the story takes back those before it and refuses the step, as an edit that
 /// a limit does not allow does.
-template <class Edits, class Apply>
-void ApplyWhole(Edits const& edits, Apply const& apply, std::string_view refusal)
+template <class Edit, class Apply>
+void ApplyWhole(Edit edit, Edit end, Apply const& apply, std::string_view refusal)
 {
     bool fits = true;
     {
         Kernel::Rollback rollback;
-        for (auto const& edit : edits) {
-            if (!(fits = apply(edit)))
+        for (; edit != end; ++edit) {
+            if (!(fits = apply(*edit)))
                 break;
         }
         if (fits)
@@ -49,7 +47,7 @@ void ApplyWhole(Edits const& edits, Apply const& apply, std::string_view refusal
 void EditLog::Undo(Story& story) const
 {
     ApplyWhole(
-        std::views::reverse(m_edits),
+        m_edits.rbegin(), m_edits.rend(),
         [&](Edit const& edit) { return story.Splice(edit.index, edit.inserted.glyphs.size(), edit.removed); },
         "A text edit is not undone: its stored log does not fit the story\n");
 }
@@ -57,7 +55,8 @@ void EditLog::Undo(Story& story) const
 void EditLog::Redo(Story& story) const
 {
     ApplyWhole(
-        m_edits, [&](Edit const& edit) { return story.Splice(edit.index, edit.removed.glyphs.size(), edit.inserted); },
+        m_edits.begin(), m_edits.end(),
+        [&](Edit const& edit) { return story.Splice(edit.index, edit.removed.glyphs.size(), edit.inserted); },
         "A text edit is not redone: its stored log does not fit the story\n");
 }
 

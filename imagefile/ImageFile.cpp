@@ -153,24 +153,31 @@ private:
 
     bool IsChunk(char const (&type)[5]) const { return std::memcmp(header + 4, type, 4) == 0; }
 
-    static void RequireBesidePixels(png_structp png, std::uint64_t bytes)
+    /// libpng's error jumps past the destructors of whatever is alive, so the reason is made whole here first.
+    [[noreturn]] void Refuse(png_structp png) { png_error(png, m_reason.c_str()); }
+
+    void RequireBesidePixels(png_structp png, std::uint64_t bytes)
     {
-        if (bytes > MaxBytesBesidePixels)
-            png_error(png, ("the file holds more than the limit of " + std::to_string(MaxBytesBesidePixels) +
-                            " bytes (MaxBytesBesidePixels) beside its pixels")
-                               .c_str());
+        if (bytes <= MaxBytesBesidePixels)
+            return;
+        m_reason = "the file holds more than the limit of " + std::to_string(MaxBytesBesidePixels) +
+                   " bytes (MaxBytesBesidePixels) beside its pixels";
+        Refuse(png);
     }
 
     /// Before libpng, which would refuse a side past its limit in words of its own.
-    void RequireSides(png_structp png) const
+    void RequireSides(png_structp png)
     {
         auto const width = GetWord(size), height = GetWord(size + 4);
-        if (width > DynamicBuffer::MaxDimension || height > DynamicBuffer::MaxDimension)
-            png_error(png, ("the picture is " + std::to_string(width) + " x " + std::to_string(height) +
-                            ", more than the limit of " + std::to_string(DynamicBuffer::MaxDimension) +
-                            " pixels a side (MaxDimension)")
-                               .c_str());
+        if (width <= DynamicBuffer::MaxDimension && height <= DynamicBuffer::MaxDimension)
+            return;
+        m_reason = "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+                   ", more than the limit of " + std::to_string(DynamicBuffer::MaxDimension) +
+                   " pixels a side (MaxDimension)";
+        Refuse(png);
     }
+
+    std::string m_reason;
 
     void Advance(png_structp png)
     {

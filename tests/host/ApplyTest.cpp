@@ -440,6 +440,12 @@ TEST_F(HostApply, ExplainsBadInputAndWritesNothing)
         EXPECT_THAT(printed, testing::HasSubstr(message));
         EXPECT_FALSE(std::filesystem::exists(folder / "out"));
     }
+    // Nothing that the reader made for a refusal is left behind, which a sanitizer would end the run for.
+    for (auto const* arguments : {"Slze long.png out", "Slze tall.png out"}) {
+        EXPECT_FALSE(Apply(arguments));
+        EXPECT_EQ(exitCode, 1);
+        EXPECT_THAT(printed, testing::Not(testing::HasSubstr("LeakSanitizer"))) << arguments;
+    }
 }
 
 TEST_F(HostApply, RefusesBadUsageAsCommandLineToolsDo)
@@ -526,6 +532,7 @@ TEST_F(HostApply, ReadsOnlySoMuchBesideAPicturesPixels)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_THAT(printed, testing::HasSubstr("endless.png: the file holds more than the limit of 16777216 bytes "
                                             "(MaxBytesBesidePixels) beside its pixels"));
+    EXPECT_THAT(printed, testing::Not(testing::HasSubstr("LeakSanitizer")));
     EXPECT_FALSE(std::filesystem::exists(folder / "out.png"));
     ASSERT_TRUE(Apply("Slze some.png out.png")) << printed;
     EXPECT_EQ(ImageFile::ReadPng(folder / "out.png").GetWidth(), 64);

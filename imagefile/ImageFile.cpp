@@ -177,8 +177,6 @@ private:
         Refuse(png);
     }
 
-    std::string m_reason;
-
     void Advance(png_structp png)
     {
         if (part == Part::Header) {
@@ -203,6 +201,8 @@ private:
         part = Part::Header;
         left = 8;
     }
+
+    std::string m_reason;
 };
 
 /// The file is read as libpng asks, so that nothing but the pixels is held, they only within the limit, and beside

@@ -1,7 +1,10 @@
 #include "platform/kernel/Properties.h"
 #include "platform/kernel/Rollback.h"
+#include "platform/kernel/Trace.h"
+#include "platform/stock/ReplaceTextCommands.h"
 #include "platform/story/EditLog.h"
 #include "platform/story/IndexMarkGlyph.h"
+#include "tests/support/TextTest.h"
 
 #include <gmock/gmock.h>
 #include <random>
@@ -89,6 +92,28 @@ TEST(Story, ALogThatDoesNotFitChangesNothingAndRefusesItsStep)
             EXPECT_TRUE(rollback.IsRefused());
         }
     }
+}
+
+using StoredTextStep = TextTest;
+
+/// A stored step whose log no longer fits its story, as when the file was made of another one: the queue takes its
+/// Undo and its Redo back whole, and the step stays where it was.
+TEST_F(StoredTextStep, ThatDoesNotFitItsStoryIsRefusedWhole)
+{
+    auto text = AddText("0123456789abcdefghijklmnopqrst");
+    SelectRanges(text, {{0, 3}, {25, 27}});
+    ASSERT_EQ(Execute<DeleteTextCommand>(), Outcome::Stacked);
+    Reload();
+    text = CachedInterfaceCast<FrameTextNode>(controller->GetCurrentSpread()->GetFirstChild());
+    auto& story = text->GetMutableStory();
+    story.ReplaceText(story.GetClientAll(), Story::GlyphString("0123456789"));
+    Kernel::TraceSession const quiet([](std::string_view) {});
+    EXPECT_FALSE(Undo());
+    EXPECT_EQ(Markup(*text), "0123456789");
+    EXPECT_EQ(controller->GetQueue().GetUndoCount(), 1u);
+    controller->GetQueue().SetHistory({controller->GetQueue().GetHistory().entries, 0});
+    EXPECT_FALSE(Redo());
+    EXPECT_EQ(Markup(*text), "0123456789");
 }
 
 TEST(Story, FormatsEveryParagraphThatARangeTouches)

@@ -17,7 +17,8 @@ constexpr unsigned PlainMutationInterval = 8;
 
 } // namespace
 
-/// With the arguments `--write-seeds FOLDER` the program writes the deep documents there, and does nothing else.
+/// With the arguments `--write-seeds FOLDER` the program writes the deep documents there, and one of many values of
+/// one length, and does nothing else.
 extern "C" int LLVMFuzzerInitialize(int* count, char*** arguments)
 {
     Fuzzing::RequireSandbox();
@@ -27,6 +28,8 @@ extern "C" int LLVMFuzzerInitialize(int* count, char*** arguments)
             std::ofstream file(std::string((*arguments)[2]) + "/deep-" + std::to_string(++number), std::ios::binary);
             std::ranges::copy(seed, std::ostreambuf_iterator(file));
         }
+        std::ofstream file(std::string((*arguments)[2]) + "/values-of-one-length", std::ios::binary);
+        std::ranges::copy(Fuzzing::SaveValuesOfOneLength(), std::ostreambuf_iterator(file));
         std::exit(EXIT_SUCCESS);
     }
     return 0;

@@ -1,10 +1,12 @@
 #include "fuzz/StoredDocuments.h"
 
+#include "platform/document/CurvesNode.h"
 #include "platform/document/DocumentNode.h"
 #include "platform/document/DocumentStructure.h"
 #include "platform/document/GroupNode.h"
 #include "platform/document/Storage.h"
 #include "platform/kernel/Trace.h"
+#include "platform/renderer/Fill.h"
 #include "platform/stock/AddChildNodesCommand.h"
 #include "platform/story/Index.h"
 
@@ -84,6 +86,19 @@ std::vector<Kernel::Bytes> MakeDeepDocuments()
     Kernel::TraceSession const quiet([](std::string_view) {});
     return {SaveNestedAdditions(4, Kernel::MaxTreeDepth / 4 + 4), SaveNestedAdditions(2, Kernel::MaxTreeDepth / 2),
             SaveDeepTopics()};
+}
+
+Kernel::Bytes SaveValuesOfOneLength()
+{
+    auto const controller = DocumentController::Create({0, 0, 1000, 1000});
+    for (int shape = 0; shape < 2000; ++shape) {
+        auto const node = Kernel::MakeCounted<ShapeNode>(ShapeNode::Kind::Rectangle, Kernel::RectT<double>{0, 0, 1, 1});
+        auto const part = [&](int shift) { return static_cast<float>((shape >> shift) & 15) / 15; };
+        node->SetBrushFillDescriptor(
+            Kernel::MakeCounted<Renderer::FillDescriptor>(Renderer::Colour{part(0), part(4), part(8), 1}));
+        controller->GetCurrentSpread()->AddChildBack(NodeChildListType::Main, node);
+    }
+    return SaveDocument(*controller);
 }
 
 void RequireStructure(DocumentController const& controller, char const* step)

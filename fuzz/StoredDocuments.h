@@ -18,6 +18,9 @@ std::pair<Kernel::Counted<Node>, Node*> MakeNestedGroups(int levels);
 /// Saved documents whose trees or chains of index topics reach the depth limit, or whose Redo would pass it.
 std::vector<Kernel::Bytes> MakeDeepDocuments();
 
+/// A saved document of many values whose streams have one length, which the writer tells apart by their bytes.
+Kernel::Bytes SaveValuesOfOneLength();
+
 /// A history, saved undone, of `commands` additions of a chain of `levels` nested groups, each inside the previous
 /// chain. The last is done while the one before it is undone, as a version without the limit would have done it.
 Kernel::Bytes SaveNestedAdditions(int commands, int levels);

@@ -50,11 +50,11 @@ DynamicBuffer ReadRawInput(std::filesystem::path const& path, std::string const&
 
     auto const* const format = std::ranges::find(Raster::Formats, name, &Raster::FormatInfo::name);
     if (format == Raster::Formats.end())
-        throw Kernel::Exception("--raw: unknown pixel format '" + name + "'");
+        throw UsageException("--raw: unknown pixel format '" + name + "'");
     if (fields.fail() || !fields.eof() || times != 'x' || width < 1 || height < 1 ||
         !DynamicBuffer::IsValidSize(width, height)) {
-        throw Kernel::Exception("--raw: expected FORMAT:WxH with sides from 1 to " +
-                                std::to_string(DynamicBuffer::MaxDimension) + ", not '" + layout + "'");
+        throw UsageException("--raw: expected FORMAT:WxH with sides from 1 to " +
+                             std::to_string(DynamicBuffer::MaxDimension) + ", not '" + layout + "'");
     }
     return ImageFile::ReadRaw(path, width, height, format->format);
 }

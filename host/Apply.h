@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/kernel/Exception.h"
 #include "platform/raster/Format.h"
 
 #include <filesystem>
@@ -19,6 +20,13 @@ struct ApplyOptions
     int threads = 0; ///< At most this many work at once; 0 is all that the machine has.
 };
 
+/// What the command line asked for that cannot be done whatever the files hold: the host exits as for bad usage.
+class UsageException : public Kernel::Exception
+{
+public:
+    using Kernel::Exception::Exception;
+};
+
 /// Runs one raster command on a document that has the input as its only layer, and writes that layer. The command
-/// library must be loaded. Throws Kernel::Exception, and then leaves no output.
+/// library must be loaded. Throws Kernel::Exception, UsageException for bad usage, and then leaves no output.
 void Apply(ApplyOptions const& options);

@@ -86,6 +86,13 @@ bool IsTimingLine(std::string_view text)
            text.find_first_not_of("0123456789.", equals + 3) == text.find("ms", equals);
 }
 
+/// As command-line tools do for bad usage, whether the parser or the run finds it.
+int ExitForBadUsage(std::exception const& error)
+{
+    std::cerr << "corvane-host: " << error.what() << "\nRun with --help for more information.\n";
+    return UsageError;
+}
+
 int Run(int argc, char** argv)
 {
     CLI::App app("Loads the Corvane command library and uses its commands.", "corvane-host");
@@ -115,9 +122,9 @@ int Run(int argc, char** argv)
     } catch (CLI::Success const& help) {
         return app.exit(help);
     } catch (CLI::ParseError const& error) {
-        // As command-line tools do for bad usage.
-        std::cerr << "corvane-host: " << error.what() << "\nRun with --help for more information.\n";
-        return UsageError;
+        return ExitForBadUsage(error);
+    } catch (UsageException const& error) {
+        return ExitForBadUsage(error);
     }
     return EXIT_SUCCESS;
 }

@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstring>
+#include <optional>
 
 namespace ImageFile {
 namespace {
@@ -102,11 +103,11 @@ private:
 struct PngInput
 {
     Kernel::InFile file;
-    std::uint64_t pixelBytes = 0;
+    std::uint64_t read = 0;
     std::uint64_t otherBytes = 0;
-    /// Of the stored rows, as the header gives them before libpng expands them; zero until it is read.
-    std::uint64_t rowBytes = 0;
-    std::uint64_t rows = 0;
+    /// The rows that libpng has yet to inflate, of every pass; unknown until the header is read.
+    std::optional<std::uint64_t> rowsLeft;
+    std::uint64_t pixelBytesPastRows = 0;
 
     /// Where the bytes read so far end in the chunk framing, which the reader follows as they pass.
     enum class Part
@@ -120,16 +121,9 @@ struct PngInput
     std::uint64_t left = 8;
     std::uint8_t header[8] = {};
     bool inPixels = false;
-
-    /// What the compressed rows may take: at most what deflate's blocks of stored bytes do, every row with its filter
-    /// byte, all seven passes' rows when interlaced, and a few bytes a block. Unbounded until the header is read.
-    std::uint64_t GetPixelBound() const
-    {
-        if (rows == 0)
-            return UINT64_MAX;
-        std::uint64_t const filtered = (rowBytes + 16) * (rows + 8);
-        return filtered + filtered / 8192;
-    }
+    /// The first bytes of the header chunk's data: the width and the height.
+    std::uint8_t size[8] = {};
+    std::uint64_t sizeTaken = 0;
 
     void Follow(png_structp png, std::span<std::uint8_t const> bytes)
     {
@@ -137,31 +131,74 @@ struct PngInput
             auto const taken = static_cast<std::size_t>(std::min<std::uint64_t>(left, bytes.size()));
             if (part == Part::Header)
                 std::memcpy(header + 8 - left, bytes.data(), taken);
-            (part == Part::Data && inPixels ? pixelBytes : otherBytes) += taken;
+            if (part == Part::Data && IsChunk("IHDR") && sizeTaken < sizeof size) {
+                auto const copied = std::min<std::size_t>(taken, sizeof size - sizeTaken);
+                std::memcpy(size + sizeTaken, bytes.data(), copied);
+                sizeTaken += copied;
+            }
+            if (part != Part::Data || !inPixels)
+                otherBytes += taken;
+            else if (rowsLeft == 0)
+                pixelBytesPastRows += taken;
             bytes = bytes.subspan(taken);
+            read += taken;
             if ((left -= taken) == 0)
-                Advance();
+                Advance(png);
         }
-        if (pixelBytes > GetPixelBound())
+        if (pixelBytesPastRows > MaxPixelBytesPastRows)
             png_error(png, "the file holds more compressed pixel data than its rows need");
-        if (otherBytes > MaxBytesBesidePixels)
-            png_error(png, ("the file holds more than the limit of " + std::to_string(MaxBytesBesidePixels) +
-                            " bytes (MaxBytesBesidePixels) beside its pixels")
-                               .c_str());
+        RequireBesidePixels(png, otherBytes);
     }
 
 private:
-    void Advance()
+    static std::uint32_t GetWord(std::uint8_t const* bytes)
+    {
+        return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
+    }
+
+    bool IsChunk(char const (&type)[5]) const { return std::memcmp(header + 4, type, 4) == 0; }
+
+    /// libpng's error jumps past the destructors of whatever is alive, so the reason is made whole here first.
+    [[noreturn]] void Refuse(png_structp png) { png_error(png, m_reason.c_str()); }
+
+    void RequireBesidePixels(png_structp png, std::uint64_t bytes)
+    {
+        if (bytes <= MaxBytesBesidePixels)
+            return;
+        m_reason = "the file holds more than the limit of " + std::to_string(MaxBytesBesidePixels) +
+                   " bytes (MaxBytesBesidePixels) beside its pixels";
+        Refuse(png);
+    }
+
+    /// Before libpng, which would refuse a side past its limit in words of its own.
+    void RequireSides(png_structp png)
+    {
+        auto const width = GetWord(size), height = GetWord(size + 4);
+        if (width <= DynamicBuffer::MaxDimension && height <= DynamicBuffer::MaxDimension)
+            return;
+        m_reason = "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+                   ", more than the limit of " + std::to_string(DynamicBuffer::MaxDimension) +
+                   " pixels a side (MaxDimension)";
+        Refuse(png);
+    }
+
+    void Advance(png_structp png)
     {
         if (part == Part::Header) {
-            left = std::uint64_t{header[0]} << 24 | std::uint64_t{header[1]} << 16 | std::uint64_t{header[2]} << 8 |
-                   header[3];
-            inPixels = std::memcmp(header + 4, "IDAT", 4) == 0;
+            left = GetWord(header);
+            inPixels = IsChunk("IDAT");
+            // What a chunk claims is refused before libpng takes memory for it. Pixel data it only streams.
+            if (!inPixels && left + 4 > file.GetSize() - std::min(read, file.GetSize()))
+                png_error(png, "the file ends too early");
+            if (!inPixels)
+                RequireBesidePixels(png, otherBytes + left + 4);
             part = Part::Data;
             if (left > 0)
                 return;
         }
         if (part == Part::Data) {
+            if (IsChunk("IHDR") && sizeTaken == sizeof size)
+                RequireSides(png);
             part = Part::Checksum;
             left = 4;
             return;
@@ -169,6 +206,8 @@ private:
         part = Part::Header;
         left = 8;
     }
+
+    std::string m_reason;
 };
 
 /// The file is read as libpng asks, so that nothing but the pixels is held, they only within the limit, and beside
@@ -181,6 +220,30 @@ void ConsumeBytes(png_structp png, png_bytep data, std::size_t size)
     input.Follow(png, {data, size});
 }
 
+/// How many rows libpng inflates, with those of each of the seven passes of an interlaced picture that has any.
+std::uint64_t CountStoredRows(png_structp png, png_infop info)
+{
+    std::uint64_t const width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+    if (png_get_interlace_type(png, info) == PNG_INTERLACE_NONE)
+        return height;
+    constexpr std::uint64_t firstColumn[]{0, 4, 0, 2, 0, 1, 0}, firstRow[]{0, 0, 4, 0, 2, 0, 1},
+        rowStep[]{8, 8, 8, 4, 4, 2, 2};
+    std::uint64_t rows = 0;
+    for (int pass = 0; pass < 7; ++pass) {
+        if (width > firstColumn[pass] && height > firstRow[pass])
+            rows += (height - firstRow[pass] + rowStep[pass] - 1) / rowStep[pass];
+    }
+    return rows;
+}
+
+/// Called for each row that libpng has inflated, before it goes on to the end of the stream.
+void CountRow(png_structp png, png_row_infop, png_bytep)
+{
+    auto& rowsLeft = static_cast<PngInput*>(png_get_io_ptr(png))->rowsLeft;
+    if (rowsLeft > 0)
+        --*rowsLeft;
+}
+
 void AppendBytes(png_structp png, png_bytep data, std::size_t size)
 {
     auto& bytes = *static_cast<Bytes*>(png_get_io_ptr(png));
@@ -191,6 +254,8 @@ void AppendBytes(png_structp png, png_bytep data, std::size_t size)
 void ReadHeader(png_structp png, png_infop info)
 {
     png_set_user_limits(png, DynamicBuffer::MaxDimension, DynamicBuffer::MaxDimension);
+    static constexpr png_byte text[] = "tEXt\0zTXt\0iTXt";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, text, 3);
     png_read_info(png, info);
 }
 
@@ -204,6 +269,7 @@ void BeginReading(png_structp png, png_infop info, std::uintmax_t fileSize)
     png_set_add_alpha(png, Raster::FullValue<std::uint16_t>, PNG_FILLER_AFTER);
     png_set_swap(png);
     png_set_interlace_handling(png);
+    png_set_read_user_transform_fn(png, CountRow);
     png_read_update_info(png, info);
 }
 
@@ -222,9 +288,7 @@ DynamicBuffer ReadPng(Path const& path)
     // The expanded picture is allocated whole, so its size is bounded before the header's other claims are taken.
     RequirePixelLimit(path, png_get_image_width(session.png, session.info),
                       png_get_image_height(session.png, session.info));
-    // Before libpng expands the rows, which the file does not hold.
-    input.rowBytes = png_get_rowbytes(session.png, session.info);
-    input.rows = png_get_image_height(session.png, session.info);
+    input.rowsLeft = CountStoredRows(session.png, session.info);
     session.Run([&] { BeginReading(session.png, session.info, input.file.GetSize()); });
 
     bool const deep = png_get_bit_depth(session.png, session.info) == 16;

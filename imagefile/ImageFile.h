@@ -17,9 +17,14 @@ Raster::DynamicBuffer ReadPngMask(std::filesystem::path const& path);
 
 /// Pictures of more than Raster::DynamicBase::MaxImagePixels pixels are refused before anything is allocated.
 
-/// What a PNG may hold beside its pixels' compressed data: its chunks' headers and every other chunk. Past it the
-/// file is refused as it is read, so that a file of endless chunks costs no more than this.
+/// What a PNG may hold beside its pixels' compressed data: its chunks' headers and every other chunk. A chunk that
+/// would pass it is refused once its header is read, before memory is taken for it, so that a file of endless chunks
+/// costs no more than this. Text is skipped: no command reads it, and it could inflate to far more.
 inline constexpr std::uint64_t MaxBytesBesidePixels = std::uint64_t{16} << 20;
+
+/// What a PNG's compressed pixel data may hold once its rows are whole: the end of the stream needs a few bytes, and
+/// what comes past it would be inflated for nothing. The rows themselves may take any number of bytes.
+inline constexpr std::uint64_t MaxPixelBytesPastRows = std::uint64_t{64} << 10;
 
 /// Throws what writing a file at the path would throw for the path alone, as for a missing folder or one that is
 /// not a regular file, and leaves the path as it was.

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <random>
 
 namespace Kernel {
 namespace {
@@ -72,28 +73,6 @@ private:
     Bytes& m_bytes;
 };
 
-/// Never zero, which marks a free slot of a PositionTable. Eight bytes a step: the streams hashed are those of values,
-/// a few dozen bytes each, and equal hashes are confirmed against the bytes anyway.
-std::uint64_t HashBytes(ByteSpan bytes)
-{
-    constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15u;
-    auto const mix = [](std::uint64_t hash, std::uint64_t word) {
-        hash = (hash ^ word) * multiplier;
-        return hash ^ (hash >> 29);
-    };
-    auto hash = bytes.size() * multiplier;
-    std::size_t offset = 0;
-    for (; offset + sizeof(std::uint64_t) <= bytes.size(); offset += sizeof(std::uint64_t)) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes.data() + offset, sizeof word);
-        hash = mix(hash, word);
-    }
-    std::uint64_t last = 0;
-    std::memcpy(&last, bytes.data() + offset, bytes.size() - offset);
-    hash = mix(hash, last) * multiplier; // the upper half places the slot, so every byte must reach it
-    return hash | 1;
-}
-
 ClassProperties const& GetClass(Serialisable const& object)
 {
     auto const* const properties = object.GetObjectClassProperties();
@@ -103,6 +82,62 @@ ClassProperties const& GetClass(Serialisable const& object)
 }
 
 } // namespace
+
+// SipHash-1-3. A hash without a key, or one whose steps can be undone, lets a file's author give thousands of values
+// one hash, and each would be compared with all before it.
+std::uint64_t HashStream(ByteSpan bytes)
+{
+    static auto const key = [] {
+        std::random_device source;
+        auto const draw = [&] { return std::uint64_t{source()} << 32 | source(); };
+        return std::array<std::uint64_t, 2>{draw(), draw()};
+    }();
+    std::uint64_t v0 = key[0] ^ 0x736f6d6570736575u, v1 = key[1] ^ 0x646f72616e646f6du,
+                  v2 = key[0] ^ 0x6c7967656e657261u, v3 = key[1] ^ 0x7465646279746573u;
+    auto const round = [&] {
+        v0 += v1;
+        v1 = std::rotl(v1, 13) ^ v0;
+        v0 = std::rotl(v0, 32);
+        v2 += v3;
+        v3 = std::rotl(v3, 16) ^ v2;
+        v0 += v3;
+        v3 = std::rotl(v3, 21) ^ v0;
+        v2 += v1;
+        v1 = std::rotl(v1, 17) ^ v2;
+        v2 = std::rotl(v2, 32);
+    };
+    auto const take = [&](std::uint64_t word) {
+        v3 ^= word;
+        round();
+        v0 ^= word;
+    };
+    std::size_t offset = 0;
+    for (; offset + sizeof(std::uint64_t) <= bytes.size(); offset += sizeof(std::uint64_t)) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + offset, sizeof word);
+        take(word);
+    }
+    std::uint64_t last = 0;
+    std::memcpy(&last, bytes.data() + offset, bytes.size() - offset);
+    take(last | std::uint64_t{bytes.size()} << 56);
+    v2 ^= 0xff;
+    round();
+    round();
+    round();
+    return (v0 ^ v1 ^ v2 ^ v3) | 1;
+}
+
+void ValueTable::Add(std::uint64_t hash, std::uint32_t position)
+{
+    m_byHash.Add(hash, ToStoredCount(m_values.size()));
+    m_values.push_back({position, static_cast<std::uint32_t>(hash)});
+}
+
+void ValueTable::Clear()
+{
+    m_byHash.Clear();
+    m_values.clear();
+}
 
 std::uint32_t ToStoredCount(std::size_t count)
 {
@@ -325,7 +360,7 @@ std::uint32_t ObjectTableWriter::AddValue(Serialisable const& object, HeldBy hol
         return recent.second;
 
     auto const saved = SaveValue(object, m_value);
-    auto const hash = HashBytes(saved);
+    auto const hash = HashStream(saved);
     auto position = ToStoredCount(m_index.objects.GetSize());
     if (auto const equal = FindEqualValue(hash, saved)) {
         position = *equal;
@@ -345,7 +380,7 @@ bool ObjectTableWriter::IsAdded(Serialisable const& object)
     if (!GetClass(object).IsSharedByValue())
         return m_index.Find(object).has_value();
     auto const saved = SaveValue(object, m_value);
-    return FindEqualValue(HashBytes(saved), saved).has_value();
+    return FindEqualValue(HashStream(saved), saved).has_value();
 }
 
 std::optional<std::uint32_t> ObjectTableWriter::FindEqualValue(std::uint64_t hash, ByteSpan saved)
@@ -432,7 +467,7 @@ bool ObjectTableWriter::IsOwnedByRoot(Serialisable const& object)
         return m_ownedByRoot->Find(object).has_value();
     auto const saved = SaveValue(object, m_value);
     return m_ownedByRootValues
-        .Find(HashBytes(saved),
+        .Find(HashStream(saved),
               [&](std::uint32_t candidate) {
                   return std::ranges::equal(SaveValue(*m_ownedByRoot->objects[candidate], m_otherValue), saved);
               })

@@ -142,6 +142,40 @@ private:
     int m_shift = 32;
 };
 
+/// A hash of a stream under a key that this process draws at random, so that no one who writes a file can make
+/// streams that share one. Never zero.
+CORVANE_API std::uint64_t HashStream(ByteSpan bytes);
+
+/// Positions of objects shared by value, by the whole hash of their streams: a slot of a PositionTable keeps only half
+/// of it, and a candidate that the other half tells apart need not be saved again to be compared.
+class ValueTable
+{
+public:
+    /// The first position added under the hash that `isEqual` confirms.
+    template <class IsEqual>
+    std::optional<std::uint32_t> Find(std::uint64_t hash, IsEqual isEqual) const
+    {
+        auto const found = m_byHash.Find(hash, [&](std::uint32_t value) {
+            auto const& entry = m_values[value];
+            return entry.lowerHash == static_cast<std::uint32_t>(hash) && isEqual(entry.position);
+        });
+        return found ? std::optional(m_values[*found].position) : std::nullopt;
+    }
+    void Add(std::uint64_t hash, std::uint32_t position);
+    /// Keeps the memory.
+    void Clear();
+
+private:
+    struct Entry
+    {
+        std::uint32_t position = 0;
+        std::uint32_t lowerHash = 0;
+    };
+
+    PositionTable m_byHash; ///< Of indices into m_values.
+    std::vector<Entry> m_values;
+};
+
 /// Objects by position, those that no one else may hold held for as long as the table: a Save may hand over objects
 /// that it made on the spot, and an address must not come back as another object while the table is keyed by it.
 /// The root, and what the objects of the table hold themselves, live as long anyway: counting them would cost two
@@ -238,7 +272,7 @@ private:
     /// Objects shared by value that are equal to one before them, held for the same reason as the others.
     std::vector<Counted<Serialisable const>> m_equalValues;
     /// Objects shared by value, by a hash of their streams; equal hashes are told apart by saving again.
-    PositionTable m_positionsByValue;
+    ValueTable m_positionsByValue;
     /// The last objects shared by value that were added, by address: a value in use is shared by many owners, and
     /// saving it again to find it would cost more than its record.
     std::array<std::pair<Serialisable const*, std::uint32_t>, 64> m_recentValues{};
@@ -247,7 +281,7 @@ private:
     std::vector<std::uint32_t> m_recordOwned; ///< The positions of those that the record being made owns.
     /// Found when first needed, by a second writer that follows no references.
     std::unique_ptr<Index> m_ownedByRoot;
-    PositionTable m_ownedByRootValues;
+    ValueTable m_ownedByRootValues;
     RecordBytes m_record; ///< The one being made, in memory that each record reuses.
     /// For the streams of objects shared by value, made anew for each of them and kept for the memory.
     std::unique_ptr<ObjectTableWriter> m_valueWriter;

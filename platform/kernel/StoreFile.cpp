@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <thread>
 #include <utility>
@@ -64,12 +65,24 @@ pid_t WriterOf(std::string const& name)
 
 } // namespace
 
-// name.PID.N.part, so that a later process can tell whether its writer still runs.
+// name.PID.N.part, so that a later process can tell whether its writer still runs. A name that leaves no room for the
+// ending within what the file system takes of one name is cut, at a character.
 std::filesystem::path GetTemporaryPath(std::filesystem::path const& path)
 {
     static std::atomic<unsigned> counter{0};
+    auto const ending =
+        "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + std::string(TemporaryEnding);
+    auto name = path.filename().string();
+    if (name.size() + ending.size() > NAME_MAX) {
+        name.resize(NAME_MAX - ending.size());
+        auto const isFollowing = [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; };
+        while (!name.empty() && isFollowing(name.back()))
+            name.pop_back();
+        if (!name.empty() && (static_cast<unsigned char>(name.back()) & 0x80) != 0)
+            name.pop_back();
+    }
     auto temporary = path;
-    temporary += "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + std::string(TemporaryEnding);
+    temporary.replace_filename(name + ending);
     return temporary;
 }
 
@@ -132,21 +145,19 @@ std::filesystem::path PrivateTemporaryFolder(std::string const& name, std::strin
         problem = error.message();
         return {};
     }
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        problem = folder.string() + ": " + Reason();
-        return {};
-    }
+    ::mkdir(folder.c_str(), 0700);
     struct stat status
     {};
-    if (::lstat(folder.c_str(), &status) != 0) {
-        problem = folder.string() + ": " + Reason();
+    if (::lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::getuid() &&
+        (status.st_mode & (S_IRWXG | S_IRWXO)) == 0)
+        return folder;
+    // Anyone may have taken the name first; one that no one can guess is made this user's alone.
+    auto pattern = folder.string() + "-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        problem = pattern + ": " + Reason();
         return {};
     }
-    if (!S_ISDIR(status.st_mode) || status.st_uid != ::getuid() || (status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-        problem = folder.string() + " is not a folder of this user's alone";
-        return {};
-    }
-    return folder;
+    return pattern;
 }
 
 FileLock::Attempt FileLock::Acquire(std::filesystem::path const& path, std::chrono::milliseconds maxWait,

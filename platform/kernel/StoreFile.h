@@ -28,8 +28,9 @@ CORVANE_API void RemoveStaleTemporaries(std::filesystem::path const& folder);
 /// Makes the folder when it is missing and tries a file in it. Empty when files can be made there, else why not.
 CORVANE_API std::string PrepareFolder(std::filesystem::path const& folder);
 
-/// The folder of that name and this user's in the temporary folder, made when it is missing. Empty, with the reason,
-/// when the one there is not a folder of this user's alone, since others could put files in it.
+/// The folder of that name and this user's in the temporary folder, made when it is missing. When what stands there is
+/// not a folder of this user's alone, since others could put files in it or take the name first, a new one of this
+/// user's alone beside it whose name cannot be guessed. Empty, with the reason, when neither can be had.
 CORVANE_API std::filesystem::path PrivateTemporaryFolder(std::string const& name, std::string& problem);
 
 /// An advisory lock on a file, which other processes that ask for it wait for. Held while it lives, and by this

@@ -128,9 +128,18 @@ bool File::Open(String const& path)
         m_temporary.clear();
         return false;
     }
-    // The new file takes the place of the old one with its permissions.
-    if (exists)
-        ::fchmod(m_descriptor, status.st_mode & 07777);
+    // The new file takes the place of the old one with its permissions, but is its writer's: a set-ID bit that the old
+    // owner or group gave would now run the file as the writer.
+    struct stat created
+    {};
+    if (exists && ::fstat(m_descriptor, &created) == 0) {
+        auto mode = status.st_mode & 07777;
+        if (created.st_uid != status.st_uid)
+            mode &= ~S_ISUID;
+        if (created.st_gid != status.st_gid)
+            mode &= ~S_ISGID;
+        ::fchmod(m_descriptor, mode);
+    }
     return true;
 }
 

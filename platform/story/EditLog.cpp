@@ -1,6 +1,7 @@
 #include "platform/story/EditLog.h"
 
 #include "platform/kernel/Properties.h"
+#include "platform/kernel/Rollback.h"
 
 namespace Story {
 
@@ -20,20 +21,43 @@ void EditLog::Add(std::size_t index, Passage removed, Passage inserted)
     m_edits.push_back({index, std::move(removed), std::move(inserted)});
 }
 
+namespace {
+
+/// Every edit or none: one that does not fit the story takes back those before it and refuses the step, as an edit that
+/// a limit does not allow does.
+template <class Edit, class Apply>
+void ApplyWhole(Edit edit, Edit end, Apply const& apply, std::string_view refusal)
+{
+    bool fits = true;
+    {
+        Kernel::Rollback rollback;
+        for (; edit != end; ++edit) {
+            if (!(fits = apply(*edit)))
+                break;
+        }
+        if (fits)
+            rollback.Commit();
+    }
+    if (!fits)
+        Kernel::Rollback::Refuse(refusal);
+}
+
+} // namespace
+
 void EditLog::Undo(Story& story) const
 {
-    for (auto edit = m_edits.rbegin(); edit != m_edits.rend(); ++edit) {
-        if (!story.Splice(edit->index, edit->inserted.glyphs.size(), edit->removed))
-            return;
-    }
+    ApplyWhole(
+        m_edits.rbegin(), m_edits.rend(),
+        [&](Edit const& edit) { return story.Splice(edit.index, edit.inserted.glyphs.size(), edit.removed); },
+        "A text edit is not undone: its stored log does not fit the story\n");
 }
 
 void EditLog::Redo(Story& story) const
 {
-    for (auto const& edit : m_edits) {
-        if (!story.Splice(edit.index, edit.removed.glyphs.size(), edit.inserted))
-            return;
-    }
+    ApplyWhole(
+        m_edits.begin(), m_edits.end(),
+        [&](Edit const& edit) { return story.Splice(edit.index, edit.removed.glyphs.size(), edit.inserted); },
+        "A text edit is not redone: its stored log does not fit the story\n");
 }
 
 std::size_t EditLog::Follow(std::size_t index) const

@@ -11,7 +11,8 @@ public:
     /// Runs `edit` and notes every change that it makes to the story.
     void Record(Story& story, std::function<void()> const& edit);
 
-    /// These stop at an edit that does not fit the story, which only a stored log can hold.
+    /// Each makes every edit or none: one that does not fit the story, which only a stored log can hold, takes back
+    /// those before it and refuses the step through the open rollback.
     void Undo(Story& story) const;
     void Redo(Story& story) const;
 

@@ -1,6 +1,7 @@
 #include "imagefile/ImageFile.h"
 #include "tests/support/Device.h"
 #include "tests/support/Pixels.h"
+#include "tests/support/PngBytes.h"
 
 #include <gmock/gmock.h>
 
@@ -12,8 +13,10 @@
 #include <iterator>
 #include <sstream>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Raster;
 using namespace Testing;
@@ -47,6 +50,25 @@ protected:
 
     int exitCode = 0;
 
+    /// As Apply does, and the most memory that the run held at once, in MiB.
+    long ApplyMeasured(std::string const& arguments)
+    {
+        pid_t const child = fork();
+        if (child == 0) {
+            auto const line =
+                "cd '" + folder.string() + "' && exec '" HOST_PROGRAM "' apply " + arguments + " >printed 2>&1";
+            execl("/bin/sh", "sh", "-c", line.c_str(), nullptr);
+            _exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        wait4(child, &status, 0, &usage);
+        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream file(folder / "printed");
+        printed.assign(std::istreambuf_iterator<char>(file), {});
+        return usage.ru_maxrss / 1024;
+    }
+
     void WritePng(char const* name, Bitmap const& bitmap) const
     {
         ImageFile::WritePng(folder / name, ToBuffer(*bitmap));
@@ -61,31 +83,11 @@ protected:
     void WritePngHeader(char const* name, std::uint32_t width, std::uint32_t height, int depth, int colourType) const
     {
         constexpr int palette = 3;
-        std::string file =
-            "\x89PNG\r\n\x1a\n" + chunk("IHDR" + word(width) + word(height) +
-                                        std::string{static_cast<char>(depth), static_cast<char>(colourType), 0, 0, 0});
+        std::string file = PngStart(width, height, depth, colourType);
         if (colourType == palette)
-            file += chunk("PLTE" + std::string(6, '\x7f'));
-        file += word(4096) + "IDAT";
+            file += PngChunk("PLTE" + std::string(6, '\x7f'));
+        file += BigEndianWord(4096) + "IDAT";
         std::ofstream(folder / name, std::ios::binary) << file;
-    }
-
-    static std::string word(std::uint32_t value)
-    {
-        return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
-                           static_cast<char>(value >> 8), static_cast<char>(value)};
-    }
-
-    /// A whole chunk with its length and checksum.
-    static std::string chunk(std::string const& typeAndData)
-    {
-        std::uint32_t crc = 0xffffffff;
-        for (char const byte : typeAndData) {
-            crc ^= static_cast<std::uint8_t>(byte);
-            for (int bit = 0; bit < 8; ++bit)
-                crc = (crc >> 1) ^ (0xedb88320 & (0 - (crc & 1)));
-        }
-        return word(static_cast<std::uint32_t>(typeAndData.size() - 4)) + typeAndData + word(~crc);
     }
 
     std::filesystem::path folder;
@@ -235,6 +237,49 @@ TEST_F(HostApply, GivesTheDriverACacheFolderThatItCanTake)
     }
 }
 
+/// Whatever another user put in the temporary folder under the name of this user's folder for the driver, a run whose
+/// own cache cannot be used goes on with the CPU's bytes, and says where the driver keeps its kernels instead.
+TEST_F(HostApply, GoesOnWhateverAnotherUserPutInTheTemporaryFolder)
+{
+    PrepareDeviceEnvironment();
+    WritePng("in.png", MakeNoise(Format::RGBA8, 40, 30));
+    ASSERT_TRUE(Apply("Slze in.png cpu.png")) << printed;
+    auto const temporary = folder / "temporary";
+    auto const squatted = temporary / ("corvane-driver-cache-" + std::to_string(getuid()));
+    std::vector<std::pair<char const*, std::function<void()>>> cases{
+        {"a plain file", [&] { std::ofstream(squatted) << "mine"; }},
+        {"a symbolic link", [&] { std::filesystem::create_symlink(folder, squatted); }},
+        {"a folder open to all",
+         [&] {
+             std::filesystem::create_directory(squatted);
+             std::filesystem::permissions(squatted, std::filesystem::perms::all);
+         }},
+    };
+    if (geteuid() == 0) {
+        cases.emplace_back("another user's folder", [&] {
+            std::filesystem::create_directory(squatted);
+            ASSERT_EQ(chown(squatted.c_str(), 65534, 65534), 0);
+            ASSERT_EQ(chmod(squatted.c_str(), 0700), 0);
+        });
+    }
+    for (auto const& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        std::filesystem::remove_all(temporary);
+        std::filesystem::create_directory(temporary);
+        ASSERT_EQ(chmod(temporary.c_str(), 01777), 0);
+        make();
+        std::filesystem::remove(folder / "device.png");
+        ASSERT_TRUE(Apply("Slze in.png device.png --device opencl",
+                          "TMPDIR=" + temporary.string() + " POCL_CACHE_DIR= XDG_CACHE_HOME=in.png"))
+            << printed;
+        EXPECT_THAT(printed, testing::HasSubstr("The OpenCL driver keeps its kernels in " + squatted.string() + "-"));
+        EXPECT_THAT(printed, testing::HasSubstr("kernels: 1 run, 0 declined;"));
+        std::ifstream cpu(folder / "cpu.png", std::ios::binary), device(folder / "device.png", std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(cpu), {}) ==
+                    std::string(std::istreambuf_iterator<char>(device), {}));
+    }
+}
+
 /// Runs on a small disk of its own, mounted in a mount namespace of the run's own, where no privilege is needed.
 class HostOnASmallDisk : public HostApply
 {
@@ -357,6 +402,8 @@ TEST_F(HostApply, ExplainsBadInputAndWritesNothing)
     WritePngHeader("grey.png", 65536, 65536, 1, grey);
     WritePngHeader("palette.png", 16384, 16384, 1, palette);
     WritePngHeader("deep.png", 65536, 65536, 16, rgba);
+    WritePngHeader("long.png", 70000, 2, 8, grey);
+    WritePngHeader("tall.png", 2, 70000, 8, grey);
     // Sparse: a reader that took the whole file first would need 8 GiB.
     WriteRaw("huge", MakeNoise(Format::A8, 8, 8));
     std::filesystem::resize_file(folder / "huge", std::uintmax_t{8} << 30);
@@ -378,13 +425,13 @@ TEST_F(HostApply, ExplainsBadInputAndWritesNothing)
         {"Slze in.png out/nowhere", "cannot be created"},
         {"Slze in.png out --device abacus", "abacus not in {cpu,opencl}"},
         {"Slze raw out --raw A8:8x9", "need 72 bytes, not 64"},
-        {"Slze raw out --raw A9:8x8", "unknown pixel format"},
-        {"Slze raw out --raw A8:-8x-8", "expected FORMAT:WxH"},
-        {"Slze raw out --raw A8:8x8x", "expected FORMAT:WxH"},
         {"Slze grey.png out", "grey.png: the picture has 65536 x 65536 = 4294967296 pixels, more than the limit of "
                               "134217728 (MaxImagePixels)"},
         {"Slze palette.png out", "16384 x 16384 = 268435456 pixels, more than the limit"},
         {"Slze deep.png out", "65536 x 65536 = 4294967296 pixels, more than the limit"},
+        {"Slze long.png out", "long.png: the picture is 70000 x 2, more than the limit of 65536 pixels a side "
+                              "(MaxDimension)"},
+        {"Slze tall.png out", "tall.png: the picture is 2 x 70000, more than the limit of 65536 pixels a side"},
         {"Slze huge out --raw A8:8x8", "need 64 bytes, not 8589934592"},
         {"Slze raw out --raw RGBA16:65536x65536", "raw: the picture has 65536 x 65536 = 4294967296 pixels"},
     };
@@ -392,6 +439,12 @@ TEST_F(HostApply, ExplainsBadInputAndWritesNothing)
         EXPECT_FALSE(Apply(arguments)) << arguments;
         EXPECT_THAT(printed, testing::HasSubstr(message));
         EXPECT_FALSE(std::filesystem::exists(folder / "out"));
+    }
+    // Nothing that the reader made for a refusal is left behind, which a sanitizer would end the run for.
+    for (auto const* arguments : {"Slze long.png out", "Slze tall.png out"}) {
+        EXPECT_FALSE(Apply(arguments));
+        EXPECT_EQ(exitCode, 1);
+        EXPECT_THAT(printed, testing::Not(testing::HasSubstr("LeakSanitizer"))) << arguments;
     }
 }
 
@@ -406,6 +459,13 @@ TEST_F(HostApply, RefusesBadUsageAsCommandLineToolsDo)
         {"Slze in.png out --threads x", "--threads: x is not a whole number"},
         {"Slze in.png out --threads -2", "--threads: -2 is not from 0 to 2147483647"},
         {"Slze in.png - ", "written to a file, not to the standard output"},
+        {"Slze in.png out --raw A9:8x8", "--raw: unknown pixel format 'A9'"},
+        {"Slze in.png out --raw FOO:1x1", "--raw: unknown pixel format 'FOO'"},
+        {"Slze in.png out --raw A8:-8x-8", "expected FORMAT:WxH"},
+        {"Slze in.png out --raw A8:8x8x", "expected FORMAT:WxH"},
+        {"Slze in.png out --raw RGBA8:0x0", "--raw: expected FORMAT:WxH with sides from 1 to 65536, not 'RGBA8:0x0'"},
+        {"Slze in.png out --raw RGBA8:4X4", "expected FORMAT:WxH"},
+        {"Slze in.png out --raw RGBA8:65537x1", "expected FORMAT:WxH"},
     };
     for (auto const& [arguments, message] : cases) {
         EXPECT_FALSE(Apply(arguments)) << arguments;
@@ -481,6 +541,7 @@ TEST_F(HostApply, ReadsOnlySoMuchBesideAPicturesPixels)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_THAT(printed, testing::HasSubstr("endless.png: the file holds more than the limit of 16777216 bytes "
                                             "(MaxBytesBesidePixels) beside its pixels"));
+    EXPECT_THAT(printed, testing::Not(testing::HasSubstr("LeakSanitizer")));
     EXPECT_FALSE(std::filesystem::exists(folder / "out.png"));
     ASSERT_TRUE(Apply("Slze some.png out.png")) << printed;
     EXPECT_EQ(ImageFile::ReadPng(folder / "out.png").GetWidth(), 64);
@@ -498,7 +559,7 @@ TEST_F(HostApply, RefusesPixelDataPastTheRowsAndOtherChunksPastTheirLimit)
         std::ofstream file(folder / "inflating.png", std::ios::binary);
         file << png.substr(0, end);
         for (int count = 0; count < 64; ++count)
-            file << chunk("IDAT" + std::string(65536, '\0'));
+            file << PngChunk("IDAT" + std::string(65536, '\0'));
         file << png.substr(end);
     }
     auto const start = std::chrono::steady_clock::now();
@@ -517,12 +578,122 @@ TEST_F(HostApply, RefusesPixelDataPastTheRowsAndOtherChunksPastTheirLimit)
         std::ofstream file(folder / "wide.png", std::ios::binary);
         file << start8192.substr(0, beforeData);
         for (int count = 0; count < 17; ++count)
-            file << chunk("tEXt" + std::string("k\0", 2) + std::string((1 << 20) - 2, 'v'));
+            file << PngChunk("tEXt" + std::string("k\0", 2) + std::string((1 << 20) - 2, 'v'));
         file << start8192.substr(beforeData);
     }
     EXPECT_FALSE(Apply("Slze wide.png out.png"));
     EXPECT_THAT(printed, testing::HasSubstr("wide.png: the file holds more than the limit of 16777216 bytes"));
     EXPECT_FALSE(std::filesystem::exists(folder / "out.png"));
+}
+
+/// What a chunk claims is refused before memory is taken for it, and text, which no command reads, takes none however
+/// much it inflates to.
+TEST_F(HostApply, TakesNoMemoryForWhatAChunkClaimsNorForText)
+{
+    constexpr int grey = 0;
+    auto const pixels = PngChunk("IDAT" + Deflate(std::string(2, '\0'))) + PngChunk("IEND");
+    std::ofstream(folder / "claims.png", std::ios::binary)
+        << PngStart(1, 1, 8, grey) + BigEndianWord(0x7fffffff) + "tEXt" + std::string(100, 't');
+    auto const inflating = Deflate(std::string(7'999'000, 't'));
+    {
+        std::ofstream file(folder / "texts.png", std::ios::binary);
+        file << PngStart(1, 1, 8, grey);
+        for (int count = 0; count < 150; ++count) {
+            file << PngChunk("zTXt" + std::string("key\0\0", 5) + inflating);
+            file << PngChunk("iTXt" + std::string("key\0\1\0\0\0", 8) + inflating);
+        }
+        file << pixels;
+    }
+    EXPECT_LT(ApplyMeasured("Slze claims.png out.png"), 200);
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_THAT(printed, testing::HasSubstr("claims.png: the file ends too early"));
+    EXPECT_LT(ApplyMeasured("Slze texts.png out.png"), 300);
+    EXPECT_EQ(exitCode, 0) << printed;
+}
+
+/// Deflate's fixed codes take nine bits for half of the byte values, so that the rows of a noisy picture come out
+/// longer than they are; and another encoder may code them longer still. Only what follows the rows is bounded.
+TEST_F(HostApply, ReadsPixelDataLongerThanItsRowsButNotMuchPastThem)
+{
+    constexpr int rgb = 2;
+    constexpr int side = 512;
+    std::string rows;
+    std::uint32_t state = 5;
+    for (int y = 0; y < side; ++y) {
+        rows += '\0';
+        for (int x = 0; x < side * 3; ++x) {
+            state = state * 1664525u + 1013904223u;
+            rows += static_cast<char>(state >> 24);
+        }
+    }
+    auto const fixed = DeflateFixed(rows);
+    ASSERT_GT(fixed.size(), rows.size() * 105 / 100);
+    std::ofstream(folder / "fixed.png", std::ios::binary)
+        << PngStart(side, side, 8, rgb) + PngChunk("IDAT" + fixed) + PngChunk("IEND");
+    ASSERT_TRUE(Apply("Slze fixed.png out.png")) << printed;
+    auto const read = ImageFile::ReadPng(folder / "fixed.png");
+    EXPECT_EQ(PixelAt(read, side - 1, side - 1), (Pixel{static_cast<std::uint8_t>(rows[rows.size() - 3]) * 1.0f,
+                                                        static_cast<std::uint8_t>(rows[rows.size() - 2]) * 1.0f,
+                                                        static_cast<std::uint8_t>(rows[rows.size() - 1]) * 1.0f, 255}));
+
+    // The same stream goes on past the rows with data that inflates a thousandfold.
+    std::ofstream(folder / "bomb.png", std::ios::binary)
+        << PngStart(side, side, 8, rgb) + PngChunk("IDAT" + Deflate(rows + std::string(256 << 20, '\0'))) +
+               PngChunk("IEND");
+    EXPECT_FALSE(Apply("Slze bomb.png out.png"));
+    EXPECT_THAT(printed, testing::HasSubstr("bomb.png: the file holds more compressed pixel data than its rows need"));
+}
+
+/// The rows are whole once each pass of an interlaced picture has given its own, however narrow or short the picture:
+/// the last row's data is the picture's, and what follows it is bounded.
+TEST_F(HostApply, KnowsWhenTheRowsOfEveryPassAreWhole)
+{
+    constexpr int grey = 0, rgba = 6, adam7 = 1;
+    struct Case
+    {
+        std::uint32_t width, height;
+        int colourType, depth;
+    };
+    // The widest has a last row of 128 KiB of noise, which no encoder makes much shorter.
+    for (auto const [width, height, colourType, depth] : {Case{1, 1, grey, 8}, Case{1, 9, grey, 8}, Case{5, 3, grey, 8},
+                                                          Case{9, 9, grey, 8}, Case{16384, 2, rgba, 16}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        int const pixelBytes = colourType == rgba ? 8 : 1;
+        auto const sample = [&](std::uint32_t x, std::uint32_t y, int byte) {
+            auto mixed = x * 0x9E3779B1u ^ (y + 1) * 0x85EBCA77u ^ static_cast<std::uint32_t>(byte + 1) * 0xC2B2AE3Du;
+            mixed = (mixed ^ mixed >> 15) * 0x2C1B3C6Du;
+            return static_cast<char>((mixed ^ mixed >> 12) >> 24);
+        };
+        std::string rows;
+        constexpr std::uint32_t firstColumn[]{0, 4, 0, 2, 0, 1, 0}, firstRow[]{0, 0, 4, 0, 2, 0, 1},
+            columnStep[]{8, 8, 4, 4, 2, 2, 1}, rowStep[]{8, 8, 8, 4, 4, 2, 2};
+        for (int pass = 0; pass < 7; ++pass) {
+            for (std::uint32_t y = firstRow[pass]; y < height && width > firstColumn[pass]; y += rowStep[pass]) {
+                rows += '\0';
+                for (std::uint32_t x = firstColumn[pass]; x < width; x += columnStep[pass]) {
+                    for (int byte = 0; byte < pixelBytes; ++byte)
+                        rows += sample(x, y, byte);
+                }
+            }
+        }
+        auto const start = PngStart(width, height, depth, colourType, adam7);
+        std::ofstream(folder / "in.png", std::ios::binary)
+            << start + PngChunk("IDAT" + Deflate(rows)) + PngChunk("IEND");
+        ASSERT_TRUE(Apply("Slze in.png out.png")) << printed;
+        if (colourType == grey) {
+            auto const read = ImageFile::ReadPng(folder / "in.png");
+            for (std::uint32_t y = 0; y < height; ++y) {
+                for (std::uint32_t x = 0; x < width; ++x) {
+                    auto const expected = static_cast<float>(static_cast<std::uint8_t>(sample(x, y, 0)));
+                    EXPECT_EQ(PixelAt(read, static_cast<int>(x), static_cast<int>(y)), (Pixel{expected, 255}));
+                }
+            }
+            std::ofstream(folder / "bomb.png", std::ios::binary)
+                << start + PngChunk("IDAT" + Deflate(rows + std::string(80 << 20, '\0'))) + PngChunk("IEND");
+            EXPECT_FALSE(Apply("Slze bomb.png out.png"));
+            EXPECT_THAT(printed, testing::HasSubstr("more compressed pixel data than its rows need"));
+        }
+    }
 }
 
 TEST_F(HostApply, ReadsAPictureWithoutTheRestOfAHugeFile)

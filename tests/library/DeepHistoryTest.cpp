@@ -47,6 +47,7 @@ TEST(DeepDocuments, TheFuzzersDeepSeedsHoldUpThroughTheirWholeHistory)
 {
     for (auto const& saved : Fuzzing::MakeDeepDocuments())
         EXPECT_NO_THROW(EXPECT_TRUE(Fuzzing::RunStoredDocument(saved)));
+    EXPECT_NO_THROW(EXPECT_TRUE(Fuzzing::RunStoredDocument(Fuzzing::SaveValuesOfOneLength())));
 }
 
 using DeepTopics = DocumentTest;

@@ -1,6 +1,11 @@
+#include "platform/kernel/ObjectTable.h"
 #include "platform/kernel/Properties.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <unordered_set>
 
 using namespace Kernel;
 
@@ -150,6 +155,28 @@ TEST(Archive, EqualValuesAreSharedInMemoryAndInStreams)
         SaveObjectArrayProperty(out, "Shds"_tag, std::vector{MakeCounted<Shade>(1), MakeCounted<Shade>(1)});
     };
     EXPECT_EQ(EnumerateObjects(*root).size(), 2u);
+}
+
+/// Streams that differ where a hash of invertible steps would cancel the difference out, which is what lets a file be
+/// made whose values all share a hash, hash apart.
+TEST(Archive, TheHashOfStreamsCannotBeSteered)
+{
+    auto const words = [](std::uint64_t first, std::uint64_t second) {
+        Bytes bytes(16);
+        std::memcpy(bytes.data(), &first, 8);
+        std::memcpy(bytes.data() + 8, &second, 8);
+        return bytes;
+    };
+    std::mt19937_64 random(5);
+    std::unordered_set<std::uint64_t> hashes;
+    for (int i = 0; i < 1000; ++i) {
+        auto const first = random(), second = random();
+        hashes.insert(HashStream(words(first, second)));
+        hashes.insert(HashStream(words(first ^ 1ull << 63, second ^ (1ull << 63 | 1ull << 34))));
+    }
+    EXPECT_EQ(hashes.size(), 2000u);
+    auto const stream = words(1, 2);
+    EXPECT_EQ(HashStream(stream), HashStream(stream));
 }
 
 TEST(Archive, ObjectsMadeOnTheSpotStayApartFromThoseThatTheSavedObjectHolds)

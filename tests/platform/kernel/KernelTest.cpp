@@ -259,6 +259,77 @@ TEST(File, ReplacesOnlyARegularFileAndSaysWhyItCannot)
     fs::remove_all(folder);
 }
 
+/// The new file is its writer's: a set-ID bit of another owner's file would make it run as the writer.
+TEST(File, AReplacedFileKeepsNoSetIdBitOfAnotherOwner)
+{
+    auto const folder = NewFolder();
+    auto const path = folder / "program";
+    struct Case
+    {
+        uid_t owner;
+        gid_t group;
+        mode_t written;
+    };
+    std::vector<Case> cases{{geteuid(), getegid(), 06755}};
+    if (geteuid() == 0) {
+        constexpr uid_t other = 65534;
+        cases.push_back({other, other, 0755});
+        cases.push_back({other, 0, 02755});
+        cases.push_back({0, other, 04755});
+    }
+    for (auto const& [owner, group, written] : cases) {
+        SCOPED_TRACE(std::to_string(owner) + ":" + std::to_string(group));
+        std::ofstream(path) << "old";
+        ASSERT_EQ(chown(path.c_str(), owner, group), 0);
+        ASSERT_EQ(chmod(path.c_str(), 06755), 0);
+        File file;
+        ASSERT_TRUE(file.Open(path.string())) << file.GetProblem();
+        file.Write(AsBytes("new"));
+        ASSERT_TRUE(file.Close()) << file.GetProblem();
+        struct stat status
+        {};
+        ASSERT_EQ(stat(path.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, written);
+        EXPECT_EQ(status.st_uid, geteuid());
+    }
+    fs::remove_all(folder);
+}
+
+/// The temporary beside a name that the file system only just takes must fit too, and stays one that a later process
+/// finds when its writer is gone.
+TEST(File, ANameAsLongAsTheFileSystemTakesIsWritten)
+{
+    auto const folder = NewFolder();
+    for (std::string const& name : {std::string(250, 'n'), std::string(255, 'n'),
+                                    std::string(120, 'n') + "\xC3\xA9" + std::string(120, 'n') + ".png"}) {
+        SCOPED_TRACE(name.size());
+        auto const path = folder / name;
+        File file;
+        ASSERT_TRUE(file.Open(path.string())) << file.GetProblem();
+        file.Write(AsBytes("new"));
+        ASSERT_TRUE(file.Close()) << file.GetProblem();
+        EXPECT_EQ(Contents(path), "new");
+        EXPECT_EQ(StoreFile::WriteReplacing(path, AsBytes("newer")), "");
+        EXPECT_EQ(Contents(path), "newer");
+        EXPECT_EQ(CountOthers(path), 0U);
+        auto const temporary = StoreFile::GetTemporaryPath(path);
+        EXPECT_LE(temporary.filename().string().size(), 255U);
+        EXPECT_EQ(temporary.parent_path(), path.parent_path());
+        fs::remove(path);
+    }
+    // One left by a process that has ended, found by the number of its writer.
+    pid_t const writer = fork();
+    if (writer == 0) {
+        std::ofstream(StoreFile::GetTemporaryPath(folder / std::string(250, 'n'))) << "part";
+        _exit(0);
+    }
+    waitpid(writer, nullptr, 0);
+    ASSERT_EQ(std::ranges::distance(fs::directory_iterator(folder)), 1);
+    StoreFile::RemoveStaleTemporaries(folder);
+    EXPECT_EQ(std::ranges::distance(fs::directory_iterator(folder)), 0);
+    fs::remove_all(folder);
+}
+
 /// Under a limit on the size of files, which the process does not die of, a write fails with the system's reason and
 /// the old file stays whole.
 TEST(File, AWriteThatFailsLeavesTheOldFile)

@@ -1,9 +1,12 @@
 #include "platform/kernel/Properties.h"
 #include "platform/kernel/Rollback.h"
+#include "platform/kernel/Trace.h"
+#include "platform/stock/ReplaceTextCommands.h"
 #include "platform/story/CrossReference.h"
 #include "platform/story/EditLog.h"
 #include "platform/story/IndexMarkGlyph.h"
 #include "platform/story/Outline.h"
+#include "tests/support/TextTest.h"
 
 #include <gmock/gmock.h>
 #include <random>
@@ -68,6 +71,51 @@ TEST(Story, KeepsItsClosingBreakWhenALogDoesNotFit)
         log.Redo(*story);
         EXPECT_EQ(story->GetAll().GetString(), std::string(text) + "\n");
     }
+}
+
+/// A log that a stored history holds may be of another story. One of its edits that does not fit refuses the whole
+/// Undo or Redo, as a limit does, rather than leaving the story half undone.
+TEST(Story, ALogThatDoesNotFitChangesNothingAndRefusesItsStep)
+{
+    auto const recorded = MakeStory("0123456789abcdefghijklmnopqrst");
+    Story::EditLog log;
+    log.Record(*recorded, [&] {
+        recorded->ReplaceText({*recorded, {25, 27}}, GlyphString("x"));
+        recorded->ReplaceText({*recorded, {0, 3}}, GlyphString("r"));
+    });
+    for (auto const step : {&Story::EditLog::Undo, &Story::EditLog::Redo}) {
+        auto const story = MakeStory("0123456789");
+        (log.*step)(*story);
+        EXPECT_EQ(story->GetAll().GetString(), "0123456789\n");
+        {
+            Kernel::Rollback rollback;
+            (log.*step)(*story);
+            EXPECT_EQ(story->GetAll().GetString(), "0123456789\n");
+            EXPECT_TRUE(rollback.IsRefused());
+        }
+    }
+}
+
+using StoredTextStep = TextTest;
+
+/// A stored step whose log no longer fits its story, as when the file was made of another one: the queue takes its
+/// Undo and its Redo back whole, and the step stays where it was.
+TEST_F(StoredTextStep, ThatDoesNotFitItsStoryIsRefusedWhole)
+{
+    auto text = AddText("0123456789abcdefghijklmnopqrst");
+    SelectRanges(text, {{0, 3}, {25, 27}});
+    ASSERT_EQ(Execute<DeleteTextCommand>(), Outcome::Stacked);
+    Reload();
+    text = CachedInterfaceCast<FrameTextNode>(controller->GetCurrentSpread()->GetFirstChild());
+    auto& story = text->GetMutableStory();
+    story.ReplaceText(story.GetClientAll(), Story::GlyphString("0123456789"));
+    Kernel::TraceSession const quiet([](std::string_view) {});
+    EXPECT_FALSE(Undo());
+    EXPECT_EQ(Markup(*text), "0123456789");
+    EXPECT_EQ(controller->GetQueue().GetUndoCount(), 1u);
+    controller->GetQueue().SetHistory({controller->GetQueue().GetHistory().entries, 0});
+    EXPECT_FALSE(Redo());
+    EXPECT_EQ(Markup(*text), "0123456789");
 }
 
 TEST(Story, FormatsEveryParagraphThatARangeTouches)

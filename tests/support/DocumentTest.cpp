@@ -101,3 +101,18 @@ Strings GetNames(Kernel::NotificationList const& notifications)
     }
     return names;
 }
+
+void DocumentTest::ExpectNoEffect(Counted<DocumentCommand> const& command)
+{
+    SCOPED_TRACE(command->GetObjectClassProperties()->GetName());
+    auto const before = Snapshot();
+    controller->GetQueue().ClearHistory();
+    ASSERT_EQ(Execute(command), Outcome::Stacked);
+    EXPECT_TRUE(Snapshot() == before) << "after Do";
+    for (auto const& each : {OpenDocument(SaveDocumentAndHistory(*controller)), controller}) {
+        each->GetQueue().Undo();
+        EXPECT_TRUE(SaveDocument(*each) == before) << "after Undo";
+        each->GetQueue().Redo();
+        EXPECT_TRUE(SaveDocument(*each) == before) << "after Redo";
+    }
+}

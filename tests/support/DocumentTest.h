@@ -33,6 +33,9 @@ protected:
     {
         ::CheckLifeCycle(*controller, command, options);
     }
+    /// Runs a command of a family that takes a step also when it finds nothing to change: it must be stacked and
+    /// change nothing in any phase, also after being saved with the history.
+    void ExpectNoEffect(Counted<DocumentCommand> const& command);
     Kernel::Bytes Snapshot() const { return SaveDocument(*controller); }
     /// Carries on with a saved and reloaded copy of document and history. Handles taken before are stale.
     void Reload() { Use(OpenDocument(SaveDocumentAndHistory(*controller))); }

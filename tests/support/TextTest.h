@@ -15,7 +15,4 @@ protected:
     Counted<Selection const> SelectRanges(Counted<TextNode> const& node, std::vector<Story::SelectionRange> ranges);
     /// Those of the document's selection.
     std::vector<Story::SelectionRange> SelectedRanges() const;
-
-    /// Runs a command that must change nothing in any phase, also after being saved with the history.
-    void ExpectNoEffect(Counted<DocumentCommand> const& command);
 };

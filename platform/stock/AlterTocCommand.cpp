@@ -30,7 +30,7 @@ Kernel::String ListHeadings(DocumentNode& document, Story::TocAtt const& toc)
 {
     std::vector<Kernel::String> styles = toc.GetHeadingStyles();
     std::ranges::sort(styles);
-    styles.erase(std::ranges::unique(styles).begin(), styles.end());
+    styles.erase(std::unique(styles.begin(), styles.end()), styles.end());
     Kernel::String entries;
     std::vector<Story::SelectionRange> headings;
     for (auto const& node : StoryVisitor::FindStories(document)) {

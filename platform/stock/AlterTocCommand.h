@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 
+class DocumentNode;
+
 /// Gives one table of contents the settings of a TOC style, and lists the headings that these ask for.
 class CORVANE_API AlterTocCommand : public StoryEditCommand
 {

@@ -1,5 +1,6 @@
 #include "platform/story/Outline.h"
 
+#include "platform/kernel/Cast.h"
 #include "platform/story/CrossReference.h"
 
 namespace Story {

@@ -10,6 +10,7 @@
 #include "commands/export/DeleteExportArticleCommand.h"
 #include "commands/export/MoveExportArticlesCommand.h"
 #include "commands/export/ReparentExportArticlesCommand.h"
+#include "commands/shapes/DivideShapesCommand.h"
 #include "commands/shapes/UngroupNodesCommand.h"
 #include "platform/document/DocumentNode.h"
 #include "platform/document/GroupNode.h"
@@ -67,36 +68,6 @@ void ReadingOrderStep(benchmark::State& state, ArticleStep step, Beside beside)
         }
         return MakeCounted<Commands::ReparentExportArticlesCommand>(ExportArticleList{single}, groups - 1, -1);
     });
-}
-
-void ArticlesBesideGroups(benchmark::internal::Benchmark* bench)
-{
-    Bench::PhasesOf(bench, {100, 1'000, 10'000});
-}
-
-void ArticlesBesideShapes(benchmark::internal::Benchmark* bench)
-{
-    Bench::PhasesOf(bench, {1'000, 10'000, 100'000});
-}
-
-BENCHMARK_CAPTURE(ReadingOrderStep, AddBesideGroups, ArticleStep::Add, Beside::Groups)->Apply(ArticlesBesideGroups);
-BENCHMARK_CAPTURE(ReadingOrderStep, DeleteBesideGroups, ArticleStep::Delete, Beside::Groups)
-    ->Apply(ArticlesBesideGroups);
-BENCHMARK_CAPTURE(ReadingOrderStep, MoveBesideGroups, ArticleStep::Move, Beside::Groups)->Apply(ArticlesBesideGroups);
-BENCHMARK_CAPTURE(ReadingOrderStep, ReparentBesideGroups, ArticleStep::Reparent, Beside::Groups)
-    ->Apply(ArticlesBesideGroups);
-BENCHMARK_CAPTURE(ReadingOrderStep, AddBesideShapes, ArticleStep::Add, Beside::UntaggedShapes)
-    ->Apply(ArticlesBesideShapes);
-BENCHMARK_CAPTURE(ReadingOrderStep, DeleteBesideShapes, ArticleStep::Delete, Beside::UntaggedShapes)
-    ->Apply(ArticlesBesideShapes);
-BENCHMARK_CAPTURE(ReadingOrderStep, MoveBesideShapes, ArticleStep::Move, Beside::UntaggedShapes)
-    ->Apply(ArticlesBesideShapes);
-BENCHMARK_CAPTURE(ReadingOrderStep, ReparentBesideShapes, ArticleStep::Reparent, Beside::UntaggedShapes)
-    ->Apply(ArticlesBesideShapes);
-
-void StepsAtThreeSizes(benchmark::internal::Benchmark* bench)
-{
-    Bench::PhasesOf(bench, {1'000, 10'000, 100'000});
 }
 
 /// One group of that many shapes, moved.
@@ -159,6 +130,23 @@ void UngroupBesideSelectedSiblings(benchmark::State& state)
     Bench::TimePhase(state, *controller, [] { return MakeCounted<Commands::UngroupNodesCommand>(); });
 }
 
+/// Two overlapping circles among that many siblings, divided.
+void DivideBesideSiblings(benchmark::State& state)
+{
+    auto const controller = Bench::MakeShapes(state.range(0));
+    auto const spread = controller->GetCurrentSpread();
+    std::vector<Counted<Node>> circles;
+    for (double const left : {100.0, 150.0}) {
+        auto const circle =
+            MakeCounted<ShapeNode>(ShapeNode::Kind::Ellipse, Kernel::RectT<double>{left, 100, left + 100, 200});
+        circle->SetBrushFillDescriptor(MakeCounted<Renderer::FillDescriptor>(Renderer::Colour{}));
+        spread->InsertChild(NodeChildListType::Main, circle, spread->GetFirstChild()->GetNextSibling());
+        circles.push_back(circle);
+    }
+    controller->SetSelection(Selection::CreateWithNodes(circles));
+    Bench::TimePhase(state, *controller, [] { return MakeCounted<Commands::DivideShapesCommand>(false); });
+}
+
 Counted<DocumentController> MakeSymbols(std::int64_t count)
 {
     auto controller = DocumentController::Create({0, 0, 1000, 1000});
@@ -181,13 +169,6 @@ void UngroupBesideSymbols(benchmark::State& state)
     AddSelectedGroup(*controller, 100);
     Bench::TimePhase(state, *controller, [] { return MakeCounted<Commands::UngroupNodesCommand>(); });
 }
-
-BENCHMARK(TransformGroup)->Apply(StepsAtThreeSizes);
-BENCHMARK(UngroupNestedGroup)->Apply(StepsAtThreeSizes);
-BENCHMARK(AddShapeBesideSelectedSiblings)->Apply(StepsAtThreeSizes);
-BENCHMARK(UngroupBesideSelectedSiblings)->Apply(StepsAtThreeSizes);
-BENCHMARK(AddShapeBesideSymbols)->Apply(StepsAtThreeSizes);
-BENCHMARK(UngroupBesideSymbols)->Apply(StepsAtThreeSizes);
 
 /// A document of that many shapes, with a step that moved one of them.
 std::pair<Counted<DocumentController>, Counted<TransformCommand>> MoveOneShape(std::int64_t shapes)
@@ -243,8 +224,6 @@ void RenameScriptFilter(benchmark::State& state)
     });
 }
 
-BENCHMARK(RenameScriptFilter)->Apply([](auto* bench) { Bench::PhasesOf(bench, {10'000, 100'000, 1'000'000}); });
-
 /// A 64 by 64 selection in the middle of a layer of that side.
 void SolariseSmallSelectionOnLayer(benchmark::State& state)
 {
@@ -255,9 +234,31 @@ void SolariseSmallSelectionOnLayer(benchmark::State& state)
     Bench::TimePhase(state, *controller, [] { return MakeCounted<Commands::RasterSolariseCommand>(); });
 }
 
-BENCHMARK(SolariseSmallSelectionOnLayer)->Apply([](auto* bench) {
-    Bench::PhasesOf(bench, {819, 2'590, 8'192});
-    bench->Unit(benchmark::kMicrosecond);
-});
+[[maybe_unused]] bool const familyCases = [] {
+    using enum ArticleStep;
+    using enum Beside;
+    std::initializer_list<std::int64_t> const groups{100, 1'000, 10'000};
+    std::initializer_list<std::int64_t> const sizes{1'000, 10'000, 100'000};
+    for (auto const& [name, step] :
+         {std::pair("Add", Add), {"Delete", Delete}, {"Move", Move}, {"Reparent", Reparent}}) {
+        Bench::AddPhases(
+            std::string("Articles") + name + "BesideGroups",
+            [step](benchmark::State& state) { ReadingOrderStep(state, step, Groups); }, groups);
+        Bench::AddPhases(
+            std::string("Articles") + name + "BesideShapes",
+            [step](benchmark::State& state) { ReadingOrderStep(state, step, UntaggedShapes); }, sizes);
+    }
+    Bench::AddPhases("TransformGroup", TransformGroup, sizes);
+    Bench::AddPhases("UngroupNestedGroup", UngroupNestedGroup, sizes);
+    Bench::AddPhases("AddShapeBesideSelectedSiblings", AddShapeBesideSelectedSiblings, sizes);
+    Bench::AddPhases("UngroupBesideSelectedSiblings", UngroupBesideSelectedSiblings, sizes);
+    Bench::AddPhases("DivideBesideSiblings", DivideBesideSiblings, sizes);
+    Bench::AddPhases("AddShapeBesideSymbols", AddShapeBesideSymbols, sizes);
+    Bench::AddPhases("UngroupBesideSymbols", UngroupBesideSymbols, sizes);
+    Bench::AddPhases("RenameScriptFilter", RenameScriptFilter, {10'000, 100'000, 1'000'000});
+    Bench::AddPhases("SolariseSmallSelectionOnLayer", SolariseSmallSelectionOnLayer, {819, 2'590, 8'192},
+                     benchmark::kMicrosecond);
+    return true;
+}();
 
 } // namespace

@@ -5,9 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <functional>
+#include <string>
 
 namespace Bench {
 
@@ -28,6 +30,10 @@ inline void TimePhase(
 {
     auto& queue = controller.GetQueue();
     auto const phase = state.range(1);
+    // One untimed round first, so that what the document builds once and keeps, such as a look-up, is not counted.
+    queue.Execute(make());
+    queue.Undo();
+    queue.ClearHistory();
     for (auto _ : state) {
         using Clock = std::chrono::steady_clock;
         std::array<Clock::duration, 3> times{};
@@ -54,6 +60,23 @@ inline void PhasesOf(benchmark::internal::Benchmark* bench, std::initializer_lis
             bench->Args({size, phase});
     }
     bench->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+/// Registers the case at each size and phase. What is not timed (the other phases, the clean-up) may cost far more
+/// than the phase, so each runs a fixed count of rounds, fewer at larger sizes, rather than until the phase has taken
+/// long enough.
+template <class Case>
+void AddPhases(std::string const& name, Case run, std::initializer_list<std::int64_t> sizes,
+               benchmark::TimeUnit unit = benchmark::kMillisecond)
+{
+    for (auto const size : sizes) {
+        for (std::int64_t phase = 0; phase < 3; ++phase)
+            benchmark::RegisterBenchmark(name.c_str(), run)
+                ->Args({size, phase})
+                ->Iterations(std::clamp<std::int64_t>(50'000 / size, 3, 200))
+                ->UseManualTime()
+                ->Unit(unit);
+    }
 }
 
 /// A document of that many shapes, on its spread or in the given holder, which goes on the spread.

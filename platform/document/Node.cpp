@@ -105,7 +105,7 @@ bool Node::CanInsertChild(NodeChildListType listType, Node const& child, Node co
     if (!IsProperPlace(listType, child, next))
         return false;
     int const room = Kernel::MaxTreeDepth - GetDepth() - 1;
-    if (room >= 0 && child.CountLevelsBelow(room) <= room)
+    if (room >= 0 && (child.m_levelsBound <= room || child.CountLevelsBelow(room) <= room))
         return true;
     Kernel::Rollback::Refuse("A node is not inserted: the tree would have more levels than MaxTreeDepth (" +
                              std::to_string(Kernel::MaxTreeDepth) + ")\n");
@@ -133,6 +133,8 @@ int Node::CountLevelsBelow(int limit) const
     int depth = 0;
     for (Node const* node = this; node && levels <= limit; node = GetNextInWalk(node, *this, depth))
         levels = std::max(levels, depth);
+    if (levels <= limit)
+        m_levelsBound = levels;
     return std::min(levels, limit + 1);
 }
 
@@ -184,6 +186,9 @@ void Node::Link(NodeChildListType listType, Kernel::Counted<Node> const& child, 
     ++list.count;
     list.indexed = false;
     PlaceInOrder(*child, list);
+    for (Node *holder = this, *below = child; holder && holder->m_levelsBound <= below->m_levelsBound;
+         below = std::exchange(holder, holder->m_parent))
+        holder->m_levelsBound = below->m_levelsBound + 1;
 }
 
 void Node::PlaceInOrder(Node& node, ChildList const& list) noexcept

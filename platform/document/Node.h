@@ -198,6 +198,8 @@ private:
     NodeChildListType m_listType = NodeChildListType::Main;
     mutable std::size_t m_index = 0;
     std::uint64_t m_order = 0;
+    /// At least CountLevelsBelow: raised as descendants arrive and left as they go, so that most inserts need no walk.
+    mutable int m_levelsBound = 0;
     std::array<ChildList, AllChildLists.size()> m_children;
 
     Node* m_linkMaster = nullptr;

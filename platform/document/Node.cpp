@@ -198,10 +198,10 @@ void Node::PlaceInOrder(Node& node, ChildList const& list) noexcept
     std::uint64_t const low = node.m_previous ? node.m_previous->m_order : 0;
     std::uint64_t const high = node.m_next ? node.m_next->m_order : top;
     if (high - low >= 2) {
-        auto const room = high - low;
-        node.m_order = !node.m_next       ? low + std::min(appendStep, room / 2)
-                       : !node.m_previous ? high - std::min(appendStep, room / 2)
-                                          : low + room / 2;
+        // Near the predecessor, so that a run of inserts in front of one node, as an ungroup makes, uses the room
+        // after it a step at a time rather than halving it each time.
+        auto const step = std::min(appendStep, (high - low) / 2);
+        node.m_order = node.m_previous || !node.m_next ? low + step : high - step;
         return;
     }
     // Spaces out the fewest followers whose orders are dense, the j-th of them being reached once it lies more than

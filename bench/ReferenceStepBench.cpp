@@ -2,7 +2,7 @@
 // table of contents or a cross-reference. Ten times as many should cost at most 2.5 times as much, and a style that
 // every table uses as much for each table. Each case times its Execute, Undo and Redo apart.
 
-#include "bench/StepPhases.h"
+#include "bench/StepTiming.h"
 #include "commands/index/DeleteTocStyleCommand.h"
 #include "commands/index/RenameTocStyleCommand.h"
 #include "commands/index/UpdateTocStyleCommand.h"
@@ -19,6 +19,10 @@ using Kernel::Counted;
 using Kernel::MakeCounted;
 
 namespace {
+
+using Bench::Phase;
+using Bench::PhasesOf;
+using Bench::TimePhase;
 
 using Box = Kernel::RectT<double>;
 

@@ -2,6 +2,7 @@
 // much, a text edit as much in a long story as in a short one, and a step as much on a long history as on a short one.
 // Each case times its Execute, Undo and Redo apart (the second argument: 0, 1 and 2).
 
+#include "bench/StepTiming.h"
 #include "commands/shapes/SetMarkAsDecorationCommand.h"
 #include "commands/shapes/UngroupNodesCommand.h"
 #include "platform/document/CurvesNode.h"
@@ -11,7 +12,7 @@
 #include "platform/stock/ReplaceTextCommands.h"
 #include "platform/stock/TransformCommand.h"
 
-#include "bench/StepPhases.h"
+#include <benchmark/benchmark.h>
 
 #include <random>
 
@@ -20,47 +21,28 @@ using Kernel::MakeCounted;
 
 namespace {
 
-Counted<DocumentController> MakeShapes(std::int64_t count, Counted<Node> const& parent = nullptr)
-{
-    auto controller = DocumentController::Create({0, 0, 1000, 1000});
-    Node* const holder = parent ? parent.Get() : controller->GetCurrentSpread().Get();
-    if (parent)
-        controller->GetCurrentSpread()->AddChildBack(NodeChildListType::Main, parent);
-    while (count-- > 0)
-        holder->AddChildBack(NodeChildListType::Main, MakeCounted<ShapeNode>());
-    return controller;
-}
-
-Counted<Selection const> SelectAll(DocumentController const& controller)
-{
-    std::vector<Counted<Node>> nodes;
-    for (Node* node = controller.GetCurrentSpread()->GetFirstChild(NodeChildListType::Main); node;
-         node = node->GetNextSibling())
-        nodes.emplace_back(node);
-    return Selection::CreateWithNodes(nodes);
-}
-
 void UngroupStep(benchmark::State& state)
 {
     auto const group = MakeCounted<GroupNode>();
-    auto const controller = MakeShapes(state.range(0), group);
+    auto const controller = Bench::MakeShapes(state.range(0), group);
     controller->SetSelection(Selection::CreateWithSingleObject(group));
-    TimePhase(state, *controller, [] { return MakeCounted<Commands::UngroupNodesCommand>(); });
+    Bench::TimePhase(state, *controller, [] { return MakeCounted<Commands::UngroupNodesCommand>(); });
 }
 
 void TransformStep(benchmark::State& state)
 {
-    auto const controller = MakeShapes(state.range(0));
-    auto const selection = SelectAll(*controller);
-    TimePhase(state, *controller,
-              [&] { return MakeCounted<TransformCommand>(Geometry::Transform::Translation(5, 3), selection); });
+    auto const controller = Bench::MakeShapes(state.range(0));
+    auto const selection = Bench::SelectAll(*controller);
+    Bench::TimePhase(state, *controller,
+                     [&] { return MakeCounted<TransformCommand>(Geometry::Transform::Translation(5, 3), selection); });
 }
 
 void DecorationStep(benchmark::State& state)
 {
-    auto const controller = MakeShapes(state.range(0));
-    auto const selection = SelectAll(*controller);
-    TimePhase(state, *controller, [&] { return MakeCounted<Commands::SetMarkAsDecorationCommand>(true, selection); });
+    auto const controller = Bench::MakeShapes(state.range(0));
+    auto const selection = Bench::SelectAll(*controller);
+    Bench::TimePhase(state, *controller,
+                     [&] { return MakeCounted<Commands::SetMarkAsDecorationCommand>(true, selection); });
 }
 
 Counted<FrameTextNode> AddStory(DocumentController& controller, std::int64_t bytes)
@@ -82,14 +64,14 @@ void TextEditStep(benchmark::State& state)
     auto const frame = AddStory(*controller, state.range(0));
     auto const last = frame->GetStory().GetLength() - 1;
     bool atStart = false;
-    TimePhase(
+    Bench::TimePhase(
         state, *controller,
         [&] {
             auto const at = atStart ? 0 : last - 1;
             return MakeCounted<DeleteTextCommand>(SelectText(frame, {{at, at + 1}}));
         },
-        [&](Phase phase) {
-            if (phase == Phase::Execute)
+        [&](Bench::Phase phase) {
+            if (phase == Bench::Phase::Execute)
                 atStart = !atStart;
             auto& story = frame->GetMutableStory();
             auto const other = atStart ? story.GetLength() - 1 : 0;
@@ -138,11 +120,11 @@ void MixedSteps(benchmark::State& state)
                 controller->SetSelection(Selection::CreateWithSingleObject(pick(groups)));
                 command = MakeCounted<Commands::UngroupNodesCommand>();
             }
-            auto const phase = command ? Phase::Execute : kind < 7 ? Phase::Undo : Phase::Redo;
+            auto const phase = command ? Bench::Phase::Execute : kind < 7 ? Bench::Phase::Undo : Bench::Phase::Redo;
             auto const start = std::chrono::steady_clock::now();
-            if (phase == Phase::Execute)
+            if (phase == Bench::Phase::Execute)
                 queue.Execute(command);
-            else if (phase == Phase::Undo)
+            else if (phase == Bench::Phase::Undo)
                 queue.Undo();
             else
                 queue.Redo();
@@ -156,8 +138,8 @@ void MixedSteps(benchmark::State& state)
 /// Making a history of that many steps, each of which marks one node.
 void LongHistory(benchmark::State& state)
 {
-    auto const controller = MakeShapes(1);
-    auto const selection = SelectAll(*controller);
+    auto const controller = Bench::MakeShapes(1);
+    auto const selection = Bench::SelectAll(*controller);
     auto& queue = controller->GetQueue();
     for (auto _ : state) {
         for (auto step = state.range(0); step > 0; --step)
@@ -168,14 +150,14 @@ void LongHistory(benchmark::State& state)
     }
 }
 
-BENCHMARK(UngroupStep)->Apply([](auto* bench) { PhasesOf(bench, {1'000, 10'000, 100'000}); });
-BENCHMARK(TransformStep)->Apply([](auto* bench) { PhasesOf(bench, {10'000, 100'000}); });
-BENCHMARK(DecorationStep)->Apply([](auto* bench) { PhasesOf(bench, {10'000, 100'000}); });
+BENCHMARK(UngroupStep)->Apply([](auto* bench) { Bench::PhasesOf(bench, {1'000, 10'000, 100'000}); });
+BENCHMARK(TransformStep)->Apply([](auto* bench) { Bench::PhasesOf(bench, {1'000, 10'000, 100'000}); });
+BENCHMARK(DecorationStep)->Apply([](auto* bench) { Bench::PhasesOf(bench, {1'000, 10'000, 100'000}); });
 BENCHMARK(TextEditStep)->Apply([](auto* bench) {
-    PhasesOf(bench, {100'000, 1'000'000});
+    Bench::PhasesOf(bench, {10'000, 100'000, 1'000'000});
     bench->Unit(benchmark::kMicrosecond);
 });
-BENCHMARK(MixedSteps)->Apply([](auto* bench) { PhasesOf(bench, {1'000}); });
+BENCHMARK(MixedSteps)->Apply([](auto* bench) { Bench::PhasesOf(bench, {1'000}); });
 BENCHMARK(LongHistory)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -43,7 +43,7 @@ void UngroupSaveLoad(benchmark::State& state)
         benchmark::DoNotOptimize(OpenDocument(SaveDocumentAndHistory(*controller)));
 }
 
-BENCHMARK(UngroupUndoRedo)->Arg(10'000)->Arg(100'000)->MinTime(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(UngroupSaveLoad)->Arg(10'000)->Arg(100'000)->MinTime(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(UngroupUndoRedo)->Arg(1'000)->Arg(10'000)->Arg(100'000)->MinTime(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(UngroupSaveLoad)->Arg(1'000)->Arg(10'000)->Arg(100'000)->MinTime(2)->Unit(benchmark::kMillisecond);
 
 } // namespace

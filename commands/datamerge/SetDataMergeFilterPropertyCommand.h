@@ -5,8 +5,9 @@
 
 namespace Commands {
 
-/// Sets one property of a filter, a rule or a clause, and runs the source's filters again. A run of edits to the same
-/// property merges into one step. The derived class says how to get and set the property on m_target.
+/// Sets one property of a filter, a rule or a clause, and runs the source's filters again where it can change them. A
+/// run of edits to the same property merges into one step. The derived class says how to get and set the property on
+/// m_target.
 template <class Owner, class Value>
 class CORVANE_API SetDataMergeFilterPropertyCommand : public DataMergeUpdatingCommand<SwapValueCommand<Value>>
 {
@@ -93,6 +94,10 @@ public:
 protected:
     SetDataMergeFilterPropertyCommand() = default;
 
+    /// False for a property that no filter reads, such as a name: the records and their warnings stay as they are, and
+    /// are announced as for any other edit.
+    virtual bool ChangesRecords() const { return true; }
+
     Kernel::Counted<Owner> m_target;
 
 private:
@@ -100,7 +105,8 @@ private:
 
     void UpdateFiltersAndWarnings()
     {
-        this->UpdateFilters();
+        if (ChangesRecords())
+            this->UpdateFilters();
         m_warnings = this->m_source->GetWarnings();
     }
 

@@ -15,6 +15,7 @@ class CORVANE_API SetDataMergeJavaScriptFilterNameCommand
     Kernel::LocalisedString GetDescription() const override { return CommandDescription("Set Filter Name"); }
 
 private:
+    bool ChangesRecords() const override { return false; }
     Kernel::String GetValue() const override { return m_target->GetName(); }
     void SetValue(Kernel::String const& name) override { m_target->SetName(name); }
 };

@@ -14,11 +14,18 @@ int NumberAt(std::vector<int> const& numbers, std::size_t index)
 template <class Function>
 void ChangeNumbers(DocumentController& controller, Function newNumber)
 {
-    for (auto const& article : controller.GetExportArticles())
-        article->SetArticleIndex(newNumber(article->GetArticleIndex(controller)));
+    // What keeps its number is left alone, so that a step costs what it renumbers.
+    for (auto const& article : controller.GetExportArticles()) {
+        int const number = article->GetArticleIndex(controller);
+        if (int const changed = newNumber(number); changed != number)
+            article->SetArticleIndex(changed);
+    }
 
+    auto const& present = controller.GetDocument()->GetArticles();
+    if (std::ranges::none_of(present, [&](auto const& entry) { return newNumber(entry.first) != entry.first; }))
+        return;
     DocumentNode::ArticleMap records;
-    for (auto const& [number, record] : controller.GetDocument()->GetArticles())
+    for (auto const& [number, record] : present)
         records[newNumber(number)] = record;
     controller.GetDocument()->SetArticles(std::move(records));
 }

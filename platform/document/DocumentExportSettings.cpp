@@ -41,13 +41,34 @@ Kernel::Counted<ExportArticle> DocumentExportSettings::GetArticle(int number) co
     return found != m_articles.end() ? found->second : nullptr;
 }
 
+void DocumentExportSettings::SetArticles(ArticleMap articles)
+{
+    Kernel::Rollback::Assign(this, m_articles, std::move(articles));
+    m_articlesRevision.Advance(this);
+}
+
 void DocumentExportSettings::SetArticle(int number, Kernel::Counted<ExportArticle> article)
 {
     Kernel::Rollback::Keep(this, m_articles);
+    m_articlesRevision.Advance(this);
     if (article)
         m_articles[number] = std::move(article);
     else
         m_articles.erase(number);
+}
+
+int DocumentExportSettings::FindArticleNumber(ExportArticle const* article) const
+{
+    // Made again after a change of the records, rather than kept in step with each, so that every edit of them, and
+    // every edit taken back, stays one note.
+    if (m_numberCache.revision != m_articlesRevision.Get()) {
+        m_numberCache.numbers.clear();
+        for (auto group = m_articles.lower_bound(0); group != m_articles.end(); ++group)
+            m_numberCache.numbers.try_emplace(group->second.Get(), group->first);
+        m_numberCache.revision = m_articlesRevision.Get();
+    }
+    auto const found = m_numberCache.numbers.find(article);
+    return found != m_numberCache.numbers.end() ? found->second : NoExportNumber;
 }
 
 ExportArticleList DocumentExportSettings::ListArticles(Node& root) const
@@ -103,6 +124,7 @@ void DocumentExportSettings::SaveExportSettings(Kernel::OutSerialiser& out) cons
 void DocumentExportSettings::LoadExportSettings(Kernel::InSerialiser const& in)
 {
     LoadMapProperty(in, "Arts"_tag, m_articles);
+    m_articlesRevision.Advance(this);
     LoadObjectArrayProperty(in, "CSSs"_tag, m_cssFiles);
     std::erase(m_cssFiles, nullptr);
     LoadObjectProperty(in, "Covr"_tag, m_cover);

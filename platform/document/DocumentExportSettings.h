@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/document/ExportArticle.h"
+#include "platform/document/Revision.h"
 #include "platform/epub/Resources.h"
 
 #include "platform/kernel/Rollback.h"
 #include <map>
+#include <unordered_map>
 
 /// What a document keeps for e-book export. A base of DocumentNode.
 class CORVANE_API DocumentExportSettings : public virtual Kernel::Countable
@@ -14,8 +16,10 @@ public:
 
     /// The records of the groups, by article number. A command may park some under negative keys while it runs.
     ArticleMap const& GetArticles() const { return m_articles; }
-    void SetArticles(ArticleMap articles) { Kernel::Rollback::Assign(this, m_articles, std::move(articles)); }
+    void SetArticles(ArticleMap articles);
     Kernel::Counted<ExportArticle> GetArticle(int number) const;
+    /// The lowest number of at least 0 under which the record is kept, or NoExportNumber.
+    int FindArticleNumber(ExportArticle const* article) const;
     /// An empty handle removes the record.
     void SetArticle(int number, Kernel::Counted<ExportArticle> article);
 
@@ -48,6 +52,14 @@ protected:
 
 private:
     ArticleMap m_articles;
+    Revision m_articlesRevision;
+    /// FindArticleNumber's answers, made from the records as they were under the revision.
+    struct NumberCache
+    {
+        std::uint64_t revision = 0;
+        std::unordered_map<ExportArticle const*, int> numbers;
+    };
+    mutable NumberCache m_numberCache;
     EPub::CSSFiles m_cssFiles;
     Kernel::Counted<EPubCoverInfo const> m_cover;
     Kernel::Counted<EPub::AccessibilityMetadata const> m_metadata;

@@ -45,9 +45,21 @@ bool DocumentNode::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store
     LoadClassProperty(in, "Rstr"_tag, m_rasterState);
     LoadObjectArrayProperty(in, "Mrge"_tag, m_dataMergeSources);
     LoadObjectArrayProperty(in, "Syms"_tag, m_symbols);
+    m_symbolsRevision.Advance(this);
     if (!AreDistinctObjects(m_dataMergeSources) || !AreDistinctObjects(m_symbols) || !LoadText(in))
         return false;
     LoadSettings(in);
     LoadExportSettings(in);
     return Node::Load(in, store, version);
+}
+
+bool DocumentNode::IsSymbol(Node const* node) const
+{
+    // Made again after a change of the list rather than kept in step with it, so that a change stays one note.
+    if (m_symbolCache.revision != m_symbolsRevision.Get()) {
+        m_symbolCache.symbols.clear();
+        m_symbolCache.symbols.insert(m_symbols.begin(), m_symbols.end());
+        m_symbolCache.revision = m_symbolsRevision.Get();
+    }
+    return m_symbolCache.symbols.contains(node);
 }

@@ -5,6 +5,9 @@
 #include "platform/document/DocumentTextInterface.h"
 #include "platform/document/Node.h"
 #include "platform/document/RasterState.h"
+#include "platform/document/Revision.h"
+
+#include <unordered_set>
 
 class DataMergeSource;
 
@@ -38,9 +41,13 @@ class CORVANE_API DocumentNode : public Node,
     std::vector<Kernel::Counted<Node>>& GetSymbols()
     {
         Kernel::Rollback::Keep(this, m_symbols);
+        m_symbolsRevision.Advance(this);
         return m_symbols;
     }
     std::vector<Kernel::Counted<Node>> const& GetSymbols() const { return m_symbols; }
+    /// Whether the node is one of the symbols: constant time, once the list has been looked at after its last change.
+    /// The list must not change through a reference taken before the question.
+    bool IsSymbol(Node const* node) const;
 
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
@@ -55,4 +62,12 @@ private:
     RasterState m_rasterState;
     std::vector<Kernel::Counted<DataMergeSource>> m_dataMergeSources;
     std::vector<Kernel::Counted<Node>> m_symbols;
+    Revision m_symbolsRevision;
+    /// IsSymbol's answers, made from the list as it was under the revision.
+    struct SymbolCache
+    {
+        std::uint64_t revision = 0;
+        std::unordered_set<Node const*> symbols;
+    };
+    mutable SymbolCache m_symbolCache;
 };

@@ -33,11 +33,7 @@ int ExportArticleCollector::GetArticleIndex(DocumentController const& controller
 {
     if (!m_nodes.empty())
         return GetExportTagging(*m_nodes.front()).GetArticleIndex();
-    for (auto const& [number, article] : controller.GetDocument()->GetArticles()) {
-        if (number >= 0 && article == m_article)
-            return number;
-    }
-    return NoExportNumber;
+    return controller.GetDocument()->FindArticleNumber(m_article);
 }
 
 void ExportArticleCollector::SetArticleIndex(int number)

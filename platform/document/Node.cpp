@@ -4,6 +4,7 @@
 #include "platform/kernel/Properties.h"
 #include "platform/kernel/Rollback.h"
 
+#include <limits>
 #include <new>
 
 namespace {
@@ -104,7 +105,7 @@ bool Node::CanInsertChild(NodeChildListType listType, Node const& child, Node co
     if (!IsProperPlace(listType, child, next))
         return false;
     int const room = Kernel::MaxTreeDepth - GetDepth() - 1;
-    if (room >= 0 && child.CountLevelsBelow(room) <= room)
+    if (room >= 0 && (child.m_levelsBound <= room || child.CountLevelsBelow(room) <= room))
         return true;
     Kernel::Rollback::Refuse("A node is not inserted: the tree would have more levels than MaxTreeDepth (" +
                              std::to_string(Kernel::MaxTreeDepth) + ")\n");
@@ -132,6 +133,8 @@ int Node::CountLevelsBelow(int limit) const
     int depth = 0;
     for (Node const* node = this; node && levels <= limit; node = GetNextInWalk(node, *this, depth))
         levels = std::max(levels, depth);
+    if (levels <= limit)
+        m_levelsBound = levels;
     return std::min(levels, limit + 1);
 }
 
@@ -182,6 +185,47 @@ void Node::Link(NodeChildListType listType, Kernel::Counted<Node> const& child, 
     child->m_next = std::exchange(child->m_previous ? child->m_previous->m_next : list.first, child);
     ++list.count;
     list.indexed = false;
+    PlaceInOrder(*child, list);
+    for (Node *holder = this, *below = child; holder && holder->m_levelsBound <= below->m_levelsBound;
+         below = std::exchange(holder, holder->m_parent))
+        holder->m_levelsBound = below->m_levelsBound + 1;
+}
+
+void Node::PlaceInOrder(Node& node, ChildList const& list) noexcept
+{
+    constexpr std::uint64_t appendStep = std::uint64_t{1} << 32;
+    constexpr auto top = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t const low = node.m_previous ? node.m_previous->m_order : 0;
+    std::uint64_t const high = node.m_next ? node.m_next->m_order : top;
+    if (high - low >= 2) {
+        // Near the predecessor, so that a run of inserts in front of one node, as an ungroup makes, uses the room
+        // after it a step at a time rather than halving it each time.
+        auto const step = std::min(appendStep, (high - low) / 2);
+        node.m_order = node.m_previous || !node.m_next ? low + step : high - step;
+        return;
+    }
+    // Spaces out the fewest followers whose orders are dense, the j-th of them being reached once it lies more than
+    // j * j above the node's predecessor: each insert then costs little on average, wherever it goes.
+    std::uint64_t reached = 1;
+    Node* follower = node.m_next;
+    while (follower && follower->m_order - low <= reached * reached) {
+        follower = follower->m_next;
+        ++reached;
+    }
+    std::uint64_t const end = follower ? follower->m_order : top;
+    if (!follower && end - low <= reached * reached) {
+        // The list has reached the top of the range: all of it is spread out again.
+        std::uint64_t const spacing = top / (list.count + 1);
+        std::uint64_t order = 0;
+        for (Node* each = list.first; each; each = each->m_next)
+            each->m_order = order += spacing;
+        return;
+    }
+    std::uint64_t const gap = (end - low) / reached;
+    std::uint64_t order = low;
+    for (Node* each = node.m_next; each != follower; each = each->m_next)
+        each->m_order = order += gap;
+    node.m_order = low + gap / 2;
 }
 
 Kernel::Counted<Node> Node::RemoveFromParent()

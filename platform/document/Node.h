@@ -58,6 +58,8 @@ public:
     NodeChildListType GetChildListType() const { return m_listType; }
     /// Constant time, once the list has been counted after its last change.
     std::size_t GetIndexInList() const;
+    /// Grows from the front of the list to its back, with gaps: siblings compare by it in constant time.
+    std::uint64_t GetOrderInList() const { return m_order; }
     bool IsWithin(Node const& ancestor) const;
     /// The spread that the node is or lies on, if any.
     SpreadNode* GetSpread() const;
@@ -185,6 +187,8 @@ private:
     bool IsProperPlace(NodeChildListType list, Node const& child, Node const* next) const;
     bool Adopt(NodeChildListType list, Kernel::Counted<Node> const& child, Node* next);
     void Link(NodeChildListType list, Kernel::Counted<Node> const& child, Node* next) noexcept;
+    /// Gives a node just linked an order between its neighbours', spacing out those after it where there is no room.
+    static void PlaceInOrder(Node& node, ChildList const& list) noexcept;
     /// The next node of a walk in document order that covers the subtree of `top`, or null at its end.
     static Node const* GetNextInWalk(Node const* node, Node const& top, int& depth);
 
@@ -193,6 +197,9 @@ private:
     Kernel::Counted<Node> m_next;
     NodeChildListType m_listType = NodeChildListType::Main;
     mutable std::size_t m_index = 0;
+    std::uint64_t m_order = 0;
+    /// At least CountLevelsBelow: raised as descendants arrive and left as they go, so that most inserts need no walk.
+    mutable int m_levelsBound = 0;
     std::array<ChildList, AllChildLists.size()> m_children;
 
     Node* m_linkMaster = nullptr;

@@ -95,7 +95,7 @@ Kernel::Counted<Selection const> Selection::GetOrdered() const
             auto& children = found->second;
             // Last first, since the walk takes them from the end.
             std::ranges::sort(children, std::ranges::greater(), [](Node const* child) {
-                return std::pair(child->GetChildListType(), child->GetIndexInList());
+                return std::pair(child->GetChildListType(), child->GetOrderInList());
             });
             pending.insert(pending.end(), children.begin(), children.end());
         }

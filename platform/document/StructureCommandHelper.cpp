@@ -18,7 +18,7 @@ Node const& GetRoot(Node const& node)
 bool IsInSymbol(Node const& node, Node const& parent)
 {
     auto const* const document = CachedInterfaceCast<DocumentNode const>(&GetRoot(parent));
-    return document && std::ranges::count(document->GetSymbols(), &GetRoot(node)) != 0;
+    return document && document->IsSymbol(&GetRoot(node));
 }
 
 } // namespace

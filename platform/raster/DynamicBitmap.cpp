@@ -69,6 +69,25 @@ Kernel::Counted<DynamicBitmap> DynamicBitmap::CloneArea(PixelRect const& rect) c
     return clone;
 }
 
+void DynamicBitmap::SetTileStorages(std::span<std::uint32_t const> indices,
+                                    std::span<Kernel::Counted<TileStorage> const> storages)
+{
+    Kernel::Rollback::Keep(this, m_levels);
+    if (Kernel::Rollback::IsOpen()) {
+        std::vector<std::pair<std::uint32_t, Kernel::Counted<TileStorage>>> before;
+        before.reserve(indices.size());
+        for (auto const index : indices)
+            before.emplace_back(index, m_tiles[index].ShareStorage());
+        // Played back once the step's work has ended, when no job holds a tile: setting a storage then takes no memory.
+        Kernel::Rollback::Note(this, [this, before = std::move(before)]() noexcept {
+            for (auto const& [index, storage] : before)
+                m_tiles[index].SetStorage(storage);
+        });
+    }
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        m_tiles[indices[i]].SetStorage(storages[i]);
+}
+
 PixelRect DynamicBitmap::GetTileRange(PixelRect const& rect) const
 {
     int const width = GetFormatInfo().TileWidth();

@@ -79,6 +79,10 @@ class CORVANE_API DynamicBitmap : public DynamicBase, public Kernel::Serialisabl
         Kernel::Rollback::Keep(this, m_levels);
     }
 
+    /// Gives each listed tile the storage at the same place in the other list, noting only those tiles: an edit of a
+    /// small area of a large bitmap costs what it changes. Indices are into GetTiles and must be in range.
+    void SetTileStorages(std::span<std::uint32_t const> indices,
+                         std::span<Kernel::Counted<TileStorage> const> storages);
     /// Shares every tile that the rectangle touches with a source of the same format, and returns their pixels. Loads
     /// and caches are the caller's business.
     PixelRect TakeOverTiles(DynamicBitmap const& source, PixelRect const& rect);

@@ -30,19 +30,18 @@ void TileChanges::Apply(Storages const& storages, DynamicBitmap& bitmap) const
 {
     if (m_indices.empty() || bitmap.GetBounds() != m_bounds || bitmap.GetFormat() != Format{m_format})
         return;
-    auto const tiles = bitmap.GetTiles();
-    if (std::ranges::max(m_indices) >= tiles.size())
+    if (std::ranges::max(m_indices) >= std::as_const(bitmap).GetTiles().size())
         return;
     bitmap.ForceDelayLoad();
     bitmap.SyncHostCache();
 
     auto const grid = bitmap.GetTileRange(m_bounds);
     PixelRect touched;
-    for (std::size_t i = 0; i < m_indices.size(); ++i) {
-        auto const index = static_cast<int>(m_indices[i]);
-        tiles[index].SetStorage(storages[i]);
-        touched = Kernel::UniteAreas(touched, bitmap.GetTileRect(index % grid.right, index / grid.right % grid.bottom));
+    for (auto const index : m_indices) {
+        auto const at = static_cast<int>(index);
+        touched = Kernel::UniteAreas(touched, bitmap.GetTileRect(at % grid.right, at / grid.right % grid.bottom));
     }
+    bitmap.SetTileStorages(m_indices, storages);
     bitmap.InvalidateHardwareCache(touched);
     bitmap.InvalidateMipmaps(touched);
 }

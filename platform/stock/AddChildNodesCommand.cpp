@@ -42,9 +42,9 @@ void AddChildNodesCommand::Do()
     // the helper cannot tell a symbol from a new node.
     // A node given in spread space takes its place in the parent's space before it is inserted, so that the check of
     // its box in the new place sees the transform that it will have.
-    auto const& symbols = GetDocumentController()->GetDocument()->GetSymbols();
+    DocumentNode const& document = *GetDocumentController()->GetDocument();
     std::erase_if(m_nodes, [&](Kernel::Counted<Node> const& node) {
-        if (std::ranges::count(symbols, node) != 0)
+        if (document.IsSymbol(node))
             return true;
         auto const given = node->GetTransform();
         if (inSpreadSpace && !node->SetTransform(m_parent->GetSpreadToBaseTransform() * given)) {

@@ -2,6 +2,7 @@
 #include "platform/kernel/Properties.h"
 #include "platform/kernel/Trace.h"
 #include "platform/raster/PixelAccessor.h"
+#include "platform/raster/TileChanges.h"
 #include "platform/raster/TileReplacement.h"
 #include "tests/support/Pixels.h"
 
@@ -100,6 +101,32 @@ TEST(Bitmap, WritersThatLeaveThePixelsAsTheyWereShareTheTileAgain)
     EXPECT_EQ(blank->GetConstTile(0, 1, 0).PeekStorage(), nullptr);
     Poke(*blank, 280, 0, 5);
     EXPECT_NE(blank->GetConstTile(0, 1, 0).PeekStorage(), nullptr);
+}
+
+TEST(Bitmap, ChangesOfTilesGoBothWaysAndATakenBackStepRestoresTheTilesThatTheyWrote)
+{
+    auto const bitmap = MakeBitmap(Format::A8, 1000, 600, Pixel{1});
+    auto const before = bitmap->Clone();
+    Poke(*bitmap, 10, 10, 2);
+    Poke(*bitmap, 700, 500, 3);
+    TileChanges const changes(*before, *bitmap);
+    auto const after = bitmap->Clone();
+
+    changes.Undo(*bitmap);
+    EXPECT_EQ(PixelAt(*bitmap, 10, 10), Pixel{1});
+    EXPECT_EQ(PixelAt(*bitmap, 700, 500), Pixel{1});
+    {
+        Kernel::Rollback rollback;
+        changes.Redo(*bitmap);
+        EXPECT_EQ(PixelAt(*bitmap, 700, 500), Pixel{3});
+        Poke(*bitmap, 300, 300, 4); // a write of another tile in the same step
+    }
+    for (std::size_t i = 0; i < bitmap->GetTiles().size(); ++i)
+        EXPECT_EQ(bitmap->GetTiles()[i].PeekStorage(), before->GetTiles()[i].PeekStorage()) << i;
+
+    changes.Redo(*bitmap);
+    for (std::size_t i = 0; i < bitmap->GetTiles().size(); ++i)
+        EXPECT_EQ(bitmap->GetTiles()[i].PeekStorage(), after->GetTiles()[i].PeekStorage()) << i;
 }
 
 TEST(Bitmap, SessionsForceADelayedLoadOnceForAllClones)

@@ -1,0 +1,85 @@
+#include "platform/document/DocumentNode.h"
+#include "platform/document/SpreadNode.h"
+#include "tests/support/DocumentTest.h"
+
+#include <random>
+
+namespace {
+
+using LookUp = DocumentTest;
+
+/// Whether the orders grow along the list, and the ordered selection follows the list.
+void ExpectInOrder(Node const& parent)
+{
+    std::vector<Counted<Node>> reversed;
+    std::vector<Node const*> children;
+    for (Node* child = parent.GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (Node const* const next = child->GetNextSibling()) {
+            ASSERT_LT(child->GetOrderInList(), next->GetOrderInList());
+        }
+        reversed.insert(reversed.begin(), Counted<Node>(child));
+        children.push_back(child);
+    }
+    std::vector<Node const*> ordered;
+    for (auto const& node : Selection::CreateWithNodes(reversed)->GetOrdered()->GetNodes())
+        ordered.push_back(node);
+    EXPECT_EQ(ordered, children);
+}
+
+TEST_F(LookUp, SiblingsStayInOrderWhereverTheyAreInserted)
+{
+    struct Case
+    {
+        std::string_view name;
+        std::function<Node*(Node& parent, std::minstd_rand&)> next; ///< Where each insert goes.
+    };
+    std::vector<Case> const cases{
+        {"back", [](Node&, std::minstd_rand&) -> Node* { return nullptr; }},
+        {"front", [](Node& parent, std::minstd_rand&) { return parent.GetFirstChild(); }},
+        {"always before the same node", [](Node& parent, std::minstd_rand&) { return parent.GetLastChild(); }},
+        {"anywhere",
+         [](Node& parent, std::minstd_rand& random) {
+             Node* child = parent.GetFirstChild();
+             for (auto steps = random() % (parent.CountChildren() + 1); child && steps > 0; --steps)
+                 child = child->GetNextSibling();
+             return child;
+         }},
+    };
+    for (auto const& [name, next] : cases) {
+        SCOPED_TRACE(name);
+        auto const parent = AddGroup(spread, std::string(name));
+        std::minstd_rand random(3);
+        for (int i = 0; i < 3'000; ++i) {
+            ASSERT_TRUE(parent->InsertChild(NodeChildListType::Main, MakeCounted<ShapeNode>(), next(*parent, random)));
+            if (i % 7 == 0)
+                parent->GetChildren()[random() % parent->CountChildren()]->RemoveFromParent();
+        }
+        ExpectInOrder(*parent);
+    }
+}
+
+TEST_F(LookUp, AnswersFollowEditsThatAStepTakesBack)
+{
+    auto const symbol = MakeCounted<ShapeNode>();
+    auto const record = MakeCounted<ExportArticle>();
+    document->SetArticle(4, record);
+    {
+        Kernel::Rollback rollback;
+        document->GetSymbols().push_back(symbol);
+        EXPECT_TRUE(document->IsSymbol(symbol));
+        document->SetArticle(4, nullptr);
+        document->SetArticle(2, record);
+        EXPECT_EQ(document->FindArticleNumber(record), 2);
+    }
+    EXPECT_FALSE(document->IsSymbol(symbol));
+    EXPECT_EQ(document->FindArticleNumber(record), 4);
+
+    // Kept under two numbers, as a damaged file may have it, a record answers to the lower.
+    document->SetArticles({{-1, record}, {7, record}, {5, record}});
+    EXPECT_EQ(document->FindArticleNumber(record), 5);
+    document->GetSymbols() = {symbol};
+    EXPECT_TRUE(document->IsSymbol(symbol));
+    EXPECT_FALSE(document->IsSymbol(spread));
+}
+
+} // namespace

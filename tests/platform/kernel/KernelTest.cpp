@@ -401,7 +401,9 @@ TEST(File, APathSwappedWithAFifoIsReadOrRefusedWithoutWaiting)
     pid_t const swapper = SwapWithAFifo(path);
     int const read = InAChild(std::chrono::seconds(60), [&] {
         int read = 0;
-        for (int i = 0; i < 2000; ++i) {
+        // On a busy machine the swapper may lie still, with the FIFO in place, for all of the first reads.
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (int i = 0; i < 2000 || (read == 0 && std::chrono::steady_clock::now() < deadline); ++i) {
             auto const contents = File::Read(path.string());
             if (contents.bytes && *contents.bytes != Bytes(AsBytes("bytes").begin(), AsBytes("bytes").end()))
                 return 2;

@@ -11,49 +11,19 @@
 #include "platform/stock/ReplaceTextCommands.h"
 #include "platform/stock/TransformCommand.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/StepTiming.h"
 
 #include <chrono>
-#include <functional>
 #include <random>
 
+using Bench::AddStory;
+using Bench::Phase;
+using Bench::PhasesOf;
+using Bench::TimePhase;
 using Kernel::Counted;
 using Kernel::MakeCounted;
 
 namespace {
-
-enum class Phase : std::size_t
-{
-    Execute = 0,
-    Undo = 1,
-    Redo = 2,
-};
-
-/// Times one phase of the step that `make` gives, again and again on the same document; `before` runs untimed before
-/// each phase.
-void TimePhase(
-    benchmark::State& state, DocumentController& controller, std::function<Counted<DocumentCommand>()> const& make,
-    std::function<void(Phase)> const& before = [](Phase) {})
-{
-    auto& queue = controller.GetQueue();
-    auto const phase = state.range(1);
-    for (auto _ : state) {
-        using Clock = std::chrono::steady_clock;
-        std::array<Clock::duration, 3> times{};
-        auto const time = [&](Phase which, auto&& work) {
-            before(which);
-            auto const start = Clock::now();
-            work();
-            times[static_cast<std::size_t>(which)] = Clock::now() - start;
-        };
-        time(Phase::Execute, [&] { queue.Execute(make()); });
-        time(Phase::Undo, [&] { queue.Undo(); });
-        time(Phase::Redo, [&] { queue.Redo(); });
-        queue.Undo();
-        queue.ClearHistory();
-        state.SetIterationTime(std::chrono::duration<double>(times[static_cast<std::size_t>(phase)]).count());
-    }
-}
 
 Counted<DocumentController> MakeShapes(std::int64_t count, Counted<Node> const& parent = nullptr)
 {
@@ -96,17 +66,6 @@ void DecorationStep(benchmark::State& state)
     auto const controller = MakeShapes(state.range(0));
     auto const selection = SelectAll(*controller);
     TimePhase(state, *controller, [&] { return MakeCounted<Commands::SetMarkAsDecorationCommand>(true, selection); });
-}
-
-Counted<FrameTextNode> AddStory(DocumentController& controller, std::int64_t bytes)
-{
-    std::string text;
-    while (static_cast<std::int64_t>(text.size()) < bytes)
-        text += text.size() % 1000 < 990 ? "A sentence of the story. " : "The end of a paragraph.\n";
-    auto const frame = MakeCounted<FrameTextNode>(Kernel::RectT<double>{0, 0, 500, 500});
-    frame->SetText(Story::GlyphString(text));
-    controller.GetCurrentSpread()->AddChildBack(NodeChildListType::Main, frame);
-    return frame;
 }
 
 /// One character deleted in a story of that many bytes, at its start and at its end in turn, and each phase comes
@@ -201,15 +160,6 @@ void LongHistory(benchmark::State& state)
         queue.ClearHistory();
         state.ResumeTiming();
     }
-}
-
-void PhasesOf(benchmark::internal::Benchmark* bench, std::initializer_list<std::int64_t> sizes)
-{
-    for (auto const size : sizes) {
-        for (std::int64_t phase = 0; phase < 3; ++phase)
-            bench->Args({size, phase});
-    }
-    bench->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(UngroupStep)->Apply([](auto* bench) { PhasesOf(bench, {1'000, 10'000, 100'000}); });

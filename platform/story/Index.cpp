@@ -139,8 +139,8 @@ bool Index::AddTopic(Kernel::Counted<IndexTopic const> const& topic)
 
 void Index::DeleteTopic(IndexTopic const* topic)
 {
-    Kernel::Rollback::Keep(this, m_topics);
-    std::erase(m_topics, topic);
+    if (auto const found = std::find(m_topics.begin(), m_topics.end(), topic); found != m_topics.end())
+        Kernel::Rollback::Erase(this, m_topics, static_cast<std::size_t>(found - m_topics.begin()));
 }
 
 void Index::RenameTopic(IndexTopic const* topic, Kernel::String const& name)
@@ -217,9 +217,9 @@ bool Index::AddRelatedTo(IndexTopic const* topic, IndexTopic const* related)
     Link const link{topic, related};
     if (!Contains(topic) || !Contains(related) || std::ranges::count(m_links, link) > 0)
         return false;
-    Kernel::Rollback::Keep(this, m_links);
     auto const order = [](Link const& each) { return std::pair(each.topic->m_serial, each.related->m_serial); };
-    m_links.insert(std::ranges::find_if(m_links, [&](Link const& other) { return order(link) < order(other); }), link);
+    auto const at = std::ranges::find_if(m_links, [&](Link const& other) { return order(link) < order(other); });
+    Kernel::Rollback::Insert(this, m_links, static_cast<std::size_t>(at - m_links.begin()), link);
     return true;
 }
 
@@ -227,8 +227,14 @@ bool Index::RemoveRelatedTo(IndexTopic const* topic, IndexTopic const* related)
 {
     if (!Contains(topic) || !Contains(related))
         return false;
-    Kernel::Rollback::Keep(this, m_links);
-    return std::erase(m_links, Link{topic, related}) > 0;
+    bool erased = false;
+    for (auto at = m_links.size(); at-- > 0;) {
+        if (m_links[at] == Link{topic, related}) {
+            Kernel::Rollback::Erase(this, m_links, at);
+            erased = true;
+        }
+    }
+    return erased;
 }
 
 IndexTopic* Index::FindMutable(IndexTopic const* topic)
@@ -258,8 +264,8 @@ void Index::InsertInOrder(Kernel::Counted<IndexTopic const> const& topic)
     auto const order = [](IndexTopic const* each) {
         return std::pair(FoldCase(each->m_sortString.empty() ? each->m_name : each->m_sortString), each->m_serial);
     };
-    Kernel::Rollback::Keep(this, m_topics);
-    m_topics.insert(std::ranges::upper_bound(m_topics, order(topic), {}, order), topic);
+    auto const at = std::ranges::upper_bound(m_topics, order(topic), {}, order) - m_topics.begin();
+    Kernel::Rollback::Insert(this, m_topics, static_cast<std::size_t>(at), topic);
 }
 
 std::uint64_t Index::GetLastSerial() const

@@ -221,7 +221,7 @@ BENCHMARK(DetachSymbolStep)->Apply([](auto* bench) {
 BENCHMARK(AddIndexTopicStep)->Apply([](auto* bench) {
     PhasesOf(bench, {1'000, 10'000, 100'000}, benchmark::kMicrosecond);
 });
-BENCHMARK(BuildIndex)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildIndex)->Arg(300)->Arg(3'000)->Arg(30'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RenameIndexTopicStep)->Apply([](auto* bench) {
     PhasesOf(bench, {1'000, 10'000, 100'000}, benchmark::kMicrosecond);
 });

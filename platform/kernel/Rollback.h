@@ -207,27 +207,46 @@ public:
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
     }
 
-    /// Erases the element of an ordered set or map of the owner that has the key, if any, and keeps it in the note, to
-    /// be put back: its node moves, so putting it back needs no memory. Returns whether there was one.
+    /// Erases the element of an ordered set or map of the owner that has the key, if any, as Extract does. Returns
+    /// whether there was one.
     template <class Owner, class Container, class Key>
-    requires requires(Container& container, Key const& key)
-    {
-        typename Container::key_compare;
-        container.extract(container.find(key));
-    }
     static bool EraseKey(Owner const* owner, Container& container, Key const& key)
     {
         auto const found = container.find(key);
         if (found == container.end())
             return false;
+        Extract(owner, container, found);
+        return true;
+    }
+
+    /// Erases an element of an ordered set or map of the owner and keeps it in the note, to be put back: its node
+    /// moves, so putting it back needs no memory.
+    template <class Owner, class Container>
+    requires requires { typename Container::key_compare; }
+    static void Extract(Owner const* owner, Container& container, typename Container::iterator element)
+    {
         auto* const open = Current();
         if (open && IsShared(owner)) {
             Forget(open, &container);
-            open->Push<PutNodeBack<Container>>(owner, container, found);
+            open->Push<PutNodeBack<Container>>(owner, container, element);
         } else {
-            container.erase(found);
+            container.erase(element);
         }
-        return true;
+    }
+
+    /// Inserts into an ordered multiset or multimap of the owner, noting that the element is to be erased again.
+    template <class Owner, class Container, class Value>
+    static auto Emplace(Owner const* owner, Container& container, Value&& value)
+    {
+        Forget(Current(), &container);
+        auto const element = container.insert(std::forward<Value>(value));
+        try {
+            Note(owner, [&container, element]() noexcept { container.erase(element); });
+        } catch (...) {
+            container.erase(element);
+            throw;
+        }
+        return element;
     }
 
     /// Replaces `count` elements of a list of the owner, from `at` on, with those of `replacement`, and keeps the old

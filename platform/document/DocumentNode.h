@@ -28,7 +28,8 @@ class CORVANE_API DocumentNode : public Node,
         Kernel::Rollback::Keep(this, m_rasterState);
         return m_rasterState;
     }
-    /// The data merge sources, in order.
+    /// The data merge sources, in order. The list is noted whole, since the caller may change any of it: a document has
+    /// a few sources.
     std::vector<Kernel::Counted<DataMergeSource>>& GetDataMergeSettings()
     {
         Kernel::Rollback::Keep(this, m_dataMergeSources);

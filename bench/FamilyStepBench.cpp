@@ -214,25 +214,32 @@ void AddViewPointStep(benchmark::State& state)
     });
 }
 
-BENCHMARK(DeleteSymbolStep)->Apply([](auto* bench) { PhasesOf(bench, {1'000, 10'000, 100'000}); });
+// A few rounds of the larger cases: each round runs every phase, and the build before the change takes seconds for
+// them.
+BENCHMARK(DeleteSymbolStep)->Apply([](auto* bench) { PhasesOf(bench, {1'000, 10'000, 100'000}); }) -> Iterations(3);
 BENCHMARK(DetachSymbolStep)->Apply([](auto* bench) {
     PhasesOf(bench, {1'000, 10'000, 100'000}, benchmark::kMicrosecond);
 });
 BENCHMARK(AddIndexTopicStep)->Apply([](auto* bench) {
     PhasesOf(bench, {1'000, 10'000, 100'000}, benchmark::kMicrosecond);
 });
-BENCHMARK(BuildIndex)->Arg(300)->Arg(3'000)->Arg(30'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildIndex)->Arg(300)->Arg(3'000)->Arg(30'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(RenameIndexTopicStep)->Apply([](auto* bench) {
     PhasesOf(bench, {1'000, 10'000, 100'000}, benchmark::kMicrosecond);
 });
 BENCHMARK(DeleteIndexTopicStep)->Apply([](auto* bench) {
     PhasesOf(bench, {1'000, 10'000, 100'000}, benchmark::kMicrosecond);
 });
-BENCHMARK(DeleteUnmarkedIndexTopicInText)->Apply([](auto* bench) {
-    PhasesOf(bench, {100'000, 1'000'000, 10'000'000});
-});
-BENCHMARK(DeleteMarkedIndexTopicInText)->Apply([](auto* bench) { PhasesOf(bench, {100'000, 1'000'000, 10'000'000}); });
-BENCHMARK(DeleteCustomFieldStep)->Apply([](auto* bench) { PhasesOf(bench, {100'000, 1'000'000, 10'000'000}); });
+BENCHMARK(DeleteUnmarkedIndexTopicInText)
+    ->Apply([](auto* bench) {
+        PhasesOf(bench, {100'000, 1'000'000, 10'000'000});
+    }) -> Iterations(5);
+BENCHMARK(DeleteMarkedIndexTopicInText)->Apply([](auto* bench) {
+                                           PhasesOf(bench, {100'000, 1'000'000, 10'000'000});
+                                       }) -> Iterations(5);
+BENCHMARK(DeleteCustomFieldStep)->Apply([](auto* bench) {
+                                    PhasesOf(bench, {100'000, 1'000'000, 10'000'000});
+                                }) -> Iterations(5);
 BENCHMARK(SetCustomFieldValueStep)->Apply([](auto* bench) {
     PhasesOf(bench, {1'000, 10'000, 100'000}, benchmark::kMicrosecond);
 });

@@ -97,6 +97,26 @@ bool IndexTopic::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsign
     return true;
 }
 
+std::vector<Kernel::Counted<IndexTopic const>> Index::GetChildren(IndexTopic const* parent) const
+{
+    std::vector<Kernel::Counted<IndexTopic const>> children;
+    for (auto each = m_byName.lower_bound(NameKey(parent, {})); each != m_byName.end() && each->first.first == parent;
+         ++each)
+        children.emplace_back(each->second);
+    return children;
+}
+
+void Index::SortInOrder(std::vector<Kernel::Counted<IndexTopic const>>& topics)
+{
+    std::vector<std::pair<Order, Kernel::Counted<IndexTopic const>>> ordered;
+    ordered.reserve(topics.size());
+    for (auto& topic : topics)
+        ordered.emplace_back(GetOrder(*topic), std::move(topic));
+    std::ranges::stable_sort(ordered, {}, &decltype(ordered)::value_type::first);
+    for (std::size_t each = 0; each < topics.size(); ++each)
+        topics[each] = std::move(ordered[each].second);
+}
+
 Kernel::Counted<IndexTopic const> Index::FindChild(IndexTopic const* parent, Kernel::String const& name,
                                                    bool matchCase) const
 {

@@ -56,6 +56,11 @@ class CORVANE_API Index : public Kernel::Serialisable
     auto end() const { return std::views::values(m_topics).end(); }
     bool Contains(IndexTopic const* topic) const { return m_members.contains(topic); }
 
+    /// The topics just below this one, or at the top for none.
+    std::vector<Kernel::Counted<IndexTopic const>> GetChildren(IndexTopic const* parent) const;
+    /// Puts topics of the index in its order.
+    static void SortInOrder(std::vector<Kernel::Counted<IndexTopic const>>& topics);
+
     /// The first topic in the index's order that lies just below the parent, or at the top for none, and has the name:
     /// ignoring case, unless `matchCase`.
     Kernel::Counted<IndexTopic const> FindChild(IndexTopic const* parent, Kernel::String const& name,

@@ -12,10 +12,13 @@
 #include "platform/stock/ReplaceTextCommands.h"
 #include "platform/stock/TransformCommand.h"
 
-#include <benchmark/benchmark.h>
-
+#include <chrono>
 #include <random>
 
+using Bench::AddStory;
+using Bench::Phase;
+using Bench::PhasesOf;
+using Bench::TimePhase;
 using Kernel::Counted;
 using Kernel::MakeCounted;
 
@@ -43,17 +46,6 @@ void DecorationStep(benchmark::State& state)
     auto const selection = Bench::SelectAll(*controller);
     Bench::TimePhase(state, *controller,
                      [&] { return MakeCounted<Commands::SetMarkAsDecorationCommand>(true, selection); });
-}
-
-Counted<FrameTextNode> AddStory(DocumentController& controller, std::int64_t bytes)
-{
-    std::string text;
-    while (static_cast<std::int64_t>(text.size()) < bytes)
-        text += text.size() % 1000 < 990 ? "A sentence of the story. " : "The end of a paragraph.\n";
-    auto const frame = MakeCounted<FrameTextNode>(Kernel::RectT<double>{0, 0, 500, 500});
-    frame->SetText(Story::GlyphString(text));
-    controller.GetCurrentSpread()->AddChildBack(NodeChildListType::Main, frame);
-    return frame;
 }
 
 /// One character deleted in a story of that many bytes, at its start and at its end in turn, and each phase comes

@@ -2,6 +2,7 @@
 
 #include "platform/document/CurvesNode.h"
 #include "platform/document/DocumentController.h"
+#include "platform/document/TextNode.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,13 +54,14 @@ inline void TimePhase(
 }
 
 /// Each size with each phase, timed by hand.
-inline void PhasesOf(benchmark::internal::Benchmark* bench, std::initializer_list<std::int64_t> sizes)
+inline void PhasesOf(benchmark::internal::Benchmark* bench, std::initializer_list<std::int64_t> sizes,
+                     benchmark::TimeUnit unit = benchmark::kMillisecond)
 {
     for (auto const size : sizes) {
         for (std::int64_t phase = 0; phase < 3; ++phase)
             bench->Args({size, phase});
     }
-    bench->UseManualTime()->Unit(benchmark::kMillisecond);
+    bench->UseManualTime()->Unit(unit);
 }
 
 /// Registers the case at each size and phase. What is not timed (the other phases, the clean-up) may cost far more
@@ -99,6 +101,18 @@ inline Kernel::Counted<Selection const> SelectAll(DocumentController const& cont
          node = node->GetNextSibling())
         nodes.emplace_back(node);
     return Selection::CreateWithNodes(nodes);
+}
+
+/// A story of about that many bytes, in paragraphs of a thousand, in a frame on the current spread.
+inline Kernel::Counted<FrameTextNode> AddStory(DocumentController& controller, std::int64_t bytes)
+{
+    std::string text;
+    while (static_cast<std::int64_t>(text.size()) < bytes)
+        text += text.size() % 1000 < 990 ? "A sentence of the story. " : "The end of a paragraph.\n";
+    auto const frame = Kernel::MakeCounted<FrameTextNode>(Kernel::RectT<double>{0, 0, 500, 500});
+    frame->SetText(Story::GlyphString(text));
+    controller.GetCurrentSpread()->AddChildBack(NodeChildListType::Main, frame);
+    return frame;
 }
 
 } // namespace Bench

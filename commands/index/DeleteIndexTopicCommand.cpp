@@ -2,6 +2,8 @@
 
 #include "platform/document/IndexPreview.h"
 
+#include <set>
+
 namespace Commands {
 
 Kernel::LocalisedString DeleteIndexTopicCommand::GetDescription() const
@@ -28,14 +30,21 @@ void DeleteIndexTopicCommand::PostLoad(Kernel::NonCounted<DocumentController> co
 
 std::vector<TopicHandle> DeleteIndexTopicCommand::CollectDeepestFirst() const
 {
-    std::vector<TopicHandle> topics;
-    for (auto const& topic : *GetIndex()) {
-        auto const covers = [&](TopicHandle const& given) {
-            return topic == given || topic->IsTransitiveParent(given);
-        };
-        if (std::ranges::any_of(m_givenTopics, covers))
-            topics.push_back(topic);
+    // The given topics of the index and those below them, found from the given ones down rather than among all.
+    auto const& index = *GetIndex();
+    std::vector<TopicHandle> reached;
+    std::ranges::copy_if(m_givenTopics, std::back_inserter(reached), [](TopicHandle const& given) { return given; });
+    std::set<Story::IndexTopic const*> seen(reached.begin(), reached.end());
+    for (std::size_t next = 0; next < reached.size(); ++next) {
+        for (auto const& child : index.GetChildren(reached[next])) {
+            if (seen.insert(child).second)
+                reached.push_back(child);
+        }
     }
+    std::vector<TopicHandle> topics;
+    std::ranges::copy_if(reached, std::back_inserter(topics),
+                         [&](TopicHandle const& topic) { return index.Contains(topic); });
+    Story::Index::SortInOrder(topics);
     std::ranges::stable_sort(topics, std::greater(), &Story::IndexTopic::DistanceToRoot);
     return topics;
 }

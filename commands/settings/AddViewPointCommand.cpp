@@ -15,26 +15,23 @@ void AddViewPointCommand::Add(Direction direction)
 {
     SetDirection(direction);
     auto const document = GetDocumentController()->GetDocument();
-    auto viewPoints = document->GetViewPoints();
-    m_addedAt = viewPoints.size();
-    viewPoints.push_back(m_viewPoint);
-    document->SetViewPoints(std::move(viewPoints));
+    auto const at = document->GetViewPoints().size();
+    document->InsertViewPoint(at, m_viewPoint);
+    m_addedAt = at;
 }
 
 void AddViewPointCommand::Undo()
 {
     SetDirection(Direction::Undo);
     auto const document = GetDocumentController()->GetDocument();
-    auto viewPoints = document->GetViewPoints();
+    auto const& viewPoints = document->GetViewPoints();
     // A preview takes back its own, so that an equal one before it keeps its place.
     auto const added = std::exchange(m_addedAt, std::nullopt);
     auto const found = added && *added < viewPoints.size() && viewPoints[*added] == m_viewPoint
                            ? viewPoints.begin() + static_cast<std::ptrdiff_t>(*added)
                            : std::ranges::find(viewPoints, m_viewPoint);
-    if (found != viewPoints.end()) {
-        viewPoints.erase(found);
-        document->SetViewPoints(std::move(viewPoints));
-    }
+    if (found != viewPoints.end())
+        document->RemoveViewPoint(static_cast<std::size_t>(found - viewPoints.begin()));
 }
 
 void AddViewPointCommand::Notify(Kernel::NotificationList& notifications)

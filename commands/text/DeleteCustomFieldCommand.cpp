@@ -17,13 +17,13 @@ public:
 private:
     void ReceiveStory(TextNode& node) override
     {
-        auto const showsField = [this](Story::Glyph const& glyph) {
-            auto const* const field = CachedInterfaceCast<Story::CustomFieldGlyph>(&glyph);
-            return field && field->GetCustomFieldGuid() == m_guid;
-        };
+        auto const& story = node.GetStory();
         std::vector<Story::SelectionRange> ranges;
-        for (auto const& position : node.GetStory().GetClientAll().CollectIf(showsField))
-            ranges.push_back({position.GetIndex(), position.GetIndex() + 1});
+        for (auto const index : story.FindObjectGlyphs()) {
+            auto const* const field = CachedInterfaceCast<Story::CustomFieldGlyph>(&story.GetGlyph(index));
+            if (field && field->GetCustomFieldGuid() == m_guid)
+                ranges.push_back({index, index + 1});
+        }
         if (!ranges.empty())
             m_selections.push_back(SelectText(&node, std::move(ranges)));
     }

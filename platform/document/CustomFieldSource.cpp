@@ -7,14 +7,12 @@ CORVANE_REGISTER(CustomFieldSource, "@CFS"_tag);
 
 bool CustomFieldSource::AddField(Kernel::String const& guid, Kernel::String const& name, Kernel::String const& value)
 {
-    Kernel::Rollback::Keep(this, m_fields);
-    return m_fields.try_emplace(guid, Field{name, value}).second;
+    return Kernel::Rollback::TryEmplace(this, m_fields, guid, Field{name, value}).second;
 }
 
 bool CustomFieldSource::DeleteField(Kernel::String const& guid)
 {
-    Kernel::Rollback::Keep(this, m_fields);
-    return m_fields.erase(guid) > 0;
+    return Kernel::Rollback::EraseKey(this, m_fields, guid);
 }
 
 Kernel::String CustomFieldSource::Get(Kernel::String const& guid, Kernel::String Field::*member) const
@@ -25,9 +23,9 @@ Kernel::String CustomFieldSource::Get(Kernel::String const& guid, Kernel::String
 
 void CustomFieldSource::Set(Kernel::String const& guid, Kernel::String Field::*member, Kernel::String const& text)
 {
-    Kernel::Rollback::Keep(this, m_fields);
+    // A field stays where it is in the map while it is there, and erasing it keeps it for putting back.
     if (auto const found = m_fields.find(guid); found != m_fields.end())
-        found->second.*member = text;
+        Kernel::Rollback::Assign(this, found->second.*member, text);
 }
 
 void CustomFieldSource::Save(Kernel::OutSerialiser& out) const

@@ -52,7 +52,8 @@ class CORVANE_API DataMergeRecordValueFilter : public DataMergeFilter
 
     explicit DataMergeRecordValueFilter(Rules rules = {}) : m_rules(std::move(rules)) {}
 
-    /// Changes through it can be taken back.
+    /// Changes through it can be taken back. The list is noted whole, since the caller may change any of it: a filter
+    /// has a few rules.
     Rules& GetRules()
     {
         Kernel::Rollback::Keep(this, m_rules);

@@ -75,7 +75,7 @@ class CORVANE_API DataMergeRuleClause : public Kernel::Serialisable
     void SetOperator(DataMergeRuleOperator test) { Kernel::Rollback::Assign(this, m_operator, test); }
     Kernel::String const& GetMatchValue() const { return m_matchValue; }
     void SetMatchValue(Kernel::String value) { Kernel::Rollback::Assign(this, m_matchValue, std::move(value)); }
-    /// Changes through it can be taken back.
+    /// Changes through it can be taken back. The set is noted whole, since the caller may change any of it.
     DataMergeValueSet& GetMatchValues()
     {
         Kernel::Rollback::Keep(this, m_matchValues);
@@ -107,7 +107,8 @@ class CORVANE_API DataMergeRule : public Kernel::Serialisable
 
     explicit DataMergeRule(Clauses clauses = {}) : m_clauses(std::move(clauses)) {}
 
-    /// Changes through it can be taken back.
+    /// Changes through it can be taken back. The list is noted whole, since the caller may change any of it: a rule has
+    /// a few clauses.
     Clauses& GetClauses()
     {
         Kernel::Rollback::Keep(this, m_clauses);

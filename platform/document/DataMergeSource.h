@@ -29,7 +29,8 @@ class CORVANE_API DataMergeSource : public Kernel::Serialisable
     Kernel::Counted<DataMergeParser> const& GetParser() const { return m_parser; }
     void SetParser(Kernel::Counted<DataMergeParser> parser);
 
-    /// Changes through it can be taken back.
+    /// Changes through it can be taken back. The list is noted whole, since the caller may change any of it: a source
+    /// has a few filters.
     Filters& GetFilters()
     {
         Kernel::Rollback::Keep(this, m_filters);

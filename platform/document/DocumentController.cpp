@@ -65,18 +65,18 @@ Kernel::Counted<Node> DocumentController::GetSymbolAtIndex(int index) const
 
 void DocumentController::RemoveSymbolAtIndex(int index)
 {
-    if (auto& symbols = m_document->GetSymbols(); GetSymbolAtIndex(index))
-        symbols.erase(symbols.begin() + index);
+    if (GetSymbolAtIndex(index))
+        m_document->RemoveSymbol(static_cast<std::size_t>(index));
 }
 
 void DocumentController::InsertSymbolAtIndex(Kernel::Counted<Node> const& symbol, int index)
 {
-    auto& symbols = m_document->GetSymbols();
+    auto const& symbols = std::as_const(*m_document).GetSymbols();
     // A symbol stands outside the tree, and no part of it is a symbol too.
     bool const apart = symbol && !symbol->GetParent() && IsNodeOfKind(*symbol, NodeKind::Content) &&
                        std::ranges::none_of(symbols, [&](Kernel::Counted<Node> const& other) {
                            return symbol->IsWithin(*other) || other->IsWithin(*symbol);
                        });
     if (apart && index >= 0 && index <= GetSymbolCount())
-        symbols.insert(symbols.begin() + index, symbol);
+        m_document->InsertSymbol(static_cast<std::size_t>(index), symbol);
 }

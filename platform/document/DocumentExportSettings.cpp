@@ -92,25 +92,23 @@ ExportArticleList DocumentExportSettings::ListArticles(Node& root) const
 
 void DocumentExportSettings::AddCssFile(Kernel::Counted<EPub::CSSFile const> file, int position)
 {
-    Kernel::Rollback::Keep(this, m_cssFiles);
     bool const inside = position >= 0 && position < std::ssize(m_cssFiles);
     if (file)
-        m_cssFiles.insert(inside ? m_cssFiles.begin() + position : m_cssFiles.end(), std::move(file));
+        Kernel::Rollback::Insert(this, m_cssFiles, inside ? static_cast<std::size_t>(position) : m_cssFiles.size(),
+                                 std::move(file));
 }
 
 void DocumentExportSettings::RemoveCssFile(Kernel::Counted<EPub::CSSFile const> const& file)
 {
-    Kernel::Rollback::Keep(this, m_cssFiles);
     auto const found = std::find(m_cssFiles.rbegin(), m_cssFiles.rend(), file);
     if (found != m_cssFiles.rend())
-        m_cssFiles.erase(std::prev(found.base()));
+        Kernel::Rollback::Erase(this, m_cssFiles, static_cast<std::size_t>(m_cssFiles.rend() - found - 1));
 }
 
 void DocumentExportSettings::RemoveCssFile(int index)
 {
-    Kernel::Rollback::Keep(this, m_cssFiles);
     if (index >= 0 && index < std::ssize(m_cssFiles))
-        m_cssFiles.erase(m_cssFiles.begin() + index);
+        Kernel::Rollback::Erase(this, m_cssFiles, static_cast<std::size_t>(index));
 }
 
 void DocumentExportSettings::SaveExportSettings(Kernel::OutSerialiser& out) const

@@ -31,19 +31,26 @@ class CORVANE_API DocumentNode : public Node,
         Kernel::Rollback::Keep(this, m_rasterState);
         return m_rasterState;
     }
-    /// The data merge sources, in order.
+    /// The data merge sources, in order. The list is noted whole, since the caller may change any of it: a document has
+    /// a few sources.
     std::vector<Kernel::Counted<DataMergeSource>>& GetDataMergeSettings()
     {
         Kernel::Rollback::Keep(this, m_dataMergeSources);
         return m_dataMergeSources;
     }
-    /// The symbols, in order. They are not part of the tree.
-    std::vector<Kernel::Counted<Node>>& GetSymbols()
+    /// The symbols, in order. They are not part of the tree. The list is noted whole, since the caller may change any
+    /// of it: a step that adds or removes one symbol does so through the two below.
+    std::vector<Kernel::Counted<Node>>& EditSymbols()
     {
         Kernel::Rollback::Keep(this, m_symbols);
         m_symbolsRevision.Advance(this);
         return m_symbols;
     }
+    void InsertSymbol(std::size_t index, Kernel::Counted<Node> symbol)
+    {
+        Kernel::Rollback::Insert(this, m_symbols, index, std::move(symbol));
+    }
+    void RemoveSymbol(std::size_t index) { Kernel::Rollback::Erase(this, m_symbols, index); }
     std::vector<Kernel::Counted<Node>> const& GetSymbols() const { return m_symbols; }
     /// Whether the node is one of the symbols: constant time, once the list has been looked at after its last change.
     /// The list must not change through a reference taken before the question.

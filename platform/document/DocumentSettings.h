@@ -43,6 +43,12 @@ public:
     {
         Kernel::Rollback::Assign(this, m_viewPoints, std::move(viewPoints));
     }
+    /// At most at the end.
+    void InsertViewPoint(std::size_t at, ViewPointData viewPoint)
+    {
+        Kernel::Rollback::Insert(this, m_viewPoints, at, std::move(viewPoint));
+    }
+    void RemoveViewPoint(std::size_t at) { Kernel::Rollback::Erase(this, m_viewPoints, at); }
     bool GetShouldReflowPages() const { return m_reflowPages; }
     void SetShouldReflowPages(bool reflow) { Kernel::Rollback::Assign(this, m_reflowPages, reflow); }
     /// Changes through it can be taken back.

@@ -23,13 +23,11 @@ public:
     /// These return whether they changed anything.
     bool AddCustomCaptionCounterType(Kernel::String const& name)
     {
-        Kernel::Rollback::Keep(this, m_counterTypes);
-        return m_counterTypes.insert(name).second;
+        return Kernel::Rollback::TryEmplace(this, m_counterTypes, name).second;
     }
     bool RemoveCustomCaptionCounterType(Kernel::String const& name)
     {
-        Kernel::Rollback::Keep(this, m_counterTypes);
-        return m_counterTypes.erase(name) > 0;
+        return Kernel::Rollback::EraseKey(this, m_counterTypes, name);
     }
 
     /// The marks of all stories. The result is cached until text changes.

@@ -11,7 +11,7 @@ IndexPreview::IndexPreview(std::vector<Kernel::Counted<TextNode>> const& stories
 {
     for (auto const& node : stories) {
         auto const& story = node->GetStory();
-        for (std::size_t index = 0; index < story.GetLength(); ++index) {
+        for (auto const index : story.FindObjectGlyphs()) {
             if (auto const* const mark = CachedInterfaceCast<Story::IndexMarkGlyph>(&story.GetGlyph(index)))
                 m_marks[mark->GetTopic()].emplace_back(node, mark);
         }

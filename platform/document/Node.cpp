@@ -42,9 +42,11 @@ Node::~Node()
     }
     // Not noted: a step taken back cannot bring the node back, so its master's list must not get it back either.
     if (m_linkMaster)
-        std::erase(m_linkMaster->m_linkedNodes, this);
-    for (Node* linked : m_linkedNodes)
+        Unlink();
+    for (Node* linked = m_firstLinked; linked; linked = std::exchange(linked->m_nextLinked, nullptr)) {
         linked->m_linkMaster = nullptr;
+        linked->m_previousLinked = nullptr;
+    }
 }
 
 void Node::ReleaseChildren(std::vector<Kernel::Counted<Node>>& released)
@@ -342,18 +344,51 @@ Kernel::Counted<Geometry::PolyCurveDbl const> Node::CreateDefaultTextWrapCurves(
     return box == Kernel::EmptyBox ? nullptr : Kernel::MakeCounted<Geometry::PolyCurveDbl>(box);
 }
 
+std::vector<Kernel::Counted<Node>> Node::GetLinkedNodes() const
+{
+    std::vector<Kernel::Counted<Node>> linked;
+    for (Node* each = m_firstLinked; each; each = each->m_nextLinked)
+        linked.emplace_back(each);
+    return linked;
+}
+
 void Node::SetLinkMaster(Node* master)
 {
     Kernel::Rollback::Keep(this, m_linkMaster);
+    // Each note holds what it links to, so that nothing it names goes while it may be played back.
+    if (m_linkMaster) {
+        Kernel::Rollback::Note(this, [this, keep = std::array<Kernel::Counted<Node>, 3>{m_linkMaster, m_previousLinked,
+                                                                                        m_nextLinked}]() noexcept {
+            m_linkMaster = keep[0];
+            LinkBetween(keep[1], keep[2]);
+        });
+    }
+    if (master) {
+        Kernel::Rollback::Note(this, [this, keep = Kernel::Counted<Node>(master)]() noexcept {
+            (void)keep;
+            Unlink();
+        });
+    }
     if (m_linkMaster)
-        Kernel::Rollback::Keep(m_linkMaster, m_linkMaster->m_linkedNodes);
-    if (master)
-        Kernel::Rollback::Keep(master, master->m_linkedNodes);
-    if (m_linkMaster)
-        std::erase(m_linkMaster->m_linkedNodes, this);
+        Unlink();
     m_linkMaster = master;
     if (master)
-        master->m_linkedNodes.push_back(this);
+        LinkBetween(master->m_lastLinked, nullptr);
+}
+
+void Node::LinkBetween(Node* previous, Node* next) noexcept
+{
+    m_previousLinked = previous;
+    m_nextLinked = next;
+    (previous ? previous->m_nextLinked : m_linkMaster->m_firstLinked) = this;
+    (next ? next->m_previousLinked : m_linkMaster->m_lastLinked) = this;
+}
+
+void Node::Unlink() noexcept
+{
+    (m_previousLinked ? m_previousLinked->m_nextLinked : m_linkMaster->m_firstLinked) = m_nextLinked;
+    (m_nextLinked ? m_nextLinked->m_previousLinked : m_linkMaster->m_lastLinked) = m_previousLinked;
+    m_previousLinked = m_nextLinked = nullptr;
 }
 
 void Node::Save(Kernel::OutSerialiser& out) const

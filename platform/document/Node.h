@@ -139,7 +139,8 @@ public:
     bool IsLinked() const { return m_linkMaster; }
     Node* GetLinkMaster() const { return m_linkMaster; }
     void SetLinkMaster(Node* master);
-    std::vector<Kernel::Counted<Node>> GetLinkedNodes() const { return {m_linkedNodes.begin(), m_linkedNodes.end()}; }
+    /// In the order in which they were linked.
+    std::vector<Kernel::Counted<Node>> GetLinkedNodes() const;
 
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
@@ -202,8 +203,18 @@ private:
     mutable int m_levelsBound = 0;
     std::array<ChildList, AllChildLists.size()> m_children;
 
+    /// Puts the node back into its master's list between the two, which are next to each other there.
+    void LinkBetween(Node* previous, Node* next) noexcept;
+    /// Takes the node out of its master's list, which it leaves at once.
+    void Unlink() noexcept;
+
     Node* m_linkMaster = nullptr;
-    std::vector<Node*> m_linkedNodes;
+    // The nodes linked to this one are a list through the nodes themselves, so that one joins or leaves it without a
+    // cost for the others: deleting a symbol detaches each of its instances.
+    Node* m_firstLinked = nullptr;
+    Node* m_lastLinked = nullptr;
+    Node* m_previousLinked = nullptr;
+    Node* m_nextLinked = nullptr;
 
     Kernel::String m_description;
     Kernel::String m_guid;

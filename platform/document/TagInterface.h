@@ -17,15 +17,15 @@ public:
     std::vector<Kernel::String> GetMetadataValuesForKey(Kernel::String const& key) const;
     void AddMetadataValueForKey(Kernel::String const& key, Kernel::String const& value)
     {
-        Kernel::Rollback::Keep(this, m_metadata);
-        m_metadata.emplace(key, value);
+        Kernel::Rollback::Emplace(this, m_metadata, std::pair(key, value));
     }
     void RemoveMetadataValuesForKey(Kernel::String const& key)
     {
-        Kernel::Rollback::Keep(this, m_metadata);
-        m_metadata.erase(key);
+        for (auto found = m_metadata.find(key); found != m_metadata.end() && found->first == key;)
+            Kernel::Rollback::Extract(this, m_metadata, std::exchange(found, std::next(found)));
     }
 
+    /// Replaces every tag, so it notes them all.
     void CopyTagsFrom(TagInterface const& other)
     {
         Kernel::Rollback::Keep(this, m_decoration);

@@ -57,17 +57,27 @@ TextNode::~TextNode()
 
 void TextNode::SetFlow(Kernel::Counted<TextFlow> flow, std::uint32_t place)
 {
+    // Only this frame is noted in each flow's list, which stays in the order of the places: a frame that has come or
+    // gone unnoted since, one that nobody held, leaves the others where they belong.
+    auto const placeIn = [](std::vector<TextNode*>& frames, std::uint32_t at) {
+        return std::ranges::upper_bound(frames, at, {}, &TextNode::m_placeInFlow);
+    };
+    auto& frames = flow->m_frames;
+    if (frames.capacity() == frames.size())
+        frames.reserve(frames.size() * 2 + 1);
     Kernel::Rollback::Keep(this, m_flow);
     Kernel::Rollback::Keep(this, m_placeInFlow);
-    if (m_flow)
-        Kernel::Rollback::Keep(m_flow.Get(), m_flow->m_frames);
-    Kernel::Rollback::Keep(flow.Get(), flow->m_frames);
+    if (m_flow) {
+        Kernel::Rollback::Note(this, [this, placeIn, old = m_flow, at = m_placeInFlow]() noexcept {
+            old->m_frames.insert(placeIn(old->m_frames, at), this);
+        });
+    }
+    Kernel::Rollback::Note(this, [this, flow]() noexcept { std::erase(flow->m_frames, this); });
     if (m_flow)
         std::erase(m_flow->m_frames, this);
     m_flow = std::move(flow);
     m_placeInFlow = place;
-    auto& frames = m_flow->m_frames;
-    frames.insert(std::ranges::upper_bound(frames, place, {}, &TextNode::m_placeInFlow), this);
+    frames.insert(placeIn(frames, place), this);
 }
 
 void TextNode::JoinFlowOf(TextNode const& other)

@@ -27,6 +27,8 @@ struct SpareBlock
 };
 thread_local SpareBlock t_spare;
 
+thread_local std::uint64_t t_notedBytes = 0;
+
 /// A step of a few changes takes little, one of many grows its blocks to this.
 constexpr std::size_t FirstBlockBytes = 1024;
 constexpr std::size_t LargestBlockBytes = 256 * 1024;
@@ -61,6 +63,11 @@ Rollback* Rollback::Current() noexcept
     return t_open;
 }
 
+std::uint64_t Rollback::CountNotedBytes() noexcept
+{
+    return t_notedBytes;
+}
+
 void Rollback::Refuse(std::string_view reason)
 {
     if (auto* const open = Current()) {
@@ -89,6 +96,10 @@ void Rollback::Commit() noexcept
     else if (m_outer->m_refusal.empty())
         m_outer->m_refusal = std::move(m_refusal);
     m_refusal.clear();
+    if (m_outer)
+        m_outer->m_notedBytes += std::exchange(m_notedBytes, 0);
+    else
+        t_notedBytes += std::exchange(m_notedBytes, 0);
     if (m_outer && m_last) {
         m_first->previous = m_outer->m_last;
         if (!m_outer->m_first)
@@ -123,6 +134,7 @@ void Rollback::Commit() noexcept
 void Rollback::Undo() noexcept
 {
     TraceRefusal();
+    t_notedBytes += std::exchange(m_notedBytes, 0);
     if (m_last) {
         // Playing notes back or letting them go destroys values and objects, which must not note anything themselves.
         Pause const unnoted;

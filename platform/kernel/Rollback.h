@@ -39,6 +39,9 @@ public:
 
     /// Whether changes on this thread are being noted.
     static bool IsOpen() noexcept { return Current(); }
+    /// The bytes of the notes that rollbacks of this thread have let go or played back so far, with the elements of
+    /// the values that they kept: for a caller that measures how much a step notes.
+    static std::uint64_t CountNotedBytes() noexcept;
 
     /// While it lives, nothing that this thread changes is noted. Jobs that a thread works beside others note nothing,
     /// as those others' do not: what they write is noted before they start, and a note among them would race with them.
@@ -97,6 +100,7 @@ public:
         if (open->m_kept.Contains(&value))
             return;
         open->Push<Restore<T>>(owner, value, CopyOf(value));
+        open->m_notedBytes += HeldBytes(value);
         open->m_kept.Insert(&value);
     }
 
@@ -113,6 +117,7 @@ public:
             return;
         }
         T fresh(std::forward<U>(newValue));
+        open->m_notedBytes += HeldBytes(value);
         open->Push<Restore<T>>(owner, value, std::move(value));
         value = std::move(fresh);
     }
@@ -172,6 +177,78 @@ public:
         return result;
     }
 
+    /// Inserts into a list of the owner before `at`, noting that the element is to be erased again.
+    template <class Owner, class T, class U>
+    static T& Insert(Owner const* owner, std::vector<T>& list, std::size_t at, U&& value)
+    {
+        static_assert(std::is_nothrow_move_assignable_v<T>);
+        Forget(Current(), &list);
+        auto const place = list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::forward<U>(value));
+        try {
+            Note(owner, [&list, at]() noexcept { list.erase(list.begin() + static_cast<std::ptrdiff_t>(at)); });
+        } catch (...) {
+            list.erase(place);
+            throw;
+        }
+        return *place;
+    }
+
+    /// Erases an element of a list of the owner and keeps it in the note, to be put back where it was: no copy, and
+    /// since the list keeps its capacity, no memory to put it back.
+    template <class Owner, class T>
+    static void Erase(Owner const* owner, std::vector<T>& list, std::size_t at)
+    {
+        static_assert(std::is_nothrow_move_constructible_v<T> && std::is_nothrow_move_assignable_v<T>);
+        auto* const open = Current();
+        if (open && IsShared(owner)) {
+            Forget(open, &list);
+            open->Push<PutAtBack<T>>(owner, list, at);
+        }
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+
+    /// Erases the element of an ordered set or map of the owner that has the key, if any, as Extract does. Returns
+    /// whether there was one.
+    template <class Owner, class Container, class Key>
+    static bool EraseKey(Owner const* owner, Container& container, Key const& key)
+    {
+        auto const found = container.find(key);
+        if (found == container.end())
+            return false;
+        Extract(owner, container, found);
+        return true;
+    }
+
+    /// Erases an element of an ordered set or map of the owner and keeps it in the note, to be put back: its node
+    /// moves, so putting it back needs no memory.
+    template <class Owner, class Container>
+    requires requires { typename Container::key_compare; }
+    static void Extract(Owner const* owner, Container& container, typename Container::iterator element)
+    {
+        auto* const open = Current();
+        if (open && IsShared(owner)) {
+            Forget(open, &container);
+            open->Push<PutNodeBack<Container>>(owner, container, element);
+        } else {
+            container.erase(element);
+        }
+    }
+
+    /// Inserts into an ordered multiset or multimap of the owner, noting that the element is to be erased again.
+    template <class Owner, class Container, class Value>
+    static auto Emplace(Owner const* owner, Container& container, Value&& value)
+    {
+        Forget(Current(), &container);
+        auto const element = container.insert(std::forward<Value>(value));
+        try {
+            Note(owner, [&container, element]() noexcept { container.erase(element); });
+        } catch (...) {
+            container.erase(element);
+            throw;
+        }
+        return element;
+    }
+
     /// Replaces `count` elements of a list of the owner, from `at` on, with those of `replacement`, and keeps the old
     /// ones in the note, to be put back: no copy, and since the list keeps its capacity, no memory to put them back.
     template <class Owner, class T>
@@ -187,6 +264,7 @@ public:
             old.reserve(count);
             Forget(open, &list);
             open->Push<PutRunBack<T>>(owner, list, at, count, replacement.size(), std::move(old));
+            open->m_notedBytes += count * sizeof(T);
         }
         auto const first = list.begin() + static_cast<std::ptrdiff_t>(at);
         list.erase(first, first + static_cast<std::ptrdiff_t>(count));
@@ -249,6 +327,33 @@ private:
         void TakeBack() noexcept override { list.push_back(std::move(element)); }
         std::vector<T>& list;
         T element;
+    };
+
+    template <class T>
+    struct PutAtBack final : Entry
+    {
+        static constexpr bool trivial = std::is_trivially_destructible_v<T>;
+        PutAtBack(std::vector<T>& list, std::size_t at) noexcept : list(list), at(at), element(std::move(list[at])) {}
+        void TakeBack() noexcept override
+        {
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::move(element));
+        }
+        std::vector<T>& list;
+        std::size_t at;
+        T element;
+    };
+
+    /// Takes the element out of the container as it is made.
+    template <class Container>
+    struct PutNodeBack final : Entry
+    {
+        static constexpr bool trivial = false;
+        PutNodeBack(Container& container, typename Container::iterator element) noexcept
+            : container(container), node(container.extract(element))
+        {}
+        void TakeBack() noexcept override { container.insert(std::move(node)); }
+        Container& container;
+        typename Container::node_type node;
     };
 
     template <class T>
@@ -321,6 +426,19 @@ private:
         }
     }
 
+    /// What the elements of a value take beside the value itself.
+    template <class T>
+    static std::size_t HeldBytes(T const& value) noexcept
+    {
+        if constexpr (requires {
+                          value.size();
+                          typename T::value_type;
+                      })
+            return value.size() * sizeof(typename T::value_type);
+        else
+            return 0;
+    }
+
     template <class Owner>
     static Countable const* AsCountable(Owner const* owner) noexcept
     {
@@ -342,6 +460,7 @@ private:
         static_assert(std::is_nothrow_constructible_v<E, Args&&...>);
         static_assert(alignof(Countable) > Entry::Flags);
         void* const place = Allot(sizeof(E), alignof(E));
+        m_notedBytes += sizeof(E);
         Link(new (place) E(std::forward<Args>(args)...), AsCountable(owner), E::trivial);
     }
 
@@ -405,6 +524,7 @@ private:
     std::size_t m_nextHeld = 0;
     KeptSet m_kept;
     std::string m_refusal;
+    std::uint64_t m_notedBytes = 0;
 };
 
 } // namespace Kernel

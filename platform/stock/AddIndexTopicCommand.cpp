@@ -3,7 +3,6 @@
 #include "platform/document/DocumentController.h"
 #include "platform/document/Notifications.h"
 #include "platform/kernel/Properties.h"
-#include "platform/story/Unicode.h"
 
 CORVANE_REGISTER(AddIndexTopicCommand, "@AIT"_tag);
 
@@ -20,11 +19,8 @@ Story::Index& AddIndexTopicCommand::GetIndex() const
 Kernel::Counted<Story::IndexTopic const> AddIndexTopicCommand::FindOrAdd(Kernel::String const& name,
                                                                          Story::IndexTopic const* parent)
 {
-    for (auto const& topic : GetIndex()) {
-        if (topic->GetParent() == parent &&
-            (m_matchCase ? topic->GetName() == name : Story::IsEqualNoCase(topic->GetName(), name)))
-            return topic;
-    }
+    if (auto found = GetIndex().FindChild(parent, name, m_matchCase))
+        return found;
     auto const topic = Kernel::MakeCounted<Story::IndexTopic>(name, parent);
     if (!GetIndex().AddTopic(topic))
         return nullptr;

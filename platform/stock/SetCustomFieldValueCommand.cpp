@@ -9,10 +9,18 @@ CORVANE_REGISTER(SetCustomFieldValueCommand, "@SFV"_tag);
 
 namespace {
 
-void AddTextAreas(DocumentNode& document, SpreadRects& rects)
+/// The areas of the text that shows the field, which alone a new value changes.
+void AddTextAreas(DocumentNode& document, Kernel::String const& guid, SpreadRects& rects)
 {
-    for (auto const& node : StoryVisitor::FindStories(document))
-        node->GetStoryInvalidationBox(rects);
+    for (auto const& node : StoryVisitor::FindStories(document)) {
+        auto const& story = node->GetStory();
+        bool const shows = std::ranges::any_of(story.FindObjectGlyphs(), [&](std::size_t index) {
+            auto const* const field = CachedInterfaceCast<Story::CustomFieldGlyph>(&story.GetGlyph(index));
+            return field && field->GetCustomFieldGuid() == guid;
+        });
+        if (shows)
+            node->GetStoryInvalidationBox(rects);
+    }
 }
 
 } // namespace
@@ -26,9 +34,9 @@ void SetCustomFieldValueCommand::SetValue(Kernel::String const& value)
 {
     auto const document = GetDocumentController()->GetDocument();
     m_rects.clear();
-    AddTextAreas(*document, m_rects);
+    AddTextAreas(*document, m_guid, m_rects);
     document->GetCustomFieldSource().SetFieldValue(m_guid, value);
-    AddTextAreas(*document, m_rects);
+    AddTextAreas(*document, m_guid, m_rects);
 }
 
 void SetCustomFieldValueCommand::Notify(Kernel::NotificationList& notifications)

@@ -97,9 +97,42 @@ bool IndexTopic::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsign
     return true;
 }
 
-bool Index::Contains(IndexTopic const* topic) const
+std::vector<Kernel::Counted<IndexTopic const>> Index::GetChildren(IndexTopic const* parent) const
 {
-    return std::find(m_topics.begin(), m_topics.end(), topic) != m_topics.end();
+    std::vector<Kernel::Counted<IndexTopic const>> children;
+    for (auto each = m_byName.lower_bound(NameKey(parent, {})); each != m_byName.end() && each->first.first == parent;
+         ++each)
+        children.emplace_back(each->second);
+    return children;
+}
+
+void Index::SortInOrder(std::vector<Kernel::Counted<IndexTopic const>>& topics)
+{
+    std::vector<std::pair<Order, Kernel::Counted<IndexTopic const>>> ordered;
+    ordered.reserve(topics.size());
+    for (auto& topic : topics)
+        ordered.emplace_back(GetOrder(*topic), std::move(topic));
+    std::ranges::stable_sort(ordered, {}, &decltype(ordered)::value_type::first);
+    for (std::size_t each = 0; each < topics.size(); ++each)
+        topics[each] = std::move(ordered[each].second);
+}
+
+Kernel::Counted<IndexTopic const> Index::FindChild(IndexTopic const* parent, Kernel::String const& name,
+                                                   bool matchCase) const
+{
+    IndexTopic const* first = nullptr;
+    std::optional<Order> firstOrder;
+    auto const [from, to] = m_byName.equal_range(NameKey(parent, FoldCase(name)));
+    for (auto each = from; each != to; ++each) {
+        auto const* const topic = each->second;
+        if (matchCase && topic->GetName() != name)
+            continue;
+        if (auto order = GetOrder(*topic); !firstOrder || order < *firstOrder) {
+            first = topic;
+            firstOrder = std::move(order);
+        }
+    }
+    return first;
 }
 
 Kernel::Counted<IndexTopic const> Index::FindTopicByName(Kernel::String const& name,
@@ -108,11 +141,12 @@ Kernel::Counted<IndexTopic const> Index::FindTopicByName(Kernel::String const& n
     NameMatcher matcher;
     auto const foldedName = FoldCase(name);
     auto const foldedParent = FoldCase(parentName);
-    auto const found = std::ranges::find_if(m_topics, [&](IndexTopic const* topic) {
+    auto const topics = std::views::values(m_topics);
+    auto const found = std::ranges::find_if(topics, [&](IndexTopic const* topic) {
         return matcher.GetFolded(*topic) == foldedName &&
                (topic->m_parent ? matcher.HasFullName(topic->m_parent, foldedParent) : foldedParent.empty());
     });
-    return found != m_topics.end() ? *found : nullptr;
+    return found != topics.end() ? *found : nullptr;
 }
 
 Kernel::Counted<IndexTopic const> Index::FindTopicByName(Kernel::String const& nameWithParents) const
@@ -120,8 +154,8 @@ Kernel::Counted<IndexTopic const> Index::FindTopicByName(Kernel::String const& n
     NameMatcher matcher;
     auto const folded = FoldCase(nameWithParents);
     auto const found =
-        std::ranges::find_if(m_topics, [&](IndexTopic const* topic) { return matcher.HasFullName(topic, folded); });
-    return found != m_topics.end() ? *found : nullptr;
+        std::ranges::find_if(*this, [&](IndexTopic const* topic) { return matcher.HasFullName(topic, folded); });
+    return found != end() ? *found : nullptr;
 }
 
 bool Index::AddTopic(Kernel::Counted<IndexTopic const> const& topic)
@@ -139,8 +173,49 @@ bool Index::AddTopic(Kernel::Counted<IndexTopic const> const& topic)
 
 void Index::DeleteTopic(IndexTopic const* topic)
 {
-    Kernel::Rollback::Keep(this, m_topics);
-    std::erase(m_topics, topic);
+    if (!Contains(topic))
+        return;
+    auto [found, last] = m_topics.equal_range(GetOrder(*topic));
+    while (found != last && found->second != topic)
+        ++found;
+    if (found == last)
+        return;
+    ForgetName(topic);
+    CountSerial(topic->m_serial, false);
+    Kernel::Rollback::EraseKey(this, m_members, topic);
+    Kernel::Rollback::Extract(this, m_topics, found);
+}
+
+void Index::ForgetName(IndexTopic const* topic)
+{
+    auto [found, last] = m_byName.equal_range(NameKey(topic->m_parent, FoldCase(topic->m_name)));
+    while (found != last && found->second != topic)
+        ++found;
+    if (found != last)
+        Kernel::Rollback::Extract(this, m_byName, found);
+}
+
+void Index::LearnName(IndexTopic const* topic)
+{
+    Kernel::Rollback::Emplace(this, m_byName, std::pair(NameKey(topic->m_parent, FoldCase(topic->m_name)), topic));
+}
+
+void Index::CountSerial(std::uint64_t serial, bool more)
+{
+    auto const found = m_serialUses.find(serial);
+    if (more && found == m_serialUses.end())
+        Kernel::Rollback::TryEmplace(this, m_serialUses, serial, std::size_t(1));
+    else if (more)
+        Kernel::Rollback::Assign(this, found->second, found->second + 1);
+    else if (found != m_serialUses.end() && found->second == 1)
+        Kernel::Rollback::Extract(this, m_serialUses, found);
+    else if (found != m_serialUses.end())
+        Kernel::Rollback::Assign(this, found->second, found->second - 1);
+}
+
+Index::Order Index::GetOrder(IndexTopic const& topic)
+{
+    return {FoldCase(topic.m_sortString.empty() ? topic.m_name : topic.m_sortString), topic.m_serial};
 }
 
 void Index::RenameTopic(IndexTopic const* topic, Kernel::String const& name)
@@ -166,7 +241,9 @@ bool Index::SetTopicParent(IndexTopic const* topic, Kernel::Counted<IndexTopic c
     auto* const own = FindMutable(topic);
     if (!own || !IsWithinDepth((parent ? parent->DistanceToRoot() + 1 : 0) + CountLevelsBelow(*own)))
         return false;
+    ForgetName(own);
     own->m_parent = parent;
+    LearnName(own);
     return true;
 }
 
@@ -176,7 +253,7 @@ int Index::CountLevelsBelow(IndexTopic const& top) const
     std::unordered_map<IndexTopic const*, int> below{{&top, 0}};
     std::vector<IndexTopic const*> chain;
     int levels = 0;
-    for (IndexTopic const* topic : m_topics) {
+    for (IndexTopic const* topic : *this) {
         int distance = -1;
         for (IndexTopic const* each = topic; each; each = each->m_parent) {
             if (auto const known = below.find(each); known != below.end()) {
@@ -217,9 +294,11 @@ bool Index::AddRelatedTo(IndexTopic const* topic, IndexTopic const* related)
     Link const link{topic, related};
     if (!Contains(topic) || !Contains(related) || std::ranges::count(m_links, link) > 0)
         return false;
-    Kernel::Rollback::Keep(this, m_links);
     auto const order = [](Link const& each) { return std::pair(each.topic->m_serial, each.related->m_serial); };
-    m_links.insert(std::ranges::find_if(m_links, [&](Link const& other) { return order(link) < order(other); }), link);
+    auto const at = std::ranges::find_if(m_links, [&](Link const& other) { return order(link) < order(other); });
+    CountSerial(topic->m_serial, true);
+    CountSerial(related->m_serial, true);
+    Kernel::Rollback::Insert(this, m_links, static_cast<std::size_t>(at - m_links.begin()), link);
     return true;
 }
 
@@ -227,8 +306,16 @@ bool Index::RemoveRelatedTo(IndexTopic const* topic, IndexTopic const* related)
 {
     if (!Contains(topic) || !Contains(related))
         return false;
-    Kernel::Rollback::Keep(this, m_links);
-    return std::erase(m_links, Link{topic, related}) > 0;
+    bool erased = false;
+    for (auto at = m_links.size(); at-- > 0;) {
+        if (m_links[at] == Link{topic, related}) {
+            CountSerial(topic->m_serial, false);
+            CountSerial(related->m_serial, false);
+            Kernel::Rollback::Erase(this, m_links, at);
+            erased = true;
+        }
+    }
+    return erased;
 }
 
 IndexTopic* Index::FindMutable(IndexTopic const* topic)
@@ -255,26 +342,15 @@ void Index::SetSortedField(IndexTopic const* topic, Kernel::String IndexTopic::*
 
 void Index::InsertInOrder(Kernel::Counted<IndexTopic const> const& topic)
 {
-    auto const order = [](IndexTopic const* each) {
-        return std::pair(FoldCase(each->m_sortString.empty() ? each->m_name : each->m_sortString), each->m_serial);
-    };
-    Kernel::Rollback::Keep(this, m_topics);
-    m_topics.insert(std::ranges::upper_bound(m_topics, order(topic), {}, order), topic);
-}
-
-std::uint64_t Index::GetLastSerial() const
-{
-    std::uint64_t last = 0;
-    for (auto const& topic : m_topics)
-        last = std::max(last, topic->m_serial);
-    for (auto const& link : m_links)
-        last = std::max({last, link.topic->m_serial, link.related->m_serial});
-    return last;
+    Kernel::Rollback::Emplace(this, m_topics, std::pair(GetOrder(*topic), topic));
+    Kernel::Rollback::TryEmplace(this, m_members, topic.Get());
+    LearnName(topic);
+    CountSerial(topic->m_serial, true);
 }
 
 void Index::Save(Kernel::OutSerialiser& out) const
 {
-    SaveObjectArrayProperty(out, "Tpcs"_tag, m_topics);
+    SaveObjectArrayProperty(out, "Tpcs"_tag, std::vector<Kernel::Counted<IndexTopic const>>(begin(), end()));
     SaveClassArrayProperty(out, "Lnks"_tag, m_links);
     out.SaveType("Lang"_tag, Language::GetIdentifier(m_language));
     out.SaveType("Head"_tag, m_includeSectionHeadings);
@@ -284,9 +360,18 @@ void Index::Save(Kernel::OutSerialiser& out) const
 
 bool Index::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned short)
 {
-    LoadObjectArrayProperty(in, "Tpcs"_tag, m_topics);
-    std::erase(m_topics, nullptr);
+    std::vector<Kernel::Counted<IndexTopic const>> topics;
+    LoadObjectArrayProperty(in, "Tpcs"_tag, topics);
+    // A topic listed twice is there once, and the list takes the index's order.
+    for (auto const& topic : topics) {
+        if (topic && !Contains(topic))
+            InsertInOrder(topic);
+    }
     LoadClassArrayProperty(in, "Lnks"_tag, m_links);
+    for (auto const& link : m_links) {
+        CountSerial(link.topic->m_serial, true);
+        CountSerial(link.related->m_serial, true);
+    }
     if (Kernel::String identifier; in.LoadType("Lang"_tag, identifier))
         m_language = Language::Make(identifier);
     in.LoadType("Head"_tag, m_includeSectionHeadings);

@@ -4,6 +4,10 @@
 #include "platform/kernel/Serialisable.h"
 #include "platform/story/Language.h"
 
+#include <map>
+#include <ranges>
+#include <set>
+
 namespace Story {
 
 /// An entry of a document's index. Only the index changes it.
@@ -48,9 +52,19 @@ class CORVANE_API Index : public Kernel::Serialisable
     CORVANE_SERIALISABLE(Index)
 
     /// Topics of all depths, by sort string or name without regard to case, then by age.
-    auto begin() const { return m_topics.begin(); }
-    auto end() const { return m_topics.end(); }
-    bool Contains(IndexTopic const* topic) const;
+    auto begin() const { return std::views::values(m_topics).begin(); }
+    auto end() const { return std::views::values(m_topics).end(); }
+    bool Contains(IndexTopic const* topic) const { return m_members.contains(topic); }
+
+    /// The topics just below this one, or at the top for none.
+    std::vector<Kernel::Counted<IndexTopic const>> GetChildren(IndexTopic const* parent) const;
+    /// Puts topics of the index in its order.
+    static void SortInOrder(std::vector<Kernel::Counted<IndexTopic const>>& topics);
+
+    /// The first topic in the index's order that lies just below the parent, or at the top for none, and has the name:
+    /// ignoring case, unless `matchCase`.
+    Kernel::Counted<IndexTopic const> FindChild(IndexTopic const* parent, Kernel::String const& name,
+                                                bool matchCase) const;
 
     /// These ignore case. The parent's name is that with its own parents, and empty for a topic at the top.
     Kernel::Counted<IndexTopic const> FindTopicByName(Kernel::String const& name,
@@ -119,9 +133,23 @@ private:
     static bool IsWithinDepth(int depth);
     void SetSortedField(IndexTopic const* topic, Kernel::String IndexTopic::*field, Kernel::String const& value);
     void InsertInOrder(Kernel::Counted<IndexTopic const> const& topic);
-    std::uint64_t GetLastSerial() const;
+    /// Takes the topic out of the look-ups by its parent and name, before either changes.
+    void ForgetName(IndexTopic const* topic);
+    void LearnName(IndexTopic const* topic);
+    std::uint64_t GetLastSerial() const { return m_serialUses.empty() ? 0 : m_serialUses.rbegin()->first; }
+    /// Counts one more or one less use of the serial by a topic or an end of a link.
+    void CountSerial(std::uint64_t serial, bool more);
 
-    std::vector<Kernel::Counted<IndexTopic const>> m_topics;
+    // The topics are kept in order, and looked up by their parent and name, so that a step that adds, renames or
+    // deletes one notes and moves that one alone, however many there are.
+    using Order = std::pair<Kernel::String, std::uint64_t>;
+    static Order GetOrder(IndexTopic const& topic);
+    using NameKey = std::pair<IndexTopic const*, Kernel::String>;
+    std::multimap<Order, Kernel::Counted<IndexTopic const>> m_topics;
+    std::set<IndexTopic const*> m_members;
+    std::multimap<NameKey, IndexTopic const*> m_byName; ///< By parent and folded name.
+    /// How many topics and ends of links use each serial, for the last one.
+    std::map<std::uint64_t, std::size_t> m_serialUses;
     std::vector<Link> m_links;
     Kernel::Counted<Language const> m_language;
     bool m_includeSectionHeadings = true;

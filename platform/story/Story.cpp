@@ -40,6 +40,13 @@ std::uint64_t TakeRevision() noexcept
     return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
+template <class Glyphs>
+std::size_t CountObjects(Glyphs const& glyphs)
+{
+    return static_cast<std::size_t>(
+        std::ranges::count_if(glyphs, [](FormattedGlyph const& each) { return !each.glyph->GetCharacter(); }));
+}
+
 } // namespace
 
 CORVANE_REGISTER(Story, "@Str"_tag);
@@ -48,7 +55,7 @@ Story::Story(GlyphString const& text, Kernel::Counted<GlyphAtts const> const& at
              Kernel::Counted<ParagraphAtts const> const& paragraphAtts)
     : m_pieces{Piece{{Glyph::ForCharacter(ParagraphBreak), atts ? atts : GlyphAtts::GetDefault(),
                       paragraphAtts ? paragraphAtts : ParagraphAtts::GetDefault()}}},
-      m_starts{0}, m_length(1)
+      m_starts{0}, m_objects{0}, m_length(1)
 {
     ReplaceText(GetClientAll(), text);
 }
@@ -131,8 +138,35 @@ std::shared_ptr<Outline const> Story::GetOutline() const
     return m_outline;
 }
 
+std::vector<std::size_t> Story::FindObjectGlyphs() const
+{
+    std::vector<std::size_t> found;
+    for (std::size_t piece = 0; piece < m_pieces.size(); ++piece) {
+        if (!m_objects[piece])
+            continue;
+        for (std::size_t offset = 0; offset < m_pieces[piece].size(); ++offset) {
+            if (!m_pieces[piece][offset].glyph->GetCharacter())
+                found.push_back(m_starts[piece] + offset);
+        }
+    }
+    return found;
+}
+
 std::optional<std::size_t> Story::Find(Glyph const& glyph) const
 {
+    // Only the pieces that hold such glyphs can hold one without a character.
+    if (!glyph.GetCharacter()) {
+        for (std::size_t piece = 0; piece < m_pieces.size(); ++piece) {
+            if (!m_objects[piece])
+                continue;
+            auto const& glyphs = m_pieces[piece];
+            for (std::size_t offset = 0; offset < glyphs.size(); ++offset) {
+                if (glyphs[offset].glyph == &glyph)
+                    return m_starts[piece] + offset;
+            }
+        }
+        return std::nullopt;
+    }
     // The glyph behind the last edit, then the one in front of it, and so on outwards.
     auto const from = std::min(m_lastEdit, m_length - 1);
     auto const behind = m_length - from;
@@ -272,10 +306,14 @@ void Story::EditPiece(Place place, std::size_t count, Passage const& passage)
         piece.reserve(std::min(LongestPiece, std::max(size, piece.capacity() * 2)));
     auto const offset = static_cast<std::ptrdiff_t>(place.offset);
     auto const removed = piece.begin() + offset;
+    auto const objects = m_objects[place.piece] -
+                         CountObjects(std::ranges::subrange(removed, removed + static_cast<std::ptrdiff_t>(count))) +
+                         CountObjects(passage.glyphs);
     Kernel::Rollback::Note(this, [this, place, offset, inserted = passage.glyphs.size(),
                                   removed = Piece(removed, removed + static_cast<std::ptrdiff_t>(count)),
-                                  reach = m_glyphReach, revision = m_revision,
+                                  objects = m_objects[place.piece], reach = m_glyphReach, revision = m_revision,
                                   lastEdit = m_lastEdit]() mutable noexcept {
+        m_objects[place.piece] = objects;
         auto& piece = m_pieces[place.piece];
         piece.erase(piece.begin() + offset, piece.begin() + offset + static_cast<std::ptrdiff_t>(inserted));
         piece.insert(piece.begin() + offset, std::make_move_iterator(removed.begin()),
@@ -287,6 +325,7 @@ void Story::EditPiece(Place place, std::size_t count, Passage const& passage)
     });
     piece.erase(piece.begin() + offset, piece.begin() + offset + static_cast<std::ptrdiff_t>(count));
     piece.insert(piece.begin() + offset, passage.glyphs.begin(), passage.glyphs.end());
+    m_objects[place.piece] = objects;
     ShiftStarts(place.piece + 1, count, passage.glyphs.size());
 }
 
@@ -323,9 +362,15 @@ void Story::ReplacePieces(std::size_t index, std::size_t count, Passage const& p
         }
     }
 
+    std::vector<std::size_t> objects(pieceCount);
+    for (std::size_t piece = 0; piece < pieceCount; ++piece)
+        objects[piece] = CountObjects(fresh[piece]);
+
     auto const pieces = m_pieces.size() - (last + 1 - first) + pieceCount;
     if (m_starts.capacity() < pieces)
         m_starts.reserve(std::max(pieces, m_starts.capacity() * 2));
+    if (m_objects.capacity() < pieces)
+        m_objects.reserve(std::max(pieces, m_objects.capacity() * 2));
     // Played back once the pieces are, which the list of starts has room for.
     Kernel::Rollback::Note(this, [this, reach = m_glyphReach, revision = m_revision, lastEdit = m_lastEdit]() noexcept {
         CountStarts(0);
@@ -333,6 +378,7 @@ void Story::ReplacePieces(std::size_t index, std::size_t count, Passage const& p
         m_revision = revision;
         m_lastEdit = lastEdit;
     });
+    Kernel::Rollback::Replace(this, m_objects, first, last + 1 - first, std::move(objects));
     Kernel::Rollback::Replace(this, m_pieces, first, last + 1 - first, std::move(fresh));
     CountStarts(first);
 }
@@ -387,7 +433,10 @@ bool Story::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned sh
     // Its closing break holds the attributes of its last paragraph.
     if (!read || !pieces.back().back().paragraphAtts)
         return false;
+    std::vector<std::size_t> objects(pieceCount);
+    std::ranges::transform(pieces, objects.begin(), [](Piece const& piece) { return CountObjects(piece); });
     m_starts.reserve(pieceCount);
+    m_objects = std::move(objects);
     m_pieces = std::move(pieces);
     CountStarts(0);
     m_revision = TakeRevision();

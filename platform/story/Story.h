@@ -57,6 +57,9 @@ class CORVANE_API Story : public Kernel::Serialisable
     /// Where that very glyph stands now. The search spreads from the last edit, so a series of edits that moves
     /// through the text finds all its glyphs in one pass.
     std::optional<std::size_t> Find(Glyph const& glyph) const;
+    /// Where the glyphs without a character stand, such as fields and marks, in order. The story counts them in each
+    /// of its pieces, so that text without them costs next to nothing to search for them.
+    std::vector<std::size_t> FindObjectGlyphs() const;
 
     /// No glyph that the story has ever held draws further than this from its place on the line.
     double GetGlyphReach() const { return m_glyphReach; }
@@ -110,8 +113,9 @@ private:
     // The glyphs in pieces of a bounded length, so that an edit moves only the glyphs of its own piece and the
     // story holds each glyph once, however far the edit is from the last one.
     std::vector<Piece> m_pieces;
-    std::vector<std::size_t> m_starts; ///< The index of each piece's first glyph.
-    std::size_t m_length = 0;          ///< With the closing break.
+    std::vector<std::size_t> m_starts;  ///< The index of each piece's first glyph.
+    std::vector<std::size_t> m_objects; ///< How many glyphs without a character each piece holds.
+    std::size_t m_length = 0;           ///< With the closing break.
     /// Where the last edit ended, from where a search spreads.
     std::size_t m_lastEdit = 0;
     /// The piece that the last look-up found: text is mostly read in order.

@@ -43,38 +43,39 @@ bool TocEntryStyle::Load(Kernel::InSerialiser const& in, Kernel::FileStore& stor
 
 Kernel::Counted<Style const> StyleSheet::GetStyle(Kernel::String const& name) const
 {
-    auto const found = std::ranges::lower_bound(m_styles, name, {}, &Style::GetName);
-    return found != m_styles.end() && (*found)->GetName() == name ? *found : nullptr;
+    auto const found = m_styles.find(name);
+    return found != m_styles.end() ? found->second : nullptr;
 }
 
 Kernel::Counted<Style const> StyleSheet::SetStyle(Kernel::Counted<Style const> const& style)
 {
     auto displaced = DeleteStyle(style->GetName());
-    Kernel::Rollback::Keep(this, m_styles);
-    m_styles.insert(std::ranges::lower_bound(m_styles, style->GetName(), {}, &Style::GetName), style);
+    Kernel::Rollback::TryEmplace(this, m_styles, style->GetName(), style);
     return displaced;
 }
 
 Kernel::Counted<Style const> StyleSheet::DeleteStyle(Kernel::String const& name)
 {
     auto style = GetStyle(name);
-    if (style) {
-        Kernel::Rollback::Keep(this, m_styles);
-        std::erase(m_styles, style);
-    }
+    Kernel::Rollback::EraseKey(this, m_styles, name);
     return style;
 }
 
 void StyleSheet::Save(Kernel::OutSerialiser& out) const
 {
-    SaveObjectArrayProperty(out, "Stys"_tag, m_styles);
+    SaveObjectArrayProperty(out, "Stys"_tag, std::vector<Kernel::Counted<Style const>>(begin(), end()));
 }
 
 bool StyleSheet::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned short)
 {
-    LoadObjectArrayProperty(in, "Stys"_tag, m_styles);
-    std::erase(m_styles, nullptr);
-    return std::ranges::adjacent_find(m_styles, std::greater_equal(), &Style::GetName) == m_styles.end();
+    std::vector<Kernel::Counted<Style const>> styles;
+    LoadObjectArrayProperty(in, "Stys"_tag, styles);
+    std::erase(styles, nullptr);
+    if (std::ranges::adjacent_find(styles, std::greater_equal(), &Style::GetName) != styles.end())
+        return false;
+    for (auto& style : styles)
+        m_styles.emplace_hint(m_styles.end(), style->GetName(), std::move(style));
+    return true;
 }
 
 } // namespace Story

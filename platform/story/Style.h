@@ -2,6 +2,9 @@
 
 #include "platform/story/Delta.h"
 
+#include <map>
+#include <ranges>
+
 namespace Story {
 
 /// Formatting under a name. Changed only before it is shared.
@@ -69,8 +72,8 @@ class CORVANE_API StyleSheet : public Kernel::Serialisable
 {
     CORVANE_SERIALISABLE(StyleSheet)
 
-    auto begin() const { return m_styles.begin(); }
-    auto end() const { return m_styles.end(); }
+    auto begin() const { return std::views::values(m_styles).begin(); }
+    auto end() const { return std::views::values(m_styles).end(); }
 
     /// Empty when there is no such style.
     Kernel::Counted<Style const> GetStyle(Kernel::String const& name) const;
@@ -83,7 +86,8 @@ class CORVANE_API StyleSheet : public Kernel::Serialisable
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
 
 private:
-    std::vector<Kernel::Counted<Style const>> m_styles;
+    /// By name, so that a step that adds or deletes one notes only that one.
+    std::map<Kernel::String, Kernel::Counted<Style const>> m_styles;
 };
 
 } // namespace Story

@@ -146,7 +146,7 @@ protected:
         AddRectangle(AddGroup(spread, "G"), "g");
         AddRectangle(other, "elsewhere");
         symbol->SetUserDescription("symbol");
-        document->GetSymbols().push_back(symbol);
+        document->EditSymbols().push_back(symbol);
     }
 
     /// Reopens, undoes everything and redoes everything: the structure holds, and the named nodes stay where they

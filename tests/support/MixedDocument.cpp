@@ -134,7 +134,7 @@ private:
         nested.SetTransform(Transform::Translation(1, 1));
         Node& nestedPart = AddBox(nested, {0, 0, 3, 2});
         Node& nestedOther = AddBox(nested, {1, 2, 4, 4});
-        m_document.GetSymbols() = {symbol, MakeCounted<GroupNode>()};
+        m_document.EditSymbols() = {symbol, MakeCounted<GroupNode>()};
         for (double const x : {8.0, 40.0}) {
             auto& instance = Add<GroupNode>(spread);
             instance.SetTransform(Transform::Translation(x, 38));

@@ -11,7 +11,7 @@ class DeleteSymbolTest : public DocumentTest
 protected:
     DeleteSymbolTest()
     {
-        document->GetSymbols() = {a, b, c};
+        document->EditSymbols() = {a, b, c};
         instance->SetLinkMaster(b);
         AddRectangle(instance, "part")->SetLinkMaster(AddRectangle(b, "part"));
     }

@@ -23,7 +23,7 @@ protected:
         std::vector<Counted<Node>> parts;
         for (Outline const& outline : {Square, Frame})
             parts.push_back(Add(nested.Get(), MakeShape(outline, Red)));
-        document->GetSymbols() = {symbol};
+        document->EditSymbols() = {symbol};
 
         auto const instance = AddGroup(spread, "I", Geometry::Transform::Translation(20, 0));
         auto const group = AddGroup(instance, "G");

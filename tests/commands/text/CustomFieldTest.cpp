@@ -127,4 +127,17 @@ TEST_F(CustomField, UndoLeavesAloneWhatDoDidNotChange)
     EXPECT_EQ(Execute<RenameCustomFieldCommand>("g", "name"), Outcome::Stacked);
 }
 
+TEST_F(CustomField, ANewValueRedrawsOnlyTheTextThatShowsTheField)
+{
+    fields.AddField("a", "A", "short");
+    fields.AddField("b", "B", "other");
+    AddText("x{a}", {0, 0, 500, 200});
+    AddText("plain text{b}", {0, 300, 500, 500});
+    CheckLifeCycle(MakeCounted<SetCustomFieldValueCommand>("a", "a longer value"));
+    auto const& rects = FindNotification<InvalidateDocumentNotification>()->GetRects();
+    ASSERT_GT(rects.size(), 0u);
+    for (auto const& each : rects)
+        EXPECT_LT(each.rect.bottom, 300);
+}
+
 } // namespace

@@ -17,7 +17,7 @@ TEST_F(DocumentStructure, AnOrdinaryDocumentPassesAndComesBack)
     AddRectangle(group, "a");
     auto const symbol = MakeCounted<GroupNode>();
     symbol->AddChildBack(NodeChildListType::Main, MakeCounted<ShapeNode>());
-    document->GetSymbols().push_back(symbol);
+    document->EditSymbols().push_back(symbol);
     EXPECT_EQ(FindStructuralFault(*document), std::nullopt);
     EXPECT_NO_THROW(Reload());
 }
@@ -50,15 +50,15 @@ TEST(DocumentStructureDamage, TheReaderRefusesWhatBreaksTheCheck)
         {"no spread", [](DocumentNode&, SpreadNode& spread) { spread.RemoveFromParent(); }},
         {"a tree node that is also a symbol",
          [&](DocumentNode& document, SpreadNode& spread) {
-             document.GetSymbols().push_back(shape(*shape(spread, group({})), MakeCounted<ShapeNode>()));
+             document.EditSymbols().push_back(shape(*shape(spread, group({})), MakeCounted<ShapeNode>()));
          }},
         {"a symbol inside another",
          [&](DocumentNode& document, SpreadNode&) {
              auto const outer = group({});
-             document.GetSymbols() = {outer, shape(*outer, MakeCounted<ShapeNode>())};
+             document.EditSymbols() = {outer, shape(*outer, MakeCounted<ShapeNode>())};
          }},
         {"a spread as a symbol",
-         [](DocumentNode& document, SpreadNode&) { document.GetSymbols().push_back(MakeCounted<SpreadNode>()); }},
+         [](DocumentNode& document, SpreadNode&) { document.EditSymbols().push_back(MakeCounted<SpreadNode>()); }},
     };
     for (auto const& [name, damage] : cases) {
         SCOPED_TRACE(name);

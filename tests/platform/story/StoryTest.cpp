@@ -206,6 +206,61 @@ TEST(Story, FindsAGlyphFarFromTheLastEdit)
     EXPECT_EQ(story->Find(*mark), 19'999u);
 }
 
+/// Where the glyphs without a character stand, glyph by glyph.
+std::vector<std::size_t> ScanForObjects(Story::Story const& story)
+{
+    std::vector<std::size_t> found;
+    for (std::size_t index = 0; index <= story.GetLength(); ++index) {
+        if (!story.GetGlyph(index).GetCharacter())
+            found.push_back(index);
+    }
+    return found;
+}
+
+// The story counts its marks and fields piece by piece, and each edit, its rollback and its log must keep the count, or
+// a search for them would pass one by.
+TEST(Story, FindsEveryGlyphWithoutACharacterThroughEditsTakenBackOrNot)
+{
+    std::mt19937 random(5);
+    auto const story = MakeStory(LongText(20'000, 'a'));
+    std::vector<Kernel::Counted<Story::IndexMarkGlyph>> marks;
+    for (int round = 0; round < 120; ++round) {
+        Story::EditLog log;
+        Kernel::Rollback rollback;
+        log.Record(*story, [&] {
+            for (auto edits = random() % 3 + 1; edits > 0; --edits) {
+                auto const begin = random() % (story->GetLength() + 1);
+                auto const end =
+                    std::min<std::size_t>(begin + random() % (random() % 3 == 0 ? 3000 : 3), story->GetLength());
+                GlyphString text(LongText(random() % 1500, 'A'));
+                if (random() % 2 == 0)
+                    text.Append(marks.emplace_back(MakeCounted<Story::IndexMarkGlyph>()));
+                story->ReplaceText({*story, {begin, end}}, text);
+            }
+        });
+        if (round % 3 == 0)
+            rollback.Undo();
+        else
+            rollback.Commit();
+        if (round % 3 == 1) {
+            log.Undo(*story);
+            ASSERT_EQ(story->FindObjectGlyphs(), ScanForObjects(*story)) << "round " << round;
+            log.Redo(*story);
+        }
+        ASSERT_EQ(story->FindObjectGlyphs(), ScanForObjects(*story)) << "round " << round;
+    }
+    std::size_t present = 0;
+    for (auto const& mark : marks) {
+        auto const found = story->Find(*mark);
+        if (found) {
+            EXPECT_EQ(&story->GetGlyph(*found), mark.Get());
+            ++present;
+        }
+    }
+    EXPECT_EQ(present, story->FindObjectGlyphs().size());
+    EXPECT_GT(present, 10u);
+}
+
 TEST(StorySelection, OrdersJoinsAndCutsItsRanges)
 {
     auto const story = MakeStory("0123456789");

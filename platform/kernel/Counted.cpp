@@ -18,9 +18,9 @@ Countable::~Countable()
     }
 }
 
-void Countable::Release() const noexcept
+void Countable::ReleaseMany(std::size_t count) const noexcept
 {
-    if (m_references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    if (!IsPermanent() && m_references.fetch_sub(count, std::memory_order_acq_rel) == count)
         delete this;
 }
 

@@ -25,18 +25,38 @@ protected:
     Countable(Countable const&) noexcept {}
     Countable& operator=(Countable const&) noexcept { return *this; }
 
+    /// For an object that lives as long as its library, such as the glyph of a character: its handles need not count,
+    /// which spares a story of millions of them as many changes of one count. Until EndPermanence, nothing frees it.
+    void MakePermanent() const noexcept { m_references.fetch_or(Permanent, std::memory_order_relaxed); }
+    void EndPermanence() const noexcept { m_references.fetch_and(~Permanent, std::memory_order_relaxed); }
+
 private:
     template <class>
     friend class Counted;
     template <class>
     friend class Slim;
     template <class>
+    friend class SlimBatch;
+    template <class>
     friend class Weak;
     friend class Rollback;
     friend class HeldObjects;
 
-    void Acquire() const noexcept { m_references.fetch_add(1, std::memory_order_relaxed); }
-    void Release() const noexcept;
+    static constexpr std::size_t Permanent = std::size_t{1} << (sizeof(std::size_t) * 8 - 1);
+
+    bool IsPermanent() const noexcept { return (m_references.load(std::memory_order_relaxed) & Permanent) != 0; }
+    void Acquire() const noexcept
+    {
+        if (!IsPermanent())
+            m_references.fetch_add(1, std::memory_order_relaxed);
+    }
+    void Release() const noexcept { ReleaseMany(1); }
+    void AcquireMany(std::size_t count) const noexcept
+    {
+        if (!IsPermanent())
+            m_references.fetch_add(count, std::memory_order_relaxed);
+    }
+    void ReleaseMany(std::size_t count) const noexcept;
     std::shared_ptr<WeakAnchor> GetAnchor() const;
     static Countable const* AcquireIfAlive(WeakAnchor& anchor) noexcept;
 
@@ -103,6 +123,9 @@ private:
     Countable const* m_owner = nullptr;
 };
 
+template <class T>
+class SlimBatch;
+
 /// An owning handle of one pointer, for objects that are held in great numbers, as a story holds its glyphs: it reaches
 /// the count through the object, where Counted keeps a second pointer beside it. T must be complete where it is used.
 template <class T>
@@ -142,7 +165,47 @@ public:
     operator Counted<T>() const noexcept { return Counted<T>(m_object); }
 
 private:
+    friend class SlimBatch<T>;
+
+    struct Adopted
+    {};
+    Slim(T* object, Adopted) noexcept : m_object(object) {}
+
     T* m_object = nullptr;
+};
+
+/// Handles to one object made many at a time, for readers of long texts: its count changes once for all of them.
+/// What it has not handed out when it goes is given back.
+template <class T>
+class SlimBatch
+{
+public:
+    SlimBatch(T* object, std::size_t count) noexcept : m_object(object), m_left(object ? count : 0)
+    {
+        if (m_left)
+            static_cast<Countable const*>(m_object)->AcquireMany(m_left);
+    }
+    SlimBatch(SlimBatch const&) = delete;
+    SlimBatch& operator=(SlimBatch const&) = delete;
+
+    ~SlimBatch()
+    {
+        if (m_left)
+            static_cast<Countable const*>(m_object)->ReleaseMany(m_left);
+    }
+
+    /// Null once all are handed out.
+    Slim<T> Take() noexcept
+    {
+        if (!m_left)
+            return nullptr;
+        --m_left;
+        return Slim<T>(m_object, typename Slim<T>::Adopted{});
+    }
+
+private:
+    T* m_object;
+    std::size_t m_left;
 };
 
 /// A handle that does not own: valid for the duration of a call.

@@ -9,11 +9,14 @@
 namespace Story {
 namespace {
 
-/// A character or a hard break. Glyph strings save it as its code, never as an object.
+/// A character or a hard break. Glyph strings save it as its code, never as an object. There is one for each
+/// character, which lives as long as the library, so its handles need not count.
 class CharacterGlyph : public Glyph
 {
 public:
-    explicit CharacterGlyph(char32_t character) : Glyph(character) {}
+    explicit CharacterGlyph(char32_t character) : Glyph(character) { MakePermanent(); }
+
+    using Glyph::EndPermanence;
 
     Kernel::Counted<Glyph> Clone() const override { return ForCharacter(*GetCharacter()); }
 
@@ -33,6 +36,13 @@ Kernel::Counted<Glyph> Glyph::ForCharacter(char32_t character)
     {
         std::mutex mutex;
         std::unordered_map<char32_t, Kernel::Counted<Glyph>> byCharacter;
+
+        // Only when the library is unloaded.
+        ~Glyphs()
+        {
+            for (auto const& [character, glyph] : byCharacter)
+                static_cast<CharacterGlyph const&>(*glyph).EndPermanence();
+        }
     };
     static Kernel::Immortal<Glyphs> glyphs;
     std::lock_guard const lock(glyphs->mutex);

@@ -65,14 +65,18 @@ public:
     {
         auto run = m_runs.begin();
         auto paragraph = m_paragraphs.begin();
+        // The glyphs of a run share its attributes, which are counted once for all of them.
+        std::optional<Kernel::SlimBatch<GlyphAtts const>> atts;
+        if (run != m_runs.end())
+            atts.emplace(run->atts.Get(), run->length);
         return m_text.ForEach([&](Kernel::Counted<Glyph> const& glyph) {
             bool const endsParagraph = IsParagraphBreak(*glyph);
             if (run == m_runs.end() || (endsParagraph && paragraph == m_paragraphs.end()))
                 return false;
-            if (!take(FormattedGlyph{glyph, run->atts, endsParagraph ? (paragraph++)->atts : nullptr}))
+            if (!take(FormattedGlyph{glyph, atts->Take(), endsParagraph ? (paragraph++)->atts : nullptr}))
                 return false;
-            if (--run->length == 0)
-                ++run;
+            if (--run->length == 0 && ++run != m_runs.end())
+                atts.emplace(run->atts.Get(), run->length);
             return true;
         });
     }

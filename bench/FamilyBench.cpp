@@ -153,7 +153,7 @@ Counted<DocumentController> MakeSymbols(std::int64_t count)
     std::vector<Counted<Node>> symbols;
     while (count-- > 0)
         symbols.push_back(MakeCounted<ShapeNode>());
-    controller->GetDocument()->GetSymbols() = std::move(symbols);
+    controller->GetDocument()->EditSymbols() = std::move(symbols);
     return controller;
 }
 

@@ -49,8 +49,13 @@ class CORVANE_API DocumentNode : public Node,
     void InsertSymbol(std::size_t index, Kernel::Counted<Node> symbol)
     {
         Kernel::Rollback::Insert(this, m_symbols, index, std::move(symbol));
+        m_symbolsRevision.Advance(this);
     }
-    void RemoveSymbol(std::size_t index) { Kernel::Rollback::Erase(this, m_symbols, index); }
+    void RemoveSymbol(std::size_t index)
+    {
+        Kernel::Rollback::Erase(this, m_symbols, index);
+        m_symbolsRevision.Advance(this);
+    }
     std::vector<Kernel::Counted<Node>> const& GetSymbols() const { return m_symbols; }
     /// Whether the node is one of the symbols: constant time, once the list has been looked at after its last change.
     /// The list must not change through a reference taken before the question.

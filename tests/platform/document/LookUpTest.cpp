@@ -65,7 +65,7 @@ TEST_F(LookUp, AnswersFollowEditsThatAStepTakesBack)
     document->SetArticle(4, record);
     {
         Kernel::Rollback rollback;
-        document->GetSymbols().push_back(symbol);
+        document->InsertSymbol(document->GetSymbols().size(), symbol);
         EXPECT_TRUE(document->IsSymbol(symbol));
         document->SetArticle(4, nullptr);
         document->SetArticle(2, record);
@@ -77,7 +77,11 @@ TEST_F(LookUp, AnswersFollowEditsThatAStepTakesBack)
     // Kept under two numbers, as a damaged file may have it, a record answers to the lower.
     document->SetArticles({{-1, record}, {7, record}, {5, record}});
     EXPECT_EQ(document->FindArticleNumber(record), 5);
-    document->GetSymbols() = {symbol};
+    document->InsertSymbol(0, symbol);
+    EXPECT_TRUE(document->IsSymbol(symbol));
+    document->RemoveSymbol(0);
+    EXPECT_FALSE(document->IsSymbol(symbol));
+    document->EditSymbols() = {symbol};
     EXPECT_TRUE(document->IsSymbol(symbol));
     EXPECT_FALSE(document->IsSymbol(spread));
 }

@@ -239,8 +239,10 @@ void SolariseSmallSelectionOnLayer(benchmark::State& state)
     using enum Beside;
     std::initializer_list<std::int64_t> const groups{100, 1'000, 10'000};
     std::initializer_list<std::int64_t> const sizes{1'000, 10'000, 100'000};
-    for (auto const& [name, step] :
-         {std::pair("Add", Add), {"Delete", Delete}, {"Move", Move}, {"Reparent", Reparent}}) {
+    for (auto const& named : {std::pair("Add", Add), {"Delete", Delete}, {"Move", Move}, {"Reparent", Reparent}}) {
+        // Not a structured binding: the second compiler cannot capture one.
+        auto const name = named.first;
+        auto const step = named.second;
         Bench::AddPhases(
             std::string("Articles") + name + "BesideGroups",
             [step](benchmark::State& state) { ReadingOrderStep(state, step, Groups); }, groups);

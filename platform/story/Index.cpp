@@ -141,12 +141,11 @@ Kernel::Counted<IndexTopic const> Index::FindTopicByName(Kernel::String const& n
     NameMatcher matcher;
     auto const foldedName = FoldCase(name);
     auto const foldedParent = FoldCase(parentName);
-    auto const topics = std::views::values(m_topics);
-    auto const found = std::ranges::find_if(topics, [&](IndexTopic const* topic) {
+    auto const found = std::find_if(begin(), end(), [&](IndexTopic const* topic) {
         return matcher.GetFolded(*topic) == foldedName &&
                (topic->m_parent ? matcher.HasFullName(topic->m_parent, foldedParent) : foldedParent.empty());
     });
-    return found != topics.end() ? *found : nullptr;
+    return found != end() ? *found : nullptr;
 }
 
 Kernel::Counted<IndexTopic const> Index::FindTopicByName(Kernel::String const& nameWithParents) const

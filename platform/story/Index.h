@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/kernel/MapValues.h"
 #include "platform/kernel/Rollback.h"
 #include "platform/kernel/Serialisable.h"
 #include "platform/story/Language.h"
@@ -51,9 +52,14 @@ class CORVANE_API Index : public Kernel::Serialisable
 {
     CORVANE_SERIALISABLE(Index)
 
+private:
+    using Order = std::pair<Kernel::String, std::uint64_t>;
+    using Topics = std::multimap<Order, Kernel::Counted<IndexTopic const>>;
+
+public:
     /// Topics of all depths, by sort string or name without regard to case, then by age.
-    auto begin() const { return std::views::values(m_topics).begin(); }
-    auto end() const { return std::views::values(m_topics).end(); }
+    Kernel::MapValueIterator<Topics> begin() const { return Kernel::MapValueIterator<Topics>(m_topics.begin()); }
+    Kernel::MapValueIterator<Topics> end() const { return Kernel::MapValueIterator<Topics>(m_topics.end()); }
     bool Contains(IndexTopic const* topic) const { return m_members.contains(topic); }
 
     /// The topics just below this one, or at the top for none.
@@ -142,10 +148,9 @@ private:
 
     // The topics are kept in order, and looked up by their parent and name, so that a step that adds, renames or
     // deletes one notes and moves that one alone, however many there are.
-    using Order = std::pair<Kernel::String, std::uint64_t>;
     static Order GetOrder(IndexTopic const& topic);
     using NameKey = std::pair<IndexTopic const*, Kernel::String>;
-    std::multimap<Order, Kernel::Counted<IndexTopic const>> m_topics;
+    Topics m_topics;
     std::set<IndexTopic const*> m_members;
     std::multimap<NameKey, IndexTopic const*> m_byName; ///< By parent and folded name.
     /// How many topics and ends of links use each serial, for the last one.

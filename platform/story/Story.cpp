@@ -40,11 +40,18 @@ std::uint64_t TakeRevision() noexcept
     return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
+/// How many of the glyphs have no character.
+template <class Iterator>
+std::size_t CountObjects(Iterator first, Iterator last)
+{
+    return static_cast<std::size_t>(
+        std::count_if(first, last, [](FormattedGlyph const& each) { return !each.glyph->GetCharacter(); }));
+}
+
 template <class Glyphs>
 std::size_t CountObjects(Glyphs const& glyphs)
 {
-    return static_cast<std::size_t>(
-        std::ranges::count_if(glyphs, [](FormattedGlyph const& each) { return !each.glyph->GetCharacter(); }));
+    return CountObjects(glyphs.begin(), glyphs.end());
 }
 
 } // namespace
@@ -306,8 +313,7 @@ void Story::EditPiece(Place place, std::size_t count, Passage const& passage)
         piece.reserve(std::min(LongestPiece, std::max(size, piece.capacity() * 2)));
     auto const offset = static_cast<std::ptrdiff_t>(place.offset);
     auto const removed = piece.begin() + offset;
-    auto const objects = m_objects[place.piece] -
-                         CountObjects(std::ranges::subrange(removed, removed + static_cast<std::ptrdiff_t>(count))) +
+    auto const objects = m_objects[place.piece] - CountObjects(removed, removed + static_cast<std::ptrdiff_t>(count)) +
                          CountObjects(passage.glyphs);
     Kernel::Rollback::Note(this, [this, place, offset, inserted = passage.glyphs.size(),
                                   removed = Piece(removed, removed + static_cast<std::ptrdiff_t>(count)),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/kernel/MapValues.h"
 #include "platform/story/Delta.h"
 
 #include <map>
@@ -72,8 +73,12 @@ class CORVANE_API StyleSheet : public Kernel::Serialisable
 {
     CORVANE_SERIALISABLE(StyleSheet)
 
-    auto begin() const { return std::views::values(m_styles).begin(); }
-    auto end() const { return std::views::values(m_styles).end(); }
+private:
+    using Styles = std::map<Kernel::String, Kernel::Counted<Style const>>;
+
+public:
+    Kernel::MapValueIterator<Styles> begin() const { return Kernel::MapValueIterator<Styles>(m_styles.begin()); }
+    Kernel::MapValueIterator<Styles> end() const { return Kernel::MapValueIterator<Styles>(m_styles.end()); }
 
     /// Empty when there is no such style.
     Kernel::Counted<Style const> GetStyle(Kernel::String const& name) const;
@@ -87,7 +92,7 @@ class CORVANE_API StyleSheet : public Kernel::Serialisable
 
 private:
     /// By name, so that a step that adds or deletes one notes only that one.
-    std::map<Kernel::String, Kernel::Counted<Style const>> m_styles;
+    Styles m_styles;
 };
 
 } // namespace Story

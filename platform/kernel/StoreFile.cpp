@@ -40,8 +40,6 @@ public:
 
     int Get() const { return m_descriptor; }
     int Release() { return std::exchange(m_descriptor, -1); }
-    /// False when closing lost what was written.
-    bool Close() { return ::close(std::exchange(m_descriptor, -1)) == 0; }
 
 private:
     int m_descriptor;

@@ -3,13 +3,14 @@
 #include "imagefile/ImageFile.h"
 #include "platform/document/DocumentController.h"
 #include "platform/kernel/Dispatch.h"
+#include "platform/kernel/Environment.h"
+#include "platform/kernel/StoreFile.h"
 #include "platform/kernel/Timer.h"
 #include "platform/raster/Hardware.h"
 #include "platform/raster/KernelWait.h"
 #include "platform/raster/Transfer.h"
 #include "platform/stock/RasterCommand.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
@@ -29,13 +30,13 @@ Kernel::Counted<DocumentCommand> CreateCommand(std::string const& identifier)
     auto const tag = Kernel::ParseTag(identifier);
     auto const* const properties = tag ? Kernel::ClassProperties::Find(*tag) : nullptr;
     if (!properties)
-        throw Kernel::Exception("no command has the identifier '" + identifier + "'");
+        throw UsageException("no command has the identifier '" + identifier + "'");
     auto const command = CachedInterfaceCast<DocumentCommand>(properties->CreateObject());
     if (!CachedInterfaceCast<RasterCommand>(command) && *tag != FlattenIdentifier)
-        throw Kernel::Exception("'" + identifier + "' is not a raster command");
+        throw UsageException("'" + identifier + "' is not a raster command");
     // These would change nothing, and the unchanged picture would pass for their result.
     if (*tag == RemoveBackgroundIdentifier || *tag == PluginFilterIdentifier)
-        throw Kernel::Exception("'" + identifier + "' needs an inference service or a plug-in; this host has neither");
+        throw UsageException("'" + identifier + "' needs an inference service or a plug-in; this host has neither");
     return command;
 }
 
@@ -78,9 +79,9 @@ Input ReadInput(ApplyOptions const& options)
     }
     auto const& format = Raster::GetFormatInfo(input.picture->GetFormat());
     if (options.channels != Raster::AllChannels && (options.channels & ~format.FullChannelSet()) != 0)
-        throw Kernel::Exception("--channels " + std::to_string(options.channels) + ": a picture of " +
-                                std::string(format.name) + " has " + std::to_string(format.channels) +
-                                " channels, the last of which is " + std::to_string(1 << (format.channels - 1)));
+        throw UsageException("--channels " + std::to_string(options.channels) + ": a picture of " +
+                             std::string(format.name) + " has " + std::to_string(format.channels) +
+                             " channels, the last of which is " + std::to_string(1 << (format.channels - 1)));
     return input;
 }
 
@@ -128,11 +129,8 @@ double GetKernelsReady(ApplyOptions const& options, Input const& input)
 /// The user's cache, where compiled kernels stay for the next run; none when the environment names no such folder.
 std::filesystem::path GetKernelStore()
 {
-    if (char const* const cache = std::getenv("XDG_CACHE_HOME"); cache && *cache)
-        return std::filesystem::path(cache) / "corvane" / "kernels";
-    if (char const* const home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".cache" / "corvane" / "kernels";
-    return {};
+    auto const cache = Kernel::Environment::GetUserCacheFolder();
+    return cache.empty() ? cache : cache / "corvane" / "kernels";
 }
 
 std::shared_ptr<Raster::HardwareDevice> OpenDevice()
@@ -163,6 +161,8 @@ void Apply(ApplyOptions const& options)
     double const milliseconds = Run(options, *controller, command);
 
     auto const* const layer = CachedInterfaceCast<RasterNode>(controller->GetCurrentSpread()->GetFirstChild());
+    // What an earlier run that was stopped while it wrote left beside the output.
+    Kernel::StoreFile::RemoveStaleTemporariesOf(options.output);
     (options.raw ? ImageFile::WriteRaw : ImageFile::WritePng)(options.output, ToBuffer(*layer->GetBitmap()));
     std::cout << std::fixed << std::setprecision(3) << command->GetDescription().ToString() << ": " << milliseconds
               << " ms\n";

@@ -20,7 +20,8 @@ struct ApplyOptions
     int threads = 0; ///< At most this many work at once; 0 is all that the machine has.
 };
 
-/// What the command line asked for that cannot be done whatever the files hold: the host exits as for bad usage.
+/// What the command line asked for that cannot be done whatever the files hold, or that names what the picture has not,
+/// such as a channel: the host exits as for bad usage.
 class UsageException : public Kernel::Exception
 {
 public:

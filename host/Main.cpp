@@ -53,6 +53,8 @@ CLI::App& AddApply(CLI::App& app, ApplyOptions& options)
         ->required()
         ->check(CLI::Validator(
             [](std::string& path) {
+                if (path.empty())
+                    return std::string("the output path is empty");
                 return path == "-" ? std::string("the output is written to a file, not to the standard output")
                                    : std::string();
             },
@@ -122,6 +124,14 @@ int Run(int argc, char** argv)
     } catch (CLI::Success const& help) {
         return app.exit(help);
     } catch (CLI::ParseError const& error) {
+        // A misspelt command is left over as an argument, and the parser would only say that a command is required.
+        if (auto const left = app.remaining();
+            app.get_subcommands().empty() && !left.empty() && !left[0].empty() && left[0][0] != '-') {
+            std::string names;
+            for (auto const* command : app.get_subcommands([](CLI::App*) { return true; }))
+                names += (names.empty() ? "" : ", ") + command->get_name();
+            return ExitForBadUsage(UsageException("there is no command '" + left[0] + "'; the commands are " + names));
+        }
         return ExitForBadUsage(error);
     } catch (UsageException const& error) {
         return ExitForBadUsage(error);

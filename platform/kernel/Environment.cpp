@@ -16,4 +16,13 @@ void Set(std::string const& name, std::string const& value)
     ::setenv(name.c_str(), value.c_str(), replace);
 }
 
+std::filesystem::path GetUserCacheFolder()
+{
+    if (auto const cache = Get("XDG_CACHE_HOME"); cache && std::filesystem::path(*cache).is_absolute())
+        return *cache;
+    if (auto const home = Get("HOME"); home && !home->empty())
+        return std::filesystem::path(*home) / ".cache";
+    return {};
+}
+
 } // namespace Kernel::Environment

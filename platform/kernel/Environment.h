@@ -2,6 +2,7 @@
 
 #include "platform/kernel/Export.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -12,5 +13,9 @@ namespace Kernel::Environment {
 CORVANE_API std::optional<std::string> Get(std::string const& name);
 /// To be called before other threads read the environment.
 CORVANE_API void Set(std::string const& name, std::string const& value);
+
+/// The user's cache folder: `XDG_CACHE_HOME` when it is an absolute path, as a relative one is to be ignored, else
+/// `.cache` in the home folder; empty when the environment names neither.
+CORVANE_API std::filesystem::path GetUserCacheFolder();
 
 } // namespace Kernel::Environment

@@ -40,39 +40,38 @@ public:
 
     int Get() const { return m_descriptor; }
     int Release() { return std::exchange(m_descriptor, -1); }
-    /// False when closing lost what was written.
-    bool Close() { return ::close(std::exchange(m_descriptor, -1)) == 0; }
 
 private:
     int m_descriptor;
 };
 
-/// Zero when the name is not one of a temporary's.
-pid_t WriterOf(std::string const& name)
+/// Of a temporary's name: its writer, and where its ending begins.
+struct TemporaryName
+{
+    pid_t writer = 0; ///< Zero when the name is not one of a temporary's.
+    std::size_t ending = 0;
+};
+
+TemporaryName ParseTemporary(std::string const& name)
 {
     if (!name.ends_with(TemporaryEnding))
-        return 0;
+        return {};
     auto const stem = name.substr(0, name.size() - TemporaryEnding.size());
     auto const counterDot = stem.rfind('.');
-    auto const pidDot = counterDot == std::string::npos ? std::string::npos : stem.rfind('.', counterDot - 1);
+    auto const pidDot =
+        counterDot == std::string::npos || counterDot == 0 ? std::string::npos : stem.rfind('.', counterDot - 1);
     if (pidDot == std::string::npos)
-        return 0;
+        return {};
     auto const digits = stem.substr(pidDot + 1, counterDot - pidDot - 1);
     if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
-        return 0;
-    return static_cast<pid_t>(std::stol(digits));
+        return {};
+    return {static_cast<pid_t>(std::stol(digits)), pidDot};
 }
 
-} // namespace
-
-// name.PID.N.part, so that a later process can tell whether its writer still runs. A name that leaves no room for the
-// ending within what the file system takes of one name is cut, at a character.
-std::filesystem::path GetTemporaryPath(std::filesystem::path const& path)
+/// The temporary's name of that file with its ending. A name that leaves no room for the ending within what the file
+/// system takes of one name is cut, at a character.
+std::string NameWithEnding(std::string name, std::string const& ending)
 {
-    static std::atomic<unsigned> counter{0};
-    auto const ending =
-        "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + std::string(TemporaryEnding);
-    auto name = path.filename().string();
     if (name.size() + ending.size() > NAME_MAX) {
         name.resize(NAME_MAX - ending.size());
         auto const isFollowing = [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; };
@@ -81,46 +80,65 @@ std::filesystem::path GetTemporaryPath(std::filesystem::path const& path)
         if (!name.empty() && (static_cast<unsigned char>(name.back()) & 0x80) != 0)
             name.pop_back();
     }
+    return name + ending;
+}
+
+/// Whether the writer of a temporary has ended, so that no one will finish it.
+bool IsLeft(pid_t writer)
+{
+    return writer > 0 && writer != ::getpid() && ::kill(writer, 0) != 0 && errno == ESRCH;
+}
+
+/// Removes those temporaries in the folder, of writers that have ended, whose names the test takes.
+void RemoveLeft(std::filesystem::path const& folder,
+                std::function<bool(std::string const&, TemporaryName const&)> const& isOurs)
+{
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        auto const name = entry->path().filename().string();
+        auto const temporary = ParseTemporary(name);
+        if (IsLeft(temporary.writer) && isOurs(name, temporary)) {
+            std::error_code ignored;
+            std::filesystem::remove(entry->path(), ignored);
+        }
+    }
+}
+
+} // namespace
+
+// name.PID.N.part, so that a later process can tell whether its writer still runs.
+std::filesystem::path GetTemporaryPath(std::filesystem::path const& path)
+{
+    static std::atomic<unsigned> counter{0};
+    auto const ending =
+        "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + std::string(TemporaryEnding);
     auto temporary = path;
-    temporary.replace_filename(name + ending);
+    temporary.replace_filename(NameWithEnding(path.filename().string(), ending));
     return temporary;
 }
 
 std::string WriteReplacing(std::filesystem::path const& path, ByteSpan bytes)
 {
-    auto const temporary = GetTemporaryPath(path);
-    Descriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-    if (file.Get() < 0)
-        return Reason();
-    auto const fail = [&] {
-        auto reason = Reason();
-        ::unlink(temporary.c_str());
-        return reason;
-    };
-    for (std::size_t done = 0; done < bytes.size();) {
-        auto const written = ::write(file.Get(), bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return fail();
-        done += static_cast<std::size_t>(written);
-    }
-    if (::fsync(file.Get()) != 0 || !file.Close() || ::rename(temporary.c_str(), path.c_str()) != 0)
-        return fail();
-    return {};
+    // As every file that the library writes, so that what is not a regular file at the path is refused and left.
+    File file;
+    if (file.Open(path.string()) && file.Write(bytes) == bytes.size() && file.Close())
+        return {};
+    return file.GetProblem();
 }
 
 void RemoveStaleTemporaries(std::filesystem::path const& folder)
 {
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        pid_t const writer = WriterOf(entry->path().filename().string());
-        if (writer > 0 && writer != ::getpid() && ::kill(writer, 0) != 0 && errno == ESRCH) {
-            std::error_code ignored;
-            std::filesystem::remove(entry->path(), ignored);
-        }
-    }
+    RemoveLeft(folder, [](std::string const&, TemporaryName const&) { return true; });
+}
+
+void RemoveStaleTemporariesOf(std::filesystem::path const& path)
+{
+    auto const folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    RemoveLeft(folder, [&](std::string const& name, TemporaryName const& temporary) {
+        // The temporary's own ending, from the writer's number on, put on the file's name as its writer put it.
+        return name == NameWithEnding(path.filename().string(), name.substr(temporary.ending));
+    });
 }
 
 std::string PrepareFolder(std::filesystem::path const& folder)
@@ -146,13 +164,25 @@ std::filesystem::path PrivateTemporaryFolder(std::string const& name, std::strin
         return {};
     }
     ::mkdir(folder.c_str(), 0700);
-    struct stat status
-    {};
-    if (::lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::getuid() &&
-        (status.st_mode & (S_IRWXG | S_IRWXO)) == 0)
+    auto const isPrivate = [](std::filesystem::path const& path) {
+        struct stat status
+        {};
+        return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::getuid() &&
+               (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+    };
+    if (isPrivate(folder))
         return folder;
-    // Anyone may have taken the name first; one that no one can guess is made this user's alone.
-    auto pattern = folder.string() + "-XXXXXX";
+    // Anyone may have taken the name first; one that no one can guess is made this user's alone, or one that an earlier
+    // run made is taken again, since no one else can make a folder that is this user's alone.
+    auto const stem = folder.filename().string() + "-";
+    constexpr std::size_t RandomLength = 6;
+    for (std::filesystem::directory_iterator entry(folder.parent_path(), error), end; !error && entry != end;
+         entry.increment(error)) {
+        auto const name = entry->path().filename().string();
+        if (name.size() == stem.size() + RandomLength && name.starts_with(stem) && isPrivate(entry->path()))
+            return entry->path();
+    }
+    auto pattern = folder.string() + "-" + std::string(RandomLength, 'X');
     if (!::mkdtemp(pattern.data())) {
         problem = pattern + ": " + Reason();
         return {};

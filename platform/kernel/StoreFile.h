@@ -25,6 +25,10 @@ CORVANE_API std::filesystem::path GetTemporaryPath(std::filesystem::path const& 
 /// Removes the temporaries that processes which no longer run left in the folder.
 CORVANE_API void RemoveStaleTemporaries(std::filesystem::path const& folder);
 
+/// Removes the temporaries of that file alone that processes which no longer run left beside it, for a folder that
+/// holds other programs' files too.
+CORVANE_API void RemoveStaleTemporariesOf(std::filesystem::path const& path);
+
 /// Makes the folder when it is missing and tries a file in it. Empty when files can be made there, else why not.
 CORVANE_API std::string PrepareFolder(std::filesystem::path const& folder);
 

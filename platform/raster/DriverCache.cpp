@@ -33,11 +33,8 @@ std::string GetDriversOwnFolder()
     using Kernel::Environment::Get;
     if (auto const folder = Get("POCL_CACHE_DIR"); folder && !folder->empty())
         return *folder;
-    if (auto const cache = Get("XDG_CACHE_HOME"); cache && !cache->empty())
-        return *cache + "/pocl/kcache";
-    if (auto const home = Get("HOME"); home && !home->empty())
-        return *home + "/.cache/pocl/kcache";
-    return {};
+    auto const cache = Kernel::Environment::GetUserCacheFolder();
+    return cache.empty() ? std::string() : (cache / "pocl" / "kcache").string();
 }
 
 std::uintmax_t GetRoom(std::filesystem::path const& folder)
@@ -117,6 +114,24 @@ void RemoveCutKernels(std::filesystem::path const& folder)
     }
 }
 
+/// The empty files at the top of the folder that are named as the driver names its temporaries.
+std::set<std::filesystem::path> FindEmptyTemporaries()
+{
+    constexpr std::string_view Prefix = "tempfile_";
+    constexpr std::size_t RandomLength = 6;
+    std::set<std::filesystem::path> found;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(*g_folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        auto const name = entry->path().filename().string();
+        std::error_code ignored;
+        if (name.size() == Prefix.size() + RandomLength && name.starts_with(Prefix) && !entry->is_symlink(ignored) &&
+            entry->is_regular_file(ignored) && entry->file_size(ignored) == 0)
+            found.insert(entry->path());
+    }
+    return found;
+}
+
 } // namespace
 
 bool Choose()
@@ -168,6 +183,19 @@ bool HasRoom()
         Kernel::Trace("Kernels are neither built nor loaded while " + DescribeRoom(*g_folder) +
                       "; their runs are done on the CPU\n");
     return false;
+}
+
+LoadingScope::LoadingScope() : m_before(g_folder->empty() ? decltype(m_before)() : FindEmptyTemporaries()) {}
+
+LoadingScope::~LoadingScope()
+{
+    if (g_folder->empty())
+        return;
+    for (auto const& path : FindEmptyTemporaries()) {
+        std::error_code ignored;
+        if (!m_before.contains(path))
+            std::filesystem::remove(path, ignored);
+    }
 }
 
 } // namespace Raster::DriverCache

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 
 /// The folder in which the OpenCL driver keeps what it compiles. The driver takes it from the environment when it
 /// loads, cannot do without it, and ends the process when its disk fills up beneath a compilation.
@@ -15,5 +16,19 @@ std::filesystem::path const& GetFolder();
 
 /// Whether the folder's disk has room for the driver to compile a kernel. The first time it has not, that is traced.
 bool HasRoom();
+
+/// Lives while the driver loads. The driver's loading makes an empty temporary at the top of the folder and leaves it
+/// there, one more in every process; the empty ones that appeared meanwhile are removed at the end.
+class LoadingScope
+{
+public:
+    LoadingScope();
+    LoadingScope(LoadingScope const&) = delete;
+    LoadingScope& operator=(LoadingScope const&) = delete;
+    ~LoadingScope();
+
+private:
+    std::set<std::filesystem::path> m_before;
+};
 
 } // namespace Raster::DriverCache

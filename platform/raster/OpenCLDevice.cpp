@@ -740,6 +740,7 @@ std::shared_ptr<HardwareDevice> OpenOpenCLDevice(std::filesystem::path const& pr
         g_driverForkDepth = Kernel::GetForkDepth();
         g_driverLoaded = true;
     }
+    DriverCache::LoadingScope const loading;
     auto const platforms = GetPlatforms();
     for (cl_device_type const type : std::array<cl_device_type, 2>{CL_DEVICE_TYPE_GPU, CL_DEVICE_TYPE_ALL}) {
         for (cl_platform_id const platform : platforms) {

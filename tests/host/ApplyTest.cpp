@@ -1,4 +1,5 @@
 #include "imagefile/ImageFile.h"
+#include "tests/host/HostProcess.h"
 #include "tests/support/Device.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/PngBytes.h"
@@ -161,6 +162,76 @@ TEST_F(HostApply, UsesTheDeviceOnRequestAndSaysWhenThereIsNone)
     EXPECT_FALSE(std::filesystem::exists(folder / "none.png"));
 }
 
+/// A relative cache folder is ignored, as the rule for it says, and the user's own is taken; the driver's loading
+/// leaves nothing in its cache, however many processes open the device.
+TEST_F(HostApply, KeepsKernelsInTheUsersCacheAndLeavesTheDriversCacheClean)
+{
+    PrepareDeviceEnvironment();
+    WritePng("in.png", MakeBitmap(Format::RGBA8, 3, 2, {128, 129, 200, 177}));
+    std::filesystem::create_directory(folder / "home");
+    for (int run = 0; run < 3; ++run) {
+        ASSERT_TRUE(Apply("Slze in.png out.png --device opencl", "HOME=$PWD/home XDG_CACHE_HOME=cache POCL_CACHE_DIR="))
+            << printed;
+        EXPECT_THAT(printed, testing::HasSubstr("kernels: 1 run, 0 declined;"));
+        EXPECT_EQ(PixelAt(ImageFile::ReadPng(folder / "out.png"), 2, 1), (Pixel{128, 126, 55, 177}));
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "cache"));
+    auto const cache = folder / "home" / ".cache";
+    EXPECT_EQ(std::ranges::count_if(std::filesystem::directory_iterator(cache / "corvane" / "kernels"),
+                                    [](auto const& entry) { return entry.path().extension() == ".bin"; }),
+              1);
+    for (auto const& entry : std::filesystem::directory_iterator(cache / "pocl" / "kcache"))
+        EXPECT_TRUE(entry.is_directory()) << entry.path();
+}
+
+/// What stands where a kernel is kept and is not a regular file, as a FIFO, is left as it is, and the run goes on.
+TEST_F(HostApply, LeavesAFifoWhereAKernelWouldBeKept)
+{
+    PrepareDeviceEnvironment();
+    WritePng("in.png", MakeBitmap(Format::RGBA8, 3, 2, {128, 129, 200, 177}));
+    auto const cache = "XDG_CACHE_HOME=$PWD/cache POCL_CACHE_DIR=$PWD/driver";
+    ASSERT_TRUE(Apply("Slze in.png out.png --device opencl", cache)) << printed;
+    std::filesystem::path stored;
+    for (auto const& entry : std::filesystem::directory_iterator(folder / "cache" / "corvane" / "kernels")) {
+        if (entry.path().extension() == ".bin")
+            stored = entry.path();
+    }
+    ASSERT_FALSE(stored.empty());
+    std::filesystem::remove(stored);
+    ASSERT_EQ(mkfifo(stored.c_str(), 0644), 0);
+    ASSERT_TRUE(Apply("Slze in.png again.png --device opencl", cache)) << printed;
+    EXPECT_THAT(printed, testing::MatchesRegex(".*A built kernel cannot be stored in [^\n]*: not a regular file\n.*"));
+    EXPECT_THAT(printed, testing::HasSubstr("kernels: 1 run, 0 declined;"));
+    EXPECT_EQ(PixelAt(ImageFile::ReadPng(folder / "again.png"), 2, 1), (Pixel{128, 126, 55, 177}));
+    EXPECT_EQ(std::filesystem::symlink_status(stored).type(), std::filesystem::file_type::fifo);
+}
+
+/// A run that was stopped while it wrote leaves its temporary beside the output; the next run that writes that output
+/// removes it, but not another output's, nor one whose writer still runs.
+TEST_F(HostApply, RemovesWhatAStoppedRunLeftBesideItsOutput)
+{
+    WritePng("in.png", MakeNoise(Format::RGBA8, 8, 8));
+    pid_t const gone = fork();
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    auto const of = [](char const* name, pid_t writer, int number) {
+        return name + ("."s + std::to_string(writer) + "." + std::to_string(number) + ".part");
+    };
+    std::string const left[]{of("out.png", gone, 0), of("out.png", gone, 3)};
+    std::string const kept[]{of("other.png", gone, 0), of("out.png", getpid(), 0), of("ut.png", gone, 0),
+                             of("xout.png", gone, 0)};
+    for (auto const& name : left)
+        std::ofstream(folder / name) << "part";
+    for (auto const& name : kept)
+        std::ofstream(folder / name) << "part";
+    ASSERT_TRUE(Apply("Slze in.png out.png")) << printed;
+    for (auto const& name : left)
+        EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+    for (auto const& name : kept)
+        EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
+}
+
 /// A picture in one format, which each case runs through a command on the CPU, then on the device in a process that
 /// finds the kernel store empty and in one that finds it full.
 class HostDevice : public HostApply, public testing::WithParamInterface<FormatInfo>
@@ -268,15 +339,24 @@ TEST_F(HostApply, GoesOnWhateverAnotherUserPutInTheTemporaryFolder)
         std::filesystem::create_directory(temporary);
         ASSERT_EQ(chmod(temporary.c_str(), 01777), 0);
         make();
-        std::filesystem::remove(folder / "device.png");
-        ASSERT_TRUE(Apply("Slze in.png device.png --device opencl",
-                          "TMPDIR=" + temporary.string() + " POCL_CACHE_DIR= XDG_CACHE_HOME=in.png"))
-            << printed;
-        EXPECT_THAT(printed, testing::HasSubstr("The OpenCL driver keeps its kernels in " + squatted.string() + "-"));
-        EXPECT_THAT(printed, testing::HasSubstr("kernels: 1 run, 0 declined;"));
-        std::ifstream cpu(folder / "cpu.png", std::ios::binary), device(folder / "device.png", std::ios::binary);
-        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(cpu), {}) ==
-                    std::string(std::istreambuf_iterator<char>(device), {}));
+        // The second run takes the folder that the first made, rather than making one more beside it.
+        std::string first;
+        for (int run = 0; run < 2; ++run) {
+            std::filesystem::remove(folder / "device.png");
+            ASSERT_TRUE(Apply("Slze in.png device.png --device opencl",
+                              "TMPDIR=" + temporary.string() + " POCL_CACHE_DIR= XDG_CACHE_HOME=$PWD/in.png"))
+                << printed;
+            auto const says = "The OpenCL driver keeps its kernels in " + squatted.string() + "-";
+            ASSERT_THAT(printed, testing::HasSubstr(says));
+            auto const chosen = printed.substr(printed.find(says), says.size() + 6);
+            EXPECT_TRUE(first.empty() || chosen == first) << chosen << " after " << first;
+            first = chosen;
+            EXPECT_EQ(std::ranges::distance(std::filesystem::directory_iterator(temporary)), 2);
+            EXPECT_THAT(printed, testing::HasSubstr("kernels: 1 run, 0 declined;"));
+            std::ifstream cpu(folder / "cpu.png", std::ios::binary), device(folder / "device.png", std::ios::binary);
+            EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(cpu), {}) ==
+                        std::string(std::istreambuf_iterator<char>(device), {}));
+        }
     }
 }
 
@@ -466,6 +546,11 @@ TEST_F(HostApply, RefusesBadUsageAsCommandLineToolsDo)
         {"Slze in.png out --raw RGBA8:0x0", "--raw: expected FORMAT:WxH with sides from 1 to 65536, not 'RGBA8:0x0'"},
         {"Slze in.png out --raw RGBA8:4X4", "expected FORMAT:WxH"},
         {"Slze in.png out --raw RGBA8:65537x1", "expected FORMAT:WxH"},
+        {"Slze in.png out --channels 8", "--channels 8: a picture of IA8 has 2 channels, the last of which is 2"},
+        {"Slze in.png ''", "the output path is empty"},
+        {"Slzee in.png out", "no command has the identifier 'Slzee'"},
+        {"UGNC in.png out", "'UGNC' is not a raster command"},
+        {"RpFC in.png out", "needs an inference service or a plug-in"},
     };
     for (auto const& [arguments, message] : cases) {
         EXPECT_FALSE(Apply(arguments)) << arguments;
@@ -473,12 +558,17 @@ TEST_F(HostApply, RefusesBadUsageAsCommandLineToolsDo)
         EXPECT_THAT(printed, testing::HasSubstr(message));
         EXPECT_THAT(printed, testing::Not(testing::HasSubstr("1797693")));
     }
-    // What the picture has no channel for.
-    EXPECT_FALSE(Apply("Slze in.png out --channels 8"));
-    EXPECT_EQ(exitCode, 1);
-    EXPECT_THAT(printed, testing::HasSubstr("--channels 8: a picture of IA8 has 2 channels, the last of which is 2"));
     EXPECT_FALSE(std::filesystem::exists(folder / "out"));
     EXPECT_FALSE(std::filesystem::exists(folder / "-"));
+    // A misspelt command is named, not taken for a missing one.
+    for (char const* const line : {"aply Slze in.png out", "--library x aply Slze in.png out"}) {
+        auto const misspelt = RunHost(line);
+        EXPECT_TRUE(WIFEXITED(misspelt.status) && WEXITSTATUS(misspelt.status) == 2) << line;
+        EXPECT_THAT(misspelt.output, testing::HasSubstr("there is no command 'aply'; the commands are classes, apply"));
+    }
+    // Bad input stays a failure of the run.
+    EXPECT_FALSE(Apply("Slze missing.png out"));
+    EXPECT_EQ(exitCode, 1);
 }
 
 /// The output is replaced whole or not at all, and only a regular file is.

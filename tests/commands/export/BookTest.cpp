@@ -834,7 +834,7 @@ TEST_F(BookTest, ACoverThatOnlyBeginsLikeAPictureIsLeftOutWithATrace)
         {"svg not svg.epub", "<html><svg/></html>", nullptr},
         {"svg latin.epub", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + SmallSvg, nullptr},
         {"webp.epub",
-         std::string("RIFF\x1a\0\0\0WEBPVP8L\x0d\0\0\0\x2f\0\0\0\x10\x07\x10\x11\x11\x88\x88\xfe\x07\0", 38), nullptr},
+         std::string("RIFF\x1a\0\0\0WEBPVP8L\x0d\0\0\0\x2f\0\0\0\x10\x07\x10\x11\x11\x88\x88\xfe\x07\0", 34), nullptr},
         {"three bytes.epub", "\x01\x02\x03", nullptr},
         {"noise.epub", noise, nullptr},
         {"text.epub", "A line of text, not a picture.\n", nullptr},

@@ -237,9 +237,13 @@ TEST(File, ReplacesOnlyARegularFileAndSaysWhyItCannot)
         EXPECT_FALSE(file.Open(path.string())) << path;
         EXPECT_EQ(file.GetProblem(), problem) << path;
         EXPECT_FALSE(file.Close());
+        // The store of files kept for later runs too.
+        EXPECT_EQ(StoreFile::WriteReplacing(path, AsBytes("new")), problem) << path;
     }
     EXPECT_EQ(Contents(kept), "old");
     EXPECT_EQ(CountOthers(kept), 4U);
+    EXPECT_EQ(fs::symlink_status(fifo).type(), fs::file_type::fifo);
+    EXPECT_EQ(fs::symlink_status(link).type(), fs::file_type::symlink);
 
     // A file is replaced whole, with its permissions; until Close it stays as it was, and without Close it stays.
     fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write);

@@ -64,6 +64,12 @@ protected:
         PrepareDeviceEnvironment();
     }
 
+    static void TearDownTestSuite()
+    {
+        std::error_code ignored;
+        fs::remove_all(std::getenv("POCL_CACHE_DIR"), ignored);
+    }
+
     void TearDown() override { fs::remove_all(store); }
 
     /// A copy of the format on a new device of the store: its counts, and the pixels checked against the source.
@@ -101,9 +107,9 @@ protected:
         return files;
     }
 
-    /// What a device of the store makes of the file as it now is: it must decline while it looks, trace once why it
-    /// ignores the file, build the kernel, run it and replace the file by one that a later device loads.
-    void ExpectRebuiltAndReplaced(fs::path const& file, std::string const& reason)
+    /// What a new device of the store traces while it declines the first copy, which waits for the kernel, and runs the
+    /// second.
+    std::string CopyTwiceOnANewDevice()
     {
         std::string log;
         Kernel::TraceSession const trace([&](std::string_view text) { log += text; });
@@ -111,17 +117,19 @@ protected:
         EXPECT_EQ(CopyOn(device), OneDecline);
         WaitForKernelBuilds();
         EXPECT_EQ(CopyOn(device), OneKernel);
+        return log;
+    }
+
+    /// What a device of the store makes of the file as it now is: it must decline while it looks, trace once why it
+    /// ignores the file, build the kernel, run it and replace the file by one that a later device loads.
+    void ExpectRebuiltAndReplaced(fs::path const& file, std::string const& reason)
+    {
+        auto const log = CopyTwiceOnANewDevice();
         EXPECT_THAT(log,
                     testing::HasSubstr("A stored kernel is ignored and built again: " + file.string() + ": " + reason));
         EXPECT_EQ(log.find("is ignored"), log.rfind("is ignored")) << "traced once";
         ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(file))) << "replaced";
-
-        log.clear();
-        auto const later = OpenOpenCLDevice(store);
-        EXPECT_EQ(CopyOn(later), OneDecline);
-        WaitForKernelBuilds();
-        EXPECT_EQ(CopyOn(later), OneKernel);
-        EXPECT_THAT(log, testing::Not(testing::HasSubstr("ignored"))) << "the new file is sound";
+        EXPECT_THAT(CopyTwiceOnANewDevice(), testing::Not(testing::HasSubstr("ignored"))) << "the new file is sound";
     }
 
     fs::path const store = NewFolder("kernel-store");
@@ -166,16 +174,25 @@ TEST_F(KernelStore, AnotherKernelsFileUnderItsNameIsRebuilt)
     EXPECT_NE(fs::file_size(file), fs::file_size(other));
 }
 
+/// Nor replaced: the kernel is built and runs, and what stands there is left as it is, as by every file written.
 TEST_F(KernelStore, WhatIsNotARegularFileIsNeitherReadNorWaitedFor)
 {
     auto const file = Build();
+    auto const expectBuiltAndLeft = [&](fs::file_type type) {
+        auto const log = CopyTwiceOnANewDevice();
+        EXPECT_THAT(log, testing::HasSubstr("A stored kernel is ignored and built again: " + file.string() +
+                                            ": not a regular file"));
+        EXPECT_THAT(log, testing::MatchesRegex(".*A built kernel cannot be stored in " + store.string() +
+                                               ": [a-z ,]*not a regular file\n.*"));
+        EXPECT_EQ(fs::symlink_status(file).type(), type) << "left as it was";
+    };
     fs::remove(file);
     ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
-    ExpectRebuiltAndReplaced(file, "not a regular file");
+    expectBuiltAndLeft(fs::file_type::fifo);
 
     fs::remove(file);
     fs::create_symlink("/dev/zero", file);
-    ExpectRebuiltAndReplaced(file, "not a regular file");
+    expectBuiltAndLeft(fs::file_type::symlink);
 }
 
 TEST_F(KernelStore, TemporariesOfProcessesThatEndedAreRemoved)

@@ -71,6 +71,28 @@ void TextEditStep(benchmark::State& state)
         });
 }
 
+/// One character deleted and put back in turn in the first frame of a story that runs on through that many frames,
+/// each of which holds a few lines: the text after the edit moves through every later frame.
+void ThreadedTextEditStep(benchmark::State& state)
+{
+    auto const controller = DocumentController::Create({0, 0, 1000, 1000});
+    auto const spread = controller->GetCurrentSpread();
+    auto const first = MakeCounted<FrameTextNode>(Kernel::RectT<double>{0, 0, 200, 60});
+    std::string text;
+    while (static_cast<std::int64_t>(text.size()) < state.range(0) * 200)
+        text += "A sentence of the story. ";
+    first->SetText(Story::GlyphString(text));
+    spread->AddChildBack(NodeChildListType::Main, first);
+    Counted<FrameTextNode> last = first;
+    for (auto count = state.range(0) - 1; count > 0; --count) {
+        auto const frame = MakeCounted<FrameTextNode>(Kernel::RectT<double>{0, 0, 200, 60});
+        spread->AddChildBack(NodeChildListType::Main, frame);
+        frame->LinkAfter(*last);
+        last = frame;
+    }
+    Bench::TimePhase(state, *controller, [&] { return MakeCounted<DeleteTextCommand>(SelectText(first, {{5, 6}})); });
+}
+
 /// Steps of every kind on a document of shapes, groups and a story, drawn from one seed: Execute, Undo and Redo are
 /// each summed over the mix.
 void MixedSteps(benchmark::State& state)
@@ -149,6 +171,7 @@ BENCHMARK(TextEditStep)->Apply([](auto* bench) {
     Bench::PhasesOf(bench, {10'000, 100'000, 1'000'000});
     bench->Unit(benchmark::kMicrosecond);
 });
+BENCHMARK(ThreadedTextEditStep)->Apply([](auto* bench) { Bench::PhasesOf(bench, {10, 100, 1'000}); });
 BENCHMARK(MixedSteps)->Apply([](auto* bench) { Bench::PhasesOf(bench, {1'000}); });
 BENCHMARK(LongHistory)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,8 @@
 #include "platform/story/Attributes.h"
 #include "platform/story/Glyph.h"
 
+#include <algorithm>
+#include <optional>
 #include <span>
 
 namespace Story {
@@ -65,18 +67,22 @@ public:
     {
         auto run = m_runs.begin();
         auto paragraph = m_paragraphs.begin();
-        // The glyphs of a run share its attributes, which are counted once for all of them.
+        // The glyphs of a run share its attributes, which are counted once for all of them; never for more glyphs
+        // than the text has left, whatever length a file gives the run, since a count that large would never end.
         std::optional<Kernel::SlimBatch<GlyphAtts const>> atts;
+        auto left = std::uint64_t{m_text.size()};
+        auto const batch = [&] { atts.emplace(run->atts.Get(), std::min(run->length, left)); };
         if (run != m_runs.end())
-            atts.emplace(run->atts.Get(), run->length);
+            batch();
         return m_text.ForEach([&](Kernel::Counted<Glyph> const& glyph) {
             bool const endsParagraph = IsParagraphBreak(*glyph);
             if (run == m_runs.end() || (endsParagraph && paragraph == m_paragraphs.end()))
                 return false;
             if (!take(FormattedGlyph{glyph, atts->Take(), endsParagraph ? (paragraph++)->atts : nullptr}))
                 return false;
+            --left;
             if (--run->length == 0 && ++run != m_runs.end())
-                atts.emplace(run->atts.Get(), run->length);
+                batch();
             return true;
         });
     }

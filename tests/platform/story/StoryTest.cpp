@@ -8,6 +8,9 @@
 #include "platform/story/Outline.h"
 #include "tests/support/TextTest.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <gmock/gmock.h>
 #include <random>
 
@@ -306,3 +309,28 @@ TEST(Story, TheOutlineFollowsEveryEditAlsoAfterOneTakenBack)
 }
 
 } // namespace
+
+// A file may give a run of attributes any length. Counting the attributes for more glyphs than the text holds once
+// reached the count's top bit, after which they were never freed.
+TEST(Story, ARunLongerThanItsTextLeavesItsAttributesFreeable)
+{
+    constexpr std::uint64_t length = 12'345;
+    auto bytes = Kernel::SaveArchive(*MakeStory(std::string(length - 1, 'a')));
+    std::array<unsigned char, 8> value{};
+    std::memcpy(value.data(), &length, sizeof length);
+    auto const at = std::ranges::search(bytes, value).begin();
+    ASSERT_NE(at, bytes.end());
+    for (std::uint64_t const hostile : {length + 1, std::uint64_t{1} << 63, ~std::uint64_t{0}}) {
+        auto patched = bytes;
+        std::memcpy(&patched[static_cast<std::size_t>(at - bytes.begin())], &hostile, sizeof hostile);
+        Kernel::Weak<Story::GlyphAtts const> atts;
+        try {
+            auto const story = CachedInterfaceCast<Story::Story>(Kernel::LoadArchive(patched).front());
+            ASSERT_TRUE(story);
+            EXPECT_EQ(story->GetLength(), length - 1);
+            atts = Kernel::Counted<Story::GlyphAtts const>(story->GetGlyphAtts(0));
+        } catch (Kernel::LoadException const&) {
+        }
+        EXPECT_FALSE(atts.Lock()) << hostile;
+    }
+}

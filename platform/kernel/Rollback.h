@@ -343,16 +343,50 @@ private:
         T element;
     };
 
-    /// Takes the element out of the container as it is made.
+    /// Takes the element out of the container as it is made. In a multiset or multimap it goes back to its place among
+    /// the elements of its key, which keep the order in which they came: the notes are taken back last first, so the
+    /// container is then as it was just after the element left.
     template <class Container>
     struct PutNodeBack final : Entry
     {
         static constexpr bool trivial = false;
+        static constexpr bool unique = requires { typename Container::insert_return_type; };
         PutNodeBack(Container& container, typename Container::iterator element) noexcept
-            : container(container), node(container.extract(element))
+            : container(container), rank(RankOf(container, element)), node(container.extract(element))
         {}
-        void TakeBack() noexcept override { container.insert(std::move(node)); }
+        void TakeBack() noexcept override
+        {
+            if constexpr (unique) {
+                container.insert(std::move(node));
+            } else {
+                auto at = container.lower_bound(KeyOf(node));
+                std::advance(at, static_cast<std::ptrdiff_t>(rank));
+                container.insert(at, std::move(node));
+            }
+        }
+        static std::size_t RankOf(Container& container, typename Container::iterator element) noexcept
+        {
+            if constexpr (unique)
+                return 0;
+            else
+                return static_cast<std::size_t>(std::distance(container.lower_bound(KeyOf(*element)), element));
+        }
+        template <class T>
+        static auto const& KeyOf(T const& entry) noexcept
+        {
+            if constexpr (requires { typename Container::mapped_type; }) {
+                if constexpr (requires { entry.key(); })
+                    return entry.key();
+                else
+                    return entry.first;
+            } else if constexpr (requires { entry.value(); }) {
+                return entry.value();
+            } else {
+                return entry;
+            }
+        }
         Container& container;
+        std::size_t rank;
         typename Container::node_type node;
     };
 

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <random>
 #include <thread>
@@ -147,6 +148,31 @@ TEST(Rollback, ValuesNotedWholeOrElementWiseComeBackAsTheyWere)
         step.Commit();
     }
     EXPECT_EQ(holder->list.size(), 100'002U);
+}
+
+// Values of one key keep the order in which they were added; taken back, they come back to their places among the
+// others, whichever of them were erased.
+TEST(Rollback, ErasedValuesOfOneKeyComeBackInTheirOrder)
+{
+    struct Tags : Countable
+    {
+        std::multimap<std::string, std::string> values{{"alt", "one"}, {"alt", "two"}, {"alt", "three"}, {"b", "x"}};
+    };
+    auto const tags = MakeCounted<Tags>();
+    auto const before = tags->values;
+    for (auto const& erase : {std::vector<int>{0, 1, 2}, {1}, {0, 2}, {2, 0}}) {
+        {
+            Rollback step;
+            for (auto const rank : erase) {
+                auto const& value = std::next(before.begin(), rank)->second;
+                auto const found =
+                    std::ranges::find_if(tags->values, [&](auto const& entry) { return entry.second == value; });
+                Rollback::Extract(tags.Get(), tags->values, found);
+            }
+            Rollback::Emplace(tags.Get(), tags->values, std::pair<std::string, std::string>("alt", "new"));
+        }
+        EXPECT_EQ(tags->values, before);
+    }
 }
 
 TEST(Rollback, ActionsForAStepThatStandsRunOnceItStandsAndNotWhenItIsTakenBack)

@@ -74,18 +74,48 @@ void DynamicBitmap::SetTileStorages(std::span<std::uint32_t const> indices,
 {
     Kernel::Rollback::Keep(this, m_levels);
     if (Kernel::Rollback::IsOpen()) {
-        std::vector<std::pair<std::uint32_t, Kernel::Counted<TileStorage>>> before;
-        before.reserve(indices.size());
-        for (auto const index : indices)
-            before.emplace_back(index, m_tiles[index].ShareStorage());
-        // Played back once the step's work has ended, when no job holds a tile: setting a storage then takes no memory.
-        Kernel::Rollback::Note(this, [this, before = std::move(before)]() noexcept {
-            for (auto const& [index, storage] : before)
-                m_tiles[index].SetStorage(storage);
-        });
+        std::vector<std::size_t> const noted(indices.begin(), indices.end());
+        NoteStorages(noted);
     }
     for (std::size_t i = 0; i < indices.size(); ++i)
         m_tiles[indices[i]].SetStorage(storages[i]);
+}
+
+void DynamicBitmap::KeepTiles(PixelRect const& rect)
+{
+    Kernel::Rollback::Keep(this, m_levels);
+    if (Kernel::Rollback::IsOpen())
+        NoteStorages(ListTiles(rect));
+}
+
+std::vector<std::size_t> DynamicBitmap::ListTiles(PixelRect const& rect) const
+{
+    std::vector<std::size_t> indices;
+    auto const range = GetTileRange(Intersection(rect, GetBounds()));
+    if (range.IsEmpty())
+        return indices;
+    int const channels = GetFormatInfo().channels;
+    indices.reserve(static_cast<std::size_t>(range.Width()) * range.Height() * channels);
+    for (int channel = 0; channel < channels; ++channel) {
+        for (int row = range.top; row < range.bottom; ++row) {
+            for (int column = range.left; column < range.right; ++column)
+                indices.push_back(IndexOf(channel, column, row));
+        }
+    }
+    return indices;
+}
+
+void DynamicBitmap::NoteStorages(std::span<std::size_t const> indices)
+{
+    std::vector<std::pair<std::size_t, Kernel::Counted<TileStorage>>> before;
+    before.reserve(indices.size());
+    for (auto const index : indices)
+        before.emplace_back(index, m_tiles[index].ShareStorage());
+    // Played back once the step's work has ended, when no job holds a tile: setting a storage then takes no memory.
+    Kernel::Rollback::Note(this, [this, before = std::move(before)]() noexcept {
+        for (auto const& [index, storage] : before)
+            m_tiles[index].SetStorage(storage);
+    });
 }
 
 PixelRect DynamicBitmap::GetTileRange(PixelRect const& rect) const
@@ -111,11 +141,10 @@ PixelRect DynamicBitmap::TakeOverTiles(DynamicBitmap const& source, PixelRect co
 {
     auto const range = GetTileRange(Intersection(rect, Intersection(GetBounds(), source.GetBounds())));
     PixelRect touched;
-    KeepTiles();
     for (int row = range.top; row < range.bottom; ++row) {
         for (int column = range.left; column < range.right; ++column) {
             for (int channel = 0; channel < GetFormatInfo().channels; ++channel)
-                GetMutableTile(channel, column, row) = source.GetConstTile(channel, column, row);
+                m_tiles[IndexOf(channel, column, row)] = source.GetConstTile(channel, column, row);
             touched = Kernel::UniteAreas(touched, GetTileRect(column, row));
         }
     }
@@ -223,7 +252,7 @@ void DynamicBitmap::InvalidateMipmaps(PixelRect const& rect, bool const* abort)
 {
     if (m_mipmapMode == MipmapMode::None)
         return;
-    KeepTiles();
+    Kernel::Rollback::Keep(this, m_levels);
     {
         std::lock_guard const lock(m_lock);
         for (auto& [level, listener] : m_listeners)

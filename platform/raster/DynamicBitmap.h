@@ -59,13 +59,13 @@ class CORVANE_API DynamicBitmap : public DynamicBase, public Kernel::Serialisabl
     /// A tile's pixels, which may reach beyond the bitmap.
     PixelRect GetTileRect(int column, int row) const;
     Tile const& GetConstTile(int channel, int column, int row) const { return m_tiles[IndexOf(channel, column, row)]; }
-    Tile& GetMutableTile(int channel, int column, int row)
-    {
-        KeepTiles();
-        return m_tiles[IndexOf(channel, column, row)];
-    }
+    /// Notes nothing, since writers reach it from jobs and from their clean-up: what a step writes through it is kept
+    /// first, with KeepTiles, as the pixel accessors do.
+    Tile& GetMutableTile(int channel, int column, int row) { return m_tiles[IndexOf(channel, column, row)]; }
     /// Plane after plane, each row by row.
     std::span<Tile const> GetTiles() const { return m_tiles; }
+    /// The indices into GetTiles of the tiles that the part of a rectangle inside the bitmap touches, in every plane.
+    std::vector<std::size_t> ListTiles(PixelRect const& rect) const;
     std::span<Tile> GetTiles()
     {
         KeepTiles();
@@ -78,13 +78,16 @@ class CORVANE_API DynamicBitmap : public DynamicBase, public Kernel::Serialisabl
         Kernel::Rollback::Keep(this, m_tiles);
         Kernel::Rollback::Keep(this, m_levels);
     }
+    /// The same for the tiles that a rectangle touches, in every plane: a write into a small area of a large bitmap
+    /// notes what it may change.
+    void KeepTiles(PixelRect const& rect);
 
     /// Gives each listed tile the storage at the same place in the other list, noting only those tiles: an edit of a
     /// small area of a large bitmap costs what it changes. Indices are into GetTiles and must be in range.
     void SetTileStorages(std::span<std::uint32_t const> indices,
                          std::span<Kernel::Counted<TileStorage> const> storages);
-    /// Shares every tile that the rectangle touches with a source of the same format, and returns their pixels. Loads
-    /// and caches are the caller's business.
+    /// Shares every tile that the rectangle touches with a source of the same format, and returns their pixels. Loads,
+    /// caches and keeping the tiles first are the caller's business.
     PixelRect TakeOverTiles(DynamicBitmap const& source, PixelRect const& rect);
     /// Gives up each tile's storage for an equal one that the support has seen. No pixel changes.
     void Deduplicate(BlockDeduplicationSupport& support, bool const* abort = nullptr);
@@ -126,6 +129,8 @@ private:
         return (static_cast<std::size_t>(channel) * m_grid.bottom + row) * m_grid.right + column;
     }
     std::size_t CountTiles() const;
+    /// Notes the storages of the listed tiles as they are, to be set back.
+    void NoteStorages(std::span<std::size_t const> indices);
 
     PixelRect m_grid;
     MipmapMode m_mipmapMode = MipmapMode::None;

@@ -9,7 +9,13 @@ void TileCursor<Bitmap>::FetchTile(int x, int y)
 {
     int const column = x / m_format.TileWidth();
     int const row = y / TileHeight;
-    auto const [entry, isNew] = m_held.try_emplace(row * DynamicBase::MaxDimension + column, HeldTile{column, row});
+    auto const key = row * DynamicBase::MaxDimension + column;
+    // Noted before anything is held, since a note may fail. Jobs note nothing: their writer kept the area first.
+    if constexpr (!std::is_const_v<Bitmap>) {
+        if (!m_held.contains(key))
+            m_bitmap.KeepTiles(m_bitmap.GetTileRect(column, row));
+    }
+    auto const [entry, isNew] = m_held.try_emplace(key, HeldTile{column, row});
     HeldTile& held = entry->second;
 
     // All references come first: they cannot fail, and ReleaseTiles gives back one for every channel.

@@ -4,7 +4,7 @@
 
 namespace Raster {
 
-TileChanges::TileChanges(DynamicBitmap const& before, DynamicBitmap const& after)
+TileChanges::TileChanges(DynamicBitmap const& before, DynamicBitmap const& after, PixelRect const& area)
     : m_bounds(after.GetBounds()), m_format(static_cast<int>(after.GetFormat()))
 {
     if (!before.HasLayoutOf(after))
@@ -17,10 +17,10 @@ TileChanges::TileChanges(DynamicBitmap const& before, DynamicBitmap const& after
 
     auto const oldTiles = before.GetTiles();
     auto const newTiles = after.GetTiles();
-    for (std::uint32_t index = 0; index < newTiles.size(); ++index) {
+    for (auto const index : after.ListTiles(area)) {
         if (oldTiles[index].PeekStorage() == newTiles[index].PeekStorage())
             continue;
-        m_indices.push_back(index);
+        m_indices.push_back(static_cast<std::uint32_t>(index));
         m_before.push_back(oldTiles[index].ShareStorage());
         m_after.push_back(newTiles[index].ShareStorage());
     }

@@ -11,8 +11,11 @@ class CORVANE_API TileChanges
 {
 public:
     TileChanges() = default;
-    /// `before` is an earlier clone of `after`.
-    TileChanges(DynamicBitmap const& before, DynamicBitmap const& after);
+    /// `before` is an earlier clone of `after`, or of the area of it that was to be written, outside which nothing is
+    /// looked at.
+    TileChanges(DynamicBitmap const& before, DynamicBitmap const& after, PixelRect const& area);
+    TileChanges(DynamicBitmap const& before, DynamicBitmap const& after) : TileChanges(before, after, after.GetBounds())
+    {}
 
     /// A bitmap of another size or format is left alone.
     void Undo(DynamicBitmap& bitmap) const { Apply(m_before, bitmap); }

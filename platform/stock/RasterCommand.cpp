@@ -39,14 +39,15 @@ void RasterCommand::ReceiveInterface(Kernel::NonCounted<MutableRasterInterface> 
     if (GetDirection() != Direction::Do || !m_visitedLayers.insert(layer).second)
         return;
     auto const bitmap = layer->GetMutableBitmap();
-    m_snapshot = bitmap->Clone();
-    auto const putBack = [&] { Raster::TileChanges(*m_snapshot, *bitmap).Undo(*bitmap); };
+    auto const area = Raster::Intersection(GetEffectArea(*layer), bitmap->GetBounds());
+    m_snapshot = area == bitmap->GetBounds() ? bitmap->Clone() : bitmap->CloneArea(area);
+    auto const putBack = [&] { Raster::TileChanges(*m_snapshot, *bitmap, area).Undo(*bitmap); };
     try {
         auto const rect = DoEffect(layer);
         if (rect.IsEmpty())
             putBack();
         else
-            m_changes.push_back({layer, rect, Raster::TileChanges(*m_snapshot, *bitmap)});
+            m_changes.push_back({layer, rect, Raster::TileChanges(*m_snapshot, *bitmap, area)});
     } catch (...) {
         putBack();
         throw;

@@ -37,7 +37,14 @@ protected:
     /// without area means that nothing did.
     virtual Raster::PixelRect DoEffect(Kernel::NonCounted<MutableRasterInterface> layer) = 0;
 
-    /// For DoEffect: the layer's pixels as they were before it. They may be read while the writer lock is released.
+    /// The pixels that DoEffect may read of the snapshot and write: the whole layer, unless the effect knows better.
+    /// Only these are kept and compared, so an effect on a small area of a large layer costs what that area holds.
+    virtual Raster::PixelRect GetEffectArea(MutableRasterInterface const& layer) const
+    {
+        return layer.GetRasterBoundingBox();
+    }
+    /// For DoEffect: the layer's pixels in its effect area as they were before it. They may be read while the writer
+    /// lock is released.
     Raster::DynamicBitmap const& GetSnapshot() const { return *m_snapshot; }
 
     bool HasChangedLayers() const { return !m_changes.empty(); }

@@ -6,12 +6,16 @@
 
 namespace Commands {
 
+Raster::PixelRect RasterSolariseCommand::GetEffectArea(MutableRasterInterface const& layer) const
+{
+    return GetSelectedLayerRect(*GetDocumentController(), layer);
+}
+
 Raster::PixelRect RasterSolariseCommand::DoEffect(Kernel::NonCounted<MutableRasterInterface> layer)
 {
-    auto const controller = GetDocumentController();
-    auto const rect = GetSelectedLayerRect(*controller, *layer);
+    auto const rect = GetEffectArea(*layer);
     Raster::ProcessRequest request{&rect};
-    ApplyRasterEffect(Raster::SolariseOp(), *controller, GetSnapshot(), *layer, request);
+    ApplyRasterEffect(Raster::SolariseOp(), *GetDocumentController(), GetSnapshot(), *layer, request);
     return GetSnapshot().IsPendingDelayLoad() ? Raster::PixelRect{} : rect;
 }
 

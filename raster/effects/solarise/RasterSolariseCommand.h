@@ -14,6 +14,7 @@ class CORVANE_API RasterSolariseCommand : public RasterCommand
     bool CanRepeat() const override { return true; }
 
 protected:
+    Raster::PixelRect GetEffectArea(MutableRasterInterface const& layer) const override;
     Raster::PixelRect DoEffect(Kernel::NonCounted<MutableRasterInterface> layer) override;
 };
 

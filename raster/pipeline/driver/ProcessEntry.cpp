@@ -14,7 +14,7 @@ void WriteBitmap(DynamicBitmap& destination, ProcessRequest const& request, std:
         return;
     // A load that succeeded later would replace what was written.
     if (!destination.IsPendingDelayLoad()) {
-        destination.KeepTiles(); // here, since the jobs write from other threads
+        destination.KeepTiles(request.GetRect(destination)); // here, since the jobs write from other threads
         write();
     }
     destination.InvalidateMipmaps(request.GetRect(destination), request.abort);

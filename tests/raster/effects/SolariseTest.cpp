@@ -174,6 +174,29 @@ TEST_F(Solarise, KeepsOnlyTheTilesWhosePixelsChanged)
     }
 }
 
+TEST_F(Solarise, UnderASmallSelectionNotesAsMuchOnALayerTenTimesAsLarge)
+{
+    // A step that notes every tile of the layer costs what the layer holds, however little it writes.
+    auto const notedOnLayerOfSide = [&](int side) {
+        auto const bitmap = MakeBitmap(Format::RGBA8, side, side, {200, 100, 50, 255});
+        AddLayer(bitmap);
+        SelectPixels({300, 300, 364, 364});
+        auto const before = Kernel::Rollback::CountNotedBytes();
+        EXPECT_EQ(Execute<RasterSolariseCommand>(), Outcome::Stacked);
+        auto const noted = Kernel::Rollback::CountNotedBytes() - before;
+        EXPECT_TRUE(HasPixels(*bitmap, [](int x, int y) {
+            bool const inside = x >= 300 && x < 364 && y >= 300 && y < 364;
+            return inside ? Pixel{55, 100, 50, 255} : Pixel{200, 100, 50, 255};
+        }));
+        Undo();
+        EXPECT_TRUE(SamePixels(*bitmap, *MakeBitmap(Format::RGBA8, side, side, {200, 100, 50, 255})));
+        return noted;
+    };
+    notedOnLayerOfSide(640); // the first step of the history notes a little more
+    auto const small = notedOnLayerOfSide(640);
+    EXPECT_EQ(notedOnLayerOfSide(2'000), small);
+}
+
 TEST_F(Solarise, LoadsAPendingLayerOrReportsNoChange)
 {
     Bitmap stored;

@@ -13,10 +13,14 @@ class Node;
 /// finds rather than what the tree holds.
 enum class RegisteredKind : std::uint8_t
 {
-    TextFrames = 0, ///< every text node: each frame of each story
+    TextFrames = 0,   ///< every text node: each frame of each story
+    ReadingOrder = 1, ///< the nodes that the reading order lists: with an article number, or included untagged
+    /// the text nodes whose story holds glyphs without a character: fields, index marks, anchors
+    TextWithObjects = 2,
 };
 
-inline constexpr std::array AllRegisteredKinds{RegisteredKind::TextFrames};
+inline constexpr std::array AllRegisteredKinds{RegisteredKind::TextFrames, RegisteredKind::ReadingOrder,
+                                               RegisteredKind::TextWithObjects};
 
 /// The nodes of each kind in a document's tree, in document order. They form a search tree of their own, through links
 /// in the nodes, so that one joins or leaves it in logarithmic time and without memory: the notes that take a step

@@ -1,10 +1,10 @@
 #include "platform/document/StoryVisitor.h"
 
-std::vector<Kernel::Counted<TextNode>> StoryVisitor::FindStories(Node& root)
+std::vector<Kernel::Counted<TextNode>> StoryVisitor::FindStories(Node& root, RegisteredKind kind)
 {
     VisitedStories visited;
     std::vector<Kernel::Counted<TextNode>> nodes;
-    for (auto* const member : root.ListRegistered(RegisteredKind::TextFrames)) {
+    for (auto* const member : root.ListRegistered(kind)) {
         auto* const node = CachedInterfaceCast<TextNode>(member);
         if (node && !visited.HasVisitedStory(*node))
             nodes.emplace_back(node);
@@ -12,9 +12,9 @@ std::vector<Kernel::Counted<TextNode>> StoryVisitor::FindStories(Node& root)
     return nodes;
 }
 
-void StoryVisitor::VisitStories(Node& root)
+void StoryVisitor::VisitStories(Node& root, RegisteredKind kind)
 {
-    for (auto const& node : FindStories(root)) {
+    for (auto const& node : FindStories(root, kind)) {
         if (IsAborted())
             return;
         if (!m_visited.HasVisitedStory(*node))

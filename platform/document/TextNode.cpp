@@ -54,7 +54,15 @@ TextNode::TextNode(TextNode const& other)
 
 bool TextNode::BelongsTo(RegisteredKind kind) const
 {
-    return kind == RegisteredKind::TextFrames;
+    switch (kind) {
+    case RegisteredKind::TextFrames:
+        return true;
+    case RegisteredKind::ReadingOrder:
+        return m_flow->IsListed(); // the frames of a story share the place of their flow
+    case RegisteredKind::TextWithObjects:
+        return GetStory().HasObjectGlyphs();
+    }
+    return false;
 }
 
 TextNode::~TextNode()
@@ -85,6 +93,8 @@ void TextNode::SetFlow(Kernel::Counted<TextFlow> flow, std::uint32_t place)
     m_flow = std::move(flow);
     m_placeInFlow = place;
     frames.insert(placeIn(frames, place), this);
+    UpdateRegistration(RegisteredKind::ReadingOrder);
+    UpdateRegistration(RegisteredKind::TextWithObjects);
 }
 
 void TextNode::JoinFlowOf(TextNode const& other)

@@ -272,12 +272,15 @@ BENCHMARK(SetCustomFieldValueStep)->Apply([](auto* bench) {
 BENCHMARK(SetCustomFieldValueBesideFrames)->Apply([](auto* bench) {
     PhasesOf(bench, {100, 1'000, 10'000}, benchmark::kMicrosecond);
 });
-BENCHMARK(DeleteCustomFieldBesideFrames)->Apply([](auto* bench) {
-    PhasesOf(bench, {100, 1'000, 10'000}, benchmark::kMicrosecond);
-});
-BENCHMARK(DeleteIndexTopicBesideFrames)->Apply([](auto* bench) {
-    PhasesOf(bench, {100, 1'000, 10'000}, benchmark::kMicrosecond);
-});
+// A fixed count of rounds: Undo and Redo take little beside the build before the change's Execute.
+BENCHMARK(DeleteCustomFieldBesideFrames)
+    ->Apply([](auto* bench) {
+        PhasesOf(bench, {100, 1'000, 10'000}, benchmark::kMicrosecond);
+    }) -> Iterations(50);
+BENCHMARK(DeleteIndexTopicBesideFrames)
+    ->Apply([](auto* bench) {
+        PhasesOf(bench, {100, 1'000, 10'000}, benchmark::kMicrosecond);
+    }) -> Iterations(50);
 BENCHMARK(TextStyleStep)->Apply([](auto* bench) {
     PhasesOf(bench, {1'000, 10'000, 100'000}, benchmark::kMicrosecond);
 });

@@ -235,13 +235,9 @@ private:
     template <class Action>
     void ForEachRegistered(RegisteredKind kind, Action const& action);
 
-    struct RegistryLinks
-    {
-        Node* left = nullptr;
-        Node* right = nullptr;
-    };
-    /// The node's place in the registry of its document, for each kind of which it is a member.
-    std::array<RegistryLinks, AllRegisteredKinds.size()> m_registryLinks{};
+    /// The node's place in the registry of its document among the nodes of the reading order. A text node keeps those
+    /// of the other kinds.
+    NodeRegistry::Links m_registryLinks;
     /// How many members of each kind the subtree holds, the node included.
     std::array<std::uint32_t, AllRegisteredKinds.size()> m_registeredBelow{};
     /// A bit for each kind of which the node is a member.

@@ -1,6 +1,6 @@
 #include "platform/document/NodeRegistry.h"
 
-#include "platform/document/Node.h"
+#include "platform/document/TextNode.h"
 
 namespace {
 
@@ -25,14 +25,19 @@ bool IsAbove(Node const* one, Node const* other) noexcept
 
 } // namespace
 
-Node*& NodeRegistry::Left(Node& node, std::size_t kind) noexcept
+NodeRegistry::Links& NodeRegistry::LinksOf(Node& node, std::size_t kind) noexcept
 {
-    return node.m_registryLinks[kind].left;
-}
-
-Node*& NodeRegistry::Right(Node& node, std::size_t kind) noexcept
-{
-    return node.m_registryLinks[kind].right;
+    // Only text nodes are of the kinds of text, and they keep those links themselves, so that every other node needs
+    // room for one kind alone.
+    switch (static_cast<RegisteredKind>(kind)) {
+    case RegisteredKind::ReadingOrder:
+        break;
+    case RegisteredKind::TextFrames:
+        return static_cast<TextNode&>(node).m_textLinks[0];
+    case RegisteredKind::TextWithObjects:
+        return static_cast<TextNode&>(node).m_textLinks[1];
+    }
+    return node.m_registryLinks;
 }
 
 template <class Test>

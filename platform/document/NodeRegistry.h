@@ -29,6 +29,13 @@ inline constexpr std::array AllRegisteredKinds{RegisteredKind::TextFrames, Regis
 class CORVANE_API NodeRegistry
 {
 public:
+    /// A member's place in the search tree of its kind.
+    struct Links
+    {
+        Node* left = nullptr;
+        Node* right = nullptr;
+    };
+
     NodeRegistry() = default;
     NodeRegistry(NodeRegistry const&) = delete;
     NodeRegistry& operator=(NodeRegistry const&) = delete;
@@ -45,8 +52,9 @@ private:
     void EraseWithin(RegisteredKind kind, Node& top) noexcept;
 
     // The search tree, a treap whose priorities come from the nodes' addresses. Each function takes the kind's index.
-    static Node*& Left(Node& node, std::size_t kind) noexcept;
-    static Node*& Right(Node& node, std::size_t kind) noexcept;
+    static Links& LinksOf(Node& node, std::size_t kind) noexcept;
+    static Node*& Left(Node& node, std::size_t kind) noexcept { return LinksOf(node, kind).left; }
+    static Node*& Right(Node& node, std::size_t kind) noexcept { return LinksOf(node, kind).right; }
     static Node* Add(Node* root, Node& node, std::size_t kind) noexcept;
     static Node* Remove(Node* root, Node& node, std::size_t kind) noexcept;
     static Node* Join(Node* before, Node* after, std::size_t kind) noexcept;

@@ -111,6 +111,11 @@ protected:
 private:
     void SetFlow(Kernel::Counted<TextFlow> flow, std::uint32_t place);
 
+    friend class NodeRegistry;
+    /// Its places in the registry of its document among the text frames and among those that hold glyphs without a
+    /// character.
+    std::array<NodeRegistry::Links, 2> m_textLinks;
+
     Kernel::Counted<TextFlow> m_flow;
     std::uint32_t m_placeInFlow = 0;
     Kernel::Counted<Story::Frame> m_frame;

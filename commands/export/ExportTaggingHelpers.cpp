@@ -166,9 +166,11 @@ void ExportTaggingHelpers::RenumberArticles(DocumentController& controller, int 
 
 void ExportTaggingHelpers::RemapArticleNumbers(DocumentController& controller, NumberMap const& map)
 {
-    std::vector<int> keys;
-    for (auto const& entry : map)
-        keys.push_back(entry.first);
+    std::vector<int> keys; // a map of a whole reading order mostly leaves numbers as they are
+    for (auto const& [from, to] : map) {
+        if (from != to)
+            keys.push_back(from);
+    }
     ChangeNumbers(
         controller, [&](int number) { return Remap(map, number); }, keys);
 }

@@ -21,8 +21,13 @@ private:
 class CORVANE_API StoryVisitor : public DOMVisitorT<StoryVisitor>
 {
 public:
-    /// One text node for each story.
-    static std::vector<Kernel::Counted<TextNode>> FindStories(Node& root);
+    /// One text node for each story within the root, in document order, from the registry of text frames: no walk of
+    /// the tree.
+    /// The kind may narrow the frames to those of RegisteredKind::TextWithObjects.
+    static std::vector<Kernel::Counted<TextNode>> FindStories(Node& root,
+                                                              RegisteredKind kind = RegisteredKind::TextFrames);
+    /// Hands each of those stories to ReceiveStory.
+    void VisitStories(Node& root, RegisteredKind kind = RegisteredKind::TextFrames);
 
     bool Receive(Kernel::NonCounted<TextNode> node);
 

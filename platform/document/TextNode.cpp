@@ -42,12 +42,27 @@ TextNode::TextNode(Kernel::Counted<Story::Story> story, Kernel::Counted<Story::F
 {
     SetFlow(Kernel::MakeCounted<TextFlow>(std::move(story)), 0);
     SetIncludeUntagged(true);
+    UpdateRegistration(RegisteredKind::TextFrames);
 }
 
 TextNode::TextNode(TextNode const& other)
     : Kernel::Countable(), CurvesNode(other), StoryInterface(), TextFrameInterface(), m_frame(other.m_frame->Clone())
 {
     SetFlow(Kernel::MakeCounted<TextFlow>(other.GetStory().Clone()), 0);
+    UpdateRegistration(RegisteredKind::TextFrames);
+}
+
+bool TextNode::BelongsTo(RegisteredKind kind) const
+{
+    switch (kind) {
+    case RegisteredKind::TextFrames:
+        return true;
+    case RegisteredKind::ReadingOrder:
+        return m_flow->IsListed(); // the frames of a story share the place of their flow
+    case RegisteredKind::TextWithObjects:
+        return GetStory().HasObjectGlyphs();
+    }
+    return false;
 }
 
 TextNode::~TextNode()
@@ -78,6 +93,8 @@ void TextNode::SetFlow(Kernel::Counted<TextFlow> flow, std::uint32_t place)
     m_flow = std::move(flow);
     m_placeInFlow = place;
     frames.insert(placeIn(frames, place), this);
+    UpdateRegistration(RegisteredKind::ReadingOrder);
+    UpdateRegistration(RegisteredKind::TextWithObjects);
 }
 
 void TextNode::JoinFlowOf(TextNode const& other)

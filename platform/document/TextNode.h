@@ -59,6 +59,7 @@ public:
     ~TextNode() override;
 
     Kernel::Counted<TextFlow> const& GetTextFlow() const override { return m_flow; }
+    bool BelongsTo(RegisteredKind kind) const override;
     /// The frames that share the story and lie in the same tree as this one, in the order of the flow.
     std::vector<TextNode*> GetFlowFrames() const;
     bool IsMultiFrameTextFlow() const override { return GetFlowFrames().size() > 1; }
@@ -109,6 +110,11 @@ protected:
 
 private:
     void SetFlow(Kernel::Counted<TextFlow> flow, std::uint32_t place);
+
+    friend class NodeRegistry;
+    /// Its places in the registry of its document among the text frames and among those that hold glyphs without a
+    /// character.
+    std::array<NodeRegistry::Links, 2> m_textLinks;
 
     Kernel::Counted<TextFlow> m_flow;
     std::uint32_t m_placeInFlow = 0;

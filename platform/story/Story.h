@@ -14,6 +14,16 @@ namespace Story {
 class EditLog;
 struct Outline;
 
+/// Told when a story comes to hold glyphs without a character, or stops holding any.
+class CORVANE_API ObjectGlyphWatcher
+{
+public:
+    virtual void OnObjectGlyphsChange() = 0;
+
+protected:
+    ~ObjectGlyphWatcher() = default;
+};
+
 /// A paragraph; its range includes the break that ends it.
 struct Paragraph
 {
@@ -60,6 +70,11 @@ class CORVANE_API Story : public Kernel::Serialisable
     /// Where the glyphs without a character stand, such as fields and marks, in order. The story counts them in each
     /// of its pieces, so that text without them costs next to nothing to search for them.
     std::vector<std::size_t> FindObjectGlyphs() const;
+    /// Whether it holds any: constant time.
+    bool HasObjectGlyphs() const { return m_objectCount != 0; }
+    /// The one told when HasObjectGlyphs changes through an edit; not owned, and null for none.
+    ObjectGlyphWatcher* GetWatcher() const { return m_watcher; }
+    void SetWatcher(ObjectGlyphWatcher* watcher) { m_watcher = watcher; }
 
     /// No glyph that the story has ever held draws further than this from its place on the line.
     double GetGlyphReach() const { return m_glyphReach; }
@@ -115,7 +130,9 @@ private:
     std::vector<Piece> m_pieces;
     std::vector<std::size_t> m_starts;  ///< The index of each piece's first glyph.
     std::vector<std::size_t> m_objects; ///< How many glyphs without a character each piece holds.
-    std::size_t m_length = 0;           ///< With the closing break.
+    std::size_t m_objectCount = 0;      ///< And all of them.
+    ObjectGlyphWatcher* m_watcher = nullptr;
+    std::size_t m_length = 0; ///< With the closing break.
     /// Where the last edit ended, from where a search spreads.
     std::size_t m_lastEdit = 0;
     /// The piece that the last look-up found: text is mostly read in order.

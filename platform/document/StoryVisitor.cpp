@@ -18,3 +18,11 @@ bool StoryVisitor::Receive(Kernel::NonCounted<TextNode> node)
         ReceiveStory(*node);
     return false;
 }
+
+std::vector<Kernel::Counted<TextNode>> StoryVisitor::FindStories(Node& root, Story::Landmark landmark)
+{
+    auto stories = FindStories(root);
+    std::erase_if(stories,
+                  [&](Kernel::Counted<TextNode> const& node) { return !node->GetTextFlow()->Holds(landmark); });
+    return stories;
+}

@@ -23,6 +23,8 @@ class CORVANE_API StoryVisitor : public DOMVisitorT<StoryVisitor>
 public:
     /// One text node for each story.
     static std::vector<Kernel::Counted<TextNode>> FindStories(Node& root);
+    /// The same for the stories that hold the landmark, in the same order.
+    static std::vector<Kernel::Counted<TextNode>> FindStories(Node& root, Story::Landmark landmark);
 
     bool Receive(Kernel::NonCounted<TextNode> node);
 

@@ -4,6 +4,49 @@
 
 CORVANE_REGISTER(TextFlow, "@TFl"_tag);
 
+TextFlow::TextFlow(Kernel::Counted<Story::Story> story) : m_story(std::move(story))
+{
+    // A story that comes with text may hold anything until it is asked.
+    if (m_story->GetLength() == 0)
+        m_mayHold = 0;
+    Watch();
+}
+
+TextFlow::~TextFlow()
+{
+    if (m_story && m_story->GetWatcher() == this)
+        m_story->SetWatcher(nullptr);
+}
+
+void TextFlow::Watch() noexcept
+{
+    m_story->SetWatcher(this);
+}
+
+bool TextFlow::Holds(Story::Landmark landmark)
+{
+    if (!Story::Holds(m_mayHold, landmark))
+        return false;
+    auto const held = m_story->GetOutline()->GetLandmarks();
+    if (held != m_mayHold)
+        SetMayHold(held);
+    return Story::Holds(held, landmark);
+}
+
+void TextFlow::OnStoryEdit(Story::Story const&, Story::Passage const& inserted)
+{
+    if (m_mayHold == Story::AllLandmarks)
+        return;
+    if (auto const added = Story::FindLandmarks(inserted.glyphs); (added | m_mayHold) != m_mayHold)
+        SetMayHold(added | m_mayHold);
+}
+
+void TextFlow::SetMayHold(Story::Landmarks landmarks)
+{
+    Kernel::Rollback::Keep(this, m_mayHold);
+    m_mayHold = landmarks;
+}
+
 void TextFlow::Save(Kernel::OutSerialiser& out) const
 {
     SaveObjectProperty(out, "Stry"_tag, m_story);
@@ -12,7 +55,13 @@ void TextFlow::Save(Kernel::OutSerialiser& out) const
 
 bool TextFlow::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned short)
 {
+    if (m_story && m_story->GetWatcher() == this)
+        m_story->SetWatcher(nullptr);
     LoadObjectProperty(in, "Stry"_tag, m_story);
     LoadTagging(in);
-    return m_story && !in.IsExisting(m_story);
+    if (!m_story || in.IsExisting(m_story))
+        return false;
+    m_mayHold = Story::AllLandmarks;
+    Watch();
+    return true;
 }

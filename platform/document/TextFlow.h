@@ -1,20 +1,25 @@
 #pragma once
 
 #include "platform/document/ExportTaggingInterface.h"
-#include "platform/story/Story.h"
+#include "platform/story/Outline.h"
 
 class TextNode;
 
 /// A story and the frames that it runs through. The frames own the flow.
-class CORVANE_API TextFlow : public Kernel::Serialisable, public ExportTaggingInterface
+class CORVANE_API TextFlow : public Kernel::Serialisable, public ExportTaggingInterface, private Story::StoryWatcher
 {
     CORVANE_SERIALISABLE(TextFlow)
 
-    explicit TextFlow(Kernel::Counted<Story::Story> story = Kernel::MakeCounted<Story::Story>())
-        : m_story(std::move(story))
-    {}
+    explicit TextFlow(Kernel::Counted<Story::Story> story = Kernel::MakeCounted<Story::Story>());
+    ~TextFlow() override;
+    TextFlow(TextFlow const&) = delete;
+    TextFlow& operator=(TextFlow const&) = delete;
 
     Story::Story& GetStory() const { return *m_story; }
+
+    /// Whether the story holds the landmark. Its outline is read only while an edit since the last answer may have
+    /// brought one, so a story that holds none costs next to nothing to ask.
+    bool Holds(Story::Landmark landmark);
 
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
@@ -22,7 +27,15 @@ class CORVANE_API TextFlow : public Kernel::Serialisable, public ExportTaggingIn
 private:
     friend class TextNode;
 
+    void OnStoryEdit(Story::Story const& story, Story::Passage const& inserted) override;
+    void Watch() noexcept;
+    /// As a change that a step takes back.
+    void SetMayHold(Story::Landmarks landmarks);
+
     Kernel::Counted<Story::Story> m_story;
+    /// What the story may hold: at least what it holds. An edit adds what it puts in; an answer takes off what the
+    /// outline lacks.
+    Story::Landmarks m_mayHold = Story::AllLandmarks;
     /// In order, including frames that only the history still holds. Each frame saves its own place.
     std::vector<TextNode*> m_frames;
 };

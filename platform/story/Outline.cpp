@@ -3,12 +3,54 @@
 #include "platform/kernel/Cast.h"
 #include "platform/story/CrossReference.h"
 
+#include <algorithm>
+
 namespace Story {
+namespace {
+
+bool IsAnchor(FormattedGlyph const& glyph)
+{
+    return CachedInterfaceCast<AnchorGlyph>(glyph.glyph.Get()) != nullptr;
+}
+
+Landmarks OfParagraph(ParagraphAtts const& atts)
+{
+    if (atts.toc)
+        return static_cast<Landmarks>(Landmark::Tables);
+    return atts.styleName.empty() ? 0 : static_cast<Landmarks>(Landmark::Headings);
+}
+
+} // namespace
+
+Landmarks FindLandmarks(std::span<FormattedGlyph const> glyphs)
+{
+    Landmarks found = 0;
+    for (auto const& glyph : glyphs) {
+        // A glyph with a character is no anchor, and most are: the cast is left for the others.
+        if (!glyph.glyph->GetCharacter() && IsAnchor(glyph))
+            found |= static_cast<Landmarks>(Landmark::Anchors);
+        if (glyph.paragraphAtts)
+            found |= OfParagraph(*glyph.paragraphAtts);
+        if (found == AllLandmarks)
+            break;
+    }
+    return found;
+}
+
+Landmarks Outline::GetLandmarks() const
+{
+    Landmarks found = anchors.empty() ? 0 : static_cast<Landmarks>(Landmark::Anchors);
+    if (!tocParagraphs.empty())
+        found |= static_cast<Landmarks>(Landmark::Tables);
+    if (std::ranges::any_of(paragraphsByStyle, [](auto const& style) { return !style.first.empty(); }))
+        found |= static_cast<Landmarks>(Landmark::Headings);
+    return found;
+}
 
 void Outline::Add(FormattedGlyph const& glyph)
 {
     auto const index = m_next++;
-    if (CachedInterfaceCast<AnchorGlyph>(glyph.glyph.Get()))
+    if (IsAnchor(glyph))
         anchors.push_back(index);
     if (!glyph.paragraphAtts)
         return;

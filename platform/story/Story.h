@@ -13,6 +13,18 @@ namespace Story {
 
 class EditLog;
 struct Outline;
+class Story;
+
+/// Told of each edit of a story before it is made, with the glyphs that the edit puts in. What it throws leaves the
+/// story as it was.
+class CORVANE_API StoryWatcher
+{
+public:
+    virtual void OnStoryEdit(Story const& story, Passage const& inserted) = 0;
+
+protected:
+    ~StoryWatcher() = default;
+};
 
 /// A paragraph; its range includes the break that ends it.
 struct Paragraph
@@ -67,6 +79,9 @@ class CORVANE_API Story : public Kernel::Serialisable
     std::uint64_t GetRevision() const { return m_revision; }
     /// Found again after an edit, on the first call.
     std::shared_ptr<Outline const> GetOutline() const;
+    /// The one that is told of every edit from now on, or none. It is not copied with the story.
+    void SetWatcher(StoryWatcher* watcher) noexcept { m_watcher = watcher; }
+    StoryWatcher* GetWatcher() const noexcept { return m_watcher; }
 
     /// Returns the range of the new text. Without attributes it takes those of the text that it replaces, or at a
     /// caret those in front of it.
@@ -123,6 +138,7 @@ private:
     std::uint64_t m_revision = 0;
     double m_glyphReach = 0;
     EditLog* m_log = nullptr;
+    StoryWatcher* m_watcher = nullptr;
     mutable std::mutex m_outlineLock;
     mutable std::shared_ptr<Outline const> m_outline;
 };

@@ -61,6 +61,9 @@ class CORVANE_API DocumentNode : public Node,
     /// The list must not change through a reference taken before the question.
     bool IsSymbol(Node const* node) const;
 
+    /// The nodes of each registered kind in the tree, in document order, kept as they come and go.
+    NodeRegistry const& GetNodeRegistry() const { return m_registry; }
+
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
 
@@ -69,8 +72,10 @@ protected:
     Kernel::Counted<Node> CloneWithoutChildren() const override { return nullptr; }
     bool CanBeChildOf(Node const&) const override { return false; }
     bool CanHaveChild(Node const& child, NodeChildListType list) const override;
+    NodeRegistry* GetOwnRegistry() override { return &m_registry; }
 
 private:
+    NodeRegistry m_registry;
     RasterState m_rasterState;
     std::vector<Kernel::Counted<DataMergeSource>> m_dataMergeSources;
     std::vector<Kernel::Counted<Node>> m_symbols;

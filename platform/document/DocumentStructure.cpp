@@ -90,6 +90,8 @@ public:
                 return fault;
             if (auto fault = CheckGeometry(node, m_boxes))
                 return fault;
+            if (auto fault = CheckRegistered(node))
+                return fault;
             for (auto list = AllChildLists.rbegin(); list != AllChildLists.rend(); ++list) {
                 for (Node const* child = node.GetLastChild(*list); child; child = child->GetPreviousSibling())
                     pending.push_back(child);
@@ -98,7 +100,27 @@ public:
         return std::nullopt;
     }
 
+    /// The nodes of each registered kind met so far, in document order.
+    std::array<std::vector<Node*>, AllRegisteredKinds.size()> registered;
+
 private:
+    std::optional<std::string> CheckRegistered(Node const& node)
+    {
+        for (auto const kind : AllRegisteredKinds) {
+            bool const member = node.BelongsTo(kind);
+            std::size_t members = member ? 1 : 0;
+            for (auto const list : AllChildLists) {
+                for (Node const* child = node.GetFirstChild(list); child; child = child->GetNextSibling())
+                    members += child->CountRegistered(kind);
+            }
+            if (members != node.CountRegistered(kind))
+                return "A node counts other registered nodes below it than it holds";
+            if (member)
+                registered[static_cast<std::size_t>(kind)].push_back(const_cast<Node*>(&node));
+        }
+        return std::nullopt;
+    }
+
     static std::optional<std::string> CheckLinks(Node const& node)
     {
         for (auto const list : AllChildLists) {
@@ -138,6 +160,10 @@ std::optional<std::string> FindStructuralFault(DocumentNode const& document)
     StructureWalk walk;
     if (auto fault = walk.Visit(document))
         return fault;
+    for (auto const kind : AllRegisteredKinds) {
+        if (document.ListRegistered(kind) != walk.registered[static_cast<std::size_t>(kind)])
+            return "The registry of nodes differs from the tree";
+    }
     for (auto const& symbol : document.GetSymbols()) {
         if (!symbol || symbol->GetParent())
             return "A symbol is empty or stands in the tree";

@@ -84,6 +84,33 @@ bool Node::IsWithin(Node const& ancestor) const
     return node;
 }
 
+bool Node::IsBefore(Node const& one, Node const& other) noexcept
+{
+    auto const depthOf = [](Node const* node) {
+        int depth = 0;
+        for (; node->m_parent; node = node->m_parent)
+            ++depth;
+        return depth;
+    };
+    Node const* first = &one;
+    Node const* second = &other;
+    int firstDepth = depthOf(first);
+    int secondDepth = depthOf(second);
+    for (; firstDepth > secondDepth; --firstDepth)
+        first = first->m_parent;
+    for (; secondDepth > firstDepth; --secondDepth)
+        second = second->m_parent;
+    if (first == second) // one holds the other
+        return first == &one && &one != &other;
+    while (first->m_parent != second->m_parent) {
+        first = first->m_parent;
+        second = second->m_parent;
+    }
+    if (first->m_listType != second->m_listType)
+        return first->m_listType < second->m_listType;
+    return first->m_order < second->m_order;
+}
+
 SpreadNode* Node::GetSpread() const
 {
     for (auto* node = const_cast<Node*>(this); node; node = node->m_parent) {
@@ -91,6 +118,110 @@ SpreadNode* Node::GetSpread() const
             return spread;
     }
     return nullptr;
+}
+
+std::vector<Node*> Node::ListRegistered(RegisteredKind kind) const
+{
+    if (!CountRegistered(kind))
+        return {};
+    auto* top = const_cast<Node*>(this);
+    while (top->m_parent)
+        top = top->m_parent;
+    if (auto const* const registry = top->GetOwnRegistry())
+        return registry->List(kind, *this);
+    std::vector<Node*> found;
+    found.reserve(CountRegistered(kind));
+    const_cast<Node*>(this)->ForEachRegistered(kind, [&](Node& member) { found.push_back(&member); });
+    return found;
+}
+
+template <class Action>
+void Node::ForEachRegistered(RegisteredKind kind, Action const& action)
+{
+    auto const index = static_cast<std::size_t>(kind);
+    auto const bit = static_cast<std::uint8_t>(1U << index);
+    // The first node from `from` on, and then from the start of each later list of the parent, that holds a member.
+    auto const nextHolding = [index](Node const& parent, std::size_t list, Node* from) -> Node* {
+        for (;;) {
+            for (Node* child = from; child; child = child->m_next.Get()) {
+                if (child->m_registeredBelow[index])
+                    return child;
+            }
+            if (++list == AllChildLists.size())
+                return nullptr;
+            from = parent.m_children[list].first.Get();
+        }
+    };
+    Node* node = this;
+    for (;;) {
+        if (node->m_registeredKinds & bit)
+            action(*node);
+        if (Node* const child = nextHolding(*node, 0, node->m_children[0].first.Get())) {
+            node = child;
+            continue;
+        }
+        for (;; node = node->m_parent) {
+            if (node == this)
+                return;
+            if (Node* const sibling =
+                    nextHolding(*node->m_parent, static_cast<std::size_t>(node->m_listType), node->m_next.Get())) {
+                node = sibling;
+                break;
+            }
+        }
+    }
+}
+
+void Node::Register(Node& child, bool entering) noexcept
+{
+    Node* top = &child;
+    for (Node* holder = child.m_parent; holder; holder = holder->m_parent) {
+        for (std::size_t kind = 0; kind < AllRegisteredKinds.size(); ++kind) {
+            auto const members = child.m_registeredBelow[kind];
+            if (entering)
+                holder->m_registeredBelow[kind] += members;
+            else
+                holder->m_registeredBelow[kind] -= members;
+        }
+        top = holder;
+    }
+    auto* const registry = top->GetOwnRegistry();
+    if (!registry)
+        return;
+    for (auto const kind : AllRegisteredKinds) {
+        if (!child.CountRegistered(kind))
+            continue;
+        if (entering)
+            child.ForEachRegistered(kind, [&](Node& member) noexcept { registry->Insert(kind, member); });
+        else
+            registry->EraseWithin(kind, child);
+    }
+}
+
+void Node::SetRegistered(RegisteredKind kind, bool member) noexcept
+{
+    auto const index = static_cast<std::size_t>(kind);
+    auto const bit = static_cast<std::uint8_t>(1U << index);
+    if (static_cast<bool>(m_registeredKinds & bit) == member)
+        return;
+    m_registeredKinds ^= bit;
+    Node* top = this;
+    for (Node* holder = this; holder; holder = holder->m_parent) {
+        member ? ++holder->m_registeredBelow[index] : --holder->m_registeredBelow[index];
+        top = holder;
+    }
+    if (auto* const registry = top->GetOwnRegistry())
+        member ? registry->Insert(kind, *this) : registry->Erase(kind, *this);
+}
+
+void Node::UpdateRegistration(RegisteredKind kind)
+{
+    bool const member = BelongsTo(kind);
+    bool const was = m_registeredKinds & (1U << static_cast<std::size_t>(kind));
+    if (member == was)
+        return;
+    Kernel::Rollback::Note(this, [this, kind, was]() noexcept { SetRegistered(kind, was); });
+    SetRegistered(kind, member);
 }
 
 std::vector<Kernel::Counted<Node>> Node::GetChildren(NodeChildListType list) const
@@ -188,6 +319,8 @@ void Node::Link(NodeChildListType listType, Kernel::Counted<Node> const& child, 
     ++list.count;
     list.indexed = false;
     PlaceInOrder(*child, list);
+    if (child->HoldsRegistered())
+        Register(*child, true);
     for (Node *holder = this, *below = child; holder && holder->m_levelsBound <= below->m_levelsBound;
          below = std::exchange(holder, holder->m_parent))
         holder->m_levelsBound = below->m_levelsBound + 1;
@@ -236,6 +369,8 @@ Kernel::Counted<Node> Node::RemoveFromParent()
         return nullptr;
     Kernel::Rollback::Note(m_parent, [self = Kernel::Counted<Node>(this), parent = m_parent, list = m_listType,
                                       next = m_next]() noexcept { parent->Link(list, self, next); });
+    if (HoldsRegistered())
+        Register(*this, false);
     auto& list = m_parent->GetList(m_listType);
     (m_next ? m_next->m_previous : list.last) = m_previous;
     auto self = std::exchange(m_previous ? m_previous->m_next : list.first, std::move(m_next));

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/document/ExportTaggingInterface.h"
+#include "platform/document/NodeRegistry.h"
 #include "platform/document/Selectable.h"
 #include "platform/document/TagInterface.h"
 #include "platform/document/TextWrapInterface.h"
 #include "platform/document/TransformInterface.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 
@@ -61,6 +63,9 @@ public:
     /// Grows from the front of the list to its back, with gaps: siblings compare by it in constant time.
     std::uint64_t GetOrderInList() const { return m_order; }
     bool IsWithin(Node const& ancestor) const;
+    /// Whether one node comes before the other in document order, each node before its descendants and the lists of
+    /// children in the order of AllChildLists. Both lie in one tree.
+    static bool IsBefore(Node const& one, Node const& other) noexcept;
     /// The spread that the node is or lies on, if any.
     SpreadNode* GetSpread() const;
 
@@ -86,6 +91,14 @@ public:
     }
     /// Returns the parent's reference to the node.
     Kernel::Counted<Node> RemoveFromParent();
+
+    /// The nodes of the kind within this one, itself included, in document order. Within a document they come from
+    /// its registry; elsewhere from a walk of only the branches that hold some.
+    std::vector<Node*> ListRegistered(RegisteredKind kind) const;
+    /// Whether the node is of the kind as it stands. A class whose answer can change calls UpdateRegistration then.
+    virtual bool BelongsTo(RegisteredKind /*kind*/) const { return false; }
+    /// How many nodes of the kind the subtree holds, the node included. Constant time.
+    std::size_t CountRegistered(RegisteredKind kind) const { return m_registeredBelow[static_cast<std::size_t>(kind)]; }
 
     /// A copy with copies of all descendants, outside the tree.
     Kernel::Counted<Node> Clone() const;
@@ -158,6 +171,10 @@ protected:
     {
         return StaysFinite(transform, m_parent);
     }
+    /// Brings the node's place among the registered ones in line with BelongsTo, as a change that a step takes back.
+    void UpdateRegistration(RegisteredKind kind);
+    /// The registry that the node keeps for its tree, if it is the root of one that keeps one.
+    virtual NodeRegistry* GetOwnRegistry() { return nullptr; }
     /// What the node itself draws, without its children, in the space that the matrix takes its base space to.
     virtual Kernel::RectT<double> GetOwnVisibleBox(Geometry::Transform const& baseToTarget) const;
     /// Draws the node itself and its main children, in base space.
@@ -166,6 +183,8 @@ protected:
                         NodeChildListType list = NodeChildListType::Main) const;
 
 private:
+    friend class NodeRegistry;
+
     struct ChildList
     {
         Kernel::Counted<Node> first;
@@ -202,6 +221,30 @@ private:
     /// At least CountLevelsBelow: raised as descendants arrive and left as they go, so that most inserts need no walk.
     mutable int m_levelsBound = 0;
     std::array<ChildList, AllChildLists.size()> m_children;
+
+    /// Counts the members of the subtree of the child, which has just been linked or is about to leave, in or out of
+    /// its ancestors, and of the registry of the tree if it keeps one.
+    static void Register(Node& child, bool entering) noexcept;
+    bool HoldsRegistered() const noexcept
+    {
+        return std::ranges::any_of(m_registeredBelow, [](std::uint32_t members) { return members != 0; });
+    }
+    void SetRegistered(RegisteredKind kind, bool member) noexcept;
+    /// The members of the kind within the node, in document order, found through the counts of its descendants.
+    template <class Action>
+    void ForEachRegistered(RegisteredKind kind, Action const& action);
+
+    struct RegistryLinks
+    {
+        Node* left = nullptr;
+        Node* right = nullptr;
+    };
+    /// The node's place in the registry of its document, for each kind of which it is a member.
+    std::array<RegistryLinks, AllRegisteredKinds.size()> m_registryLinks{};
+    /// How many members of each kind the subtree holds, the node included.
+    std::array<std::uint32_t, AllRegisteredKinds.size()> m_registeredBelow{};
+    /// A bit for each kind of which the node is a member.
+    std::uint8_t m_registeredKinds = 0;
 
     /// Puts the node back into its master's list between the two, which are next to each other there.
     void LinkBetween(Node* previous, Node* next) noexcept;

@@ -2,14 +2,24 @@
 
 std::vector<Kernel::Counted<TextNode>> StoryVisitor::FindStories(Node& root)
 {
-    struct Collector : StoryVisitor
-    {
-        void ReceiveStory(TextNode& node) override { nodes.emplace_back(&node); }
-        std::vector<Kernel::Counted<TextNode>> nodes;
-    };
-    Collector collector;
-    collector.Visit(&root);
-    return std::move(collector.nodes);
+    VisitedStories visited;
+    std::vector<Kernel::Counted<TextNode>> nodes;
+    for (auto* const member : root.ListRegistered(RegisteredKind::TextFrames)) {
+        auto* const node = CachedInterfaceCast<TextNode>(member);
+        if (node && !visited.HasVisitedStory(*node))
+            nodes.emplace_back(node);
+    }
+    return nodes;
+}
+
+void StoryVisitor::VisitStories(Node& root)
+{
+    for (auto const& node : FindStories(root)) {
+        if (IsAborted())
+            return;
+        if (!m_visited.HasVisitedStory(*node))
+            ReceiveStory(*node);
+    }
 }
 
 bool StoryVisitor::Receive(Kernel::NonCounted<TextNode> node)

@@ -21,10 +21,13 @@ private:
 class CORVANE_API StoryVisitor : public DOMVisitorT<StoryVisitor>
 {
 public:
-    /// One text node for each story.
+    /// One text node for each story within the root, in document order, from the registry of text frames: no walk of
+    /// the tree.
     static std::vector<Kernel::Counted<TextNode>> FindStories(Node& root);
     /// The same for the stories that hold the landmark, in the same order.
     static std::vector<Kernel::Counted<TextNode>> FindStories(Node& root, Story::Landmark landmark);
+    /// Hands each of those stories to ReceiveStory.
+    void VisitStories(Node& root);
 
     bool Receive(Kernel::NonCounted<TextNode> node);
 

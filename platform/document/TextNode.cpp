@@ -42,12 +42,19 @@ TextNode::TextNode(Kernel::Counted<Story::Story> story, Kernel::Counted<Story::F
 {
     SetFlow(Kernel::MakeCounted<TextFlow>(std::move(story)), 0);
     SetIncludeUntagged(true);
+    UpdateRegistration(RegisteredKind::TextFrames);
 }
 
 TextNode::TextNode(TextNode const& other)
     : Kernel::Countable(), CurvesNode(other), StoryInterface(), TextFrameInterface(), m_frame(other.m_frame->Clone())
 {
     SetFlow(Kernel::MakeCounted<TextFlow>(other.GetStory().Clone()), 0);
+    UpdateRegistration(RegisteredKind::TextFrames);
+}
+
+bool TextNode::BelongsTo(RegisteredKind kind) const
+{
+    return kind == RegisteredKind::TextFrames;
 }
 
 TextNode::~TextNode()

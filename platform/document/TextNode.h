@@ -59,6 +59,7 @@ public:
     ~TextNode() override;
 
     Kernel::Counted<TextFlow> const& GetTextFlow() const override { return m_flow; }
+    bool BelongsTo(RegisteredKind kind) const override;
     /// The frames that share the story and lie in the same tree as this one, in the order of the flow.
     std::vector<TextNode*> GetFlowFrames() const;
     bool IsMultiFrameTextFlow() const override { return GetFlowFrames().size() > 1; }

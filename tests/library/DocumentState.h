@@ -2,6 +2,7 @@
 
 #include "platform/document/DataMergeSource.h"
 #include "platform/document/DocumentController.h"
+#include "platform/document/DocumentStructure.h"
 #include "platform/kernel/Archive.h"
 
 #include <cctype>
@@ -9,7 +10,9 @@
 /// All that Undo must bring back, in a form that can be compared across saving and loading.
 struct DocumentState
 {
-    explicit DocumentState(DocumentController const& controller) : spread(GetPath(*controller.GetCurrentSpread()))
+    explicit DocumentState(DocumentController const& controller)
+        : spread(GetPath(*controller.GetCurrentSpread())),
+          fault(FindStructuralFault(*controller.GetDocument()).value_or(""))
     {
         ContentStream stream(content);
         Kernel::SaveArchive(*controller.GetDocument(), stream);
@@ -26,9 +29,12 @@ struct DocumentState
         }
     }
 
-    /// Empty when the content and the records are the same.
+    /// Empty when the content and the records are the same, and the document is sound: its registry of nodes, which
+    /// is not saved, is what a walk of its tree finds.
     std::string FindDifference(DocumentState const& expected) const
     {
+        if (!fault.empty())
+            return fault;
         if (content != expected.content) {
             std::size_t const place = std::ranges::mismatch(content, expected.content).in1 - content.begin();
             return "the document differs at byte " + std::to_string(place) + ":\n  is       " + Excerpt(place) +
@@ -41,6 +47,7 @@ struct DocumentState
     std::string records; ///< What the data merge sources output, which is cached and not saved.
     std::string spread;
     std::string selection;
+    std::string fault;
 
 private:
     static constexpr char const* Removed = "removed";

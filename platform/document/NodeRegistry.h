@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/kernel/Export.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class Node;
+
+/// The kinds of node that a document lists as they enter and leave its tree, so that what looks for them costs what it
+/// finds rather than what the tree holds.
+enum class RegisteredKind : std::uint8_t
+{
+    TextFrames = 0, ///< every text node: each frame of each story
+};
+
+inline constexpr std::array AllRegisteredKinds{RegisteredKind::TextFrames};
+
+/// The nodes of each kind in a document's tree, in document order. They form a search tree of their own, through links
+/// in the nodes, so that one joins or leaves it in logarithmic time and without memory: the notes that take a step
+/// back must not need any. The tree's own insert and remove keep it, and a node whose kind changes tells it through
+/// Node::UpdateRegistration; a subtree outside a document only counts its members, and they join when it does.
+class CORVANE_API NodeRegistry
+{
+public:
+    NodeRegistry() = default;
+    NodeRegistry(NodeRegistry const&) = delete;
+    NodeRegistry& operator=(NodeRegistry const&) = delete;
+
+    /// The members of the kind that lie within the node, itself included, in document order.
+    std::vector<Node*> List(RegisteredKind kind, Node const& within) const;
+
+private:
+    friend class Node;
+
+    void Insert(RegisteredKind kind, Node& node) noexcept;
+    void Erase(RegisteredKind kind, Node& node) noexcept;
+    /// Every member of the kind in the subtree of the node, which is about to leave the tree.
+    void EraseWithin(RegisteredKind kind, Node& top) noexcept;
+
+    // The search tree, a treap whose priorities come from the nodes' addresses. Each function takes the kind's index.
+    static Node*& Left(Node& node, std::size_t kind) noexcept;
+    static Node*& Right(Node& node, std::size_t kind) noexcept;
+    static Node* Add(Node* root, Node& node, std::size_t kind) noexcept;
+    static Node* Remove(Node* root, Node& node, std::size_t kind) noexcept;
+    static Node* Join(Node* before, Node* after, std::size_t kind) noexcept;
+    /// Splits the tree into the nodes for which the test holds, which come first in document order, and the others.
+    template <class Test>
+    static void Split(Node* root, Test const& test, std::size_t kind, Node*& first, Node*& rest) noexcept;
+    static void CollectWithin(Node* root, Node const& within, std::size_t kind, std::vector<Node*>& found);
+    static void Clear(Node* root, std::size_t kind) noexcept;
+
+    Node*& GetRoot(RegisteredKind kind) noexcept { return m_roots[static_cast<std::size_t>(kind)]; }
+
+    std::array<Node*, AllRegisteredKinds.size()> m_roots{};
+};

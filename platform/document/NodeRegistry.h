@@ -14,9 +14,15 @@ class Node;
 enum class RegisteredKind : std::uint8_t
 {
     TextFrames = 0, ///< every text node: each frame of each story
+    // Each frame of each story that may hold a landmark of tables of contents and cross-references: at least those
+    // that hold one, as the story's flow keeps them.
+    FramesWithTables = 1,
+    FramesWithAnchors = 2,
+    FramesWithHeadings = 3,
 };
 
-inline constexpr std::array AllRegisteredKinds{RegisteredKind::TextFrames};
+inline constexpr std::array AllRegisteredKinds{RegisteredKind::TextFrames, RegisteredKind::FramesWithTables,
+                                               RegisteredKind::FramesWithAnchors, RegisteredKind::FramesWithHeadings};
 
 /// The nodes of each kind in a document's tree, in document order. They form a search tree of their own, through links
 /// in the nodes, so that one joins or leaves it in logarithmic time and without memory: the notes that take a step

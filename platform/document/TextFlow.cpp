@@ -1,5 +1,6 @@
 #include "platform/document/TextFlow.h"
 
+#include "platform/document/TextNode.h"
 #include "platform/kernel/Properties.h"
 
 CORVANE_REGISTER(TextFlow, "@TFl"_tag);
@@ -45,6 +46,8 @@ void TextFlow::SetMayHold(Story::Landmarks landmarks)
 {
     Kernel::Rollback::Keep(this, m_mayHold);
     m_mayHold = landmarks;
+    for (auto* const frame : m_frames)
+        frame->UpdateLandmarkRegistration();
 }
 
 void TextFlow::Save(Kernel::OutSerialiser& out) const

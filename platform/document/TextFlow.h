@@ -20,6 +20,8 @@ class CORVANE_API TextFlow : public Kernel::Serialisable, public ExportTaggingIn
     /// Whether the story holds the landmark. Its outline is read only while an edit since the last answer may have
     /// brought one, so a story that holds none costs next to nothing to ask.
     bool Holds(Story::Landmark landmark);
+    /// At least whether it holds it, without a look at the story.
+    bool MayHold(Story::Landmark landmark) const { return Story::Holds(m_mayHold, landmark); }
 
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
@@ -29,7 +31,7 @@ private:
 
     void OnStoryEdit(Story::Story const& story, Story::Passage const& inserted) override;
     void Watch() noexcept;
-    /// As a change that a step takes back.
+    /// As a change that a step takes back, with the frames' places among those that may hold each.
     void SetMayHold(Story::Landmarks landmarks);
 
     Kernel::Counted<Story::Story> m_story;

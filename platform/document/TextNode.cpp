@@ -52,9 +52,31 @@ TextNode::TextNode(TextNode const& other)
     UpdateRegistration(RegisteredKind::TextFrames);
 }
 
+namespace {
+
+constexpr std::array LandmarkKinds{std::pair{Story::Landmark::Tables, RegisteredKind::FramesWithTables},
+                                   std::pair{Story::Landmark::Anchors, RegisteredKind::FramesWithAnchors},
+                                   std::pair{Story::Landmark::Headings, RegisteredKind::FramesWithHeadings}};
+
+} // namespace
+
 bool TextNode::BelongsTo(RegisteredKind kind) const
 {
-    return kind == RegisteredKind::TextFrames;
+    if (kind == RegisteredKind::TextFrames)
+        return true;
+    auto const found = std::ranges::find(LandmarkKinds, kind, &decltype(LandmarkKinds)::value_type::second);
+    return found != LandmarkKinds.end() && m_flow && m_flow->MayHold(found->first);
+}
+
+RegisteredKind TextNode::GetKindOf(Story::Landmark landmark)
+{
+    return std::ranges::find(LandmarkKinds, landmark, &decltype(LandmarkKinds)::value_type::first)->second;
+}
+
+void TextNode::UpdateLandmarkRegistration()
+{
+    for (auto const& [landmark, kind] : LandmarkKinds)
+        UpdateRegistration(kind);
 }
 
 TextNode::~TextNode()
@@ -85,6 +107,7 @@ void TextNode::SetFlow(Kernel::Counted<TextFlow> flow, std::uint32_t place)
     m_flow = std::move(flow);
     m_placeInFlow = place;
     frames.insert(placeIn(frames, place), this);
+    UpdateLandmarkRegistration();
 }
 
 void TextNode::JoinFlowOf(TextNode const& other)

@@ -191,6 +191,32 @@ void SetCustomFieldValueBesideFrames(benchmark::State& state)
     TimePhase(state, *controller, [] { return MakeCounted<SetCustomFieldValueCommand>(Numbered("Field", 5), "x"); });
 }
 
+/// A field that no text shows, among a few, beside that many frames of a little text each.
+void DeleteCustomFieldBesideFrames(benchmark::State& state)
+{
+    auto const controller = DocumentController::Create({0, 0, 1000, 1000});
+    AddFields(*controller, 10);
+    for (auto count = state.range(0); count > 0; --count)
+        AddStory(*controller, 100);
+    TimePhase(state, *controller, [] { return MakeCounted<Commands::DeleteCustomFieldCommand>(Numbered("Field", 5)); });
+}
+
+/// A topic without marks, among a few, beside that many frames of a little text each, after an edit of one of them.
+void DeleteIndexTopicBesideFrames(benchmark::State& state)
+{
+    auto const controller = DocumentController::Create({0, 0, 1000, 1000});
+    auto const topic = AddTopics(*controller, 10)[5];
+    Counted<FrameTextNode> frame;
+    for (auto count = state.range(0); count > 0; --count)
+        frame = AddStory(*controller, 100);
+    TimePhase(
+        state, *controller,
+        [&] {
+            return MakeCounted<Commands::DeleteIndexTopicCommand>(std::vector<Counted<Story::IndexTopic const>>{topic});
+        },
+        EditAtEnd(frame));
+}
+
 void TextStyleStep(benchmark::State& state)
 {
     auto const controller = DocumentController::Create({0, 0, 1000, 1000});
@@ -244,6 +270,12 @@ BENCHMARK(SetCustomFieldValueStep)->Apply([](auto* bench) {
     PhasesOf(bench, {1'000, 10'000, 100'000}, benchmark::kMicrosecond);
 });
 BENCHMARK(SetCustomFieldValueBesideFrames)->Apply([](auto* bench) {
+    PhasesOf(bench, {100, 1'000, 10'000}, benchmark::kMicrosecond);
+});
+BENCHMARK(DeleteCustomFieldBesideFrames)->Apply([](auto* bench) {
+    PhasesOf(bench, {100, 1'000, 10'000}, benchmark::kMicrosecond);
+});
+BENCHMARK(DeleteIndexTopicBesideFrames)->Apply([](auto* bench) {
     PhasesOf(bench, {100, 1'000, 10'000}, benchmark::kMicrosecond);
 });
 BENCHMARK(TextStyleStep)->Apply([](auto* bench) {

@@ -10,39 +10,77 @@ int NumberAt(std::vector<int> const& numbers, std::size_t index)
     return index < numbers.size() ? numbers[index] : NoExportNumber;
 }
 
-/// Gives each article, and each record, the number that the function returns for its present one.
+/// Gives each numbered node, and each record, the number that the function returns for its present one. Only the
+/// records under the keys given, in ascending order, may change.
 template <class Function>
-void ChangeNumbers(DocumentController& controller, Function newNumber)
+void ChangeNumbers(DocumentController& controller, Function newNumber, std::vector<int> const& keys)
 {
     // What keeps its number is left alone, so that a step costs what it renumbers.
-    for (auto const& article : controller.GetExportArticles()) {
-        int const number = article->GetArticleIndex(controller);
-        if (int const changed = newNumber(number); changed != number)
-            article->SetArticleIndex(changed);
+    auto const document = controller.GetDocument();
+    std::unordered_set<ExportTaggingInterface const*> seen;
+    for (auto* const node : document->ListRegistered(RegisteredKind::ReadingOrder)) {
+        auto& tagging = GetExportTagging(*node);
+        int const number = tagging.GetArticleIndex();
+        if (int const changed = newNumber(number); changed != number && seen.insert(&tagging).second)
+            tagging.SetArticleIndex(changed);
     }
 
-    auto const& present = controller.GetDocument()->GetArticles();
-    if (std::ranges::none_of(present, [&](auto const& entry) { return newNumber(entry.first) != entry.first; }))
+    // As if the map were made again in the order of its keys, the later of two records for one key winning; a record
+    // keeps the key it has unless one that moves takes it.
+    auto const& present = document->GetArticles();
+    std::map<int, std::pair<int, Kernel::Counted<ExportArticle>>> result; // by new key: the old key and the record
+    std::vector<int> vacated;
+    for (int const key : keys) {
+        auto const found = present.find(key);
+        int const changed = newNumber(key);
+        if (found == present.end() || changed == key)
+            continue;
+        vacated.push_back(key);
+        if (auto [entry, added] = result.try_emplace(changed, key, found->second); !added && entry->second.first < key)
+            entry->second = {key, found->second};
+    }
+    if (vacated.empty())
         return;
-    DocumentNode::ArticleMap records;
-    for (auto const& [number, record] : present)
-        records[newNumber(number)] = record;
-    controller.GetDocument()->SetArticles(std::move(records));
+    for (auto& [key, entry] : result) {
+        auto const staying = present.find(key);
+        bool const moves = std::ranges::binary_search(keys, key) && newNumber(key) != key;
+        if (staying != present.end() && !moves && staying->first > entry.first)
+            entry = {key, staying->second};
+    }
+    for (int const key : vacated) {
+        if (!result.contains(key))
+            document->SetArticle(key, nullptr);
+    }
+    for (auto& [key, entry] : result)
+        document->SetArticle(key, std::move(entry.second));
 }
 
-/// Files the given records under their new keys, and under no other.
-void MoveRecords(DocumentNode& document, DocumentNode::ArticleMap records)
+std::vector<int> KeysFrom(DocumentController const& controller, int from)
 {
-    if (records.empty())
-        return;
+    std::vector<int> keys;
+    auto const& present = controller.GetDocument()->GetArticles();
+    for (auto entry = present.lower_bound(from); entry != present.end(); ++entry)
+        keys.push_back(entry->first);
+    return keys;
+}
+
+/// Files the given records under their new keys, and under no other. A key that a record which does not move holds
+/// stays its own.
+void MoveRecords(DocumentNode& document, DocumentNode::ArticleMap const& records)
+{
     std::unordered_set<ExportArticle const*> moved;
     for (auto const& entry : records)
         moved.insert(entry.second);
-    for (auto const& [number, record] : document.GetArticles()) {
-        if (!moved.contains(record))
-            records[number] = record;
+    for (auto const* const record : moved) {
+        for (int const key : document.FindArticleKeys(record)) {
+            if (auto const given = records.find(key); given == records.end() || given->second != record)
+                document.SetArticle(key, nullptr);
+        }
     }
-    document.SetArticles(std::move(records));
+    for (auto const& [key, record] : records) {
+        if (auto const present = document.GetArticle(key); !present || moved.contains(present))
+            document.SetArticle(key, record);
+    }
 }
 
 std::vector<ExportTaggingInterface*> GetMembers(DocumentController const& controller, int number)
@@ -81,10 +119,8 @@ std::vector<int> ExportTaggingHelpers::CountFrom(int first, std::size_t count)
 
 int ExportTaggingHelpers::GetHighestArticleNumber(DocumentController const& controller)
 {
-    int highest = NoExportNumber;
-    for (auto const& article : controller.GetExportArticles())
-        highest = std::max(highest, article->GetArticleIndex(controller));
-    return highest;
+    auto const document = controller.GetDocument();
+    return document->GetHighestArticleNumber(*document);
 }
 
 int ExportTaggingHelpers::GetMaximumSequenceNumber(DocumentController const& controller, int number)
@@ -108,7 +144,7 @@ void ExportTaggingHelpers::CollectArticles(DocumentController const& controller,
 void ExportTaggingHelpers::CollectArticles(DocumentController const& controller, ExportArticleList& articles,
                                            int number)
 {
-    std::ranges::copy_if(controller.GetExportArticles(), std::back_inserter(articles),
+    std::ranges::copy_if(controller.GetExportArticles(number), std::back_inserter(articles),
                          [&](auto const& article) { return article->GetArticleIndex(controller) == number; });
 }
 
@@ -122,12 +158,19 @@ void ExportTaggingHelpers::ReparentArticles(ExportArticleList const& articles, s
 
 void ExportTaggingHelpers::RenumberArticles(DocumentController& controller, int from, int delta)
 {
-    ChangeNumbers(controller, [=](int number) { return number >= from ? Offset(number, delta) : number; });
+    if (delta != 0)
+        ChangeNumbers(
+            controller, [=](int number) { return number >= from ? Offset(number, delta) : number; },
+            KeysFrom(controller, from));
 }
 
 void ExportTaggingHelpers::RemapArticleNumbers(DocumentController& controller, NumberMap const& map)
 {
-    ChangeNumbers(controller, [&](int number) { return Remap(map, number); });
+    std::vector<int> keys;
+    for (auto const& entry : map)
+        keys.push_back(entry.first);
+    ChangeNumbers(
+        controller, [&](int number) { return Remap(map, number); }, keys);
 }
 
 void ExportTaggingHelpers::RemapSequenceNumbers(DocumentController& controller, int number, NumberMap const& map)
@@ -144,7 +187,7 @@ void ExportTaggingHelpers::DesequenceArticles(DocumentController& controller, Ex
         if (article && article->GetArticle())
             parked[--key] = article->GetArticle();
     }
-    MoveRecords(*controller.GetDocument(), std::move(parked));
+    MoveRecords(*controller.GetDocument(), parked);
 }
 
 void ExportTaggingHelpers::SetArticlesAndSequenceNumbers(DocumentController& controller,
@@ -160,7 +203,7 @@ void ExportTaggingHelpers::SetArticlesAndSequenceNumbers(DocumentController& con
         else if (articles[i])
             articles[i]->SetSequenceIndex(NumberAt(sequences, i));
     }
-    MoveRecords(*controller.GetDocument(), std::move(records));
+    MoveRecords(*controller.GetDocument(), records);
 }
 
 } // namespace Commands

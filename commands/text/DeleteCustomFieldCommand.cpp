@@ -50,7 +50,7 @@ void DeleteCustomFieldCommand::Do()
     SetDirection(Direction::Do);
     auto const controller = GetDocumentController();
     CustomFieldLocator locator(m_field.guid);
-    locator.Visit(controller->GetDocument());
+    locator.VisitStories(*controller->GetDocument(), RegisteredKind::TextWithObjects);
     m_expansions.clear();
     for (auto const& selection : locator.GetSelections())
         m_expansions.Run(Kernel::MakeCounted<ExpandFieldGlyphCommand>(selection), *this);

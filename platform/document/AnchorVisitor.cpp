@@ -5,7 +5,7 @@
 std::vector<AnchorInstance> AnchorVisitor::FindAnchors(Node& root)
 {
     AnchorVisitor visitor;
-    for (auto const& node : FindStories(root, Story::Landmark::Anchors))
+    for (auto const& node : FindStories(root, RegisteredKind::TextWithObjects))
         visitor.ReceiveStory(*node);
     return std::move(visitor.m_anchors);
 }

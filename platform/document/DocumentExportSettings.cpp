@@ -1,30 +1,30 @@
 #include "platform/document/DocumentExportSettings.h"
 
-#include "platform/document/DOMVisitor.h"
 #include "platform/kernel/Properties.h"
+
+#include <limits>
+#include <optional>
+#include <unordered_set>
 
 namespace {
 
-/// Finds the nodes of the reading order by article number, in document order and one for each story.
-class TaggedNodeVisitor : public DOMVisitorT<TaggedNodeVisitor>
+/// The nodes of the reading order by article number, in document order and one for each story.
+struct TaggedNodes
 {
-public:
-    TaggedNodeVisitor() { AddTranslator<Node>(); }
-
-    bool Receive(Kernel::NonCounted<Node> node)
+    /// Those below the root with the number, or all when it is null.
+    TaggedNodes(Node const& root, std::optional<int> only)
     {
-        auto const& tagging = GetExportTagging(*node);
-        int const number = tagging.GetArticleIndex();
-        if ((number != NoExportNumber || node->IsIncludeUntagged()) && m_seen.insert(&tagging).second)
-            (number == NoExportNumber ? unnumbered : numbered[number]).emplace_back(node);
-        return false;
+        std::unordered_set<ExportTaggingInterface const*> seen;
+        for (auto* const node : root.ListRegistered(RegisteredKind::ReadingOrder)) {
+            auto const& tagging = GetExportTagging(*node);
+            int const number = tagging.GetArticleIndex();
+            if ((!only || number == *only) && seen.insert(&tagging).second)
+                (number == NoExportNumber ? unnumbered : numbered[number]).emplace_back(node);
+        }
     }
 
     std::map<int, ExportArticleCollector::Nodes> numbered;
     ExportArticleCollector::Nodes unnumbered;
-
-private:
-    std::unordered_set<ExportTaggingInterface const*> m_seen;
 };
 
 void AppendSingles(ExportArticleList& articles, ExportArticleCollector::Nodes const& nodes)
@@ -41,52 +41,78 @@ Kernel::Counted<ExportArticle> DocumentExportSettings::GetArticle(int number) co
     return found != m_articles.end() ? found->second : nullptr;
 }
 
+DocumentExportSettings::RecordKeys DocumentExportSettings::ListKeys(ArticleMap const& articles)
+{
+    RecordKeys keys;
+    for (auto const& [number, record] : articles)
+        keys.emplace(record.Get(), number);
+    return keys;
+}
+
 void DocumentExportSettings::SetArticles(ArticleMap articles)
 {
+    // A whole new map, noted whole.
+    auto keys = ListKeys(articles);
+    Kernel::Rollback::Assign(this, m_keys, std::move(keys));
     Kernel::Rollback::Assign(this, m_articles, std::move(articles));
-    m_articlesRevision.Advance(this);
 }
 
 void DocumentExportSettings::SetArticle(int number, Kernel::Counted<ExportArticle> article)
 {
-    Kernel::Rollback::Keep(this, m_articles);
-    m_articlesRevision.Advance(this);
-    if (article)
-        m_articles[number] = std::move(article);
-    else
-        m_articles.erase(number);
+    if (auto const found = m_articles.find(number); found != m_articles.end()) {
+        if (found->second == article)
+            return;
+        Kernel::Rollback::EraseKey(this, m_keys, std::pair<ExportArticle const*, int>(found->second.Get(), number));
+        Kernel::Rollback::Extract(this, m_articles, found);
+    }
+    if (article) {
+        Kernel::Rollback::TryEmplace(this, m_keys, std::pair<ExportArticle const*, int>(article.Get(), number));
+        Kernel::Rollback::TryEmplace(this, m_articles, number, std::move(article));
+    }
 }
 
 int DocumentExportSettings::FindArticleNumber(ExportArticle const* article) const
 {
-    // Made again after a change of the records, rather than kept in step with each, so that every edit of them, and
-    // every edit taken back, stays one note.
-    if (m_numberCache.revision != m_articlesRevision.Get()) {
-        m_numberCache.numbers.clear();
-        for (auto group = m_articles.lower_bound(0); group != m_articles.end(); ++group)
-            m_numberCache.numbers.try_emplace(group->second.Get(), group->first);
-        m_numberCache.revision = m_articlesRevision.Get();
-    }
-    auto const found = m_numberCache.numbers.find(article);
-    return found != m_numberCache.numbers.end() ? found->second : NoExportNumber;
+    auto const found = m_keys.lower_bound({article, 0}); // the lowest key of at least 0
+    return found != m_keys.end() && found->first == article ? found->second : NoExportNumber;
 }
 
-ExportArticleList DocumentExportSettings::ListArticles(Node& root) const
+std::vector<int> DocumentExportSettings::FindArticleKeys(ExportArticle const* article) const
 {
-    TaggedNodeVisitor visitor;
-    visitor.Visit(&root);
-    for (auto group = m_articles.lower_bound(0); group != m_articles.end(); ++group)
-        visitor.numbered.try_emplace(group->first);
+    std::vector<int> keys;
+    for (auto key = m_keys.lower_bound({article, std::numeric_limits<int>::min()});
+         key != m_keys.end() && key->first == article; ++key)
+        keys.push_back(key->second);
+    return keys;
+}
+
+int DocumentExportSettings::GetHighestArticleNumber(Node const& root) const
+{
+    int highest = m_articles.empty() ? NoExportNumber : std::max(m_articles.rbegin()->first, NoExportNumber);
+    for (auto* const node : root.ListRegistered(RegisteredKind::ReadingOrder))
+        highest = std::max(highest, GetExportTagging(*node).GetArticleIndex());
+    return highest;
+}
+
+ExportArticleList DocumentExportSettings::ListArticles(Node const& root, std::optional<int> only) const
+{
+    TaggedNodes tagged(root, only);
+    if (!only) {
+        for (auto group = m_articles.lower_bound(0); group != m_articles.end(); ++group)
+            tagged.numbered.try_emplace(group->first);
+    } else if (*only >= 0 && m_articles.contains(*only)) {
+        tagged.numbered.try_emplace(*only);
+    }
 
     ExportArticleList articles;
-    for (auto& [number, nodes] : visitor.numbered) {
+    for (auto& [number, nodes] : tagged.numbered) {
         std::ranges::stable_sort(nodes, {}, [](Node* node) { return GetExportTagging(*node).GetSequenceIndex(); });
         if (auto const record = GetArticle(number))
             articles.push_back(Kernel::MakeCounted<ExportArticleCollector>(record, std::move(nodes)));
         else
             AppendSingles(articles, nodes);
     }
-    AppendSingles(articles, visitor.unnumbered);
+    AppendSingles(articles, tagged.unnumbered);
     return articles;
 }
 
@@ -122,7 +148,7 @@ void DocumentExportSettings::SaveExportSettings(Kernel::OutSerialiser& out) cons
 void DocumentExportSettings::LoadExportSettings(Kernel::InSerialiser const& in)
 {
     LoadMapProperty(in, "Arts"_tag, m_articles);
-    m_articlesRevision.Advance(this);
+    m_keys = ListKeys(m_articles);
     LoadObjectArrayProperty(in, "CSSs"_tag, m_cssFiles);
     std::erase(m_cssFiles, nullptr);
     LoadObjectProperty(in, "Covr"_tag, m_cover);

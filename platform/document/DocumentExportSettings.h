@@ -1,11 +1,12 @@
 #pragma once
 
 #include "platform/document/ExportArticle.h"
-#include "platform/document/Revision.h"
 #include "platform/epub/Resources.h"
 
 #include "platform/kernel/Rollback.h"
 #include <map>
+#include <optional>
+#include <set>
 #include <unordered_map>
 
 /// What a document keeps for e-book export. A base of DocumentNode.
@@ -20,8 +21,12 @@ public:
     Kernel::Counted<ExportArticle> GetArticle(int number) const;
     /// The lowest number of at least 0 under which the record is kept, or NoExportNumber.
     int FindArticleNumber(ExportArticle const* article) const;
-    /// An empty handle removes the record.
+    /// Every key under which the record is kept, in ascending order.
+    std::vector<int> FindArticleKeys(ExportArticle const* article) const;
+    /// An empty handle removes the record. Notes only the entry.
     void SetArticle(int number, Kernel::Counted<ExportArticle> article);
+    /// The highest article number that a node below the root or a record has, or NoExportNumber.
+    int GetHighestArticleNumber(Node const& root) const;
 
     static constexpr int AtEnd = -1;
     EPub::CSSFiles const& GetCssFiles() const { return m_cssFiles; }
@@ -44,22 +49,20 @@ public:
     }
 
 protected:
-    /// The reading order of the nodes below the root.
-    ExportArticleList ListArticles(Node& root) const;
+    /// The reading order of the nodes below the root, or only the articles with that number, from the registry of the
+    /// nodes that it lists.
+    ExportArticleList ListArticles(Node const& root, std::optional<int> only = std::nullopt) const;
 
     void SaveExportSettings(Kernel::OutSerialiser& out) const;
     void LoadExportSettings(Kernel::InSerialiser const& in);
 
 private:
+    /// Every key of each record, for FindArticleNumber: kept with the map, entry by entry.
+    using RecordKeys = std::set<std::pair<ExportArticle const*, int>>;
+    static RecordKeys ListKeys(ArticleMap const& articles);
+
     ArticleMap m_articles;
-    Revision m_articlesRevision;
-    /// FindArticleNumber's answers, made from the records as they were under the revision.
-    struct NumberCache
-    {
-        std::uint64_t revision = 0;
-        std::unordered_map<ExportArticle const*, int> numbers;
-    };
-    mutable NumberCache m_numberCache;
+    RecordKeys m_keys;
     EPub::CSSFiles m_cssFiles;
     Kernel::Counted<EPubCoverInfo const> m_cover;
     Kernel::Counted<EPub::AccessibilityMetadata const> m_metadata;

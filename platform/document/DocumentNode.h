@@ -23,7 +23,9 @@ class CORVANE_API DocumentNode : public Node,
     int GetPageCount() const;
     /// The number that the page with this index shows.
     Kernel::String GetFormattedPageNumber(int index) const { return std::to_string(index + 1); }
-    ExportArticleList GetExportArticles() { return ListArticles(*this); }
+    ExportArticleList GetExportArticles() const { return ListArticles(*this); }
+    /// Those of GetExportArticles with the number, in the same order: costs what they are.
+    ExportArticleList GetExportArticles(int number) const { return ListArticles(*this, number); }
 
     // Changes through these can be taken back.
     RasterState& GetRasterState()

@@ -6,7 +6,8 @@
 
 Kernel::Counted<IndexPreview const> DocumentTextInterface::GetIndexMarks()
 {
-    auto const stories = StoryVisitor::FindStories(*CachedInterfaceCast<Node>(this));
+    // Only stories with glyphs without a character can hold marks.
+    auto const stories = StoryVisitor::FindStories(*CachedInterfaceCast<Node>(this), RegisteredKind::TextWithObjects);
     if (!m_indexPreview || !m_indexPreview->IsCurrent(stories))
         m_indexPreview = Kernel::MakeCounted<IndexPreview>(stories);
     return m_indexPreview;

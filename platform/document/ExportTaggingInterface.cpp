@@ -33,4 +33,5 @@ void ExportTaggingInterface::LoadTagging(Kernel::InSerialiser const& in)
     m_includeUntagged = false; // whatever the node's constructor chose
     in.LoadType("@XIn"_tag, m_includeUntagged);
     m_label.Load(in);
+    OnListingChange();
 }

@@ -24,13 +24,23 @@ class CORVANE_API ExportTaggingInterface : public virtual Kernel::Countable
 {
 public:
     int GetArticleIndex() const { return m_article; }
-    void SetArticleIndex(int number) { Kernel::Rollback::Assign(this, m_article, std::max(number, NoExportNumber)); }
+    void SetArticleIndex(int number)
+    {
+        Kernel::Rollback::Assign(this, m_article, std::max(number, NoExportNumber));
+        OnListingChange();
+    }
     int GetSequenceIndex() const { return m_sequence; }
     void SetSequenceIndex(int number) { Kernel::Rollback::Assign(this, m_sequence, std::max(number, NoExportNumber)); }
 
     /// Whether a node is listed although it has no article number. Text is from the start.
     bool IsIncludeUntagged() const { return m_includeUntagged; }
-    void SetIncludeUntagged(bool include) { Kernel::Rollback::Assign(this, m_includeUntagged, include); }
+    void SetIncludeUntagged(bool include)
+    {
+        Kernel::Rollback::Assign(this, m_includeUntagged, include);
+        OnListingChange();
+    }
+    /// Whether the reading order lists what this tags.
+    bool IsListed() const { return m_article != NoExportNumber || m_includeUntagged; }
 
     /// Changes through it can be taken back.
     ExportLabel& GetExportLabel()
@@ -45,6 +55,9 @@ protected:
     ExportTaggingInterface(ExportTaggingInterface const& other)
         : Kernel::Countable(), m_includeUntagged(other.m_includeUntagged), m_label(other.m_label)
     {}
+
+    /// After a change of IsListed, perhaps.
+    virtual void OnListingChange() {}
 
     void SaveTagging(Kernel::OutSerialiser& out) const;
     void LoadTagging(Kernel::InSerialiser const& in);

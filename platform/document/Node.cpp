@@ -25,6 +25,7 @@ Node::Node(Node const& other)
       m_guid(other.m_guid), m_visible(other.m_visible), m_excludedFromUngroup(other.m_excludedFromUngroup)
 {
     SetLinkMaster(other.m_linkMaster);
+    UpdateRegistration(RegisteredKind::ReadingOrder);
 }
 
 Node::~Node()

@@ -96,7 +96,9 @@ public:
     /// its registry; elsewhere from a walk of only the branches that hold some.
     std::vector<Node*> ListRegistered(RegisteredKind kind) const;
     /// Whether the node is of the kind as it stands. A class whose answer can change calls UpdateRegistration then.
-    virtual bool BelongsTo(RegisteredKind /*kind*/) const { return false; }
+    virtual bool BelongsTo(RegisteredKind kind) const { return kind == RegisteredKind::ReadingOrder && IsListed(); }
+    /// Brings the node's place among the registered ones in line with BelongsTo, as a change that a step takes back.
+    void UpdateRegistration(RegisteredKind kind);
     /// How many nodes of the kind the subtree holds, the node included. Constant time.
     std::size_t CountRegistered(RegisteredKind kind) const { return m_registeredBelow[static_cast<std::size_t>(kind)]; }
 
@@ -171,8 +173,7 @@ protected:
     {
         return StaysFinite(transform, m_parent);
     }
-    /// Brings the node's place among the registered ones in line with BelongsTo, as a change that a step takes back.
-    void UpdateRegistration(RegisteredKind kind);
+    void OnListingChange() override { UpdateRegistration(RegisteredKind::ReadingOrder); }
     /// The registry that the node keeps for its tree, if it is the root of one that keeps one.
     virtual NodeRegistry* GetOwnRegistry() { return nullptr; }
     /// What the node itself draws, without its children, in the space that the matrix takes its base space to.

@@ -1,13 +1,10 @@
 #include "platform/document/StoryVisitor.h"
 
-namespace {
-
-/// The first of each story's frames among the members, which come in document order.
-std::vector<Kernel::Counted<TextNode>> FirstFrames(std::vector<Node*> const& members)
+std::vector<Kernel::Counted<TextNode>> StoryVisitor::FindStories(Node& root, RegisteredKind kind)
 {
     VisitedStories visited;
     std::vector<Kernel::Counted<TextNode>> nodes;
-    for (auto* const member : members) {
+    for (auto* const member : root.ListRegistered(kind)) {
         auto* const node = CachedInterfaceCast<TextNode>(member);
         if (node && !visited.HasVisitedStory(*node))
             nodes.emplace_back(node);
@@ -15,16 +12,9 @@ std::vector<Kernel::Counted<TextNode>> FirstFrames(std::vector<Node*> const& mem
     return nodes;
 }
 
-} // namespace
-
-std::vector<Kernel::Counted<TextNode>> StoryVisitor::FindStories(Node& root)
+void StoryVisitor::VisitStories(Node& root, RegisteredKind kind)
 {
-    return FirstFrames(root.ListRegistered(RegisteredKind::TextFrames));
-}
-
-void StoryVisitor::VisitStories(Node& root)
-{
-    for (auto const& node : FindStories(root)) {
+    for (auto const& node : FindStories(root, kind)) {
         if (IsAborted())
             return;
         if (!m_visited.HasVisitedStory(*node))
@@ -42,7 +32,7 @@ bool StoryVisitor::Receive(Kernel::NonCounted<TextNode> node)
 std::vector<Kernel::Counted<TextNode>> StoryVisitor::FindStories(Node& root, Story::Landmark landmark)
 {
     // Every frame of a story that may hold the landmark is a member, so the first member is the story's first frame.
-    auto stories = FirstFrames(root.ListRegistered(TextNode::GetKindOf(landmark)));
+    auto stories = FindStories(root, TextNode::GetKindOf(landmark));
     std::erase_if(stories,
                   [&](Kernel::Counted<TextNode> const& node) { return !node->GetTextFlow()->Holds(landmark); });
     return stories;

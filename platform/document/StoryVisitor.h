@@ -23,11 +23,13 @@ class CORVANE_API StoryVisitor : public DOMVisitorT<StoryVisitor>
 public:
     /// One text node for each story within the root, in document order, from the registry of text frames: no walk of
     /// the tree.
-    static std::vector<Kernel::Counted<TextNode>> FindStories(Node& root);
+    /// The kind may narrow the frames to those of RegisteredKind::TextWithObjects.
+    static std::vector<Kernel::Counted<TextNode>> FindStories(Node& root,
+                                                              RegisteredKind kind = RegisteredKind::TextFrames);
     /// The same for the stories that hold the landmark, in the same order.
     static std::vector<Kernel::Counted<TextNode>> FindStories(Node& root, Story::Landmark landmark);
     /// Hands each of those stories to ReceiveStory.
-    void VisitStories(Node& root);
+    void VisitStories(Node& root, RegisteredKind kind = RegisteredKind::TextFrames);
 
     bool Receive(Kernel::NonCounted<TextNode> node);
 

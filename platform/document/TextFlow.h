@@ -6,7 +6,7 @@
 class TextNode;
 
 /// A story and the frames that it runs through. The frames own the flow.
-class CORVANE_API TextFlow : public Kernel::Serialisable, public ExportTaggingInterface, private Story::StoryWatcher
+class CORVANE_API TextFlow : public Kernel::Serialisable, public ExportTaggingInterface, public Story::StoryWatcher
 {
     CORVANE_SERIALISABLE(TextFlow)
 
@@ -26,11 +26,15 @@ class CORVANE_API TextFlow : public Kernel::Serialisable, public ExportTaggingIn
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
 
+protected:
+    void OnListingChange() override;
+    /// Tells the frames, whose kind follows the story's.
+    void OnObjectGlyphsChange() override;
+    void OnStoryEdit(Story::Passage const& inserted) override;
+
 private:
     friend class TextNode;
 
-    void OnStoryEdit(Story::Story const& story, Story::Passage const& inserted) override;
-    void Watch() noexcept;
     /// As a change that a step takes back, with the frames' places among those that may hold each.
     void SetMayHold(Story::Landmarks landmarks);
 

@@ -52,31 +52,30 @@ TextNode::TextNode(TextNode const& other)
     UpdateRegistration(RegisteredKind::TextFrames);
 }
 
-namespace {
-
-constexpr std::array LandmarkKinds{std::pair{Story::Landmark::Tables, RegisteredKind::FramesWithTables},
-                                   std::pair{Story::Landmark::Anchors, RegisteredKind::FramesWithAnchors},
-                                   std::pair{Story::Landmark::Headings, RegisteredKind::FramesWithHeadings}};
-
-} // namespace
-
 bool TextNode::BelongsTo(RegisteredKind kind) const
 {
-    if (kind == RegisteredKind::TextFrames)
+    switch (kind) {
+    case RegisteredKind::TextFrames:
         return true;
-    auto const found = std::ranges::find(LandmarkKinds, kind, &decltype(LandmarkKinds)::value_type::second);
-    return found != LandmarkKinds.end() && m_flow && m_flow->MayHold(found->first);
+    case RegisteredKind::ReadingOrder:
+        return m_flow->IsListed(); // the frames of a story share the place of their flow
+    case RegisteredKind::TextWithObjects:
+        return GetStory().HasObjectGlyphs();
+    case RegisteredKind::FramesWithTables:
+    case RegisteredKind::FramesWithHeadings:
+        return m_flow->MayHold(GetLandmarkOf(kind));
+    }
+    return false;
 }
 
 RegisteredKind TextNode::GetKindOf(Story::Landmark landmark)
 {
-    return std::ranges::find(LandmarkKinds, landmark, &decltype(LandmarkKinds)::value_type::first)->second;
+    return landmark == Story::Landmark::Tables ? RegisteredKind::FramesWithTables : RegisteredKind::FramesWithHeadings;
 }
 
-void TextNode::UpdateLandmarkRegistration()
+Story::Landmark TextNode::GetLandmarkOf(RegisteredKind kind)
 {
-    for (auto const& [landmark, kind] : LandmarkKinds)
-        UpdateRegistration(kind);
+    return kind == RegisteredKind::FramesWithTables ? Story::Landmark::Tables : Story::Landmark::Headings;
 }
 
 TextNode::~TextNode()
@@ -107,7 +106,10 @@ void TextNode::SetFlow(Kernel::Counted<TextFlow> flow, std::uint32_t place)
     m_flow = std::move(flow);
     m_placeInFlow = place;
     frames.insert(placeIn(frames, place), this);
-    UpdateLandmarkRegistration();
+    UpdateRegistration(RegisteredKind::ReadingOrder);
+    UpdateRegistration(RegisteredKind::TextWithObjects);
+    UpdateRegistration(RegisteredKind::FramesWithTables);
+    UpdateRegistration(RegisteredKind::FramesWithHeadings);
 }
 
 void TextNode::JoinFlowOf(TextNode const& other)

@@ -12,7 +12,7 @@ namespace {
 /// The areas of the text that shows the field, which alone a new value changes.
 void AddTextAreas(DocumentNode& document, Kernel::String const& guid, SpreadRects& rects)
 {
-    for (auto const& node : StoryVisitor::FindStories(document)) {
+    for (auto const& node : StoryVisitor::FindStories(document, RegisteredKind::TextWithObjects)) {
         auto const& story = node->GetStory();
         bool const shows = std::ranges::any_of(story.FindObjectGlyphs(), [&](std::size_t index) {
             auto const* const field = CachedInterfaceCast<Story::CustomFieldGlyph>(&story.GetGlyph(index));

@@ -8,11 +8,6 @@
 namespace Story {
 namespace {
 
-bool IsAnchor(FormattedGlyph const& glyph)
-{
-    return CachedInterfaceCast<AnchorGlyph>(glyph.glyph.Get()) != nullptr;
-}
-
 Landmarks OfParagraph(ParagraphAtts const& atts)
 {
     if (atts.toc)
@@ -26,9 +21,6 @@ Landmarks FindLandmarks(std::span<FormattedGlyph const> glyphs)
 {
     Landmarks found = 0;
     for (auto const& glyph : glyphs) {
-        // A glyph with a character is no anchor, and most are: the cast is left for the others.
-        if (!glyph.glyph->GetCharacter() && IsAnchor(glyph))
-            found |= static_cast<Landmarks>(Landmark::Anchors);
         if (glyph.paragraphAtts)
             found |= OfParagraph(*glyph.paragraphAtts);
         if (found == AllLandmarks)
@@ -39,9 +31,7 @@ Landmarks FindLandmarks(std::span<FormattedGlyph const> glyphs)
 
 Landmarks Outline::GetLandmarks() const
 {
-    Landmarks found = anchors.empty() ? 0 : static_cast<Landmarks>(Landmark::Anchors);
-    if (!tocParagraphs.empty())
-        found |= static_cast<Landmarks>(Landmark::Tables);
+    Landmarks found = tocParagraphs.empty() ? 0 : static_cast<Landmarks>(Landmark::Tables);
     if (std::ranges::any_of(paragraphsByStyle, [](auto const& style) { return !style.first.empty(); }))
         found |= static_cast<Landmarks>(Landmark::Headings);
     return found;
@@ -50,7 +40,7 @@ Landmarks Outline::GetLandmarks() const
 void Outline::Add(FormattedGlyph const& glyph)
 {
     auto const index = m_next++;
-    if (IsAnchor(glyph))
+    if (CachedInterfaceCast<AnchorGlyph>(glyph.glyph.Get()))
         anchors.push_back(index);
     if (!glyph.paragraphAtts)
         return;

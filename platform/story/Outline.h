@@ -7,21 +7,15 @@
 
 namespace Story {
 
-/// What tables of contents and cross-references look for in a story, as bits: a story that holds none of one is not
-/// read for it.
+/// What tables of contents look for in a story, as bits: a story that holds none of one is not read for it.
 enum class Landmark : std::uint8_t
 {
     Tables = 1,
-    Anchors = 2,
     /// Paragraphs of a named style outside tables, which a table may list.
-    Headings = 4,
+    Headings = 2,
 };
 using Landmarks = std::uint8_t;
-inline constexpr Landmarks AllLandmarks = 7;
-constexpr Landmarks operator|(Landmark one, Landmark other)
-{
-    return static_cast<Landmarks>(static_cast<Landmarks>(one) | static_cast<Landmarks>(other));
-}
+inline constexpr Landmarks AllLandmarks = 3;
 constexpr bool Holds(Landmarks landmarks, Landmark landmark)
 {
     return (landmarks & static_cast<Landmarks>(landmark)) != 0;

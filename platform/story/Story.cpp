@@ -288,12 +288,13 @@ bool Story::Splice(std::size_t index, std::size_t count, Passage const& passage)
         return true;
 
     if (m_watcher)
-        m_watcher->OnStoryEdit(*this, passage);
+        m_watcher->OnStoryEdit(passage);
     if (m_log)
         m_log->Add(index, Copy({index, index + count}), passage);
+    bool const held = HasObjectGlyphs();
     auto const place = Locate(index);
-    auto const held = m_pieces[place.piece].size();
-    auto const kept = count <= held - place.offset ? held - count + passage.glyphs.size() : 0;
+    auto const inPiece = m_pieces[place.piece].size();
+    auto const kept = count <= inPiece - place.offset ? inPiece - count + passage.glyphs.size() : 0;
     if (kept && kept <= LongestPiece && (kept >= ShortestPiece || m_pieces.size() == 1))
         EditPiece(place, count, passage);
     else
@@ -302,6 +303,8 @@ bool Story::Splice(std::size_t index, std::size_t count, Passage const& passage)
         m_glyphReach = std::max(m_glyphReach, GetReach(*each.atts));
     m_revision = TakeRevision();
     m_lastEdit = index + passage.glyphs.size();
+    if (m_watcher && HasObjectGlyphs() != held)
+        m_watcher->OnObjectGlyphsChange();
     return true;
 }
 
@@ -319,9 +322,10 @@ void Story::EditPiece(Place place, std::size_t count, Passage const& passage)
                          CountObjects(passage.glyphs);
     Kernel::Rollback::Note(this, [this, place, offset, inserted = passage.glyphs.size(),
                                   removed = Piece(removed, removed + static_cast<std::ptrdiff_t>(count)),
-                                  objects = m_objects[place.piece], reach = m_glyphReach, revision = m_revision,
-                                  lastEdit = m_lastEdit]() mutable noexcept {
+                                  objects = m_objects[place.piece], objectCount = m_objectCount, reach = m_glyphReach,
+                                  revision = m_revision, lastEdit = m_lastEdit]() mutable noexcept {
         m_objects[place.piece] = objects;
+        m_objectCount = objectCount;
         auto& piece = m_pieces[place.piece];
         piece.erase(piece.begin() + offset, piece.begin() + offset + static_cast<std::ptrdiff_t>(inserted));
         piece.insert(piece.begin() + offset, std::make_move_iterator(removed.begin()),
@@ -333,6 +337,7 @@ void Story::EditPiece(Place place, std::size_t count, Passage const& passage)
     });
     piece.erase(piece.begin() + offset, piece.begin() + offset + static_cast<std::ptrdiff_t>(count));
     piece.insert(piece.begin() + offset, passage.glyphs.begin(), passage.glyphs.end());
+    m_objectCount = m_objectCount - m_objects[place.piece] + objects;
     m_objects[place.piece] = objects;
     ShiftStarts(place.piece + 1, count, passage.glyphs.size());
 }
@@ -373,6 +378,11 @@ void Story::ReplacePieces(std::size_t index, std::size_t count, Passage const& p
     std::vector<std::size_t> objects(pieceCount);
     for (std::size_t piece = 0; piece < pieceCount; ++piece)
         objects[piece] = CountObjects(fresh[piece]);
+    auto objectCount = m_objectCount;
+    for (auto piece = first; piece <= last; ++piece)
+        objectCount -= m_objects[piece];
+    for (auto const each : objects)
+        objectCount += each;
 
     auto const pieces = m_pieces.size() - (last + 1 - first) + pieceCount;
     if (m_starts.capacity() < pieces)
@@ -380,14 +390,17 @@ void Story::ReplacePieces(std::size_t index, std::size_t count, Passage const& p
     if (m_objects.capacity() < pieces)
         m_objects.reserve(std::max(pieces, m_objects.capacity() * 2));
     // Played back once the pieces are, which the list of starts has room for.
-    Kernel::Rollback::Note(this, [this, reach = m_glyphReach, revision = m_revision, lastEdit = m_lastEdit]() noexcept {
+    Kernel::Rollback::Note(this, [this, reach = m_glyphReach, revision = m_revision, lastEdit = m_lastEdit,
+                                  objectCount = m_objectCount]() noexcept {
         CountStarts(0);
+        m_objectCount = objectCount;
         m_glyphReach = reach;
         m_revision = revision;
         m_lastEdit = lastEdit;
     });
     Kernel::Rollback::Replace(this, m_objects, first, last + 1 - first, std::move(objects));
     Kernel::Rollback::Replace(this, m_pieces, first, last + 1 - first, std::move(fresh));
+    m_objectCount = objectCount;
     CountStarts(first);
 }
 
@@ -443,6 +456,9 @@ bool Story::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned sh
         return false;
     std::vector<std::size_t> objects(pieceCount);
     std::ranges::transform(pieces, objects.begin(), [](Piece const& piece) { return CountObjects(piece); });
+    m_objectCount = 0;
+    for (auto const each : objects)
+        m_objectCount += each;
     m_starts.reserve(pieceCount);
     m_objects = std::move(objects);
     m_pieces = std::move(pieces);

@@ -13,14 +13,15 @@ namespace Story {
 
 class EditLog;
 struct Outline;
-class Story;
 
-/// Told of each edit of a story before it is made, with the glyphs that the edit puts in. What it throws leaves the
-/// story as it was.
+/// Told of what a story's edits change, so that what is kept about the story elsewhere can follow it.
 class CORVANE_API StoryWatcher
 {
 public:
-    virtual void OnStoryEdit(Story const& story, Passage const& inserted) = 0;
+    /// Before each edit, with the glyphs that it puts in. What it throws leaves the story as it was.
+    virtual void OnStoryEdit(Passage const& inserted) = 0;
+    /// When an edit makes the story hold glyphs without a character, or stops it holding any.
+    virtual void OnObjectGlyphsChange() = 0;
 
 protected:
     ~StoryWatcher() = default;
@@ -72,6 +73,11 @@ class CORVANE_API Story : public Kernel::Serialisable
     /// Where the glyphs without a character stand, such as fields and marks, in order. The story counts them in each
     /// of its pieces, so that text without them costs next to nothing to search for them.
     std::vector<std::size_t> FindObjectGlyphs() const;
+    /// Whether it holds any: constant time.
+    bool HasObjectGlyphs() const { return m_objectCount != 0; }
+    /// The one told of every edit; not owned, not copied with the story, and null for none.
+    StoryWatcher* GetWatcher() const { return m_watcher; }
+    void SetWatcher(StoryWatcher* watcher) { m_watcher = watcher; }
 
     /// No glyph that the story has ever held draws further than this from its place on the line.
     double GetGlyphReach() const { return m_glyphReach; }
@@ -79,9 +85,6 @@ class CORVANE_API Story : public Kernel::Serialisable
     std::uint64_t GetRevision() const { return m_revision; }
     /// Found again after an edit, on the first call.
     std::shared_ptr<Outline const> GetOutline() const;
-    /// The one that is told of every edit from now on, or none. It is not copied with the story.
-    void SetWatcher(StoryWatcher* watcher) noexcept { m_watcher = watcher; }
-    StoryWatcher* GetWatcher() const noexcept { return m_watcher; }
 
     /// Returns the range of the new text. Without attributes it takes those of the text that it replaces, or at a
     /// caret those in front of it.
@@ -130,7 +133,9 @@ private:
     std::vector<Piece> m_pieces;
     std::vector<std::size_t> m_starts;  ///< The index of each piece's first glyph.
     std::vector<std::size_t> m_objects; ///< How many glyphs without a character each piece holds.
-    std::size_t m_length = 0;           ///< With the closing break.
+    std::size_t m_objectCount = 0;      ///< And all of them.
+    StoryWatcher* m_watcher = nullptr;
+    std::size_t m_length = 0; ///< With the closing break.
     /// Where the last edit ended, from where a search spreads.
     std::size_t m_lastEdit = 0;
     /// The piece that the last look-up found: text is mostly read in order.
@@ -138,7 +143,6 @@ private:
     std::uint64_t m_revision = 0;
     double m_glyphReach = 0;
     EditLog* m_log = nullptr;
-    StoryWatcher* m_watcher = nullptr;
     mutable std::mutex m_outlineLock;
     mutable std::shared_ptr<Outline const> m_outline;
 };

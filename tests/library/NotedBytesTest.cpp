@@ -1,3 +1,7 @@
+#include "commands/export/AddExportArticleCommand.h"
+#include "commands/export/DeleteExportArticleCommand.h"
+#include "commands/export/MoveExportArticlesCommand.h"
+#include "commands/export/ReparentExportArticlesCommand.h"
 #include "commands/shapes/DeleteSymbolCommand.h"
 #include "platform/document/CurvesNode.h"
 #include "platform/document/DocumentController.h"
@@ -95,6 +99,36 @@ TEST(NotedBytes, NoStepOfTheCatalogueNotesMoreForTenTimesWhatItLeavesAlone)
             EXPECT_EQ((*large)[phase], (*small)[phase]) << maker.type->GetName() << ", phase " << phase;
     }
     EXPECT_EQ(counted + touchEverything.size(), Testing::GetCommandCatalogue().size());
+}
+
+/// A step of the reading order at its end, after that many empty article groups and then an article of one shape,
+/// which renumbers none of the groups before it.
+Noted CountReadingOrderStep(int groups, int step)
+{
+    auto const controller = DocumentController::Create({0, 0, 100, 100});
+    for (int number = 0; number < groups; ++number)
+        controller->GetDocument()->SetArticle(number, MakeCounted<ExportArticle>());
+    // Tagged before it enters the tree, which it joins the reading order with.
+    auto const shape = MakeCounted<ShapeNode>();
+    shape->SetArticleIndex(groups);
+    controller->GetCurrentSpread()->AddChildBack(NodeChildListType::Main, shape);
+    ExportArticleList const single{MakeCounted<ExportArticleCollector>(shape)};
+    std::array<Counted<DocumentCommand>, 4> const steps{
+        MakeCounted<Commands::AddExportArticleCommand>(),
+        MakeCounted<Commands::DeleteExportArticleCommand>(groups - 1),
+        MakeCounted<Commands::MoveExportArticlesCommand>(single, groups - 2),
+        MakeCounted<Commands::ReparentExportArticlesCommand>(single, groups - 1, -1),
+    };
+    return RunAndCount(controller->GetQueue(), steps[static_cast<std::size_t>(step)]);
+}
+
+TEST(NotedBytes, AStepOfTheReadingOrderNotesTheRecordsThatItChangesAlone)
+{
+    for (int step = 0; step < 4; ++step) {
+        auto const few = CountReadingOrderStep(10, step);
+        auto const many = CountReadingOrderStep(100, step);
+        EXPECT_EQ(many, few) << "step " << step;
+    }
 }
 
 /// A symbol with that many instances, each a group of one shape linked to the symbol's one part.

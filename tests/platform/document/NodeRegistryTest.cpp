@@ -1,7 +1,9 @@
 #include "platform/document/DocumentStructure.h"
+#include "platform/document/ExportArticle.h"
 #include "platform/document/SpreadNode.h"
 #include "platform/document/StoryVisitor.h"
 #include "platform/document/TextNode.h"
+#include "platform/story/Glyph.h"
 #include "tests/support/DocumentTest.h"
 
 #include <random>
@@ -79,13 +81,62 @@ TEST_F(NodeRegistryTest, FollowsEveryEditOfTheTreeAndEveryEditTakenBack)
         return parent->InsertChild(list, node, next);
     };
 
+    std::array<std::size_t, AllRegisteredKinds.size()> mostMembers{};
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
         {
             Kernel::Rollback rollback;
             for (int edit = 0; edit < 8; ++edit) {
                 auto const nodes = AllBelow(*spread);
-                switch (random() % 4) {
+                switch (random() % 7) {
+                case 6: {
+                    // A table or a paragraph of a named style into a story or out of it; the frames may hold it from
+                    // then on, until their flow is asked.
+                    std::vector<TextNode*> texts;
+                    for (auto* const node : nodes) {
+                        if (auto* const text = CachedInterfaceCast<TextNode>(node))
+                            texts.push_back(text);
+                    }
+                    if (texts.empty())
+                        break;
+                    auto* const text = texts[random() % texts.size()];
+                    auto& story = text->GetMutableStory();
+                    auto const choice = random() % 5;
+                    auto const delta =
+                        choice < 2   ? Story::MakeDelta(Story::ParagraphAtt::Object::Toc,
+                                                        Kernel::MakeCounted<Story::TocAtt>("S", Strings{"Heading 1"}))
+                        : choice < 4 ? Story::MakeDelta(Story::ParagraphAtt::String::StyleName, "Heading 1")
+                                     : Story::MakeDelta(Story::ParagraphAtt::String::StyleName, "");
+                    story.FormatText(story.GetClientAll(), *delta);
+                    if (choice == 4) {
+                        story.FormatText(story.GetClientAll(), *Story::MakeDelta(Story::ParagraphAtt::Object::Toc, {}));
+                        text->GetTextFlow()->Holds(Story::Landmark::Tables);
+                        text->GetTextFlow()->Holds(Story::Landmark::Headings);
+                    }
+                    break;
+                }
+                case 5: {
+                    // A field into a story or out of it, which makes its frames hold glyphs without a character or not.
+                    auto* const text = CachedInterfaceCast<TextNode>(pick(nodes));
+                    if (!text)
+                        break;
+                    auto& story = text->GetMutableStory();
+                    if (auto const objects = story.FindObjectGlyphs(); !objects.empty() && random() % 2)
+                        story.ReplaceText({story, {objects.front(), objects.front() + 1}}, Story::GlyphString("x"));
+                    else
+                        story.ReplaceText({story, {0, 0}},
+                                          Story::GlyphString(MakeCounted<Story::CustomFieldGlyph>("field")));
+                    break;
+                }
+                case 4: {
+                    // Into the reading order or out of it: a text frame through the flow that its story's frames share.
+                    auto& tagging = GetExportTagging(*pick(nodes));
+                    if (random() % 2)
+                        tagging.SetArticleIndex(static_cast<int>(random() % 3) - 1);
+                    else
+                        tagging.SetIncludeUntagged(!tagging.IsIncludeUntagged());
+                    break;
+                }
                 case 0:
                     insertSomewhere(makeSubtree());
                     break;
@@ -116,14 +167,21 @@ TEST_F(NodeRegistryTest, FollowsEveryEditOfTheTreeAndEveryEditTakenBack)
                 rollback.Commit();
         }
         ASSERT_EQ(FindStructuralFault(*document), std::nullopt) << "after the edits were taken back";
+        for (auto const kind : AllRegisteredKinds) {
+            auto& most = mostMembers[static_cast<std::size_t>(kind)];
+            most = std::max(most, document->CountRegistered(kind));
+        }
         for (auto const& node : outside) {
-            ASSERT_EQ(node->ListRegistered(RegisteredKind::TextFrames), WalkFor(*node, RegisteredKind::TextFrames));
-            ASSERT_EQ(node->CountRegistered(RegisteredKind::TextFrames),
-                      WalkFor(*node, RegisteredKind::TextFrames).size());
+            for (auto const kind : AllRegisteredKinds) {
+                ASSERT_EQ(node->ListRegistered(kind), WalkFor(*node, kind));
+                ASSERT_EQ(node->CountRegistered(kind), WalkFor(*node, kind).size());
+            }
         }
     }
-    EXPECT_GT(document->CountRegistered(RegisteredKind::TextFrames), 10U) << "the case holds some text";
-    EXPECT_EQ(document->ListRegistered(RegisteredKind::TextFrames), WalkFor(*document, RegisteredKind::TextFrames));
+    for (auto const kind : AllRegisteredKinds) {
+        EXPECT_GT(mostMembers[static_cast<std::size_t>(kind)], 5U) << "the case holds some of each kind";
+        EXPECT_EQ(document->ListRegistered(kind), WalkFor(*document, kind));
+    }
 }
 
 TEST_F(NodeRegistryTest, FindsEachStoryThroughItsFirstFrameInDocumentOrder)

@@ -225,7 +225,7 @@ BENCHMARK(ArtboardMargins)->Apply([](auto* bench) { Rounds(bench, {100, 1'000, 1
 BENCHMARK(UpdateTocStyleStep)->Apply([](auto* bench) { Rounds(bench, {100, 1'000, 10'000}); });
 BENCHMARK(RenameTocStyleStep)->Apply([](auto* bench) { Rounds(bench, {100, 1'000, 10'000}); });
 BENCHMARK(DeleteTocStyleStep)->Apply([](auto* bench) { Rounds(bench, {100, 1'000, 10'000}); });
-BENCHMARK(UpdateTocStyleOfEveryTable)->Apply([](auto* bench) { Rounds(bench, {10, 100, 1'000}, 3); });
+BENCHMARK(UpdateTocStyleOfEveryTable)->Apply([](auto* bench) { Rounds(bench, {100, 1'000, 10'000}, 3); });
 BENCHMARK(AlterTocStep)->Apply([](auto* bench) { Rounds(bench, {100, 1'000, 10'000}); });
 BENCHMARK(ChangeCrossReferenceStep)->Apply([](auto* bench) { Rounds(bench, {100, 1'000, 10'000}); });
 BENCHMARK(SetAnchorGuidStep)->Apply([](auto* bench) { Rounds(bench, {100, 1'000, 10'000}); });

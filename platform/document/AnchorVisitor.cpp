@@ -2,6 +2,14 @@
 
 #include "platform/story/Outline.h"
 
+std::vector<AnchorInstance> AnchorVisitor::FindAnchors(Node& root)
+{
+    AnchorVisitor visitor;
+    for (auto const& node : FindStories(root, RegisteredKind::TextWithObjects))
+        visitor.ReceiveStory(*node);
+    return std::move(visitor.m_anchors);
+}
+
 void AnchorVisitor::ReceiveStory(TextNode& node)
 {
     auto const& story = node.GetStory();

@@ -14,6 +14,10 @@ struct AnchorInstance
 class CORVANE_API AnchorVisitor : public StoryVisitor
 {
 public:
+    /// Those of the stories within the root, in document order, reading only the stories that hold glyphs without a
+    /// character.
+    static std::vector<AnchorInstance> FindAnchors(Node& root);
+
     std::vector<AnchorInstance> const& GetAnchors() const { return m_anchors; }
 
 private:

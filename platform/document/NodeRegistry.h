@@ -17,10 +17,15 @@ enum class RegisteredKind : std::uint8_t
     ReadingOrder = 1, ///< the nodes that the reading order lists: with an article number, or included untagged
     /// the text nodes whose story holds glyphs without a character: fields, index marks, anchors
     TextWithObjects = 2,
+    // The text nodes whose story may hold tables of contents, or paragraphs of a named style: at least those that
+    // hold some, as the story's flow keeps them.
+    FramesWithTables = 3,
+    FramesWithHeadings = 4,
 };
 
 inline constexpr std::array AllRegisteredKinds{RegisteredKind::TextFrames, RegisteredKind::ReadingOrder,
-                                               RegisteredKind::TextWithObjects};
+                                               RegisteredKind::TextWithObjects, RegisteredKind::FramesWithTables,
+                                               RegisteredKind::FramesWithHeadings};
 
 /// The nodes of each kind in a document's tree, in document order. They form a search tree of their own, through links
 /// in the nodes, so that one joins or leaves it in logarithmic time and without memory: the notes that take a step

@@ -28,3 +28,12 @@ bool StoryVisitor::Receive(Kernel::NonCounted<TextNode> node)
         ReceiveStory(*node);
     return false;
 }
+
+std::vector<Kernel::Counted<TextNode>> StoryVisitor::FindStories(Node& root, Story::Landmark landmark)
+{
+    // Every frame of a story that may hold the landmark is a member, so the first member is the story's first frame.
+    auto stories = FindStories(root, TextNode::GetKindOf(landmark));
+    std::erase_if(stories,
+                  [&](Kernel::Counted<TextNode> const& node) { return !node->GetTextFlow()->Holds(landmark); });
+    return stories;
+}

@@ -26,6 +26,8 @@ public:
     /// The kind may narrow the frames to those of RegisteredKind::TextWithObjects.
     static std::vector<Kernel::Counted<TextNode>> FindStories(Node& root,
                                                               RegisteredKind kind = RegisteredKind::TextFrames);
+    /// The same for the stories that hold the landmark, in the same order.
+    static std::vector<Kernel::Counted<TextNode>> FindStories(Node& root, Story::Landmark landmark);
     /// Hands each of those stories to ReceiveStory.
     void VisitStories(Node& root, RegisteredKind kind = RegisteredKind::TextFrames);
 

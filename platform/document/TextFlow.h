@@ -1,14 +1,12 @@
 #pragma once
 
 #include "platform/document/ExportTaggingInterface.h"
-#include "platform/story/Story.h"
+#include "platform/story/Outline.h"
 
 class TextNode;
 
 /// A story and the frames that it runs through. The frames own the flow.
-class CORVANE_API TextFlow : public Kernel::Serialisable,
-                             public ExportTaggingInterface,
-                             public Story::ObjectGlyphWatcher
+class CORVANE_API TextFlow : public Kernel::Serialisable, public ExportTaggingInterface, public Story::StoryWatcher
 {
     CORVANE_SERIALISABLE(TextFlow)
 
@@ -19,6 +17,12 @@ class CORVANE_API TextFlow : public Kernel::Serialisable,
 
     Story::Story& GetStory() const { return *m_story; }
 
+    /// Whether the story holds the landmark. Its outline is read only while an edit since the last answer may have
+    /// brought one, so a story that holds none costs next to nothing to ask.
+    bool Holds(Story::Landmark landmark);
+    /// At least whether it holds it, without a look at the story.
+    bool MayHold(Story::Landmark landmark) const { return Story::Holds(m_mayHold, landmark); }
+
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
 
@@ -26,11 +30,18 @@ protected:
     void OnListingChange() override;
     /// Tells the frames, whose kind follows the story's.
     void OnObjectGlyphsChange() override;
+    void OnStoryEdit(Story::Passage const& inserted) override;
 
 private:
     friend class TextNode;
 
+    /// As a change that a step takes back, with the frames' places among those that may hold each.
+    void SetMayHold(Story::Landmarks landmarks);
+
     Kernel::Counted<Story::Story> m_story;
+    /// What the story may hold: at least what it holds. An edit adds what it puts in; an answer takes off what the
+    /// outline lacks.
+    Story::Landmarks m_mayHold = Story::AllLandmarks;
     /// In order, including frames that only the history still holds. Each frame saves its own place.
     std::vector<TextNode*> m_frames;
 };

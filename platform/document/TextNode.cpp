@@ -61,8 +61,21 @@ bool TextNode::BelongsTo(RegisteredKind kind) const
         return m_flow->IsListed(); // the frames of a story share the place of their flow
     case RegisteredKind::TextWithObjects:
         return GetStory().HasObjectGlyphs();
+    case RegisteredKind::FramesWithTables:
+    case RegisteredKind::FramesWithHeadings:
+        return m_flow->MayHold(GetLandmarkOf(kind));
     }
     return false;
+}
+
+RegisteredKind TextNode::GetKindOf(Story::Landmark landmark)
+{
+    return landmark == Story::Landmark::Tables ? RegisteredKind::FramesWithTables : RegisteredKind::FramesWithHeadings;
+}
+
+Story::Landmark TextNode::GetLandmarkOf(RegisteredKind kind)
+{
+    return kind == RegisteredKind::FramesWithTables ? Story::Landmark::Tables : Story::Landmark::Headings;
 }
 
 TextNode::~TextNode()
@@ -95,6 +108,8 @@ void TextNode::SetFlow(Kernel::Counted<TextFlow> flow, std::uint32_t place)
     frames.insert(placeIn(frames, place), this);
     UpdateRegistration(RegisteredKind::ReadingOrder);
     UpdateRegistration(RegisteredKind::TextWithObjects);
+    UpdateRegistration(RegisteredKind::FramesWithTables);
+    UpdateRegistration(RegisteredKind::FramesWithHeadings);
 }
 
 void TextNode::JoinFlowOf(TextNode const& other)

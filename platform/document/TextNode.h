@@ -60,6 +60,9 @@ public:
 
     Kernel::Counted<TextFlow> const& GetTextFlow() const override { return m_flow; }
     bool BelongsTo(RegisteredKind kind) const override;
+    /// The kind of the frames whose stories may hold the landmark, and back.
+    static RegisteredKind GetKindOf(Story::Landmark landmark);
+    static Story::Landmark GetLandmarkOf(RegisteredKind kind);
     /// The frames that share the story and lie in the same tree as this one, in the order of the flow.
     std::vector<TextNode*> GetFlowFrames() const;
     bool IsMultiFrameTextFlow() const override { return GetFlowFrames().size() > 1; }

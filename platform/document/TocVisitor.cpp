@@ -28,7 +28,8 @@ void VisitTables(TextNode& node, Function const& function)
 std::vector<TocVisitor::Table> TocVisitor::FindTables(DocumentController const& controller)
 {
     TocVisitor visitor;
-    visitor.Visit(controller.GetDocument());
+    for (auto const& node : FindStories(*controller.GetDocument(), Story::Landmark::Tables))
+        visitor.ReceiveStory(*node);
     return std::move(visitor.m_tables);
 }
 

@@ -33,7 +33,11 @@ Kernel::String ListHeadings(DocumentNode& document, Story::TocAtt const& toc)
     styles.erase(std::unique(styles.begin(), styles.end()), styles.end());
     Kernel::String entries;
     std::vector<Story::SelectionRange> headings;
-    for (auto const& node : StoryVisitor::FindStories(document)) {
+    // Paragraphs of no named style are headings only for a table that lists those, which every story may hold.
+    auto const stories = std::ranges::binary_search(styles, Kernel::String())
+                             ? StoryVisitor::FindStories(document)
+                             : StoryVisitor::FindStories(document, Story::Landmark::Headings);
+    for (auto const& node : stories) {
         auto const outline = node->GetStory().GetOutline();
         headings.clear();
         for (auto const& style : styles) {

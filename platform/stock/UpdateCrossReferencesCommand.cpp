@@ -43,11 +43,8 @@ void UpdateCrossReferencesCommand::Do()
 void UpdateCrossReferencesCommand::EditStory(TextNode& node, Story::Selection const& selected)
 {
     auto const document = GetDocumentController()->GetDocument();
-    if (!m_anchors) {
-        AnchorVisitor visitor;
-        visitor.Visit(document);
-        m_anchors = visitor.GetAnchors();
-    }
+    if (!m_anchors)
+        m_anchors = AnchorVisitor::FindAnchors(*document);
     auto const& anchors = *m_anchors;
     auto& story = node.GetMutableStory();
     for (auto const& position : selected.CollectIf(Story::IsCrossReferenceGlyph)) {

@@ -3,7 +3,39 @@
 #include "platform/kernel/Cast.h"
 #include "platform/story/CrossReference.h"
 
+#include <algorithm>
+
 namespace Story {
+namespace {
+
+Landmarks OfParagraph(ParagraphAtts const& atts)
+{
+    if (atts.toc)
+        return static_cast<Landmarks>(Landmark::Tables);
+    return atts.styleName.empty() ? 0 : static_cast<Landmarks>(Landmark::Headings);
+}
+
+} // namespace
+
+Landmarks FindLandmarks(std::span<FormattedGlyph const> glyphs)
+{
+    Landmarks found = 0;
+    for (auto const& glyph : glyphs) {
+        if (glyph.paragraphAtts)
+            found |= OfParagraph(*glyph.paragraphAtts);
+        if (found == AllLandmarks)
+            break;
+    }
+    return found;
+}
+
+Landmarks Outline::GetLandmarks() const
+{
+    Landmarks found = tocParagraphs.empty() ? 0 : static_cast<Landmarks>(Landmark::Tables);
+    if (std::ranges::any_of(paragraphsByStyle, [](auto const& style) { return !style.first.empty(); }))
+        found |= static_cast<Landmarks>(Landmark::Headings);
+    return found;
+}
 
 void Outline::Add(FormattedGlyph const& glyph)
 {

@@ -287,6 +287,8 @@ bool Story::Splice(std::size_t index, std::size_t count, Passage const& passage)
     if (count == 0 && passage.glyphs.empty())
         return true;
 
+    if (m_watcher)
+        m_watcher->OnStoryEdit(passage);
     if (m_log)
         m_log->Add(index, Copy({index, index + count}), passage);
     bool const held = HasObjectGlyphs();

@@ -14,14 +14,17 @@ namespace Story {
 class EditLog;
 struct Outline;
 
-/// Told when a story comes to hold glyphs without a character, or stops holding any.
-class CORVANE_API ObjectGlyphWatcher
+/// Told of what a story's edits change, so that what is kept about the story elsewhere can follow it.
+class CORVANE_API StoryWatcher
 {
 public:
+    /// Before each edit, with the glyphs that it puts in. What it throws leaves the story as it was.
+    virtual void OnStoryEdit(Passage const& inserted) = 0;
+    /// When an edit makes the story hold glyphs without a character, or stops it holding any.
     virtual void OnObjectGlyphsChange() = 0;
 
 protected:
-    ~ObjectGlyphWatcher() = default;
+    ~StoryWatcher() = default;
 };
 
 /// A paragraph; its range includes the break that ends it.
@@ -72,9 +75,9 @@ class CORVANE_API Story : public Kernel::Serialisable
     std::vector<std::size_t> FindObjectGlyphs() const;
     /// Whether it holds any: constant time.
     bool HasObjectGlyphs() const { return m_objectCount != 0; }
-    /// The one told when HasObjectGlyphs changes through an edit; not owned, and null for none.
-    ObjectGlyphWatcher* GetWatcher() const { return m_watcher; }
-    void SetWatcher(ObjectGlyphWatcher* watcher) { m_watcher = watcher; }
+    /// The one told of every edit; not owned, not copied with the story, and null for none.
+    StoryWatcher* GetWatcher() const { return m_watcher; }
+    void SetWatcher(StoryWatcher* watcher) { m_watcher = watcher; }
 
     /// No glyph that the story has ever held draws further than this from its place on the line.
     double GetGlyphReach() const { return m_glyphReach; }
@@ -131,7 +134,7 @@ private:
     std::vector<std::size_t> m_starts;  ///< The index of each piece's first glyph.
     std::vector<std::size_t> m_objects; ///< How many glyphs without a character each piece holds.
     std::size_t m_objectCount = 0;      ///< And all of them.
-    ObjectGlyphWatcher* m_watcher = nullptr;
+    StoryWatcher* m_watcher = nullptr;
     std::size_t m_length = 0; ///< With the closing break.
     /// Where the last edit ended, from where a search spreads.
     std::size_t m_lastEdit = 0;

@@ -88,7 +88,33 @@ TEST_F(NodeRegistryTest, FollowsEveryEditOfTheTreeAndEveryEditTakenBack)
             Kernel::Rollback rollback;
             for (int edit = 0; edit < 8; ++edit) {
                 auto const nodes = AllBelow(*spread);
-                switch (random() % 6) {
+                switch (random() % 7) {
+                case 6: {
+                    // A table or a paragraph of a named style into a story or out of it; the frames may hold it from
+                    // then on, until their flow is asked.
+                    std::vector<TextNode*> texts;
+                    for (auto* const node : nodes) {
+                        if (auto* const text = CachedInterfaceCast<TextNode>(node))
+                            texts.push_back(text);
+                    }
+                    if (texts.empty())
+                        break;
+                    auto* const text = texts[random() % texts.size()];
+                    auto& story = text->GetMutableStory();
+                    auto const choice = random() % 5;
+                    auto const delta =
+                        choice < 2   ? Story::MakeDelta(Story::ParagraphAtt::Object::Toc,
+                                                        Kernel::MakeCounted<Story::TocAtt>("S", Strings{"Heading 1"}))
+                        : choice < 4 ? Story::MakeDelta(Story::ParagraphAtt::String::StyleName, "Heading 1")
+                                     : Story::MakeDelta(Story::ParagraphAtt::String::StyleName, "");
+                    story.FormatText(story.GetClientAll(), *delta);
+                    if (choice == 4) {
+                        story.FormatText(story.GetClientAll(), *Story::MakeDelta(Story::ParagraphAtt::Object::Toc, {}));
+                        text->GetTextFlow()->Holds(Story::Landmark::Tables);
+                        text->GetTextFlow()->Holds(Story::Landmark::Headings);
+                    }
+                    break;
+                }
                 case 5: {
                     // A field into a story or out of it, which makes its frames hold glyphs without a character or not.
                     auto* const text = CachedInterfaceCast<TextNode>(pick(nodes));

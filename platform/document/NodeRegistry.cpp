@@ -28,14 +28,19 @@ bool IsAbove(Node const* one, Node const* other) noexcept
 NodeRegistry::Links& NodeRegistry::LinksOf(Node& node, std::size_t kind) noexcept
 {
     // Only text nodes are of the kinds of text, and they keep those links themselves, so that every other node needs
-    // room for one kind alone.
+    // room for one kind alone. Every kind is named, so that a new one cannot fall to another's links unseen.
+    auto const text = [&]() -> auto& { return static_cast<TextNode&>(node).m_textLinks; };
     switch (static_cast<RegisteredKind>(kind)) {
     case RegisteredKind::ReadingOrder:
         break;
     case RegisteredKind::TextFrames:
-        return static_cast<TextNode&>(node).m_textLinks[0];
+        return text()[0];
     case RegisteredKind::TextWithObjects:
-        return static_cast<TextNode&>(node).m_textLinks[1];
+        return text()[1];
+    case RegisteredKind::FramesWithTables:
+        return text()[2];
+    case RegisteredKind::FramesWithHeadings:
+        return text()[3];
     }
     return node.m_registryLinks;
 }

@@ -115,9 +115,9 @@ private:
     void SetFlow(Kernel::Counted<TextFlow> flow, std::uint32_t place);
 
     friend class NodeRegistry;
-    /// Its places in the registry of its document among the text frames and among those that hold glyphs without a
-    /// character.
-    std::array<NodeRegistry::Links, 2> m_textLinks;
+    /// Its places in the registry of its document among the text frames, those that hold glyphs without a character,
+    /// those that may hold tables of contents and those that may hold paragraphs of a named style.
+    std::array<NodeRegistry::Links, 4> m_textLinks;
 
     Kernel::Counted<TextFlow> m_flow;
     std::uint32_t m_placeInFlow = 0;

@@ -83,11 +83,6 @@ bool IsHardBreak(Glyph const& glyph)
     return IsParagraphBreak(glyph) || glyph.GetCharacter() == LineSeparator;
 }
 
-bool IsParagraphBreak(Glyph const& glyph)
-{
-    return glyph.GetCharacter() == ParagraphBreak;
-}
-
 bool IsFillerTextGlyph(Glyph const& glyph)
 {
     return CachedInterfaceCast<FillerTextGlyph>(&glyph) != nullptr;

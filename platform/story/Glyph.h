@@ -84,7 +84,10 @@ private:
 
 /// Predicates for searching a story.
 CORVANE_API bool IsHardBreak(Glyph const& glyph);
-CORVANE_API bool IsParagraphBreak(Glyph const& glyph);
+inline bool IsParagraphBreak(Glyph const& glyph)
+{
+    return glyph.GetCharacter() == ParagraphBreak;
+}
 CORVANE_API bool IsFillerTextGlyph(Glyph const& glyph);
 CORVANE_API bool IsFieldGlyph(Glyph const& glyph);
 

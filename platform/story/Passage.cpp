@@ -32,7 +32,7 @@ bool Detail::SavedParagraph::Load(Kernel::InSerialiser const& in)
 
 void Passage::Save(Kernel::OutSerialiser& out) const
 {
-    PassageWriter writer(glyphs.size());
+    PassageWriter writer(out, glyphs.size());
     writer.Add(glyphs);
     writer.Save(out);
 }

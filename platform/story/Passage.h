@@ -164,12 +164,14 @@ private:
     std::vector<Detail::SavedParagraph> m_paragraphs;
 };
 
-/// Saves glyphs as a Passage of all of them, from the parts in which they lie, without copying them.
+/// Saves glyphs as a Passage of all of them, from the parts in which they lie, without copying them: their text goes
+/// straight into the stream, which takes nothing else until Save.
 class CORVANE_API PassageWriter
 {
 public:
-    explicit PassageWriter(std::size_t glyphs) { m_text.Reserve(glyphs); }
+    PassageWriter(Kernel::OutSerialiser& out, std::size_t glyphs) : m_text(out, glyphs) {}
 
+    /// Of all of them, as many as the writer was made for.
     void Add(std::span<FormattedGlyph const> glyphs);
     void Save(Kernel::OutSerialiser& out) const;
 

@@ -415,7 +415,7 @@ void Story::CountStarts(std::size_t firstPiece) noexcept
 
 void Story::Save(Kernel::OutSerialiser& out) const
 {
-    PassageWriter writer(m_length);
+    PassageWriter writer(out, m_length);
     for (auto const& piece : m_pieces)
         writer.Add(piece);
     writer.Save(out);

@@ -106,10 +106,14 @@ std::vector<AttributeRun> Story::GetAttributeRuns(SelectionRange range) const
 {
     std::vector<AttributeRun> runs;
     for (auto index = range.begin; index < range.end; ++index) {
+        // A run takes the last of its equal attributes, which are mostly the same object: its count changes only
+        // where another object begins.
         auto const& atts = GetGlyphAtts(index);
-        if (runs.empty() || *runs.back().atts != *atts)
-            runs.emplace_back().range.begin = index;
-        runs.back() = {{runs.back().range.begin, index + 1}, atts};
+        if (runs.empty() || (runs.back().atts != atts.Get() && *runs.back().atts != *atts))
+            runs.push_back({{index, index}, atts});
+        else if (runs.back().atts != atts.Get())
+            runs.back().atts = atts;
+        runs.back().range.end = index + 1;
     }
     return runs;
 }

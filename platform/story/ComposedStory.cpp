@@ -108,6 +108,9 @@ Kernel::Counted<Numberer> ComposedStory::MakeNumberer(StoryPos const& position) 
 void ComposedStory::Count() const
 {
     std::call_once(m_counted, [this] {
+        // A walk that threw leaves the question open, to be asked again from the start.
+        m_noteNumbers.clear();
+        m_numberedBreaks.clear();
         int notes = 0;
         ForEachGlyph(m_frames, [&](ComposedGlyph const& composed, LinePart const& line) {
             if (!composed.glyph->GetCharacter() && CachedInterfaceCast<NoteGlyph>(composed.glyph.Get()))

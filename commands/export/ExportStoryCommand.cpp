@@ -40,25 +40,29 @@ Kernel::String MakeRtf(DocumentController const& controller, TextNode const& fra
                       unitsPerPoint(uiScale.xx), unitsPerPoint(uiScale.yy));
 }
 
-/// The stories that an export has met, each composed once.
+/// The stories that an export has met, each composed once, through the first node met of it, when it is first
+/// asked for: most stories have no notes or numbered paragraphs, and the export needs no layout of them.
 class ComposedStories
 {
 public:
-    void Add(TextNode const& node)
-    {
-        if (auto& composed = m_stories[&node.GetStory()]; !composed)
-            composed = node.MakeComposedStory();
-    }
+    void Add(TextNode const& node) { m_stories.try_emplace(&node.GetStory(), &node, nullptr); }
 
     /// Null for any other story.
-    Story::ComposedStory const* Find(Story::Story const& story) const
+    Story::ComposedStory const* Find(Story::Story const& story)
     {
         auto const found = m_stories.find(&story);
-        return found != m_stories.end() ? found->second.Get() : nullptr;
+        if (found == m_stories.end())
+            return nullptr;
+        auto& [node, composed] = found->second;
+        if (!composed)
+            composed = node->MakeComposedStory();
+        return composed.Get();
     }
 
 private:
-    std::unordered_map<Story::Story const*, Kernel::Counted<Story::ComposedStory const>> m_stories;
+    // The nodes stay in the document while it is exported.
+    std::unordered_map<Story::Story const*, std::pair<TextNode const*, Kernel::Counted<Story::ComposedStory const>>>
+        m_stories;
 };
 
 /// The callbacks refer to the arguments.
@@ -99,11 +103,13 @@ void RegisterAnchors(EPub::AnchorRegistry& registry, TextNode& frame)
 }
 
 /// A page starts with the first frame of the flow that lies on it.
-void RegisterPages(EPub::AnchorRegistry& registry, DocumentNode const& document, TextNode const& frame,
-                   Story::ComposedStory const& composed)
+void RegisterPages(EPub::AnchorRegistry& registry, DocumentNode const& document, TextNode const& frame)
 {
     auto const frames = frame.GetFlowFrames();
-    auto const starts = frame.GetFrameStarts(composed);
+    // The starts are known once the last frame is begun, however much text overflows it.
+    Story::CompositionEndConditions conditions;
+    conditions.lastFrameBegun = true;
+    auto const starts = frame.GetFrameStarts(*frame.MakeComposedStory(conditions));
     std::set<int> registered;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         auto const* const spread = frames[i]->GetSpread();
@@ -154,7 +160,7 @@ void ExportStoryCommand::DoExport(EPub::HtmlExporter& exporter, TextNode& frame)
     stories.Add(frame);
     exporter.SetCallbacks(MakeCallbacks(exporter, *controller, frame, stories));
     RegisterAnchors(exporter.GetAnchorRegistry(), frame);
-    RegisterPages(exporter.GetAnchorRegistry(), *controller->GetDocument(), frame, *stories.Find(story));
+    RegisterPages(exporter.GetAnchorRegistry(), *controller->GetDocument(), frame);
 
     bool const exported = exporter.Open(m_path) && exporter.ExportStory(story, DocumentName);
     m_result = exporter.End() && exported ? ExportResult::Success : ExportResult::WriteFailed;

@@ -1,5 +1,7 @@
 #include "platform/epub/AnchorRegistry.h"
 
+#include <limits>
+
 namespace EPub {
 
 void AnchorRegistry::RegisterAnchor(Kernel::String const& document, Kernel::Counted<Story::AnchorData const> anchor,
@@ -28,6 +30,15 @@ std::vector<AnchorRegistry::Target const*> AnchorRegistry::GetTargetsAt(Story::S
             targets.push_back(&m_targets[entry->second]);
     }
     return targets;
+}
+
+std::size_t AnchorRegistry::FindNextTarget(Story::StoryPos const& position) const
+{
+    auto const story = m_targetsByPosition.find(&position.GetStory());
+    if (story == m_targetsByPosition.end())
+        return std::numeric_limits<std::size_t>::max();
+    auto const next = story->second.lower_bound(position.GetIndex());
+    return next != story->second.end() ? next->first : std::numeric_limits<std::size_t>::max();
 }
 
 AnchorRegistry::Target const* AnchorRegistry::FindAnchor(Story::CrossReferenceGlyph const& reference) const

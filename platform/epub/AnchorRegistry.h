@@ -29,6 +29,8 @@ public:
     /// In the order of registration.
     std::vector<Target> const& GetTargets() const { return m_targets; }
     std::vector<Target const*> GetTargetsAt(Story::StoryPos const& position) const;
+    /// The index of the first position of the story at or after this one that has a target; none is the maximum.
+    std::size_t FindNextTarget(Story::StoryPos const& position) const;
     /// Null when the anchor is not among those registered.
     Target const* FindAnchor(Story::CrossReferenceGlyph const& reference) const;
 

@@ -138,8 +138,7 @@ void HtmlExporter::WriteParagraph(Story::Story const& story, Story::Paragraph co
     for (auto const& run : story.GetAttributeRuns(text)) {
         auto const attributes = GetRunAttributes(*run.atts, bodySize, m_settings.language);
         m_body += attributes.empty() ? "" : "<span" + attributes + ">";
-        for (auto index = run.range.begin; index < run.range.end; ++index)
-            WriteGlyph({story, index}, deferred);
+        WriteGlyphs(story, run.range, deferred);
         m_body += attributes.empty() ? "" : "</span>";
     }
     WriteTargets({story, text.end});
@@ -159,9 +158,30 @@ void HtmlExporter::WriteTargets(Story::StoryPos const& position)
     }
 }
 
+void HtmlExporter::WriteGlyphs(Story::Story const& story, Story::SelectionRange range, Pins& deferred)
+{
+    // Characters are written a stretch at a time, up to the next target or glyph of another kind: the markup of a
+    // stretch is that of its characters one after the other.
+    std::u32string characters;
+    for (auto index = range.begin; index < range.end;) {
+        WriteTargets({story, index});
+        auto const stretchEnd = std::min(range.end, m_registry.FindNextTarget({story, index + 1}));
+        for (; index < stretchEnd; ++index) {
+            if (auto const character = story.GetGlyph(index).GetCharacter()) {
+                characters += *character;
+                continue;
+            }
+            m_body += WriteText(std::exchange(characters, {}));
+            // Writing it may register targets.
+            WriteGlyph({story, index++}, deferred);
+            break;
+        }
+        m_body += WriteText(std::exchange(characters, {}));
+    }
+}
+
 void HtmlExporter::WriteGlyph(Story::StoryPos const& position, Pins& deferred)
 {
-    WriteTargets(position);
     auto const& glyph = position.GetGlyph();
     if (auto const* const field = CachedInterfaceCast<Story::FieldGlyph>(&glyph)) {
         WriteField(*field, position);

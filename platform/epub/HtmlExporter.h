@@ -71,6 +71,7 @@ private:
     void WriteStory(Story::Story const& story);
     void WriteParagraph(Story::Story const& story, Story::Paragraph const& paragraph, double bodySize);
     void WriteTargets(Story::StoryPos const& position);
+    void WriteGlyphs(Story::Story const& story, Story::SelectionRange range, Pins& deferred);
     void WriteGlyph(Story::StoryPos const& position, Pins& deferred);
     /// The markup of text in the paragraph being written.
     Kernel::String WriteText(std::u32string_view text);

@@ -18,9 +18,9 @@ Countable::~Countable()
     }
 }
 
-void Countable::ReleaseMany(std::size_t count) const noexcept
+void Countable::ReleaseCounted(std::size_t count) const noexcept
 {
-    if (!IsPermanent() && m_references.fetch_sub(count, std::memory_order_acq_rel) == count)
+    if (m_references.fetch_sub(count, std::memory_order_acq_rel) == count)
         delete this;
 }
 

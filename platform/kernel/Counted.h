@@ -56,7 +56,13 @@ private:
         if (!IsPermanent())
             m_references.fetch_add(count, std::memory_order_relaxed);
     }
-    void ReleaseMany(std::size_t count) const noexcept;
+    // Inline, so that the handles of permanent objects cost a story a test each as it goes.
+    void ReleaseMany(std::size_t count) const noexcept
+    {
+        if (!IsPermanent())
+            ReleaseCounted(count);
+    }
+    void ReleaseCounted(std::size_t count) const noexcept;
     std::shared_ptr<WeakAnchor> GetAnchor() const;
     static Countable const* AcquireIfAlive(WeakAnchor& anchor) noexcept;
 
@@ -164,6 +170,11 @@ public:
     operator T*() const noexcept { return m_object; }
     operator Counted<T>() const noexcept { return Counted<T>(m_object); }
 
+    /// Gives up the handle without changing the count, for a holder that keeps the pointer in a form of its own and
+    /// gives it back to Adopt.
+    T* Detach() noexcept { return std::exchange(m_object, nullptr); }
+    static Slim Adopt(T* object) noexcept { return Slim(object, Adopted{}); }
+
 private:
     friend class SlimBatch<T>;
 
@@ -175,11 +186,13 @@ private:
 };
 
 /// Handles to one object made many at a time, for readers of long texts: its count changes once for all of them.
-/// What it has not handed out when it goes is given back.
+/// What it has not handed out when it goes is given back, and so are the handles that it takes back: a long text that
+/// is let go changes each count once for a run of handles to the same object.
 template <class T>
 class SlimBatch
 {
 public:
+    SlimBatch() noexcept = default;
     SlimBatch(T* object, std::size_t count) noexcept : m_object(object), m_left(object ? count : 0)
     {
         if (m_left)
@@ -188,10 +201,19 @@ public:
     SlimBatch(SlimBatch const&) = delete;
     SlimBatch& operator=(SlimBatch const&) = delete;
 
-    ~SlimBatch()
+    ~SlimBatch() { GiveBack(); }
+
+    /// Empties the handle. One to another object first gives back what the batch holds.
+    void TakeBack(Slim<T>& handle) noexcept
     {
-        if (m_left)
-            static_cast<Countable const*>(m_object)->ReleaseMany(m_left);
+        if (handle.m_object != m_object) {
+            GiveBack();
+            m_object = handle.m_object;
+        }
+        if (handle.m_object) {
+            handle.m_object = nullptr;
+            ++m_left;
+        }
     }
 
     /// Null once all are handed out.
@@ -204,8 +226,14 @@ public:
     }
 
 private:
-    T* m_object;
-    std::size_t m_left;
+    void GiveBack() noexcept
+    {
+        if (m_left)
+            static_cast<Countable const*>(m_object)->ReleaseMany(std::exchange(m_left, 0));
+    }
+
+    T* m_object = nullptr;
+    std::size_t m_left = 0;
 };
 
 /// A handle that does not own: valid for the duration of a call.

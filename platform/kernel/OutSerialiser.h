@@ -84,6 +84,14 @@ public:
             SaveType(tag, value);
     }
 
+    /// Room for an array field of `count` values of T, to be filled before anything else is written: for a long array
+    /// that is made as it is saved. The bytes are those that SaveTypes writes.
+    template <class T>
+    std::uint8_t* SaveTypesInPlace(IDTag tag, std::size_t count)
+    {
+        return BeginTypeI(tag, ArrayOf(PropTypeOf<T>()), count * sizeof(T));
+    }
+
     /// Any container of the values that SaveType takes.
     template <class Range>
     void SaveTypes(IDTag tag, Range const& values)
@@ -156,6 +164,13 @@ private:
     // A field of a plain value is the commonest of all, so its way stays inline.
     void SaveTypeI(IDTag tag, PropType type, void const* value, std::size_t size)
     {
+        auto* const room = BeginTypeI(tag, type, size);
+        if (size != 0)
+            std::memcpy(room, value, size);
+    }
+    /// The field's head, and room for its value.
+    std::uint8_t* BeginTypeI(IDTag tag, PropType type, std::size_t size)
+    {
         NoteTag(tag);
         auto const count = static_cast<std::uint32_t>(size);
         if (count != size)
@@ -164,8 +179,7 @@ private:
         std::memcpy(room, &tag, sizeof tag);
         std::memcpy(room + sizeof tag, &type, sizeof type);
         std::memcpy(room + sizeof tag + sizeof type, &count, sizeof count);
-        if (size != 0)
-            std::memcpy(room + sizeof tag + sizeof type + sizeof count, value, size);
+        return room + sizeof tag + sizeof type + sizeof count;
     }
     [[noreturn]] static void ThrowTooLarge();
     void SaveEnumValues(IDTag tag, PropType type, IDTag set, std::span<std::int32_t const> values)

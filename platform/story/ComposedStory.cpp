@@ -93,27 +93,32 @@ Kernel::String ComposedStory::GetString(StoryRange const& range) const
 
 int ComposedStory::GetNoteNumber(Glyph const& note) const
 {
-    int count = 0;
-    int number = 0;
-    ForEachGlyph(m_frames, [&](ComposedGlyph const& composed, LinePart const&) {
-        if (composed.glyph->GetCharacter() || !CachedInterfaceCast<NoteGlyph>(composed.glyph.Get()))
-            return;
-        ++count;
-        if (composed.glyph == &note)
-            number = count;
-    });
-    return number;
+    Count();
+    auto const found = m_noteNumbers.find(&note);
+    return found != m_noteNumbers.end() ? found->second : 0;
 }
 
 Kernel::Counted<Numberer> ComposedStory::MakeNumberer(StoryPos const& position) const
 {
-    auto const numberer = Kernel::MakeCounted<Numberer>();
-    ForEachGlyph(m_frames, [&](ComposedGlyph const& composed, LinePart const& line) {
-        if (line.paragraphAtts->numbered && composed.sourceIndex < position.GetIndex() && composed.IsSource() &&
-            IsParagraphBreak(*composed.glyph))
-            numberer->Next();
+    Count();
+    auto const before = std::ranges::lower_bound(m_numberedBreaks, position.GetIndex()) - m_numberedBreaks.begin();
+    return Kernel::MakeCounted<Numberer>(static_cast<int>(before));
+}
+
+void ComposedStory::Count() const
+{
+    std::call_once(m_counted, [this] {
+        // A walk that threw leaves the question open, to be asked again from the start.
+        m_noteNumbers.clear();
+        m_numberedBreaks.clear();
+        int notes = 0;
+        ForEachGlyph(m_frames, [&](ComposedGlyph const& composed, LinePart const& line) {
+            if (!composed.glyph->GetCharacter() && CachedInterfaceCast<NoteGlyph>(composed.glyph.Get()))
+                m_noteNumbers.insert_or_assign(composed.glyph.Get(), ++notes);
+            if (line.paragraphAtts->numbered && composed.IsSource() && IsParagraphBreak(*composed.glyph))
+                m_numberedBreaks.push_back(composed.sourceIndex);
+        });
     });
-    return numberer;
 }
 
 } // namespace Story

@@ -4,6 +4,9 @@
 #include "platform/story/Numberer.h"
 #include "platform/story/Position.h"
 
+#include <mutex>
+#include <unordered_map>
+
 // A story laid out in its frames. It is a snapshot, which any thread may read. Positions are in the frame's text
 // space; ComposedFrame::GetTextScale maps that to the space of the frame.
 namespace Story {
@@ -107,7 +110,13 @@ public:
     Kernel::Counted<Numberer> MakeNumberer(StoryPos const& position) const;
 
 private:
+    void Count() const;
+
     std::vector<ComposedFrame> m_frames;
+    // Counted on the first question, so that an export asks of every note and list at the cost of one walk.
+    mutable std::once_flag m_counted;
+    mutable std::unordered_map<Glyph const*, int> m_noteNumbers;
+    mutable std::vector<std::size_t> m_numberedBreaks; ///< In order.
 };
 
 } // namespace Story

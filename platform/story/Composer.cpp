@@ -112,6 +112,12 @@ public:
         }
     }
 
+    bool HasBegunLastFrame() const
+    {
+        return m_current < m_columns.size() && m_columns[m_current].frame + 1 == m_frames.size() &&
+               !m_columns[m_current].composed.lines.empty();
+    }
+
     Kernel::Counted<ComposedStory const> Finish()
     {
         std::vector<ComposedFrame> frames;
@@ -159,7 +165,7 @@ Kernel::Counted<ComposedStory const> Compose(Story const& story, std::vector<Flo
     Composer composer(frames);
     for (auto const& paragraph : story.GetParagraphs()) {
         composer.AddParagraph(Expand(story, paragraph.range, fields), paragraph.atts);
-        if (paragraph.range.end >= conditions.end)
+        if (paragraph.range.end >= conditions.end || (conditions.lastFrameBegun && composer.HasBegunLastFrame()))
             break;
     }
     return composer.Finish();

@@ -21,6 +21,8 @@ struct CompositionEndConditions
     explicit CompositionEndConditions(StoryRange const& range) : end(range.GetIndices().end) {}
 
     std::size_t end = std::numeric_limits<std::size_t>::max();
+    /// Or once a line stands in the last frame, which is as far as the starts of the frames need.
+    bool lastFrameBegun = false;
 };
 
 /// Lays the story out through the columns of the frames, in order; there must be one. Lines wrap after spaces and

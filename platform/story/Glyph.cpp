@@ -45,11 +45,21 @@ Kernel::Counted<Glyph> Glyph::ForCharacter(char32_t character)
         }
     };
     static Kernel::Immortal<Glyphs> glyphs;
-    std::lock_guard const lock(glyphs->mutex);
-    auto& glyph = glyphs->byCharacter[character];
-    if (!glyph)
-        glyph = Kernel::MakeCounted<CharacterGlyph>(character);
-    return glyph;
+    auto const find = [&](char32_t each) {
+        std::lock_guard const lock(glyphs->mutex);
+        auto& glyph = glyphs->byCharacter[each];
+        if (!glyph)
+            glyph = Kernel::MakeCounted<CharacterGlyph>(each);
+        return glyph.Get();
+    };
+    // Those of ASCII, which every text that is read asks for, are found without the lock.
+    static std::array<Glyph*, 128> const ascii = [&] {
+        std::array<Glyph*, 128> table{};
+        for (char32_t each = 0; each < table.size(); ++each)
+            table[each] = find(each);
+        return table;
+    }();
+    return character < ascii.size() ? ascii[character] : find(character);
 }
 
 std::u32string Glyph::GetText(FieldDataSource const*) const
@@ -81,11 +91,6 @@ bool CustomFieldGlyph::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, 
 bool IsHardBreak(Glyph const& glyph)
 {
     return IsParagraphBreak(glyph) || glyph.GetCharacter() == LineSeparator;
-}
-
-bool IsParagraphBreak(Glyph const& glyph)
-{
-    return glyph.GetCharacter() == ParagraphBreak;
 }
 
 bool IsFillerTextGlyph(Glyph const& glyph)
@@ -145,9 +150,16 @@ bool GlyphString::Load(Kernel::InSerialiser const& in)
     });
 }
 
+SavedGlyphs::SavedGlyphs(Kernel::OutSerialiser& out, std::size_t glyphs)
+    : m_room(out.SaveTypesInPlace<char32_t>("Text"_tag, glyphs)), m_roomFor(glyphs)
+{}
+
 void SavedGlyphs::Save(Kernel::OutSerialiser& out) const
 {
-    out.SaveTypes("Text"_tag, m_codes);
+    if (!m_room)
+        out.SaveTypes("Text"_tag, m_codes);
+    else if (m_streamed != m_roomFor)
+        throw Kernel::OutSerialiser::SaveException("A text was saved with another length than it announced");
     SaveObjectArrayProperty(out, "Objs"_tag, m_objects);
 }
 

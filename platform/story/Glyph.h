@@ -3,6 +3,7 @@
 #include "platform/kernel/Serialisable.h"
 
 #include <array>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 
@@ -84,7 +85,10 @@ private:
 
 /// Predicates for searching a story.
 CORVANE_API bool IsHardBreak(Glyph const& glyph);
-CORVANE_API bool IsParagraphBreak(Glyph const& glyph);
+inline bool IsParagraphBreak(Glyph const& glyph)
+{
+    return glyph.GetCharacter() == ParagraphBreak;
+}
 CORVANE_API bool IsFillerTextGlyph(Glyph const& glyph);
 CORVANE_API bool IsFieldGlyph(Glyph const& glyph);
 
@@ -120,16 +124,28 @@ private:
 class CORVANE_API SavedGlyphs
 {
 public:
+    SavedGlyphs() = default;
+    /// Writes the codes of so many glyphs into the stream as they are added, which must then take nothing else until
+    /// Save: a long text needs no copy of them on the way.
+    SavedGlyphs(Kernel::OutSerialiser& out, std::size_t glyphs);
+
     void Reserve(std::size_t glyphs) { m_codes.reserve(glyphs); }
     void Add(Glyph& glyph)
     {
         auto const character = glyph.GetCharacter();
-        m_codes += character ? *character : ObjectPlaceholder;
+        char32_t const code = character ? *character : ObjectPlaceholder;
+        if (m_room && m_streamed < m_roomFor)
+            std::memcpy(m_room + sizeof code * m_streamed++, &code, sizeof code);
+        else if (m_room)
+            ++m_streamed;
+        else
+            m_codes += code;
         if (!character)
             m_objects.emplace_back(&glyph);
     }
     std::size_t size() const { return m_codes.size(); }
 
+    /// Throws where fewer or more glyphs were added than the stream has room for.
     void Save(Kernel::OutSerialiser& out) const;
     /// A stream without the fields holds no glyphs.
     void Load(Kernel::InSerialiser const& in);
@@ -155,6 +171,9 @@ private:
     Kernel::Counted<Glyph> const* Find(char32_t code, std::size_t& object);
 
     std::u32string m_codes;
+    std::uint8_t* m_room = nullptr; ///< Where the codes are streamed to, if they are.
+    std::size_t m_roomFor = 0;
+    std::size_t m_streamed = 0;
     std::vector<Kernel::Counted<Glyph>> m_objects;
     /// Characters met so far: asking for each one's glyph would take a lock each time.
     std::array<Kernel::Counted<Glyph>, 128> m_ascii;

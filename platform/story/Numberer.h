@@ -8,6 +8,9 @@ namespace Story {
 class CORVANE_API Numberer : public virtual Kernel::Countable
 {
 public:
+    /// One that has counted so many.
+    explicit Numberer(int counted = 0) : m_count(counted) {}
+
     /// The number of the next such paragraph.
     int Next() { return ++m_count; }
     Kernel::Counted<Numberer> Clone() const { return Kernel::MakeCounted<Numberer>(*this); }

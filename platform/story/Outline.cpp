@@ -40,15 +40,16 @@ Landmarks Outline::GetLandmarks() const
 void Outline::Add(FormattedGlyph const& glyph)
 {
     auto const index = m_next++;
-    if (CachedInterfaceCast<AnchorGlyph>(glyph.glyph.Get()))
+    if (CachedInterfaceCast<AnchorGlyph>(glyph.GetGlyph()))
         anchors.push_back(index);
-    if (!glyph.paragraphAtts)
+    auto const* const paragraphAtts = glyph.GetParagraphAtts();
+    if (!paragraphAtts)
         return;
     SelectionRange const range{std::exchange(m_paragraphBegin, index + 1), index + 1};
-    if (glyph.paragraphAtts->toc)
-        tocParagraphs.push_back({range, glyph.paragraphAtts});
+    if (paragraphAtts->toc)
+        tocParagraphs.push_back({range, paragraphAtts});
     else
-        paragraphsByStyle[glyph.paragraphAtts->styleName].push_back(range);
+        paragraphsByStyle[paragraphAtts->styleName].push_back(range);
 }
 
 } // namespace Story

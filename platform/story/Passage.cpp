@@ -32,7 +32,7 @@ bool Detail::SavedParagraph::Load(Kernel::InSerialiser const& in)
 
 void Passage::Save(Kernel::OutSerialiser& out) const
 {
-    PassageWriter writer(glyphs.size());
+    PassageWriter writer(out, glyphs.size());
     writer.Add(glyphs);
     writer.Save(out);
 }
@@ -57,14 +57,15 @@ PassageReader::PassageReader(Kernel::InSerialiser const& in)
 
 void PassageWriter::Add(std::span<FormattedGlyph const> glyphs)
 {
-    for (auto const& [glyph, atts, paragraphAtts] : glyphs) {
-        m_text.Add(*glyph);
+    for (auto const& each : glyphs) {
+        auto const& atts = each.atts;
+        m_text.Add(*each.GetGlyph());
         // The run keeps the last of its equal attributes, which are mostly the same object.
         if (m_runs.empty() || (m_runs.back().atts != atts.Get() && *m_runs.back().atts != *atts))
             m_runs.emplace_back();
         m_runs.back() = {m_runs.back().length + 1, atts.Get()};
-        if (paragraphAtts)
-            m_paragraphs.push_back(paragraphAtts.Get());
+        if (auto const* const paragraphAtts = each.GetParagraphAtts())
+            m_paragraphs.push_back(paragraphAtts);
     }
 }
 

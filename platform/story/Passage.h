@@ -9,14 +9,91 @@
 
 namespace Story {
 
-/// A glyph with its formatting. The break that ends a paragraph, and only that, holds the paragraph's attributes.
-struct FormattedGlyph
+/// A glyph with its formatting. The break that ends a paragraph, and only that, holds the paragraph's attributes. A
+/// story holds one of these for every character, in two pointers: a paragraph break is always the glyph of its
+/// character, so its attributes take the glyph's place.
+class CORVANE_API FormattedGlyph
 {
-    // Slim handles: a story holds one of these for every character.
-    Kernel::Slim<Glyph> glyph;
+public:
+    FormattedGlyph() noexcept = default;
+    /// The paragraph's attributes are kept only for a paragraph break.
+    FormattedGlyph(Kernel::Slim<Glyph> glyph, Kernel::Slim<GlyphAtts const> glyphAtts,
+                   Kernel::Slim<ParagraphAtts const> paragraphAtts = nullptr) noexcept
+        : atts(std::move(glyphAtts))
+    {
+        SetGlyph(std::move(glyph), std::move(paragraphAtts));
+    }
+    FormattedGlyph(FormattedGlyph const& other) noexcept
+        : FormattedGlyph(other.GetGlyph(), other.atts, other.GetParagraphAtts())
+    {}
+    FormattedGlyph(FormattedGlyph&& other) noexcept
+        : atts(std::move(other.atts)), m_slot(std::exchange(other.m_slot, 0))
+    {}
+    FormattedGlyph& operator=(FormattedGlyph other) noexcept
+    {
+        std::swap(atts, other.atts);
+        std::swap(m_slot, other.m_slot);
+        return *this;
+    }
+    ~FormattedGlyph() { TakeSlot(); }
+
+    Glyph* GetGlyph() const noexcept
+    {
+        return m_slot & ParagraphEnd ? GetParagraphBreak() : reinterpret_cast<Glyph*>(m_slot);
+    }
+    /// Null for every glyph but the break that ends a paragraph.
+    ParagraphAtts const* GetParagraphAtts() const noexcept
+    {
+        return m_slot & ParagraphEnd ? reinterpret_cast<ParagraphAtts const*>(m_slot & ~ParagraphEnd) : nullptr;
+    }
+    /// A paragraph break keeps its attributes.
+    void SetGlyph(Kernel::Slim<Glyph> glyph) noexcept
+    {
+        if (!(m_slot & ParagraphEnd) || glyph.Get() != GetParagraphBreak())
+            SetGlyph(std::move(glyph), nullptr);
+    }
+    /// Only a paragraph break takes them.
+    void SetParagraphAtts(Kernel::Slim<ParagraphAtts const> paragraphAtts) noexcept
+    {
+        SetGlyph(GetGlyph(), std::move(paragraphAtts));
+    }
+
     Kernel::Slim<GlyphAtts const> atts;
-    Kernel::Slim<ParagraphAtts const> paragraphAtts;
+
+private:
+    static constexpr std::uintptr_t ParagraphEnd = 1;
+
+    static Glyph* GetParagraphBreak() noexcept
+    {
+        static Glyph* const glyph = Glyph::ForCharacter(ParagraphBreak).Get(); // permanent
+        return glyph;
+    }
+
+    void SetGlyph(Kernel::Slim<Glyph> glyph, Kernel::Slim<ParagraphAtts const> paragraphAtts) noexcept
+    {
+        TakeSlot();
+        if (paragraphAtts && glyph.Get() == GetParagraphBreak())
+            m_slot = reinterpret_cast<std::uintptr_t>(paragraphAtts.Detach()) | ParagraphEnd;
+        else
+            m_slot = reinterpret_cast<std::uintptr_t>(glyph.Detach());
+    }
+
+    /// Gives back what the slot holds and empties it.
+    void TakeSlot() noexcept
+    {
+        auto const slot = std::exchange(m_slot, 0);
+        if (slot & ParagraphEnd)
+            Kernel::Slim<ParagraphAtts const>::Adopt(
+                reinterpret_cast<ParagraphAtts const*>(slot & ~ParagraphEnd)); // released here
+        else if (slot)
+            Kernel::Slim<Glyph>::Adopt(reinterpret_cast<Glyph*>(slot));
+    }
+
+    /// The glyph, or the attributes of the paragraph that it ends with ParagraphEnd set: objects of a counted kind
+    /// are aligned, so the lowest bit of their address is free.
+    std::uintptr_t m_slot = 0;
 };
+static_assert(sizeof(FormattedGlyph) == 2 * sizeof(void*));
 
 /// Formatted text, as edits take it out of a story and put it back. It is saved as runs of equal attributes.
 struct CORVANE_API Passage
@@ -78,7 +155,7 @@ public:
             bool const endsParagraph = IsParagraphBreak(*glyph);
             if (run == m_runs.end() || (endsParagraph && paragraph == m_paragraphs.end()))
                 return false;
-            if (!take(FormattedGlyph{glyph, atts->Take(), endsParagraph ? (paragraph++)->atts : nullptr}))
+            if (!take(FormattedGlyph(glyph, atts->Take(), endsParagraph ? (paragraph++)->atts : nullptr)))
                 return false;
             --left;
             if (--run->length == 0 && ++run != m_runs.end())
@@ -93,12 +170,14 @@ private:
     std::vector<Detail::SavedParagraph> m_paragraphs;
 };
 
-/// Saves glyphs as a Passage of all of them, from the parts in which they lie, without copying them.
+/// Saves glyphs as a Passage of all of them, from the parts in which they lie, without copying them: their text goes
+/// straight into the stream, which takes nothing else until Save.
 class CORVANE_API PassageWriter
 {
 public:
-    explicit PassageWriter(std::size_t glyphs) { m_text.Reserve(glyphs); }
+    PassageWriter(Kernel::OutSerialiser& out, std::size_t glyphs) : m_text(out, glyphs) {}
 
+    /// Of all of them, as many as the writer was made for.
     void Add(std::span<FormattedGlyph const> glyphs);
     void Save(Kernel::OutSerialiser& out) const;
 

@@ -45,7 +45,7 @@ template <class Iterator>
 std::size_t CountObjects(Iterator first, Iterator last)
 {
     return static_cast<std::size_t>(
-        std::count_if(first, last, [](FormattedGlyph const& each) { return !each.glyph->GetCharacter(); }));
+        std::count_if(first, last, [](FormattedGlyph const& each) { return !each.GetGlyph()->GetCharacter(); }));
 }
 
 template <class Glyphs>
@@ -65,6 +65,14 @@ Story::Story(GlyphString const& text, Kernel::Counted<GlyphAtts const> const& at
       m_starts{0}, m_objects{0}, m_length(1)
 {
     ReplaceText(GetClientAll(), text);
+}
+
+Story::~Story()
+{
+    // A run of glyphs that look the same changes the count of its attributes once.
+    Kernel::SlimBatch<GlyphAtts const> atts;
+    for (auto& piece : m_pieces)
+        std::ranges::for_each(piece, [&](FormattedGlyph& glyph) { atts.TakeBack(glyph.atts); });
 }
 
 FormattedGlyph const& Story::At(std::size_t index) const
@@ -98,10 +106,14 @@ std::vector<AttributeRun> Story::GetAttributeRuns(SelectionRange range) const
 {
     std::vector<AttributeRun> runs;
     for (auto index = range.begin; index < range.end; ++index) {
+        // A run takes the last of its equal attributes, which are mostly the same object: its count changes only
+        // where another object begins.
         auto const& atts = GetGlyphAtts(index);
-        if (runs.empty() || *runs.back().atts != *atts)
-            runs.emplace_back().range.begin = index;
-        runs.back() = {{runs.back().range.begin, index + 1}, atts};
+        if (runs.empty() || (runs.back().atts != atts.Get() && *runs.back().atts != *atts))
+            runs.push_back({{index, index}, atts});
+        else if (runs.back().atts != atts.Get())
+            runs.back().atts = atts;
+        runs.back().range.end = index + 1;
     }
     return runs;
 }
@@ -109,12 +121,12 @@ std::vector<AttributeRun> Story::GetAttributeRuns(SelectionRange range) const
 Paragraph Story::GetParagraph(std::size_t index) const
 {
     auto begin = index;
-    while (begin > 0 && !At(begin - 1).paragraphAtts)
+    while (begin > 0 && !At(begin - 1).GetParagraphAtts())
         --begin;
     auto last = index;
-    while (!At(last).paragraphAtts)
+    while (!At(last).GetParagraphAtts())
         ++last;
-    return {{begin, last + 1}, At(last).paragraphAtts};
+    return {{begin, last + 1}, At(last).GetParagraphAtts()};
 }
 
 std::vector<Paragraph> Story::GetParagraphs() const
@@ -123,7 +135,7 @@ std::vector<Paragraph> Story::GetParagraphs() const
     std::size_t begin = 0;
     for (std::size_t piece = 0; piece < m_pieces.size(); ++piece) {
         for (std::size_t offset = 0; offset < m_pieces[piece].size(); ++offset) {
-            if (auto const& atts = m_pieces[piece][offset].paragraphAtts) {
+            if (auto const* const atts = m_pieces[piece][offset].GetParagraphAtts()) {
                 auto const end = m_starts[piece] + offset + 1;
                 paragraphs.push_back({{std::exchange(begin, end), end}, atts});
             }
@@ -152,7 +164,7 @@ std::vector<std::size_t> Story::FindObjectGlyphs() const
         if (!m_objects[piece])
             continue;
         for (std::size_t offset = 0; offset < m_pieces[piece].size(); ++offset) {
-            if (!m_pieces[piece][offset].glyph->GetCharacter())
+            if (!m_pieces[piece][offset].GetGlyph()->GetCharacter())
                 found.push_back(m_starts[piece] + offset);
         }
     }
@@ -168,7 +180,7 @@ std::optional<std::size_t> Story::Find(Glyph const& glyph) const
                 continue;
             auto const& glyphs = m_pieces[piece];
             for (std::size_t offset = 0; offset < glyphs.size(); ++offset) {
-                if (glyphs[offset].glyph == &glyph)
+                if (glyphs[offset].GetGlyph() == &glyph)
                     return m_starts[piece] + offset;
             }
         }
@@ -181,13 +193,13 @@ std::optional<std::size_t> Story::Find(Glyph const& glyph) const
     auto back = from > 0 ? Locate(from - 1) : Place{};
     for (std::size_t distance = 0; distance < std::max(from, behind); ++distance) {
         if (distance < behind) {
-            if (m_pieces[ahead.piece][ahead.offset].glyph == &glyph)
+            if (m_pieces[ahead.piece][ahead.offset].GetGlyph() == &glyph)
                 return from + distance;
             if (++ahead.offset == m_pieces[ahead.piece].size())
                 ahead = {ahead.piece + 1, 0};
         }
         if (distance < from) {
-            if (m_pieces[back.piece][back.offset].glyph == &glyph)
+            if (m_pieces[back.piece][back.offset].GetGlyph() == &glyph)
                 return from - 1 - distance;
             if (back.offset > 0)
                 --back.offset;
@@ -204,7 +216,7 @@ StoryRange Story::ReplaceText(StoryRange const& range, GlyphString const& text, 
     auto const end = std::min(range.GetIndices().end, GetLength());
     auto const begin = std::min(range.GetIndices().begin, end);
     if (!atts)
-        atts = GetGlyphAtts(begin == end && begin > 0 && !At(begin - 1).paragraphAtts ? begin - 1 : begin);
+        atts = GetGlyphAtts(begin == end && begin > 0 && !At(begin - 1).GetParagraphAtts() ? begin - 1 : begin);
 
     Passage passage;
     for (auto const& glyph : text) {
@@ -225,14 +237,14 @@ void Story::FormatText(StoryRange const& range, Delta const& delta)
     auto passage = Copy({begin, end});
     FormatPassage(passage, [&](GlyphAtts const& atts) { return delta.ApplyToGlyph(atts); });
     for (auto& each : passage.glyphs) {
-        if (each.paragraphAtts)
-            each.paragraphAtts = delta.ApplyToParagraph(*each.paragraphAtts);
+        if (auto const* const paragraphAtts = each.GetParagraphAtts())
+            each.SetParagraphAtts(delta.ApplyToParagraph(*paragraphAtts));
     }
     Splice(begin, end - begin, passage);
 
     if (lastBreak >= end) {
         auto closing = At(lastBreak);
-        closing.paragraphAtts = delta.ApplyToParagraph(*closing.paragraphAtts);
+        closing.SetParagraphAtts(delta.ApplyToParagraph(*closing.GetParagraphAtts()));
         Splice(lastBreak, 1, {{closing}});
     }
 }
@@ -250,12 +262,12 @@ Kernel::Counted<Story> Story::Clone() const
     auto passage = Copy(GetAll().GetIndices());
     std::unordered_map<TocAtt const*, Kernel::Counted<Delta const>> newTocs;
     for (auto& each : passage.glyphs) {
-        each.glyph = each.glyph->Clone();
-        if (auto const* const toc = each.paragraphAtts ? each.paragraphAtts->toc.Get() : nullptr) {
+        each.SetGlyph(each.GetGlyph()->Clone());
+        if (auto const* const toc = each.GetParagraphAtts() ? each.GetParagraphAtts()->toc.Get() : nullptr) {
             auto& setToc = newTocs[toc];
             if (!setToc)
                 setToc = MakeDelta(ParagraphAtt::Object::Toc, toc->Clone());
-            each.paragraphAtts = setToc->ApplyToParagraph(*each.paragraphAtts);
+            each.SetParagraphAtts(setToc->ApplyToParagraph(*each.GetParagraphAtts()));
         }
     }
     auto clone = Kernel::MakeCounted<Story>();
@@ -282,7 +294,7 @@ bool Story::Splice(std::size_t index, std::size_t count, Passage const& passage)
 {
     if (index > GetLength() || count > GetLength() + 1 - index)
         return false;
-    if (index + count > GetLength() && (passage.glyphs.empty() || !passage.glyphs.back().paragraphAtts))
+    if (index + count > GetLength() && (passage.glyphs.empty() || !passage.glyphs.back().GetParagraphAtts()))
         return false;
     if (count == 0 && passage.glyphs.empty())
         return true;
@@ -422,7 +434,7 @@ void Story::CountStarts(std::size_t firstPiece) noexcept
 
 void Story::Save(Kernel::OutSerialiser& out) const
 {
-    PassageWriter writer(m_length);
+    PassageWriter writer(out, m_length);
     for (auto const& piece : m_pieces)
         writer.Add(piece);
     writer.Save(out);
@@ -452,7 +464,7 @@ bool Story::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned sh
         return true;
     });
     // Its closing break holds the attributes of its last paragraph.
-    if (!read || !pieces.back().back().paragraphAtts)
+    if (!read || !pieces.back().back().GetParagraphAtts())
         return false;
     std::vector<std::size_t> objects(pieceCount);
     std::ranges::transform(pieces, objects.begin(), [](Piece const& piece) { return CountObjects(piece); });

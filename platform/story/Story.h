@@ -50,6 +50,7 @@ class CORVANE_API Story : public Kernel::Serialisable
     /// Empty attributes stand for the defaults.
     explicit Story(GlyphString const& text = {}, Kernel::Counted<GlyphAtts const> const& atts = {},
                    Kernel::Counted<ParagraphAtts const> const& paragraphAtts = {});
+    ~Story() override;
 
     std::size_t GetLength() const { return m_length - 1; }
     StoryPos gbegin() const { return {*this, 0}; }
@@ -60,8 +61,8 @@ class CORVANE_API Story : public Kernel::Serialisable
     /// The closing break cannot be selected, but is formatted with the text in front of it.
     StoryRange WithClosingBreak(StoryRange const& range) const;
 
-    Glyph const& GetGlyph(std::size_t index) const { return *At(index).glyph; }
-    Glyph& GetMutableGlyph(std::size_t index) { return *At(index).glyph; }
+    Glyph const& GetGlyph(std::size_t index) const { return *At(index).GetGlyph(); }
+    Glyph& GetMutableGlyph(std::size_t index) { return *At(index).GetGlyph(); }
     Kernel::Slim<GlyphAtts const> const& GetGlyphAtts(std::size_t index) const { return At(index).atts; }
     std::vector<AttributeRun> GetAttributeRuns(SelectionRange range) const;
     Paragraph GetParagraph(std::size_t index) const;

@@ -370,6 +370,23 @@ TEST_F(BookTest, EachPageIsMarkedWhereItsFirstFrameStarts)
     EXPECT_THAT(Exported("a.htm"), Not(HasSubstr("pagebreak")));
 }
 
+TEST_F(BookTest, APageThatStartsWithinAParagraphIsMarkedAtItsFirstCharacterAndNotesCountOnInTheirStory)
+{
+    spread->SetPages({0, 0, 1000, 800}, 2);
+    auto const first = AddText("", {0, 0, 100, 20});
+    AddText("", {600, 0, 700, 20})->LinkAfter(*first);
+    Story::GlyphString text("one two three four five");
+    for (char const* note : {"a", "b", "c"})
+        text.Append(MakeCounted<Story::NoteGlyph>(note)).Append(" x");
+    first->SetText(text);
+    Select({first});
+    auto const html = Exported("a.htm");
+    EXPECT_THAT(html, testing::ContainsRegex("<p><span id=\"page1\"[^>]*></span>one two [a-z ]+<span id=\"page2\""
+                                             "[^>]*></span>[a-z ]+<sup>"));
+    for (char const* expected : {">1</a> a</p>", ">2</a> b</p>", ">3</a> c</p>"})
+        EXPECT_THAT(html, HasSubstr(expected));
+}
+
 TEST_F(BookTest, LinksNotesListsAndPinnedTextReachTheMarkup)
 {
     document->GetCustomFieldSource().AddField("g", "name", "<value>");

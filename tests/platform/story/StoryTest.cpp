@@ -308,6 +308,46 @@ TEST(Story, TheOutlineFollowsEveryEditAlsoAfterOneTakenBack)
     EXPECT_EQ(paragraphs, (std::vector<Story::SelectionRange>{{0, 7}, {7, 12}, {12, 17}, {17, 21}}));
 }
 
+TEST(Story, LetsGoOfEachAttributeAsOftenAsItHeldItThroughCopiesEditsAndSaving)
+{
+    auto const makeAtts = [](double size) {
+        auto atts = MakeCounted<Story::GlyphAtts>();
+        atts->size = size;
+        return Kernel::Counted<Story::GlyphAtts const>(atts);
+    };
+    auto big = makeAtts(20);
+    auto paragraph = Kernel::Counted<Story::ParagraphAtts const>(MakeCounted<Story::ParagraphAtts>());
+    Kernel::Weak const bigGone(big);
+    Kernel::Weak const paragraphGone(paragraph);
+    std::optional<Kernel::Counted<Story::Story>> clone;
+    {
+        auto story = MakeCounted<Story::Story>(GlyphString(std::string(3'000, 'a') + "\nb"), big, paragraph);
+        // Runs of the two sizes in turn, and one paragraph break with the attributes of another paragraph.
+        auto const small = makeAtts(8);
+        for (std::size_t begin = 100; begin < 2'000; begin += 300)
+            story->FormatGlyphs({begin, begin + 100}, [&](Story::GlyphAtts const&) { return small; });
+        auto const other = MakeCounted<Story::ParagraphAtts>();
+        other->styleName = "Other";
+        story->ReplaceText({*story, {50, 50}}, GlyphString("\n"), big, other);
+        clone = story->Clone();
+        auto const loaded = Kernel::LoadArchive(Kernel::SaveArchive(*story));
+        auto const* const reopened = CachedInterfaceCast<Story::Story>(loaded.front().Get());
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(reopened->GetAttributeRuns(reopened->GetAll().GetIndices()).size(), 15u);
+        std::vector<Kernel::String> styles;
+        for (auto const& each : reopened->GetParagraphs())
+            styles.push_back(each.atts->styleName);
+        EXPECT_EQ(styles, (std::vector<Kernel::String>{"Other", "", ""}));
+    }
+    big = nullptr;
+    paragraph = nullptr;
+    EXPECT_TRUE(bigGone.Lock()) << "the clone still shows it";
+    EXPECT_TRUE(paragraphGone.Lock());
+    clone.reset();
+    EXPECT_FALSE(bigGone.Lock());
+    EXPECT_FALSE(paragraphGone.Lock());
+}
+
 } // namespace
 
 // A file may give a run of attributes any length. Counting the attributes for more glyphs than the text holds once

@@ -21,8 +21,8 @@ Landmarks FindLandmarks(std::span<FormattedGlyph const> glyphs)
 {
     Landmarks found = 0;
     for (auto const& glyph : glyphs) {
-        if (glyph.paragraphAtts)
-            found |= OfParagraph(*glyph.paragraphAtts);
+        if (auto const* const paragraphAtts = glyph.GetParagraphAtts())
+            found |= OfParagraph(*paragraphAtts);
         if (found == AllLandmarks)
             break;
     }

@@ -106,17 +106,21 @@ public:
 private:
     std::optional<std::string> CheckRegistered(Node const& node)
     {
-        for (auto const kind : AllRegisteredKinds) {
-            bool const member = node.BelongsTo(kind);
-            std::size_t members = member ? 1 : 0;
-            for (auto const list : AllChildLists) {
-                for (Node const* child = node.GetFirstChild(list); child; child = child->GetNextSibling())
-                    members += child->CountRegistered(kind);
+        // One pass over the children for all kinds: every opened document goes through this.
+        std::array<std::size_t, AllRegisteredKinds.size()> members{};
+        for (auto const list : AllChildLists) {
+            for (Node const* child = node.GetFirstChild(list); child; child = child->GetNextSibling()) {
+                for (auto const kind : AllRegisteredKinds)
+                    members[static_cast<std::size_t>(kind)] += child->CountRegistered(kind);
             }
-            if (members != node.CountRegistered(kind))
+        }
+        for (auto const kind : AllRegisteredKinds) {
+            auto const index = static_cast<std::size_t>(kind);
+            bool const member = node.BelongsTo(kind);
+            if (members[index] + (member ? 1 : 0) != node.CountRegistered(kind))
                 return "A node counts other registered nodes below it than it holds";
             if (member)
-                registered[static_cast<std::size_t>(kind)].push_back(const_cast<Node*>(&node));
+                registered[index].push_back(const_cast<Node*>(&node));
         }
         return std::nullopt;
     }

@@ -188,6 +188,7 @@ void Node::Link(NodeChildListType listType, Kernel::Counted<Node> const& child, 
     ++list.count;
     list.indexed = false;
     PlaceInOrder(*child, list);
+    ChildrenChanged();
     for (Node *holder = this, *below = child; holder && holder->m_levelsBound <= below->m_levelsBound;
          below = std::exchange(holder, holder->m_parent))
         holder->m_levelsBound = below->m_levelsBound + 1;
@@ -241,7 +242,8 @@ Kernel::Counted<Node> Node::RemoveFromParent()
     auto self = std::exchange(m_previous ? m_previous->m_next : list.first, std::move(m_next));
     --list.count;
     list.indexed = false;
-    m_parent = m_previous = nullptr;
+    std::exchange(m_parent, nullptr)->ChildrenChanged();
+    m_previous = nullptr;
     return self;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 
 namespace Commands {
 namespace {
@@ -133,111 +134,138 @@ enum Moves : unsigned char
     Bottom = 2,
 };
 
-/// The artboards whose boxes may change: those resized, and those after a neighbour whose far edge may move. A
-/// right edge moves the artboards to its right, a bottom edge those below.
-std::vector<unsigned char> FindMoves(std::vector<ArtboardResize> const& artboards)
+/// An artboard whose box may change.
+struct Mover
 {
-    std::vector<unsigned char> moves(artboards.size(), Stays);
-    std::vector<std::size_t> pending;
-    for (std::size_t i = 0; i < artboards.size(); ++i) {
-        auto const& [oldBox, newSize, grows] = artboards[i];
-        moves[i] = static_cast<unsigned char>((newSize.width != oldBox.Width() ? Right : Stays) |
-                                              (newSize.height != oldBox.Height() ? Bottom : Stays));
-        if (moves[i] != Stays || grows)
-            pending.push_back(i);
-    }
-    while (!pending.empty()) {
-        auto const i = pending.back();
-        pending.pop_back();
-        for (std::size_t j = 0; j < artboards.size(); ++j) {
-            if (j == i)
-                continue;
-            auto const bearing = GetBearing(artboards[i], artboards[j].oldBox);
-            auto const reached = static_cast<unsigned char>(moves[j] | (bearing.left ? moves[i] & Right : Stays) |
-                                                            (bearing.upper ? moves[i] & Bottom : Stays));
-            if (reached != moves[j]) {
-                moves[j] = reached;
-                pending.push_back(j);
+    ArtboardIndex::Key key;
+    ArtboardResize plan;
+    unsigned char moves = Stays;
+};
+
+/// The artboards whose boxes may change: those resized, and those after a neighbour whose far edge may move. A
+/// right edge moves the artboards to its right, a bottom edge those below; growth in both directions also those
+/// diagonally below.
+struct Movers
+{
+    std::vector<Mover> list;
+    std::unordered_map<ArtboardIndex::Key, std::size_t> rank;
+
+    bool Contains(ArtboardIndex::Key key) const { return rank.contains(key); }
+
+    Movers(ArtboardIndex const& index, std::vector<IndexedResize> const& resized)
+    {
+        std::vector<std::size_t> pending;
+        for (auto const& [key, plan] : resized) {
+            auto const moves =
+                static_cast<unsigned char>((plan.newSize.width != plan.oldBox.Width() ? Right : Stays) |
+                                           (plan.newSize.height != plan.oldBox.Height() ? Bottom : Stays));
+            if ((moves != Stays || plan.grows) && rank.try_emplace(key, list.size()).second) {
+                pending.push_back(list.size());
+                list.push_back({key, plan, moves});
             }
         }
-    }
-    return moves;
-}
-
-/// Lays out the artboards that may move, each after those of them that are its neighbours; nothing when these form
-/// a ring, which only the order of the whole layout settles.
-std::optional<std::vector<Box>> LayOutMoved(std::vector<ArtboardResize> const& artboards)
-{
-    auto const moves = FindMoves(artboards);
-    std::vector<std::size_t> moved;
-    std::vector<std::size_t> rank(artboards.size(), artboards.size());
-    for (std::size_t i = 0; i < artboards.size(); ++i) {
-        if (moves[i] != Stays || artboards[i].grows) {
-            rank[i] = moved.size();
-            moved.push_back(i);
+        while (!pending.empty()) {
+            auto const i = pending.back();
+            pending.pop_back();
+            auto const pusher = list[i];
+            auto const reach = [&](ArtboardIndex::Key key, Box const& box) {
+                if (key == pusher.key)
+                    return false;
+                auto const bearing = GetBearing(pusher.plan, box);
+                auto const added = static_cast<unsigned char>((bearing.left ? pusher.moves & Right : Stays) |
+                                                              (bearing.upper ? pusher.moves & Bottom : Stays));
+                if (added == Stays)
+                    return false;
+                auto const [found, isNew] = rank.try_emplace(key, list.size());
+                if (isNew)
+                    list.push_back({key, {box, {box.Width(), box.Height()}}});
+                if (auto& moves = list[found->second].moves; (moves | added) != moves) {
+                    moves |= added;
+                    pending.push_back(found->second);
+                }
+                return false;
+            };
+            if (pusher.moves & Right)
+                index.VisitRows(pusher.plan.oldBox.top, pusher.plan.oldBox.bottom, reach);
+            if ((pusher.moves & Bottom) || pusher.plan.grows)
+                index.VisitBelow(pusher.plan.oldBox.bottom, reach);
         }
     }
+};
 
-    // Against the artboards that stay, which keep their boxes; the moved neighbours are counted to wait for.
+bool Overlap(double start, double end, double otherStart, double otherEnd)
+{
+    return start < otherEnd && otherStart < end;
+}
+
+} // namespace
+
+std::optional<std::vector<std::pair<ArtboardIndex::Key, Box>>>
+LayOutMovedArtboards(ArtboardIndex const& index, std::vector<IndexedResize> const& resized)
+{
+    Movers const movers(index, resized);
+    auto const& moved = movers.list;
+
+    // Against the artboards that stay, which keep their boxes, only the nearest bears on an edge; the moved
+    // neighbours are counted to wait for.
     std::vector<std::pair<Edge, Edge>> edges;
     std::vector<std::size_t> waitsFor(moved.size());
     std::vector<std::vector<std::size_t>> followers(moved.size());
     for (std::size_t m = 0; m < moved.size(); ++m) {
-        Box const& own = artboards[moved[m]].oldBox;
+        Box const& own = moved[m].plan.oldBox;
         Edge x{0};
         Edge y{0};
-        for (std::size_t j = 0; j < artboards.size(); ++j) {
-            if (j == moved[m])
-                continue;
-            auto const bearing = GetBearing(artboards[j], own);
+        for (std::size_t j = 0; j < moved.size(); ++j) {
+            auto const bearing = j == m ? Bearing{} : GetBearing(moved[j].plan, own);
             if (!bearing.left && !bearing.upper)
                 continue;
-            Box const& box = artboards[j].oldBox;
-            if (rank[j] < moved.size()) {
-                ++waitsFor[m];
-                followers[rank[j]].push_back(m);
-                x.limit = bearing.left ? std::max(x.limit, box.right) : x.limit;
-                y.limit = bearing.upper ? std::max(y.limit, box.bottom) : y.limit;
-                continue;
-            }
-            if (bearing.left)
-                x.Add(box.right, box.right);
-            if (bearing.upper)
-                y.Add(box.bottom, box.bottom);
+            Box const& box = moved[j].plan.oldBox;
+            ++waitsFor[m];
+            followers[j].push_back(m);
+            x.limit = bearing.left ? std::max(x.limit, box.right) : x.limit;
+            y.limit = bearing.upper ? std::max(y.limit, box.bottom) : y.limit;
         }
+        index.VisitRows(own.top, own.bottom, [&](ArtboardIndex::Key key, Box const& box) {
+            if (box.right <= own.left && !movers.Contains(key))
+                x.Add(box.right, box.right);
+            return false;
+        });
+        index.VisitAbove(own.top, [&](ArtboardIndex::Key key, Box const& box) {
+            if (movers.Contains(key) || !Overlap(box.left, box.right, own.left, own.right))
+                return false;
+            y.Add(box.bottom, box.bottom);
+            return true;
+        });
         edges.emplace_back(x, y);
     }
 
-    std::vector<Box> boxes;
-    boxes.reserve(artboards.size());
-    for (auto const& artboard : artboards)
-        boxes.push_back(artboard.oldBox);
+    std::vector<std::pair<ArtboardIndex::Key, Box>> boxes;
+    boxes.reserve(moved.size());
+    std::vector<Box> placed(moved.size());
     std::vector<std::size_t> ready;
     for (std::size_t m = 0; m < moved.size(); ++m) {
         if (waitsFor[m] == 0)
             ready.push_back(m);
     }
-    for (std::size_t placed = 0; placed < moved.size(); ++placed) {
+    for (std::size_t count = 0; count < moved.size(); ++count) {
         if (ready.empty())
-            return std::nullopt;
+            return std::nullopt; // a ring, which only the order of the whole layout settles
         auto const m = ready.back();
         ready.pop_back();
-        auto const i = moved[m];
-        boxes[i] = Place(artboards[i], edges[m].first, edges[m].second);
+        placed[m] = Place(moved[m].plan, edges[m].first, edges[m].second);
+        boxes.emplace_back(moved[m].key, placed[m]);
         for (auto const f : followers[m]) {
-            auto const bearing = GetBearing(artboards[i], artboards[moved[f]].oldBox);
+            auto const bearing = GetBearing(moved[m].plan, moved[f].plan.oldBox);
             if (bearing.left)
-                edges[f].first.newLimit = std::max(edges[f].first.newLimit, boxes[i].right);
+                edges[f].first.newLimit = std::max(edges[f].first.newLimit, placed[m].right);
             if (bearing.upper)
-                edges[f].second.newLimit = std::max(edges[f].second.newLimit, boxes[i].bottom);
+                edges[f].second.newLimit = std::max(edges[f].second.newLimit, placed[m].bottom);
             if (--waitsFor[f] == 0)
                 ready.push_back(f);
         }
     }
     return boxes;
 }
-
-} // namespace
 
 std::vector<Box> LayOutEveryArtboard(std::vector<ArtboardResize> const& artboards, Kernel::PointT<double> spreadCorner)
 {
@@ -264,8 +292,23 @@ std::vector<Box> LayOutArtboards(std::vector<ArtboardResize> const& artboards, K
     // Elsewhere every artboard can move, and boxes of no area can stand in a ring of neighbours.
     if (spreadCorner == Kernel::PointT<double>{0, 0} &&
         std::ranges::all_of(artboards, [](ArtboardResize const& each) { return IsProper(each.oldBox); })) {
-        if (auto boxes = LayOutMoved(artboards))
-            return std::move(*boxes);
+        ArtboardIndex index;
+        std::vector<IndexedResize> resized;
+        for (auto const& artboard : artboards) {
+            index.Set(&artboard, artboard.oldBox);
+            if (artboard.newSize.width != artboard.oldBox.Width() ||
+                artboard.newSize.height != artboard.oldBox.Height() || artboard.grows)
+                resized.push_back({&artboard, artboard});
+        }
+        if (auto const moved = LayOutMovedArtboards(index, resized)) {
+            std::vector<Box> boxes;
+            boxes.reserve(artboards.size());
+            for (auto const& artboard : artboards)
+                boxes.push_back(artboard.oldBox);
+            for (auto const& [key, box] : *moved)
+                boxes[static_cast<std::size_t>(static_cast<ArtboardResize const*>(key) - artboards.data())] = box;
+            return boxes;
+        }
     }
     return LayOutEveryArtboard(artboards, spreadCorner);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/document/ArtboardIndex.h"
 #include "platform/kernel/Export.h"
 #include "platform/kernel/Rect.h"
 
+#include <optional>
 #include <vector>
 
 namespace Commands {
@@ -15,6 +17,20 @@ struct ArtboardResize
     /// In both directions, so that it also pushes the artboards that lie diagonally below it.
     bool grows = false;
 };
+
+/// One artboard that a step resizes, by its key in the index of the spread's artboards.
+struct IndexedResize
+{
+    ArtboardIndex::Key key;
+    ArtboardResize plan;
+};
+
+/// The new boxes of the artboards that the resizes may move, those resized among them, in no particular order, asking
+/// the index only for the neighbours that bear on each; the others keep their boxes. For a spread whose corner is
+/// (0, 0) and whose index counts no box without area. Nothing when the moved artboards form a ring of neighbours,
+/// which only the whole layout settles.
+CORVANE_API std::optional<std::vector<std::pair<ArtboardIndex::Key, Kernel::RectT<double>>>>
+LayOutMovedArtboards(ArtboardIndex const& index, std::vector<IndexedResize> const& resized);
 
 /// The new boxes, which keep each artboard's gaps to its left and upper neighbours. The gaps to the spread's corner
 /// are kept from (0, 0), wherever that corner lies. When that corner is (0, 0) and every box has a finite, positive

@@ -5,6 +5,7 @@
 #include "platform/document/DocumentController.h"
 #include "platform/stock/TransformCommand.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -80,26 +81,51 @@ void SetArtboardPropertiesCommand::PrepareTransforms()
     if (resized.empty() || !spread)
         return;
 
-    auto const artboards = spread->GetArtboards();
-    std::unordered_set<ArtboardInterface const*> const isResized(resized.begin(), resized.end());
-    std::vector<ArtboardResize> plan;
-    plan.reserve(artboards.size());
-    for (auto const& artboard : artboards)
-        plan.push_back(PredictResize(artboard->GetNode(), isResized.contains(artboard.Get())));
+    // Only the artboards that the resize moves are looked at, and given records, in the order of the spread's list.
+    std::vector<std::pair<Node*, Box>> moves;
+    auto const& index = spread->GetArtboardIndex();
     auto const spreadBox = spread->GetSpreadBaseBox();
-    auto const newBoxes = LayOutArtboards(plan, {spreadBox.left, spreadBox.top});
-    if (!std::ranges::all_of(newBoxes, [](Box const& box) { return Kernel::IsFinite(box); }))
-        return; // neighbours pushed beyond every number
+    std::optional<std::vector<std::pair<ArtboardIndex::Key, Box>>> moved;
+    if (spreadBox.left == 0 && spreadBox.top == 0 && index.CountImproper() == 0) {
+        std::vector<IndexedResize> plan;
+        for (auto const& artboard : resized) {
+            Node const& node = artboard->GetNode();
+            if (index.Find(&node))
+                plan.push_back({&node, PredictResize(node, true)});
+        }
+        moved = LayOutMovedArtboards(index, plan);
+    }
+    if (moved) {
+        for (auto const& [key, box] : *moved) {
+            auto& node = const_cast<Node&>(*static_cast<Node const*>(key));
+            if (!Kernel::IsFinite(box))
+                return; // neighbours pushed beyond every number
+            if (Differ(box, node.GetSpreadBaseBox()))
+                moves.emplace_back(&node, box);
+        }
+        std::ranges::sort(moves, {}, [](auto const& move) { return move.first->GetOrderInList(); });
+    } else {
+        auto const artboards = spread->GetArtboards();
+        std::unordered_set<ArtboardInterface const*> const isResized(resized.begin(), resized.end());
+        std::vector<ArtboardResize> plan;
+        plan.reserve(artboards.size());
+        for (auto const& artboard : artboards)
+            plan.push_back(PredictResize(artboard->GetNode(), isResized.contains(artboard.Get())));
+        auto const newBoxes = LayOutArtboards(plan, {spreadBox.left, spreadBox.top});
+        if (!std::ranges::all_of(newBoxes, [](Box const& box) { return Kernel::IsFinite(box); }))
+            return; // neighbours pushed beyond every number
+        for (std::size_t i = 0; i < artboards.size(); ++i) {
+            if (Differ(newBoxes[i], plan[i].oldBox))
+                moves.emplace_back(&artboards[i]->GetNode(), newBoxes[i]);
+        }
+    }
 
     for (auto const& artboard : resized)
         Resize(*artboard, GetRecord(*artboard));
-    for (std::size_t i = 0; i < artboards.size(); ++i) {
-        if (!Differ(newBoxes[i], plan[i].oldBox))
-            continue;
-        Node& node = artboards[i]->GetNode();
-        auto const move = RectToRectTransform(newBoxes[i], node.GetSpreadBaseBox());
-        RunTransform(Kernel::MakeCounted<TransformCommand>(move, Selection::CreateWithSingleObject(&node)),
-                     GetRecord(*artboards[i]));
+    for (auto const& [node, box] : moves) {
+        auto const move = RectToRectTransform(box, node->GetSpreadBaseBox());
+        RunTransform(Kernel::MakeCounted<TransformCommand>(move, Selection::CreateWithSingleObject(node)),
+                     GetRecord(*CachedInterfaceCast<ArtboardInterface>(node)));
     }
 }
 

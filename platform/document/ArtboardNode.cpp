@@ -13,7 +13,14 @@ bool ArtboardNode::SetBaseBox(Kernel::RectT<double> const& box)
         return false;
     }
     Kernel::Rollback::Assign(this, m_box, box);
+    PlacementChanged();
     return true;
+}
+
+void ArtboardNode::PlacementChanged()
+{
+    if (auto* const spread = CachedInterfaceCast<SpreadNode>(GetParent()))
+        spread->RefileArtboard(*this);
 }
 
 Kernel::Counted<Geometry::PolyCurveDbl const> ArtboardNode::GetPresentationCurves() const

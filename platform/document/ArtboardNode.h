@@ -38,6 +38,7 @@ class CORVANE_API ArtboardNode : public CurvesNode, public ArtboardInterface
 protected:
     Kernel::Counted<Node> CloneWithoutChildren() const override;
     bool CanBeChildOf(Node const& parent) const override;
+    void PlacementChanged() override;
 
 private:
     Kernel::RectT<double> m_box;

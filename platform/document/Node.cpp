@@ -322,6 +322,7 @@ void Node::Link(NodeChildListType listType, Kernel::Counted<Node> const& child, 
     PlaceInOrder(*child, list);
     if (child->HoldsRegistered())
         Register(*child, true);
+    ChildrenChanged();
     for (Node *holder = this, *below = child; holder && holder->m_levelsBound <= below->m_levelsBound;
          below = std::exchange(holder, holder->m_parent))
         holder->m_levelsBound = below->m_levelsBound + 1;
@@ -377,7 +378,8 @@ Kernel::Counted<Node> Node::RemoveFromParent()
     auto self = std::exchange(m_previous ? m_previous->m_next : list.first, std::move(m_next));
     --list.count;
     list.indexed = false;
-    m_parent = m_previous = nullptr;
+    std::exchange(m_parent, nullptr)->ChildrenChanged();
+    m_previous = nullptr;
     return self;
 }
 

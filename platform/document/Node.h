@@ -169,6 +169,8 @@ protected:
     virtual Kernel::Counted<Node> CloneWithoutChildren() const = 0;
     virtual bool CanBeChildOf(Node const& /*parent*/) const { return true; }
     virtual bool CanHaveChild(Node const& /*child*/, NodeChildListType /*list*/) const { return true; }
+    /// After a child has joined or left one of the lists, also when a step is taken back.
+    virtual void ChildrenChanged() noexcept {}
     bool CanTakeTransform(Geometry::Transform const& transform) const override
     {
         return StaysFinite(transform, m_parent);

@@ -66,6 +66,41 @@ std::vector<Kernel::Counted<ArtboardInterface>> SpreadNode::GetArtboards() const
     return artboards;
 }
 
+ArtboardIndex const& SpreadNode::GetArtboardIndex() const
+{
+    auto const placement = GetBaseToSpreadTransform();
+    if (m_artboards.built && m_artboards.placement == placement)
+        return m_artboards.index;
+    NoteIndexChange();
+    m_artboards.built = false;
+    m_artboards.index.Clear();
+    for (Node const* child = GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (CachedInterfaceCast<ArtboardInterface>(child))
+            m_artboards.index.Set(child, child->GetSpreadBaseBox());
+    }
+    m_artboards.placement = placement;
+    m_artboards.built = true;
+    return m_artboards.index;
+}
+
+void SpreadNode::RefileArtboard(Node const& artboard)
+{
+    if (!m_artboards.built || artboard.GetParent() != this || artboard.GetChildListType() != NodeChildListType::Main)
+        return;
+    NoteIndexChange();
+    try {
+        m_artboards.index.Set(&artboard, artboard.GetSpreadBaseBox());
+    } catch (...) {
+        m_artboards.built = false;
+        throw;
+    }
+}
+
+void SpreadNode::NoteIndexChange() const
+{
+    Kernel::Rollback::Note(this, [this]() noexcept { m_artboards.built = false; });
+}
+
 Kernel::Counted<Node> SpreadNode::CloneWithoutChildren() const
 {
     auto const copy = Kernel::MakeCounted<SpreadNode>(*this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/document/ArtboardIndex.h"
 #include "platform/document/Node.h"
 #include "platform/document/SlicePage.h"
 #include "platform/kernel/Rollback.h"
@@ -30,6 +31,10 @@ class CORVANE_API SpreadNode : public Node
 
     /// Enabled or not, from back to front.
     std::vector<Kernel::Counted<ArtboardInterface>> GetArtboards() const;
+    /// The boxes in spread space of the same artboards, keyed by their nodes, kept as they move.
+    ArtboardIndex const& GetArtboardIndex() const;
+    /// Tells the index that the box of this child has just changed.
+    void RefileArtboard(Node const& artboard);
 
     /// May be null.
     Kernel::Counted<SlicePage> const& GetSlicePage() const { return m_slicePage; }
@@ -44,9 +49,27 @@ class CORVANE_API SpreadNode : public Node
 protected:
     Kernel::Counted<Node> CloneWithoutChildren() const override;
     bool CanBeChildOf(Node const& parent) const override;
+    void ChildrenChanged() noexcept override { m_artboards.built = false; }
 
 private:
+    /// Made when it is first asked for and again after a list of children changes; a copy of the spread starts
+    /// without one.
+    struct ArtboardCache
+    {
+        ArtboardIndex index;
+        Geometry::Transform placement; ///< The spread's own, under which the boxes were taken.
+        bool built = false;
+
+        ArtboardCache() = default;
+        ArtboardCache(ArtboardCache const& /*other*/) {}
+        ArtboardCache& operator=(ArtboardCache const&) = delete;
+    };
+
+    /// A step taken back puts boxes back without their setters, so the index is made again after it.
+    void NoteIndexChange() const;
+
     Kernel::RectT<double> m_box;
     int m_pageCount = 1;
     Kernel::Counted<SlicePage> m_slicePage;
+    mutable ArtboardCache m_artboards;
 };

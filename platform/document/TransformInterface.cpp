@@ -29,6 +29,7 @@ bool TransformInterface::SetTransform(Geometry::Transform const& transform)
     if (!Kernel::IsFinite(transform))
         return false;
     Kernel::Rollback::Assign(this, m_transform, transform);
+    PlacementChanged();
     return true;
 }
 
@@ -41,6 +42,7 @@ bool TransformInterface::Transform(Geometry::Transform const& matrix)
         return false;
     }
     Kernel::Rollback::Assign(this, m_transform, result);
+    PlacementChanged();
     return true;
 }
 
@@ -72,10 +74,12 @@ void TransformInterface::SetPlacement(Geometry::Transform const& transform, Geom
         m_transform = transform;
         m_frameTextScale = scale;
     });
-    if (moves)
-        m_transform = transform;
     if (scales)
         m_frameTextScale = frameTextScale;
+    if (moves) {
+        m_transform = transform;
+        PlacementChanged();
+    }
 }
 
 void TransformInterface::SavePlacement(Kernel::OutSerialiser& out) const

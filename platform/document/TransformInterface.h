@@ -46,6 +46,8 @@ public:
 protected:
     /// Whether Transform may store this matrix where the node stands.
     virtual bool CanTakeTransform(Geometry::Transform const& transform) const { return Kernel::IsFinite(transform); }
+    /// After the transform has changed through a setter.
+    virtual void PlacementChanged() {}
     void SavePlacement(Kernel::OutSerialiser& out) const;
     void LoadPlacement(Kernel::InSerialiser const& in);
 

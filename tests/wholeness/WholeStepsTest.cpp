@@ -1,4 +1,6 @@
+#include "commands/settings/SetArtboardPropertiesCommand.h"
 #include "commands/settings/SetGuidesFillCommand.h"
+#include "platform/document/ArtboardNode.h"
 #include "platform/document/CorvaneController.h"
 #include "platform/kernel/Exception.h"
 #include "platform/stock/CompoundCommand.h"
@@ -366,6 +368,43 @@ TEST(WholeStep, AStepTakenBackLeavesTheApplicationAsItWasAndItsNewsUnheard)
               controller->GetDocumentDefaults()->GetGuidesFillDescriptor());
     application.SetNotificationListener({});
     application.EditDocumentDefaults([](DocumentDefaults& defaults) { defaults.SetGuidesFillDescriptor(nullptr); });
+}
+
+TEST(WholeStep, AResizeOfArtboardsThatFailsPartWayLeavesTheirIndexAsTheBoxesAre)
+{
+    using Box = Kernel::RectT<double>;
+    auto const controller = DocumentController::Create({0, 0, 1000, 1000});
+    auto const spread = controller->GetCurrentSpread();
+    std::vector<Counted<ArtboardNode>> row;
+    for (double const left : {0, 120, 240}) {
+        row.push_back(Kernel::MakeCounted<ArtboardNode>(Box{left, 0, left + 100, 80}));
+        spread->AddChildBack(NodeChildListType::Main, row.back());
+    }
+    controller->SetSelection(Selection::CreateWithSingleObject(row[0]));
+    spread->GetArtboardIndex(); // kept from before the step
+    auto const undoCount = controller->GetQueue().GetUndoCount();
+    for (long k = 1;; k = NextK(k)) {
+        auto const command = Kernel::MakeCounted<Commands::SetArtboardPropertiesCommand>();
+        command->SetDocumentController(controller.Get());
+        command->SetDimensions({150, 80});
+        bool failed = false;
+        {
+            FailingAllocation const failing(k);
+            try {
+                controller->GetQueue().Execute(command);
+            } catch (std::bad_alloc const&) {
+            }
+            failed = failing.HasFailed();
+        }
+        for (auto const& artboard : row)
+            ASSERT_EQ(spread->GetArtboardIndex().Find(artboard.Get()), artboard->GetSpreadBaseBox()) << k;
+        if (!failed)
+            break;
+        ++failuresMade;
+        if (controller->GetQueue().GetUndoCount() != undoCount)
+            controller->GetQueue().Undo();
+    }
+    EXPECT_EQ(row[2]->GetSpreadBaseBox(), (Box{290, 0, 390, 80}));
 }
 
 /// Reports the count of failures once the tests have run, for the long run.

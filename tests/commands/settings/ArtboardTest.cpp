@@ -228,6 +228,14 @@ TEST(RectToRect, MapsTheSourceOntoTheTargetWhereThatIsPossible)
     EXPECT_TRUE(RectToRectTransform(Kernel::EmptyBox, {1, 1, 2, 2}).IsIdentity());
 }
 
+std::vector<Box> BoxesOf(std::vector<Counted<ArtboardNode>> const& artboards)
+{
+    std::vector<Box> boxes;
+    for (auto const& artboard : artboards)
+        boxes.push_back(artboard->GetSpreadBaseBox());
+    return boxes;
+}
+
 } // namespace
 
 /// Three rows of four artboards of mixed sizes, some with lengths that binary fractions cannot hold, and gaps of their
@@ -253,13 +261,7 @@ protected:
         }
     }
 
-    std::vector<Box> Boxes() const
-    {
-        std::vector<Box> boxes;
-        for (auto const& artboard : grid)
-            boxes.push_back(artboard->GetSpreadBaseBox());
-        return boxes;
-    }
+    std::vector<Box> Boxes() const { return BoxesOf(grid); }
 
     std::vector<Counted<ArtboardNode>> grid;
 };
@@ -327,5 +329,54 @@ TEST_F(ArtboardGrid, NeighboursMoveAsTheyDidBefore)
         EXPECT_EQ(Boxes(), boxes) << resized.front();
         Undo();
         EXPECT_EQ(Boxes(), before);
+    }
+}
+
+/// Random artboards that the spread's index follows from step to step.
+class ArtboardSteps : public DocumentTest
+{
+protected:
+    std::vector<Box> Boxes() const { return BoxesOf(artboards); }
+
+    std::vector<Counted<ArtboardNode>> artboards;
+};
+
+TEST_F(ArtboardSteps, EachResizeOfARunMovesTheArtboardsAsALayoutOfTheirBoxesThen)
+{
+    std::minstd_rand random(5);
+    auto const upTo = [&](int most) { return static_cast<double>(random() % static_cast<unsigned>(most + 1)); };
+    for (int attempt = 0; attempt < 400 && artboards.size() < 40; ++attempt) {
+        double const left = upTo(80);
+        double const top = upTo(80);
+        Box const box{left, top, left + 1 + upTo(8), top + 1 + upTo(8)};
+        if (std::ranges::none_of(artboards, [&](auto const& other) {
+                auto const taken = other->GetSpreadBaseBox();
+                return box.left < taken.right && taken.left < box.right && box.top < taken.bottom &&
+                       taken.top < box.bottom;
+            }))
+            artboards.push_back(Add(spread, MakeCounted<ArtboardNode>(box)));
+    }
+    for (int step = 0; step < 60; ++step) {
+        auto const& resized = artboards[random() % artboards.size()];
+        Kernel::SizeT<double> const size{1 + upTo(10), 1 + upTo(10)};
+        auto const before = Boxes();
+        std::vector<ArtboardResize> plan;
+        for (auto const& box : before)
+            plan.push_back({box, {box.Width(), box.Height()}});
+        auto& own = plan[static_cast<std::size_t>(&resized - artboards.data())];
+        own = {own.oldBox, size, size.width > own.oldBox.Width() && size.height > own.oldBox.Height()};
+        auto const expected = LayOutArtboards(plan, {0, 0});
+
+        Select({resized});
+        auto const command = MakeCounted<SetArtboardPropertiesCommand>();
+        command->SetDimensions(size);
+        Execute(command);
+        ASSERT_EQ(Boxes(), expected) << step;
+        if (step % 4 == 0) {
+            Undo();
+            ASSERT_EQ(Boxes(), before) << step;
+            Redo();
+            ASSERT_EQ(Boxes(), expected) << step;
+        }
     }
 }

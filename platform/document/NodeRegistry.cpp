@@ -29,7 +29,10 @@ NodeRegistry::Links& NodeRegistry::LinksOf(Node& node, std::size_t kind) noexcep
 {
     // Only text nodes are of the kinds of text, and they keep those links themselves, so that every other node needs
     // room for one kind alone. Every kind is named, so that a new one cannot fall to another's links unseen.
-    auto const text = [&]() -> auto& { return static_cast<TextNode&>(node).m_textLinks; };
+    auto const text = [&]() -> auto&
+    {
+        return static_cast<TextNode&>(node).m_textLinks;
+    };
     switch (static_cast<RegisteredKind>(kind)) {
     case RegisteredKind::ReadingOrder:
         break;

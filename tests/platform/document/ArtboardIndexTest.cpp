@@ -1,5 +1,6 @@
 #include "platform/document/ArtboardNode.h"
 #include "platform/document/SpreadNode.h"
+#include "platform/kernel/Cast.h"
 
 #include <gtest/gtest.h>
 

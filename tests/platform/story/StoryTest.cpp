@@ -358,7 +358,7 @@ TEST(Story, ARunLongerThanItsTextLeavesItsAttributesFreeable)
     auto bytes = Kernel::SaveArchive(*MakeStory(std::string(length - 1, 'a')));
     std::array<unsigned char, 8> value{};
     std::memcpy(value.data(), &length, sizeof length);
-    auto const at = std::ranges::search(bytes, value).begin();
+    auto const at = std::search(bytes.begin(), bytes.end(), value.begin(), value.end());
     ASSERT_NE(at, bytes.end());
     for (std::uint64_t const hostile : {length + 1, std::uint64_t{1} << 63, ~std::uint64_t{0}}) {
         auto patched = bytes;

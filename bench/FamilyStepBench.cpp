@@ -125,6 +125,18 @@ auto EditAtEnd(Counted<FrameTextNode> const& frame)
     };
 }
 
+/// Deleting the topic, each phase after an edit at the end of the frame's story.
+void TimeDeletingTopic(benchmark::State& state, DocumentController& controller,
+                       Counted<Story::IndexTopic const> const& topic, Counted<FrameTextNode> const& frame)
+{
+    TimePhase(
+        state, controller,
+        [&] {
+            return MakeCounted<Commands::DeleteIndexTopicCommand>(std::vector<Counted<Story::IndexTopic const>>{topic});
+        },
+        EditAtEnd(frame));
+}
+
 /// A topic among a few, in a story of that many bytes after an edit, with `marks` marks of its own spread over the
 /// text.
 void DeleteIndexTopicInText(benchmark::State& state, int marks)
@@ -137,12 +149,7 @@ void DeleteIndexTopicInText(benchmark::State& state, int marks)
         auto const at = story.GetLength() * static_cast<std::size_t>(mark) / static_cast<std::size_t>(marks);
         story.ReplaceText({story, {at, at}}, Story::GlyphString(MakeCounted<Story::IndexMarkGlyph>(topic)));
     }
-    TimePhase(
-        state, *controller,
-        [&] {
-            return MakeCounted<Commands::DeleteIndexTopicCommand>(std::vector<Counted<Story::IndexTopic const>>{topic});
-        },
-        EditAtEnd(frame));
+    TimeDeletingTopic(state, *controller, topic, frame);
 }
 
 void DeleteUnmarkedIndexTopicInText(benchmark::State& state)
@@ -209,12 +216,7 @@ void DeleteIndexTopicBesideFrames(benchmark::State& state)
     Counted<FrameTextNode> frame;
     for (auto count = state.range(0); count > 0; --count)
         frame = AddStory(*controller, 100);
-    TimePhase(
-        state, *controller,
-        [&] {
-            return MakeCounted<Commands::DeleteIndexTopicCommand>(std::vector<Counted<Story::IndexTopic const>>{topic});
-        },
-        EditAtEnd(frame));
+    TimeDeletingTopic(state, *controller, topic, frame);
 }
 
 void TextStyleStep(benchmark::State& state)

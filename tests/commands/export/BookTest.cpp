@@ -19,7 +19,6 @@
 #include <zip.h>
 
 #include <filesystem>
-#include <future>
 #include <map>
 #include <random>
 #include <regex>
@@ -108,25 +107,18 @@ protected:
         return std::system(("xmllint --noout '" + (folder / "check.xml").string() + "'").c_str()) == 0;
     }
 
-    /// Checks every book as the shops do, all at once since the checker is slow to start, and each XML file in it.
+    /// Checks every book as the shops do, in one run of the checker since it is slow to start, and each XML file in it.
     void ExpectValidBooks(std::vector<std::string> const& bookNames) const
     {
-        constexpr std::size_t atOnce = 4; // each takes several cores
-        std::vector<std::future<int>> checks;
-        for (auto const& name : bookNames) {
-            auto const book = (folder / name).string();
-            if (checks.size() >= atOnce)
-                checks[checks.size() - atOnce].wait();
-            checks.push_back(std::async(std::launch::async, [book] {
-                return std::system(("'" EPUBCHECK "' -q '" + book + "' >'" + book + ".log' 2>&1").c_str());
-            }));
-        }
+        std::string command = "'" CHECK_BOOKS "'";
+        for (auto const& name : bookNames)
+            command += " '" + (folder / name).string() + "'";
+        ASSERT_EQ(std::system((command + " 2>&1").c_str()), 0);
         for (std::size_t i = 0; i < bookNames.size(); ++i) {
-            bool const passed = checks[i].get() == 0;
-            auto const log = Kernel::File::ReadAll(folder / (bookNames[i] + ".log")).value_or(Kernel::Bytes());
-            // Quiet, it says nothing but errors and warnings.
-            if (!passed || !log.empty())
-                ADD_FAILURE() << bookNames[i] << ":\n" << std::string(log.begin(), log.end());
+            auto const log = Kernel::File::ReadAll(folder / (bookNames[i] + ".log"));
+            // Quiet, it says nothing but errors and warnings, and the status of a book that fails.
+            if (!log || !log->empty())
+                ADD_FAILURE() << bookNames[i] << ":\n" << (log ? std::string(log->begin(), log->end()) : "no log");
             for (auto const& entry : ListEntries(bookNames[i])) {
                 if (entry.ends_with(".xhtml") || entry.ends_with(".opf") || entry.ends_with(".xml")) {
                     EXPECT_TRUE(IsWellFormed(ReadEntry(entry.c_str(), bookNames[i]))) << bookNames[i] << " " << entry;

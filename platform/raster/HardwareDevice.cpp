@@ -149,11 +149,11 @@ void DriverWork::KernelEnded()
 
 void DriverWork::WaitBeforeEarlierHandlers()
 {
+    // Made here if need be: a thread that asks for its first build or kernel while the process ends must find them
+    // closed, since the driver's own exit handlers may already be tearing it down.
     Kernel::CallAtProcessEnd([] {
-        if (auto* const builds = g_builds.Find())
-            builds->Close();
-        if (auto* const kernels = g_kernels.Find())
-            kernels->Close();
+        g_builds->Close();
+        g_kernels->Close();
         if (auto* const finish = g_finish.load())
             finish();
     });

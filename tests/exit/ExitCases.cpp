@@ -84,12 +84,13 @@ void UseEmptyDriverCache()
     });
 }
 
+/// Kept for the whole process, as a host must keep what a thread that goes on while the process ends may still use.
 std::shared_ptr<HardwareDevice> const& StaticDevice()
 {
-    static std::shared_ptr<HardwareDevice> const device = OpenOpenCLDevice();
-    if (!device)
+    static auto const* const device = new std::shared_ptr<HardwareDevice>(OpenOpenCLDevice());
+    if (!*device)
         std::exit(2);
-    return device;
+    return *device;
 }
 
 /// A device whose builds first do something else: end the process, as a driver does when its cache's disk is full, or

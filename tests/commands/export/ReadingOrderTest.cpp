@@ -108,7 +108,8 @@ TEST_F(ReadingOrderTest, ReparentMakesRoomInTheGroupAndClosesUpElsewhere)
 }
 
 /// A stored move or reparent lists every number that stays, and every member of the groups that it closes up. These
-/// bytes were written by the build that listed the whole reading order for each step, on the same documents.
+/// bytes were written by the build that listed the whole reading order for each step, on the same documents, where
+/// numbers have gaps and groups are empty; each step is undone and redone there.
 TEST_F(ReadingOrderTest, StoredMovesAndReparentsKeepTheirBytes)
 {
     struct Case
@@ -144,7 +145,13 @@ TEST_F(ReadingOrderTest, StoredMovesAndReparentsKeepTheirBytes)
         Counted<DocumentCommand> const command =
             position ? Counted<DocumentCommand>(MakeCounted<Reparent>(Find(names), to, *position))
                      : Counted<DocumentCommand>(MakeCounted<Move>(Find(names), to));
+        auto const before = Order();
         Execute(command);
+        auto const after = Order();
+        Undo();
+        EXPECT_EQ(Order(), before) << names;
+        Redo();
+        EXPECT_EQ(Order(), after) << names;
         std::uint64_t fnv = 14695981039346656037u;
         for (auto const byte : SaveCommand(*controller, *command))
             fnv = (fnv ^ byte) * 1099511628211u;

@@ -119,12 +119,6 @@ int NumberRuns::Remap(int number) const
     return ExportTaggingHelpers::Offset(number, static_cast<std::ptrdiff_t>(std::prev(run)->shift));
 }
 
-bool NumberRuns::Contains(int number) const
-{
-    auto const run = std::ranges::upper_bound(m_runs, number, {}, &Run::first);
-    return run != m_runs.begin() && std::prev(run)->last >= number;
-}
-
 NumberRuns NumberRuns::Inverted() const
 {
     std::vector<Run> images;

@@ -25,8 +25,6 @@ public:
     void Add(int first, int last, std::int64_t shift);
     /// A number in no run stays.
     int Remap(int number) const;
-    bool Contains(int number) const;
-    bool IsEmpty() const { return m_runs.empty(); }
     std::vector<Run> const& GetRuns() const { return m_runs; }
 
     /// From new numbers to old ones. Where two numbers had become one, the higher of them comes back.

@@ -27,8 +27,8 @@ public:
     void SetArticle(int number, Kernel::Counted<ExportArticle> article);
     /// The highest article number that a node below the root or a record has, or NoExportNumber.
     int GetHighestArticleNumber(Node const& root) const;
-    /// The last key of the run of consecutive keys of records that holds the key, or nothing when it is not a key: what
-    /// renumbers a reading order skips by it the groups that keep their numbers.
+    /// The last of the consecutive keys from the key on, or nothing when it is no key: a step that renumbers the
+    /// reading order passes by it, at once, the groups that keep their numbers.
     std::optional<int> FindEndOfKeyRun(int key) const;
 
     static constexpr int AtEnd = -1;

@@ -97,6 +97,59 @@ std::vector<ExportTaggingInterface*> GetMembers(DocumentController const& contro
 
 } // namespace
 
+NumberRuns::NumberRuns(std::map<int, int> const& map)
+{
+    for (auto const& [from, to] : map)
+        Add(from, from, std::int64_t{to} - from);
+}
+
+void NumberRuns::Add(int first, int last, std::int64_t shift)
+{
+    if (!m_runs.empty() && m_runs.back().shift == shift && std::int64_t{m_runs.back().last} + 1 == first)
+        m_runs.back().last = last;
+    else
+        m_runs.push_back({first, last, shift});
+}
+
+int NumberRuns::Remap(int number) const
+{
+    auto const run = std::ranges::upper_bound(m_runs, number, {}, &Run::first);
+    if (run == m_runs.begin() || std::prev(run)->last < number)
+        return number;
+    return ExportTaggingHelpers::Offset(number, static_cast<std::ptrdiff_t>(std::prev(run)->shift));
+}
+
+NumberRuns NumberRuns::Inverted() const
+{
+    std::vector<Run> images;
+    for (auto const& run : m_runs)
+        images.push_back({static_cast<int>(run.first + run.shift), static_cast<int>(run.last + run.shift), -run.shift});
+    std::ranges::sort(images, {}, &Run::first);
+    bool const apart = std::ranges::adjacent_find(
+                           images, [](Run const& a, Run const& b) { return a.last >= b.first; }) == images.end();
+    NumberRuns inverse;
+    if (apart) {
+        for (auto const& image : images)
+            inverse.Add(image.first, image.last, image.shift);
+        return inverse;
+    }
+    // Only a map read from a stored command can join numbers; it lists them one by one anyway.
+    std::map<int, int> map;
+    for (auto const& [from, to] : Expand())
+        map[to] = from;
+    return NumberRuns(map);
+}
+
+std::map<int, int> NumberRuns::Expand() const
+{
+    std::map<int, int> map;
+    for (auto const& run : m_runs) {
+        for (std::int64_t number = run.first; number <= run.last; ++number)
+            map.emplace_hint(map.end(), static_cast<int>(number), static_cast<int>(number + run.shift));
+    }
+    return map;
+}
+
 int ExportTaggingHelpers::Remap(NumberMap const& map, int number)
 {
     auto const found = map.find(number);
@@ -175,10 +228,36 @@ void ExportTaggingHelpers::RemapArticleNumbers(DocumentController& controller, N
         controller, [&](int number) { return Remap(map, number); }, keys);
 }
 
+void ExportTaggingHelpers::RemapArticleNumbers(DocumentController& controller, NumberRuns const& runs)
+{
+    std::vector<int> keys; // of the records that move
+    auto const& present = controller.GetDocument()->GetArticles();
+    for (auto const& run : runs.GetRuns()) {
+        for (auto entry = present.lower_bound(run.first);
+             run.shift != 0 && entry != present.end() && entry->first <= run.last; ++entry)
+            keys.push_back(entry->first);
+    }
+    ChangeNumbers(
+        controller, [&](int number) { return runs.Remap(number); }, keys);
+}
+
 void ExportTaggingHelpers::RemapSequenceNumbers(DocumentController& controller, int number, NumberMap const& map)
 {
     for (auto* member : GetMembers(controller, number))
         member->SetSequenceIndex(Remap(map, member->GetSequenceIndex()));
+}
+
+void ExportTaggingHelpers::RemapSequenceNumbers(DocumentController& controller, std::map<int, NumberMap> const& maps)
+{
+    if (maps.empty())
+        return;
+    std::unordered_set<ExportTaggingInterface const*> seen;
+    for (auto* const node : controller.GetDocument()->ListRegistered(RegisteredKind::ReadingOrder)) {
+        auto& tagging = GetExportTagging(*node);
+        auto const map = maps.find(tagging.GetArticleIndex());
+        if (map != maps.end() && seen.insert(&tagging).second)
+            tagging.SetSequenceIndex(Remap(map->second, tagging.GetSequenceIndex()));
+    }
 }
 
 void ExportTaggingHelpers::DesequenceArticles(DocumentController& controller, ExportArticleList const& articles)

@@ -8,12 +8,15 @@ namespace {
 using Helpers = ExportTaggingHelpers;
 
 /// Replaces each listed group by the current one, whose members may differ, and drops those members: they move with it.
+/// The articles of nodes are listed; an empty group is not.
 ExportArticleList ResolveGroups(DocumentController const& controller, ExportArticleList const& listed,
-                                ExportArticleList const& current)
+                                ExportArticleList const& ofNodes)
 {
-    std::unordered_map<void const*, Kernel::Counted<ExportArticleCollector>> currentByIdentity;
-    for (auto const& article : current)
-        currentByIdentity.try_emplace(article->GetIdentity(), article);
+    std::unordered_map<ExportArticle const*, Kernel::Counted<ExportArticleCollector>> current;
+    for (auto const& article : ofNodes) {
+        if (article->GetArticle())
+            current.try_emplace(article->GetArticle().Get(), article);
+    }
 
     ExportArticleList resolved;
     std::unordered_set<int> groups;
@@ -22,7 +25,11 @@ ExportArticleList ResolveGroups(DocumentController const& controller, ExportArti
             continue;
         if (!article->GetArticle()) {
             resolved.push_back(article);
-        } else if (auto const group = currentByIdentity[article->GetIdentity()]) {
+        } else if (controller.GetDocument()->FindArticleNumber(article->GetArticle()) != NoExportNumber) {
+            auto const found = current.find(article->GetArticle().Get());
+            auto const& group = found != current.end()
+                                    ? found->second
+                                    : Kernel::MakeCounted<ExportArticleCollector>(article->GetArticle());
             resolved.push_back(group);
             groups.insert(group->GetArticleIndex(controller));
         }
@@ -35,12 +42,11 @@ ExportArticleList ResolveGroups(DocumentController const& controller, ExportArti
 
 } // namespace
 
-void MoveExportArticlesCommand::NumberTheUnnumbered(DocumentController& controller, ExportArticleList const& current)
+void MoveExportArticlesCommand::NumberTheUnnumbered(DocumentController& controller)
 {
     m_unnumbered.clear();
     Helpers::CollectArticles(controller, m_unnumbered, NoExportNumber);
-    auto const numberedCount = current.size() - m_unnumbered.size();
-    int const highest = numberedCount > 0 ? current[numberedCount - 1]->GetArticleIndex(controller) : NoExportNumber;
+    int const highest = Helpers::GetHighestArticleNumber(controller);
     m_numbersOfUnnumbered = Helpers::CountFrom(Helpers::Offset(highest, 1), m_unnumbered.size());
     Helpers::SetArticlesAndSequenceNumbers(controller, m_unnumbered, m_numbersOfUnnumbered, {});
 }
@@ -58,26 +64,29 @@ void MoveExportArticlesCommand::CloseUpMembers(ExportArticleCollector const& gro
 
 void MoveExportArticlesCommand::Plan(DocumentController& controller)
 {
-    ExportArticleList current;
-    Helpers::CollectArticles(controller, current);
-    NumberTheUnnumbered(controller, current);
-    m_change.articles = ResolveGroups(controller, m_change.articles, current);
+    NumberTheUnnumbered(controller);
+    auto const ofNodes = controller.GetExportArticlesOfNodes();
+    m_change.articles = ResolveGroups(controller, m_change.articles, ofNodes);
     auto const moved = m_change.Begin(controller);
 
+    // What stays closes up, and what is behind the target makes room for what moves.
+    auto const room = static_cast<std::int64_t>(moved.size());
     m_insertionPoint = 0;
-    for (auto const& article : current) {
-        int const number = article->GetArticleIndex(controller);
-        if (moved.contains(article->GetIdentity()) || m_change.numberMap.contains(number))
-            continue;
-        int const staying = static_cast<int>(m_change.numberMap.size());
-        if (number <= m_target) {
-            m_change.numberMap[number] = staying;
-            m_insertionPoint = staying + 1;
-            CloseUpMembers(*article, number, moved);
-        } else {
-            // Groups behind the target keep the gaps that their members leave.
-            m_change.numberMap[number] = staying + static_cast<int>(moved.size());
+    for (auto const& run : m_change.ListStayingRuns(controller, ofNodes, moved)) {
+        if (run.first <= m_target) {
+            int const last = std::min(run.last, m_target);
+            m_change.numberMap.Add(run.first, last, -run.free);
+            m_insertionPoint = static_cast<int>(last - run.free + 1);
         }
+        if (run.last > m_target)
+            m_change.numberMap.Add(std::max(run.first, m_target + 1), run.last, room - run.free);
+    }
+    // Groups in front of the target close up the gaps that their members leave; those behind keep them. A stored move
+    // lists every member that stays of each group in front, whether its number changes or not, so this reads them all.
+    for (auto const& article : ofNodes) {
+        int const number = article->GetArticleIndex(controller);
+        if (article->GetArticle() && number <= m_target && !moved.contains(article->GetIdentity()))
+            CloseUpMembers(*article, number, moved);
     }
 }
 

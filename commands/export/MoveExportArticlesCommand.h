@@ -30,7 +30,7 @@ private:
     void Apply(DocumentController& controller) override;
     void Revert(DocumentController& controller) override;
 
-    void NumberTheUnnumbered(DocumentController& controller, ExportArticleList const& current);
+    void NumberTheUnnumbered(DocumentController& controller);
     void CloseUpMembers(ExportArticleCollector const& group, int number, std::unordered_set<void const*> const& moved);
 
     ReadingOrderChange m_change;

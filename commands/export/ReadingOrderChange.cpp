@@ -2,6 +2,10 @@
 
 #include "platform/kernel/Properties.h"
 
+#include <limits>
+#include <optional>
+#include <set>
+
 namespace Commands {
 namespace {
 
@@ -59,11 +63,88 @@ std::unordered_set<void const*> ReadingOrderChange::Begin(DocumentController con
     return identities;
 }
 
+std::vector<ReadingOrderChange::StayingRun>
+ReadingOrderChange::ListStayingRuns(DocumentController const& controller, ExportArticleList const& listed,
+                                    std::unordered_set<void const*> const& moved) const
+{
+    auto const document = controller.GetDocument();
+    auto const& records = document->GetArticles();
+    std::set<int> ofNodes;
+    for (auto const& article : listed) {
+        if (int const number = article->GetArticleIndex(controller); number >= 0)
+            ofNodes.insert(number);
+    }
+
+    // A number is freed when only moved articles have it: every key of a moved group's record, and the number of a
+    // moved single that no single which stays shares.
+    std::set<int> freed;
+    std::map<int, bool> singles; // by number: whether no single that stays has it
+    for (auto const& article : articles) {
+        if (article->GetArticle()) {
+            for (int const key : document->FindArticleKeys(article->GetArticle())) {
+                if (key >= 0)
+                    freed.insert(key);
+            }
+        } else if (int const number = article->GetArticleIndex(controller);
+                   ofNodes.contains(number) && !records.contains(number)) {
+            singles.try_emplace(number, true);
+        }
+    }
+    for (auto const& article : listed) {
+        auto const single = article->GetArticle() ? singles.end() : singles.find(article->GetArticleIndex(controller));
+        if (single != singles.end() && !moved.contains(article->GetIdentity()))
+            single->second = false;
+    }
+    for (auto const& [number, onlyMoved] : singles) {
+        if (onlyMoved)
+            freed.insert(number);
+    }
+
+    auto const nextInUse = [&](std::int64_t after) -> std::optional<int> {
+        int const from = static_cast<int>(std::max<std::int64_t>(after + 1, 0));
+        auto const node = ofNodes.lower_bound(from);
+        auto const record = records.lower_bound(from);
+        if (node == ofNodes.end() && record == records.end())
+            return std::nullopt;
+        if (node == ofNodes.end())
+            return record->first;
+        return record == records.end() ? *node : std::min(*node, record->first);
+    };
+    std::vector<StayingRun> runs;
+    std::int64_t free = 0;
+    std::int64_t freedBelow = 0;
+    std::int64_t position = -1; // every number up to it has been looked at
+    for (auto first = nextInUse(position); first && position < std::numeric_limits<int>::max();
+         first = nextInUse(position)) {
+        // One turn for each gap in the numbers: a stored map names every number that stays, so a gap must be known.
+        free += *first - position - 1;
+        // Consecutive numbers in use: a run of keys at a time, else a number of a node.
+        int last = *first;
+        for (;;) {
+            last = std::max(last, document->FindEndOfKeyRun(last).value_or(last));
+            if (last == std::numeric_limits<int>::max() || (!ofNodes.contains(last + 1) && !records.contains(last + 1)))
+                break;
+            ++last;
+        }
+        std::int64_t from = *first;
+        for (auto leaving = freed.lower_bound(*first); leaving != freed.end() && *leaving <= last; ++leaving) {
+            if (from < *leaving)
+                runs.push_back({static_cast<int>(from), *leaving - 1, free, freedBelow});
+            ++free;
+            ++freedBelow;
+            from = std::int64_t{*leaving} + 1;
+        }
+        if (from <= last)
+            runs.push_back({static_cast<int>(from), last, free, freedBelow});
+        position = last;
+    }
+    return runs;
+}
+
 void ReadingOrderChange::Apply(DocumentController& controller, std::vector<int> const& numbers,
                                std::vector<int> const& sequences) const
 {
-    for (auto const& [group, map] : sequenceMaps)
-        Helpers::RemapSequenceNumbers(controller, group, map);
+    Helpers::RemapSequenceNumbers(controller, sequenceMaps);
     Helpers::DesequenceArticles(controller, articles);
     Helpers::RemapArticleNumbers(controller, numberMap);
     Helpers::SetArticlesAndSequenceNumbers(controller, articles, numbers, sequences);
@@ -71,16 +152,22 @@ void ReadingOrderChange::Apply(DocumentController& controller, std::vector<int> 
 
 void ReadingOrderChange::Revert(DocumentController& controller) const
 {
-    for (auto const& [group, map] : sequenceMaps)
-        Helpers::RemapSequenceNumbers(controller, Helpers::Remap(numberMap, group), Invert(map));
+    SequenceMaps inverse;
+    for (auto const& [group, map] : sequenceMaps) {
+        // Two groups that a stored map gives one number take their turns.
+        if (int const number = numberMap.Remap(group); !inverse.try_emplace(number, Invert(map)).second)
+            Helpers::RemapSequenceNumbers(controller, number, Invert(map));
+    }
+    Helpers::RemapSequenceNumbers(controller, inverse);
     Helpers::DesequenceArticles(controller, articles);
-    Helpers::RemapArticleNumbers(controller, Invert(numberMap));
+    Helpers::RemapArticleNumbers(controller, numberMap.Inverted());
     Helpers::SetArticlesAndSequenceNumbers(controller, articles, oldNumbers, oldSequences);
 }
 
 void ReadingOrderChange::SaveArticles(Kernel::OutSerialiser& out) const
 {
-    SaveMapProperty(out, "mmap"_tag, numberMap);
+    // Every number that stays, as the format has it: linear in what is written.
+    SaveMapProperty(out, "mmap"_tag, numberMap.Expand());
     SaveObjectArrayProperty(out, "artc"_tag, articles);
 }
 
@@ -93,7 +180,9 @@ void ReadingOrderChange::SaveOldPlaces(Kernel::OutSerialiser& out) const
 
 void ReadingOrderChange::Load(Kernel::InSerialiser const& in)
 {
-    LoadMapProperty(in, "mmap"_tag, numberMap);
+    auto map = numberMap.Expand();
+    LoadMapProperty(in, "mmap"_tag, map);
+    numberMap = NumberRuns(map);
     LoadObjectArrayProperty(in, "artc"_tag, articles);
     in.LoadTypes("oldp"_tag, oldNumbers);
     in.LoadTypes("olds"_tag, oldSequences);

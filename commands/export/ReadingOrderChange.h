@@ -16,6 +16,20 @@ struct CORVANE_API ReadingOrderChange
     /// returns their identities.
     std::unordered_set<void const*> Begin(DocumentController const& controller);
 
+    /// Numbers in use that stay, first to last, with the count of numbers below the first that are free: in use by
+    /// nothing, or by nothing but the articles that move. Of those, `freed` counts the latter.
+    struct StayingRun
+    {
+        int first = 0;
+        int last = 0;
+        std::int64_t free = 0;
+        std::int64_t freed = 0;
+    };
+    /// After Begin, in ascending order: the keys of the records and the numbers of the articles of nodes, which are
+    /// listed. Costs what those articles and the runs are, however many groups keep their numbers.
+    std::vector<StayingRun> ListStayingRuns(DocumentController const& controller, ExportArticleList const& listed,
+                                            std::unordered_set<void const*> const& moved) const;
+
     /// Renumbers what stays, and puts the articles in the given places.
     void Apply(DocumentController& controller, std::vector<int> const& numbers,
                std::vector<int> const& sequences) const;
@@ -29,8 +43,8 @@ struct CORVANE_API ReadingOrderChange
     ExportArticleList articles;
     std::vector<int> oldNumbers;
     std::vector<int> oldSequences;
-    /// For the articles that stay.
-    NumberMap numberMap;
+    /// For the articles that stay: stored whole, kept as runs.
+    NumberRuns numberMap;
     /// For the members that stay, by the old number of their group.
     std::map<int, NumberMap> sequenceMaps;
 };

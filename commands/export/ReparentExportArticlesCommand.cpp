@@ -72,15 +72,34 @@ void ReparentExportArticlesCommand::Plan(DocumentController& controller)
     }
     std::erase_if(m_change.articles, [](auto const& article) { return article && article->GetArticle(); });
     auto const moved = m_change.Begin(controller);
+    auto const ofNodes = controller.GetExportArticlesOfNodes();
 
-    ClosingSeries numbers;
-    for (auto const& article : controller.GetExportArticles()) {
-        numbers.Add(article->GetArticleIndex(controller), moved.contains(article->GetIdentity()));
+    // The target group, and each that loses members. An empty target is not listed.
+    std::map<int, Kernel::Counted<ExportArticleCollector>> groups;
+    for (auto const& article : ofNodes) {
         if (article->GetArticle())
-            PlanMembers(controller, *article, moved);
+            groups.try_emplace(article->GetArticleIndex(controller), article);
     }
-    m_change.numberMap = numbers.MakeMap();
-    m_parent = numbers.CloseUp(m_parent);
+    std::map<int, Kernel::Counted<ExportArticleCollector>> touched;
+    for (int const number : m_change.oldNumbers) {
+        if (auto const group = groups.find(number); group != groups.end())
+            touched.insert(*group);
+    }
+    if (auto const target = groups.find(m_parent); target != groups.end())
+        touched.insert(*target);
+    else
+        touched.try_emplace(
+            m_parent, Kernel::MakeCounted<ExportArticleCollector>(controller.GetDocument()->GetArticle(m_parent)));
+    for (auto const& [number, group] : touched)
+        PlanMembers(controller, *group, moved);
+
+    // Gaps that were there stay; the numbers that single articles give up close up.
+    auto const staying = m_change.ListStayingRuns(controller, ofNodes, moved);
+    for (auto const& run : staying)
+        m_change.numberMap.Add(run.first, run.last, -run.freed);
+    auto const parent = std::ranges::upper_bound(staying, m_parent, {}, &ReadingOrderChange::StayingRun::first);
+    if (parent != staying.begin())
+        m_parent = static_cast<int>(m_parent - std::prev(parent)->freed);
 }
 
 void ReparentExportArticlesCommand::Apply(DocumentController& controller)

@@ -67,6 +67,7 @@ public:
     /// The reading order: by ascending number, with the members of a group by sequence, and then what has no number.
     ExportArticleList GetExportArticles() const { return m_document->GetExportArticles(); }
     ExportArticleList GetExportArticles(int number) const { return m_document->GetExportArticles(number); }
+    ExportArticleList GetExportArticlesOfNodes() const { return m_document->GetExportArticlesOfNodes(); }
     /// Marks the lists handed out so far as stale. It never renumbers: the history holds numbers.
     void UpdateExportArticles()
     {

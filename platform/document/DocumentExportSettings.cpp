@@ -12,7 +12,7 @@ namespace {
 struct TaggedNodes
 {
     /// Those below the root with the number, or all when it is null.
-    TaggedNodes(Node const& root, std::optional<int> only)
+    TaggedNodes(Node const& root, std::optional<int> only = std::nullopt)
     {
         std::unordered_set<ExportTaggingInterface const*> seen;
         for (auto* const node : root.ListRegistered(RegisteredKind::ReadingOrder)) {
@@ -33,6 +33,21 @@ void AppendSingles(ExportArticleList& articles, ExportArticleCollector::Nodes co
         articles.push_back(Kernel::MakeCounted<ExportArticleCollector>(node));
 }
 
+/// The collectors of the tagged nodes, with each group's record.
+ExportArticleList MakeArticles(TaggedNodes& tagged, DocumentExportSettings const& settings)
+{
+    ExportArticleList articles;
+    for (auto& [number, nodes] : tagged.numbered) {
+        std::ranges::stable_sort(nodes, {}, [](Node* node) { return GetExportTagging(*node).GetSequenceIndex(); });
+        if (auto const record = settings.GetArticle(number))
+            articles.push_back(Kernel::MakeCounted<ExportArticleCollector>(record, std::move(nodes)));
+        else
+            AppendSingles(articles, nodes);
+    }
+    AppendSingles(articles, tagged.unnumbered);
+    return articles;
+}
+
 } // namespace
 
 Kernel::Counted<ExportArticle> DocumentExportSettings::GetArticle(int number) const
@@ -49,11 +64,51 @@ DocumentExportSettings::RecordKeys DocumentExportSettings::ListKeys(ArticleMap c
     return keys;
 }
 
+DocumentExportSettings::KeyRuns DocumentExportSettings::ListRuns(ArticleMap const& articles)
+{
+    KeyRuns runs;
+    for (auto const& entry : articles) {
+        if (runs.empty() || std::prev(runs.end())->second != entry.first - 1)
+            runs.emplace_hint(runs.end(), entry.first, entry.first);
+        else
+            std::prev(runs.end())->second = entry.first;
+    }
+    return runs;
+}
+
+// Each adds the new run before it takes the old one away, so that what cannot be noted changes nothing.
+void DocumentExportSettings::AddToRuns(int key)
+{
+    auto const after = key < std::numeric_limits<int>::max() ? m_runs.find(key + 1) : m_runs.end();
+    auto const next = m_runs.lower_bound(key);
+    bool const joinsBefore = next != m_runs.begin() && std::prev(next)->second == key - 1;
+    if (joinsBefore) {
+        Kernel::Rollback::Assign(this, std::prev(next)->second, after != m_runs.end() ? after->second : key);
+    } else {
+        Kernel::Rollback::TryEmplace(this, m_runs, key, after != m_runs.end() ? after->second : key);
+    }
+    if (after != m_runs.end())
+        Kernel::Rollback::Extract(this, m_runs, after);
+}
+
+void DocumentExportSettings::RemoveFromRuns(int key)
+{
+    auto const run = std::prev(m_runs.upper_bound(key)); // the key is in one
+    if (key != run->second)
+        Kernel::Rollback::TryEmplace(this, m_runs, key + 1, run->second);
+    if (key == run->first)
+        Kernel::Rollback::Extract(this, m_runs, run);
+    else
+        Kernel::Rollback::Assign(this, run->second, key - 1);
+}
+
 void DocumentExportSettings::SetArticles(ArticleMap articles)
 {
     // A whole new map, noted whole.
     auto keys = ListKeys(articles);
+    auto runs = ListRuns(articles);
     Kernel::Rollback::Assign(this, m_keys, std::move(keys));
+    Kernel::Rollback::Assign(this, m_runs, std::move(runs));
     Kernel::Rollback::Assign(this, m_articles, std::move(articles));
 }
 
@@ -62,8 +117,12 @@ void DocumentExportSettings::SetArticle(int number, Kernel::Counted<ExportArticl
     if (auto const found = m_articles.find(number); found != m_articles.end()) {
         if (found->second == article)
             return;
+        if (!article)
+            RemoveFromRuns(number);
         Kernel::Rollback::EraseKey(this, m_keys, std::pair<ExportArticle const*, int>(found->second.Get(), number));
         Kernel::Rollback::Extract(this, m_articles, found);
+    } else if (article) {
+        AddToRuns(number);
     }
     if (article) {
         Kernel::Rollback::TryEmplace(this, m_keys, std::pair<ExportArticle const*, int>(article.Get(), number));
@@ -86,6 +145,14 @@ std::vector<int> DocumentExportSettings::FindArticleKeys(ExportArticle const* ar
     return keys;
 }
 
+std::optional<int> DocumentExportSettings::FindEndOfKeyRun(int key) const
+{
+    auto const run = m_runs.upper_bound(key);
+    if (run == m_runs.begin() || std::prev(run)->second < key)
+        return std::nullopt;
+    return std::prev(run)->second;
+}
+
 int DocumentExportSettings::GetHighestArticleNumber(Node const& root) const
 {
     int highest = m_articles.empty() ? NoExportNumber : std::max(m_articles.rbegin()->first, NoExportNumber);
@@ -103,17 +170,13 @@ ExportArticleList DocumentExportSettings::ListArticles(Node const& root, std::op
     } else if (*only >= 0 && m_articles.contains(*only)) {
         tagged.numbered.try_emplace(*only);
     }
+    return MakeArticles(tagged, *this);
+}
 
-    ExportArticleList articles;
-    for (auto& [number, nodes] : tagged.numbered) {
-        std::ranges::stable_sort(nodes, {}, [](Node* node) { return GetExportTagging(*node).GetSequenceIndex(); });
-        if (auto const record = GetArticle(number))
-            articles.push_back(Kernel::MakeCounted<ExportArticleCollector>(record, std::move(nodes)));
-        else
-            AppendSingles(articles, nodes);
-    }
-    AppendSingles(articles, tagged.unnumbered);
-    return articles;
+ExportArticleList DocumentExportSettings::ListArticlesOfNodes(Node const& root) const
+{
+    TaggedNodes tagged(root);
+    return MakeArticles(tagged, *this);
 }
 
 void DocumentExportSettings::AddCssFile(Kernel::Counted<EPub::CSSFile const> file, int position)
@@ -149,6 +212,7 @@ void DocumentExportSettings::LoadExportSettings(Kernel::InSerialiser const& in)
 {
     LoadMapProperty(in, "Arts"_tag, m_articles);
     m_keys = ListKeys(m_articles);
+    m_runs = ListRuns(m_articles);
     LoadObjectArrayProperty(in, "CSSs"_tag, m_cssFiles);
     std::erase(m_cssFiles, nullptr);
     LoadObjectProperty(in, "Covr"_tag, m_cover);

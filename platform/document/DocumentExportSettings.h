@@ -27,6 +27,9 @@ public:
     void SetArticle(int number, Kernel::Counted<ExportArticle> article);
     /// The highest article number that a node below the root or a record has, or NoExportNumber.
     int GetHighestArticleNumber(Node const& root) const;
+    /// The last of the consecutive keys from the key on, or nothing when it is no key: a step that renumbers the
+    /// reading order passes by it, at once, the groups that keep their numbers.
+    std::optional<int> FindEndOfKeyRun(int key) const;
 
     static constexpr int AtEnd = -1;
     EPub::CSSFiles const& GetCssFiles() const { return m_cssFiles; }
@@ -52,6 +55,8 @@ protected:
     /// The reading order of the nodes below the root, or only the articles with that number, from the registry of the
     /// nodes that it lists.
     ExportArticleList ListArticles(Node const& root, std::optional<int> only = std::nullopt) const;
+    /// The same without the groups that have no member: costs what the nodes are, whatever the groups.
+    ExportArticleList ListArticlesOfNodes(Node const& root) const;
 
     void SaveExportSettings(Kernel::OutSerialiser& out) const;
     void LoadExportSettings(Kernel::InSerialiser const& in);
@@ -60,9 +65,16 @@ private:
     /// Every key of each record, for FindArticleNumber: kept with the map, entry by entry.
     using RecordKeys = std::set<std::pair<ExportArticle const*, int>>;
     static RecordKeys ListKeys(ArticleMap const& articles);
+    /// The keys of the map as runs of consecutive ones, each from its first key to its last: kept with the map, entry
+    /// by entry.
+    using KeyRuns = std::map<int, int>;
+    static KeyRuns ListRuns(ArticleMap const& articles);
+    void AddToRuns(int key);
+    void RemoveFromRuns(int key);
 
     ArticleMap m_articles;
     RecordKeys m_keys;
+    KeyRuns m_runs;
     EPub::CSSFiles m_cssFiles;
     Kernel::Counted<EPubCoverInfo const> m_cover;
     Kernel::Counted<EPub::AccessibilityMetadata const> m_metadata;

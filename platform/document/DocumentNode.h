@@ -26,6 +26,8 @@ class CORVANE_API DocumentNode : public Node,
     ExportArticleList GetExportArticles() const { return ListArticles(*this); }
     /// Those of GetExportArticles with the number, in the same order: costs what they are.
     ExportArticleList GetExportArticles(int number) const { return ListArticles(*this, number); }
+    /// Those of GetExportArticles that hold a node, in the same order: costs what the nodes are, whatever the groups.
+    ExportArticleList GetExportArticlesOfNodes() const { return ListArticlesOfNodes(*this); }
 
     // Changes through these can be taken back.
     RasterState& GetRasterState()

@@ -39,6 +39,8 @@ protected:
     Kernel::Bytes Snapshot() const { return SaveDocument(*controller); }
     /// Carries on with a saved and reloaded copy of document and history. Handles taken before are stale.
     void Reload() { Use(OpenDocument(SaveDocumentAndHistory(*controller))); }
+    /// Carries on with the document, which the test holds from then on.
+    void Use(Counted<DocumentController> opened);
     /// Loads a command of the given class from hand-written fields, as a damaged or older stream would hold them.
     Counted<DocumentCommand> LoadWithFields(Kernel::ClassProperties const* commandClass,
                                             Kernel::OutSerialiser::Body const& fields);
@@ -76,9 +78,6 @@ protected:
     Counted<DocumentNode> document;
     Counted<SpreadNode> spread;
     Kernel::NotificationList notifications; ///< Of the last step.
-
-private:
-    void Use(Counted<DocumentController> opened);
 };
 
 /// The classes of the notifications, without "Notification".

@@ -46,7 +46,7 @@ void* AllocateOrThrow(std::size_t size, Alignment... alignment)
 
 } // namespace
 
-FailingAllocation::FailingAllocation(long k)
+FailingAllocation::FailingAllocation(long k) : m_k(k)
 {
     countdown = k;
 }
@@ -59,6 +59,11 @@ FailingAllocation::~FailingAllocation()
 bool FailingAllocation::HasFailed() const
 {
     return countdown.load() == 0;
+}
+
+long FailingAllocation::CountMade() const
+{
+    return m_k - countdown.load();
 }
 
 LargestAllocation::LargestAllocation(std::size_t bytes)

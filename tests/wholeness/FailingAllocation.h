@@ -16,6 +16,11 @@ public:
 
     /// Whether the failing allocation has been made.
     bool HasFailed() const;
+    /// The allocations made so far, on any thread: with a k that none reaches, a count that needs no clock.
+    long CountMade() const;
+
+private:
+    long m_k;
 };
 
 /// While one of these lives, every allocation of more than so many bytes fails, on any thread, as FailingAllocation's

@@ -5,7 +5,10 @@
 #include "commands/export/ReparentExportArticlesCommand.h"
 #include "commands/export/SetExportArticleIncludeUntaggedCommand.h"
 #include "commands/export/SetHideExportArticleFromReaderCommand.h"
+#include "platform/document/Storage.h"
 #include "tests/commands/export/ReadingOrderFixture.h"
+
+#include <optional>
 
 namespace {
 
@@ -102,6 +105,58 @@ TEST_F(ReadingOrderTest, ReparentMakesRoomInTheGroupAndClosesUpElsewhere)
     Expect(MakeCounted<Reparent>(Find("udx"), 1, -1), "0G(a0 b1 c2 u3 d4 x5) 1H(e0)");
     for (int const notAGroup : {-1, 0, 7})
         ExpectNoEffect(MakeCounted<Reparent>(Find("a"), notAGroup, 0));
+}
+
+/// A stored move or reparent lists every number that stays, and every member of the groups that it closes up. These
+/// bytes were written by the build that listed the whole reading order for each step, on the same documents, where
+/// numbers have gaps and groups are empty; each step is undone and redone there.
+TEST_F(ReadingOrderTest, StoredMovesAndReparentsKeepTheirBytes)
+{
+    struct Case
+    {
+        Strings articles;
+        std::string unnumbered;
+        std::string names;
+        /// Into that group at the position, or else after the article with that number.
+        std::optional<int> position;
+        int to;
+        std::uint64_t hash;
+    };
+    constexpr int last = std::numeric_limits<int>::max();
+    std::vector<Case> const cases{
+        {{"x", "Gabc", "", "y"}, "uv", "xb", {}, 3, 7141955084044103814u},
+        {{"x", "Gabc", "", "y"}, "uv", "b", {}, -1, 13613500396434375406u},
+        {{"x", "Gabc", "", "y"}, "uv", "vbGv", {}, 0, 1437550058346973858u},
+        {{"x", "Gabc", "", "y"}, "uv", "x", {}, last, 10959196844073833316u},
+        {{"x", "", "E", "", "y", "Fab", "", "z"}, "", "y", {}, 0, 16515307745076242748u},
+        {{"x", "", "E", "", "y", "Fab", "", "z"}, "", "Fz", {}, 2, 6710553532033668961u},
+        {{"E", "F", "G", "x", "H", "y"}, "", "y", {}, 2, 14646597347500262211u},
+        {{"E", "F", "G", "x", "H", "y"}, "", "x", {}, 4, 8542067290509100394u},
+        {{"x", "Gabc", "Hde"}, "u", "x", 1, 1, 8205903405097344877u},
+        {{"x", "Gabc", "Hde"}, "u", "udx", -1, 1, 8190877498428495729u},
+        {{"x", "Gabc", "Hde"}, "u", "a", 2, 1, 7562107528492780596u},
+        {{"x", "E", "", "y", "F", "z"}, "", "yx", 0, 1, 17454330501196475156u},
+        {{"x", "", "Gab", "", "y", "E", "z"}, "", "zy", 1, 2, 5394332625782721129u},
+    };
+    auto const empty = SaveDocumentAndHistory(*controller);
+    for (auto const& [articles, unnumbered, names, position, to, hash] : cases) {
+        Use(OpenDocument(empty));
+        Build(articles, unnumbered);
+        Counted<DocumentCommand> const command =
+            position ? Counted<DocumentCommand>(MakeCounted<Reparent>(Find(names), to, *position))
+                     : Counted<DocumentCommand>(MakeCounted<Move>(Find(names), to));
+        auto const before = Order();
+        Execute(command);
+        auto const after = Order();
+        Undo();
+        EXPECT_EQ(Order(), before) << names;
+        Redo();
+        EXPECT_EQ(Order(), after) << names;
+        std::uint64_t fnv = 14695981039346656037u;
+        for (auto const byte : SaveCommand(*controller, *command))
+            fnv = (fnv ^ byte) * 1099511628211u;
+        EXPECT_EQ(fnv, hash) << names << (position ? " into " : " after ") << to;
+    }
 }
 
 TEST_F(ReadingOrderTest, AddInsertsAnEmptyGroupAndAnnouncesItOnce)

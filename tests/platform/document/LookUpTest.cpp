@@ -2,6 +2,8 @@
 #include "platform/document/SpreadNode.h"
 #include "tests/support/DocumentTest.h"
 
+#include <limits>
+#include <optional>
 #include <random>
 
 namespace {
@@ -84,6 +86,46 @@ TEST_F(LookUp, AnswersFollowEditsThatAStepTakesBack)
     document->EditSymbols() = {symbol};
     EXPECT_TRUE(document->IsSymbol(symbol));
     EXPECT_FALSE(document->IsSymbol(spread));
+}
+
+/// The end of each run of consecutive keys, worked out from the map.
+void ExpectRunsOfKeys(DocumentNode const& document, int from, int to)
+{
+    auto const& records = document.GetArticles();
+    for (std::int64_t key = from; key <= to; ++key) {
+        std::optional<int> end;
+        if (records.contains(static_cast<int>(key))) {
+            end = static_cast<int>(key);
+            while (*end < std::numeric_limits<int>::max() && records.contains(*end + 1))
+                ++*end;
+        }
+        ASSERT_EQ(document.FindEndOfKeyRun(static_cast<int>(key)), end) << key;
+    }
+}
+
+TEST_F(LookUp, RunsOfArticleKeysFollowEveryEditAndItsTakingBack)
+{
+    constexpr int top = std::numeric_limits<int>::max();
+    auto const record = MakeCounted<ExportArticle>();
+    std::mt19937 random(3);
+    for (int const base : {-6, top - 12}) {
+        for (int round = 0; round < 150; ++round) {
+            auto const before = document->GetArticles();
+            {
+                Kernel::Rollback rollback;
+                for (int edit = 0; edit < 3; ++edit) {
+                    int const key = base + static_cast<int>(random() % 13);
+                    document->SetArticle(key, random() % 2 ? record : nullptr);
+                }
+                ASSERT_NO_FATAL_FAILURE(ExpectRunsOfKeys(*document, base, base + 12));
+                if (random() % 3)
+                    rollback.Commit();
+            }
+            ASSERT_NO_FATAL_FAILURE(ExpectRunsOfKeys(*document, base, base + 12));
+            if (round % 50 == 0)
+                document->SetArticles(before);
+        }
+    }
 }
 
 } // namespace

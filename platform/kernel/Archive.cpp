@@ -8,21 +8,12 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace Kernel {
 namespace {
 
 constexpr std::size_t HugePage = std::size_t{2} << 20;
-
-/// Asks for pages of 2 MiB where the range holds some: the kernel then faults and clears a large stream in a few
-/// hundred steps instead of one for each 4 KiB. Only a hint; nothing changes when it is not taken.
-void AdviseHugePages(void* start, std::size_t size)
-{
-    auto const first = (reinterpret_cast<std::uintptr_t>(start) + HugePage - 1) & ~(HugePage - 1);
-    auto const end = (reinterpret_cast<std::uintptr_t>(start) + size) & ~(HugePage - 1);
-    if (first < end)
-        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-}
 
 /// Pages taken from the system for one chunk of a stream, and given back as soon as it has been copied.
 class PageChunk
@@ -93,21 +84,31 @@ public:
     std::size_t Write(ByteSpan written) override
     {
         m_size += written.size();
-        if (m_chunks.empty() && m_first.size() + written.size() <= FirstSize) {
+        if (m_segments.empty() && m_first.size() + written.size() <= FirstSize) {
             m_first.insert(m_first.end(), written.begin(), written.end());
             return written.size();
         }
         for (auto rest = written; !rest.empty();) {
-            if (m_chunks.empty() || m_chunks.back().IsFull())
-                m_chunks.emplace_back(m_size < LargeFrom ? PageChunk::SmallSize : PageChunk::LargeSize);
-            rest = m_chunks.back().Append(rest);
+            if (m_segments.empty() || !m_segments.back().chunk || m_segments.back().chunk->IsFull())
+                m_segments.push_back({PageChunk(m_size < LargeFrom ? PageChunk::SmallSize : PageChunk::LargeSize)});
+            rest = m_segments.back().chunk->Append(rest);
         }
         return written.size();
     }
 
+    /// A large record is joined from where it was made: a copy into chunks would only be copied again.
+    bool Adopt(std::unique_ptr<std::uint8_t[]>& bytes, std::size_t size) override
+    {
+        if (size < LargeFrom)
+            return false;
+        m_segments.push_back({std::nullopt, std::move(bytes), size});
+        m_size += size;
+        return true;
+    }
+
     Bytes Join() &&
     {
-        if (m_chunks.empty())
+        if (m_segments.empty())
             return std::move(m_first);
         Bytes bytes;
         bytes.reserve(m_size);
@@ -115,9 +116,10 @@ public:
             AdviseHugePages(bytes.data(), m_size);
         bytes.insert(bytes.end(), m_first.begin(), m_first.end());
         m_first = Bytes();
-        for (auto& chunk : m_chunks) {
-            auto const taken = std::move(chunk);
-            bytes.insert(bytes.end(), taken.GetBytes().begin(), taken.GetBytes().end());
+        for (auto& segment : m_segments) {
+            auto const taken = std::move(segment);
+            auto const joined = taken.chunk ? taken.chunk->GetBytes() : ByteSpan(taken.adopted.get(), taken.size);
+            bytes.insert(bytes.end(), joined.begin(), joined.end());
         }
         return bytes;
     }
@@ -128,8 +130,16 @@ private:
     /// From here on a chunk that is mostly empty costs little beside the stream.
     static constexpr std::size_t LargeFrom = std::size_t{16} << 20;
 
+    /// A chunk, or a record that the stream took over.
+    struct Segment
+    {
+        std::optional<PageChunk> chunk;
+        std::unique_ptr<std::uint8_t[]> adopted;
+        std::size_t size = 0;
+    };
+
     Bytes m_first;
-    std::vector<PageChunk> m_chunks;
+    std::vector<Segment> m_segments;
     std::size_t m_size = 0;
 };
 
@@ -165,6 +175,14 @@ private:
 };
 
 } // namespace
+
+void AdviseHugePages(void* start, std::size_t size)
+{
+    auto const first = (reinterpret_cast<std::uintptr_t>(start) + HugePage - 1) & ~(HugePage - 1);
+    auto const end = (reinterpret_cast<std::uintptr_t>(start) + size) & ~(HugePage - 1);
+    if (first < end)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
 
 void SaveArchive(Serialisable const& root, OutStream& stream, SaveOptions const& options)
 {

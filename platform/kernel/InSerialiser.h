@@ -62,6 +62,17 @@ public:
 
     /// An array of bytes where it lies in the FileStore.
     std::optional<ByteSpan> LoadBytes(IDTag tag) const;
+    /// The bytes of an array of values where they lie, for a long array that is read in place rather than copied.
+    template <class T>
+    std::optional<ByteSpan> LoadTypesInPlace(IDTag tag) const
+    {
+        auto field = FindField(tag, ArrayOf(PropTypeOf<T>()));
+        if (!field)
+            return std::nullopt;
+        if (field->GetRemaining() % sizeof(T) != 0)
+            throw LoadException("The stream is truncated");
+        return field->Take(field->GetRemaining());
+    }
 
     /// A value beyond those that the serialiser knows throws FutureVersionException.
     template <class E>

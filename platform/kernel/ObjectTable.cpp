@@ -320,7 +320,8 @@ void ObjectTableWriter::Write(Serialisable const& root, OutStream& stream)
         m_ownership.AddRecord();
         m_recordOwned.clear();
         MakeRecord(*m_index.objects[position]);
-        WriteAll(stream, m_record.GetBytes());
+        if (!m_record.HandTo(stream))
+            WriteAll(stream, m_record.GetBytes());
     }
     if (!m_ownership.IsSound())
         throw OutSerialiser::SaveException("Objects own each other or are nested more deeply than MaxNestingDepth (" +

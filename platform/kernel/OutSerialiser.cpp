@@ -62,8 +62,12 @@ void OutSerialiser::ThrowTooLarge()
 
 void RecordBytes::Grow(std::size_t count)
 {
-    auto const capacity = std::max({std::size_t{256}, 2 * m_capacity, m_size + count});
+    // A long array, as a story's text, is mostly followed by a little more, which should not copy it all again.
+    auto const needed = m_size + count;
+    auto const capacity = std::max({std::size_t{256}, 2 * m_capacity, needed + needed / 8});
     auto data = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+    if (capacity >= LargeRecord)
+        AdviseHugePages(data.get(), capacity);
     if (m_size != 0)
         std::memcpy(data.get(), m_data.get(), m_size);
     m_data = std::move(data);

@@ -34,6 +34,17 @@ public:
     void clear() { m_size = 0; }
     /// Only to drop what was added since.
     void Shrink(std::size_t size) { m_size = std::min(m_size, size); }
+    /// Lets a stream take a large record over in place of a copy; true where it did, and the record starts afresh.
+    bool HandTo(OutStream& stream)
+    {
+        if (m_size < LargeRecord || !stream.Adopt(m_data, m_size))
+            return false;
+        m_size = m_capacity = 0;
+        return true;
+    }
+
+    /// From here on the record's pages are huge ones, and a stream may take it over.
+    static constexpr std::size_t LargeRecord = std::size_t{16} << 20;
     /// Room for the given count of bytes at the end, which the caller fills.
     std::uint8_t* Extend(std::size_t count)
     {

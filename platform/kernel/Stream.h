@@ -35,7 +35,14 @@ public:
 
     /// Returns how many of the bytes were taken.
     virtual std::size_t Write(ByteSpan bytes) = 0;
+    /// Takes over the first `size` bytes of a buffer whole in place of a copy, where the stream keeps what it is given
+    /// in memory: for a large record. True where it did, and the buffer is then empty.
+    virtual bool Adopt(std::unique_ptr<std::uint8_t[]>& /*bytes*/, std::size_t /*size*/) { return false; }
 };
+
+/// Asks for pages of 2 MiB where the range holds some: the kernel then faults and clears a large buffer in a few
+/// hundred steps instead of one for each 4 KiB. Only a hint; nothing changes when it is not taken.
+CORVANE_API void AdviseHugePages(void* start, std::size_t size);
 
 struct FileContents
 {

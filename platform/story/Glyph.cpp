@@ -144,8 +144,8 @@ bool GlyphString::Load(Kernel::InSerialiser const& in)
     saved.Load(in);
     m_glyphs.clear();
     m_glyphs.reserve(saved.size());
-    return saved.ForEach([&](Kernel::Counted<Glyph> const& glyph) {
-        m_glyphs.push_back(glyph);
+    return saved.ForEach([&](Kernel::Slim<Glyph>&& glyph, char32_t) {
+        m_glyphs.emplace_back(glyph);
         return true;
     });
 }
@@ -165,23 +165,24 @@ void SavedGlyphs::Save(Kernel::OutSerialiser& out) const
 
 void SavedGlyphs::Load(Kernel::InSerialiser const& in)
 {
-    in.LoadTypes("Text"_tag, m_codes);
+    m_codes.clear();
+    m_loaded = in.LoadTypesInPlace<char32_t>("Text"_tag).value_or(Kernel::ByteSpan());
     LoadObjectArrayProperty(in, "Objs"_tag, m_objects);
 }
 
-Kernel::Counted<Glyph> const* SavedGlyphs::Find(char32_t code, std::size_t& object)
+Glyph* SavedGlyphs::Find(char32_t code, std::size_t& object)
 {
     if (code == ObjectPlaceholder) {
         if (object >= m_objects.size() || !m_objects[object])
             return nullptr;
-        return &m_objects[object++];
+        return m_objects[object++].Get();
     }
     if (!Kernel::IsScalarValue(code))
         return nullptr;
     auto& glyph = code < m_ascii.size() ? m_ascii[code] : m_others[code];
     if (!glyph)
-        glyph = Glyph::ForCharacter(code);
-    return &glyph;
+        glyph = Glyph::ForCharacter(code).Get(); // permanent
+    return glyph;
 }
 
 } // namespace Story

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/kernel/Serialisable.h"
+#include "platform/kernel/Stream.h"
 
 #include <array>
 #include <cstring>
@@ -124,6 +125,8 @@ private:
 class CORVANE_API SavedGlyphs
 {
 public:
+    static constexpr char32_t ObjectPlaceholder = 0xFFFFFFFF;
+
     SavedGlyphs() = default;
     /// Writes the codes of so many glyphs into the stream as they are added, which must then take nothing else until
     /// Save: a long text needs no copy of them on the way.
@@ -143,41 +146,48 @@ public:
         if (!character)
             m_objects.emplace_back(&glyph);
     }
-    std::size_t size() const { return m_codes.size(); }
+    /// Of those added, or of those loaded.
+    std::size_t size() const { return m_loaded.empty() ? m_codes.size() : m_loaded.size() / sizeof(char32_t); }
 
     /// Throws where fewer or more glyphs were added than the stream has room for.
     void Save(Kernel::OutSerialiser& out) const;
-    /// A stream without the fields holds no glyphs.
+    /// A stream without the fields holds no glyphs. The codes are read where they lie in the stream, which must
+    /// outlast ForEach.
     void Load(Kernel::InSerialiser const& in);
 
-    /// Gives the glyph of each code in turn, a character's own one, while `take` returns true; false where a code
-    /// stands for none or `take` stopped.
+    /// Gives the handle of the glyph of each code in turn, with the code, while `take(Slim<Glyph>&&, char32_t)`
+    /// returns true; false where a code stands for none or `take` stopped. A character's glyph is its own one, which
+    /// lives as long as the library, so that its handle is given without a change of its count.
     template <class Take>
     bool ForEach(Take const& take)
     {
         std::size_t object = 0;
-        for (char32_t const code : m_codes) {
-            auto const* const glyph = code < m_ascii.size() && m_ascii[code] ? &m_ascii[code] : Find(code, object);
-            if (!glyph || !take(*glyph))
+        auto const* const codes = m_loaded.data();
+        for (std::size_t index = 0, count = m_loaded.size() / sizeof(char32_t); index < count; ++index) {
+            char32_t code;
+            std::memcpy(&code, codes + index * sizeof code, sizeof code);
+            Glyph* const glyph = code < m_ascii.size() && m_ascii[code] ? m_ascii[code] : Find(code, object);
+            if (!glyph)
+                return false;
+            if (!take(code == ObjectPlaceholder ? Kernel::Slim<Glyph>(glyph) : Kernel::Slim<Glyph>::Adopt(glyph), code))
                 return false;
         }
         return true;
     }
 
 private:
-    static constexpr char32_t ObjectPlaceholder = 0xFFFFFFFF;
-
     /// Null where the code is no character and no object is left.
-    Kernel::Counted<Glyph> const* Find(char32_t code, std::size_t& object);
+    Glyph* Find(char32_t code, std::size_t& object);
 
     std::u32string m_codes;
+    Kernel::ByteSpan m_loaded;
     std::uint8_t* m_room = nullptr; ///< Where the codes are streamed to, if they are.
     std::size_t m_roomFor = 0;
     std::size_t m_streamed = 0;
     std::vector<Kernel::Counted<Glyph>> m_objects;
     /// Characters met so far: asking for each one's glyph would take a lock each time.
-    std::array<Kernel::Counted<Glyph>, 128> m_ascii;
-    std::unordered_map<char32_t, Kernel::Counted<Glyph>> m_others;
+    std::array<Glyph*, 128> m_ascii{};
+    std::unordered_map<char32_t, Glyph*> m_others;
 };
 
 } // namespace Story

@@ -42,8 +42,8 @@ bool Passage::Load(Kernel::InSerialiser const& in)
     PassageReader reader(in);
     glyphs.clear();
     glyphs.reserve(reader.size());
-    return reader.ForEach([&](FormattedGlyph&& glyph) {
-        glyphs.push_back(std::move(glyph));
+    return reader.ForEach([&](auto&& glyph, auto&& atts, auto&& paragraphAtts, bool) {
+        glyphs.emplace_back(glyph.Detach(), atts.Detach(), paragraphAtts.Detach(), FormattedGlyph::Adopted{});
         return true;
     });
 }

@@ -23,6 +23,15 @@ public:
     {
         SetGlyph(std::move(glyph), std::move(paragraphAtts));
     }
+    struct Adopted
+    {};
+    /// Takes over handles that were counted for it, where the paragraph's attributes come only with a paragraph break
+    /// and take the place of its glyph, which lives as long as the library: for a reader of long texts.
+    FormattedGlyph(Glyph* glyph, GlyphAtts const* glyphAtts, ParagraphAtts const* paragraphAtts, Adopted) noexcept
+        : atts(Kernel::Slim<GlyphAtts const>::Adopt(glyphAtts)),
+          m_slot(paragraphAtts ? reinterpret_cast<std::uintptr_t>(paragraphAtts) | ParagraphEnd
+                               : reinterpret_cast<std::uintptr_t>(glyph))
+    {}
     FormattedGlyph(FormattedGlyph const& other) noexcept
         : FormattedGlyph(other.GetGlyph(), other.atts, other.GetParagraphAtts())
     {}
@@ -35,7 +44,19 @@ public:
         std::swap(m_slot, other.m_slot);
         return *this;
     }
-    ~FormattedGlyph() { TakeSlot(); }
+    ~FormattedGlyph()
+    {
+        if (m_slot)
+            TakeSlot();
+    }
+
+    /// Empties both handles, where the batch takes back the glyph's attributes: a long text that goes changes the
+    /// count of a run's attributes once, and leaves handles that cost nothing to destroy.
+    void Clear(Kernel::SlimBatch<GlyphAtts const>& batch) noexcept
+    {
+        batch.TakeBack(atts);
+        TakeSlot();
+    }
 
     Glyph* GetGlyph() const noexcept
     {
@@ -137,8 +158,10 @@ public:
 
     std::size_t size() const { return m_text.size(); }
 
-    /// Gives each glyph with its formatting in turn, while `take` returns true; false where the fields do not hold
-    /// together or `take` stopped.
+    /// Gives each glyph with its formatting in turn, as `take(Slim<Glyph>&&, Slim<GlyphAtts const>&&,
+    /// Slim<ParagraphAtts const>&&, bool object)` that returns true to go on, where the last is the paragraph's
+    /// attributes for a paragraph break and null for every other glyph, and `object` says that the glyph has no
+    /// character. False where the fields do not hold together or `take` stopped.
     template <class Take>
     bool ForEach(Take const& take)
     {
@@ -151,11 +174,13 @@ public:
         auto const batch = [&] { atts.emplace(run->atts.Get(), std::min(run->length, left)); };
         if (run != m_runs.end())
             batch();
-        return m_text.ForEach([&](Kernel::Counted<Glyph> const& glyph) {
-            bool const endsParagraph = IsParagraphBreak(*glyph);
+        return m_text.ForEach([&](Kernel::Slim<Glyph>&& glyph, char32_t code) {
+            bool const endsParagraph = code == ParagraphBreak;
             if (run == m_runs.end() || (endsParagraph && paragraph == m_paragraphs.end()))
                 return false;
-            if (!take(FormattedGlyph(glyph, atts->Take(), endsParagraph ? (paragraph++)->atts : nullptr)))
+            if (!take(std::move(glyph), atts->Take(),
+                      endsParagraph ? Kernel::Slim<ParagraphAtts const>((paragraph++)->atts) : nullptr,
+                      code == SavedGlyphs::ObjectPlaceholder))
                 return false;
             --left;
             if (--run->length == 0 && ++run != m_runs.end())

@@ -69,10 +69,11 @@ Story::Story(GlyphString const& text, Kernel::Counted<GlyphAtts const> const& at
 
 Story::~Story()
 {
-    // A run of glyphs that look the same changes the count of its attributes once.
+    // In one pass, where a run of glyphs that look the same changes the count of its attributes once; the pieces then
+    // hold only empty handles.
     Kernel::SlimBatch<GlyphAtts const> atts;
     for (auto& piece : m_pieces)
-        std::ranges::for_each(piece, [&](FormattedGlyph& glyph) { atts.TakeBack(glyph.atts); });
+        std::ranges::for_each(piece, [&](FormattedGlyph& glyph) { glyph.Clear(atts); });
 }
 
 FormattedGlyph const& Story::At(std::size_t index) const
@@ -450,24 +451,25 @@ bool Story::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned sh
     auto const pieceCount = (total + PieceLength - 1) / PieceLength;
     auto const sizeOf = [&](std::size_t piece) { return total / pieceCount + (piece < total % pieceCount ? 1 : 0); };
     std::vector<Piece> pieces(pieceCount);
+    std::vector<std::size_t> objects(pieceCount);
     std::size_t filling = 0;
-    pieces.front().reserve(sizeOf(0));
+    auto room = sizeOf(0); // left in the piece being filled
+    pieces.front().reserve(room);
     GlyphAtts const* reached = nullptr;
-    bool const read = reader.ForEach([&](FormattedGlyph&& glyph) {
-        if (pieces[filling].size() == sizeOf(filling)) {
-            ++filling;
-            pieces[filling].reserve(sizeOf(filling));
+    bool const read = reader.ForEach([&](auto&& glyph, auto&& atts, auto&& paragraphAtts, bool object) {
+        if (room-- == 0) {
+            room = sizeOf(++filling) - 1;
+            pieces[filling].reserve(room + 1);
         }
-        if (glyph.atts.Get() != reached)
-            m_glyphReach = std::max(m_glyphReach, GetReach(*(reached = glyph.atts.Get())));
-        pieces[filling].push_back(std::move(glyph));
+        if (atts.Get() != reached)
+            m_glyphReach = std::max(m_glyphReach, GetReach(*(reached = atts.Get())));
+        objects[filling] += object ? 1 : 0;
+        pieces[filling].emplace_back(glyph.Detach(), atts.Detach(), paragraphAtts.Detach(), FormattedGlyph::Adopted{});
         return true;
     });
     // Its closing break holds the attributes of its last paragraph.
     if (!read || !pieces.back().back().GetParagraphAtts())
         return false;
-    std::vector<std::size_t> objects(pieceCount);
-    std::ranges::transform(pieces, objects.begin(), [](Piece const& piece) { return CountObjects(piece); });
     m_objectCount = 0;
     for (auto const each : objects)
         m_objectCount += each;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <numeric>
 #include <random>
 #include <unordered_set>
 
@@ -275,6 +277,49 @@ TEST(Archive, AShortWriteOrARepeatedTagThrows)
     EXPECT_THROW(SaveArchive(probe, disk), OutSerialiser::SaveException);
     probe.saveMore = [](OutSerialiser& out) { out.SaveType("Peer"_tag, 1); };
     EXPECT_THROW(SaveArchive(probe), OutSerialiser::SaveException);
+}
+
+// A record of many MiB, as a long story's, is joined from where it was made, between records that are copied: the
+// stream holds the same bytes in the same order as one that copies every record, and they read back.
+TEST(Archive, ALargeRecordBetweenSmallOnesKeepsItsPlaceInTheStream)
+{
+    struct Copying : OutStream
+    {
+        std::size_t Write(ByteSpan bytes) override
+        {
+            written.insert(written.end(), bytes.begin(), bytes.end());
+            return bytes.size();
+        }
+        Bytes written;
+    } copying;
+    std::vector<std::uint32_t> values(RecordBytes::LargeRecord / sizeof(std::uint32_t) + 1'000);
+    std::iota(values.begin(), values.end(), 7u);
+    auto const withArray = [&](std::size_t count) {
+        auto probe = MakeCounted<Probe>();
+        probe->saveMore = [&values, count](OutSerialiser& out) {
+            out.SaveTypes("Vals"_tag, std::span(values).first(count));
+        };
+        return probe;
+    };
+    // Small records on either side of the large one, and one beyond the first chunk after it.
+    Probe root;
+    root.owned = {withArray(10), withArray(values.size()), withArray(3), withArray(100'000), withArray(1)};
+    SaveArchive(root, copying);
+    auto const saved = SaveArchive(root);
+    ASSERT_EQ(saved, copying.written);
+
+    std::vector<std::size_t> sizes;
+    Probe::loadMore = [&](InSerialiser const& in) {
+        std::vector<std::uint32_t> loaded;
+        if (in.LoadTypes("Vals"_tag, loaded)) {
+            sizes.push_back(loaded.size());
+            EXPECT_TRUE(std::equal(loaded.begin(), loaded.end(), values.begin()));
+        }
+    };
+    Load(saved);
+    Probe::loadMore = nullptr;
+    std::ranges::sort(sizes);
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{1, 3, 10, 100'000, values.size()}));
 }
 
 } // namespace

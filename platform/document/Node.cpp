@@ -447,15 +447,13 @@ bool Node::HasSteadyBaseBox() const noexcept
     return kept && kept->baseKept;
 }
 
-Node::KeptBoxes* Node::GetKeptBoxes() const noexcept
+Node::KeptBoxes* Node::GetStillKeptBoxes() const noexcept
 {
     auto* const kept = m_keptBoxes.get();
-    if (kept) {
-        if (auto const playbacks = Kernel::Rollback::CountPlaybacks(); kept->playbacks != playbacks) {
-            // A step was taken back, which restores values without their setters.
-            kept->playbacks = playbacks;
-            kept->baseKept = kept->visibleKept = false;
-        }
+    if (auto const playbacks = Kernel::Rollback::CountPlaybacks(); kept->playbacks != playbacks) {
+        // A step was taken back, which restores values without their setters.
+        kept->playbacks = playbacks;
+        kept->baseKept = kept->visibleKept = false;
     }
     return kept;
 }
@@ -581,20 +579,23 @@ Kernel::RectT<double> Node::GetVisibleBox(Geometry::Transform const& localToTarg
         if (keeps) {
             if (auto const* const kept = node.GetKeptBoxes();
                 kept && kept->visibleKept && kept->frame == baseToTarget) {
-                return Frame{&node, baseToTarget, kept->visible, AllChildLists.size(), nullptr,
-                             true,  true,         true,          kept->magnitude};
+                return Frame{.node = &node,
+                             .baseToTarget = baseToTarget,
+                             .box = kept->visible,
+                             .nextList = AllChildLists.size(),
+                             .kept = true,
+                             .steady = true,
+                             .drawsChildren = true,
+                             .magnitude = kept->magnitude};
             }
         }
         auto const box = node.GetOwnVisibleBox(baseToTarget);
-        return Frame{&node,
-                     baseToTarget,
-                     box,
-                     0,
-                     nullptr,
-                     false,
-                     node.KeepsSteadyBoxes(),
-                     false,
-                     keeps ? magnitudeOf(baseToTarget, box) : 0};
+        bool const steady = node.KeepsSteadyBoxes(); // else no holder keeps a box made with this one
+        return Frame{.node = &node,
+                     .baseToTarget = baseToTarget,
+                     .box = box,
+                     .steady = steady,
+                     .magnitude = keeps && steady ? magnitudeOf(baseToTarget, box) : 0};
     };
     auto const nextDrawnChild = [](Frame& frame) {
         frame.child = frame.child ? frame.child->m_next.Get() : nullptr;

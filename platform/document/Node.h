@@ -238,8 +238,9 @@ private:
         /// The largest translation and coordinate that measuring the visible box met, which bounds its rounding.
         double magnitude = 0;
     };
-    /// Those still kept, if any.
-    KeptBoxes* GetKeptBoxes() const noexcept;
+    /// Those still kept, if any. Most nodes have none, and ask nothing further: every insert and move comes here.
+    KeptBoxes* GetKeptBoxes() const noexcept { return m_keptBoxes ? GetStillKeptBoxes() : nullptr; }
+    KeptBoxes* GetStillKeptBoxes() const noexcept;
     /// Room to keep them; null without the memory, when they are measured each time.
     KeptBoxes* MakeKeptBoxes() const noexcept;
     /// Whether the base box, as just measured, may be kept by a holder.

@@ -13,12 +13,14 @@ bool ArtboardNode::SetBaseBox(Kernel::RectT<double> const& box)
         return false;
     }
     Kernel::Rollback::Assign(this, m_box, box);
+    ForgetBoxes();
     PlacementChanged();
     return true;
 }
 
 void ArtboardNode::PlacementChanged()
 {
+    Node::PlacementChanged();
     if (auto* const spread = CachedInterfaceCast<SpreadNode>(GetParent()))
         spread->RefileArtboard(*this);
 }

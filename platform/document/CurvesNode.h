@@ -79,6 +79,7 @@ public:
 protected:
     Kernel::RectT<double> GetOwnVisibleBox(Geometry::Transform const& baseToTarget) const override;
     void RenderContent(Renderer::BitmapRenderTarget& target, NodeRenderOptions const& options) const override;
+    void LineStyleChanged() override { ForgetBoxes(); }
 };
 
 /// A shape of freely editable curves.
@@ -94,6 +95,7 @@ class CORVANE_API PolyCurveNode : public CurvesNode, public MutableCurvesInterfa
     void SetCurves(Kernel::Counted<Geometry::PolyCurveDbl const> curves) override
     {
         Kernel::Rollback::Assign(this, m_curves, std::move(curves));
+        ForgetBoxes();
     }
     void SetMutableCurvesWindingOrderMode(Geometry::WindingOrderMode mode) override
     {
@@ -105,6 +107,7 @@ class CORVANE_API PolyCurveNode : public CurvesNode, public MutableCurvesInterfa
 
 protected:
     Kernel::Counted<Node> CloneWithoutChildren() const override { return Kernel::MakeCounted<PolyCurveNode>(*this); }
+    bool KeepsSteadyBoxes() const override { return true; }
 
 private:
     Kernel::Counted<Geometry::PolyCurveDbl const> m_curves;
@@ -132,6 +135,7 @@ class CORVANE_API ShapeNode : public CurvesNode
 
 protected:
     Kernel::Counted<Node> CloneWithoutChildren() const override { return Kernel::MakeCounted<ShapeNode>(*this); }
+    bool KeepsSteadyBoxes() const override { return true; }
 
 private:
     Kind m_kind;

@@ -8,6 +8,8 @@
 
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -68,6 +70,8 @@ std::optional<std::string> CheckGeometry(Node const& node, BaseBoxes& boxes)
     // A compound outline is made from its members, which are checked themselves; making it costs a subdivision.
     if (!CachedInterfaceCast<CompoundCurveNode const>(&node) && !Kernel::IsFinite(boxes.Get(node)))
         return "A box is not finite";
+    if (auto const kept = node.GetKeptBaseBox(); kept && *kept != boxes.Get(node))
+        return "A node keeps another base box than its children give";
     return std::nullopt;
 }
 
@@ -92,12 +96,14 @@ public:
                 return fault;
             if (auto fault = CheckRegistered(node))
                 return fault;
+            if (node.GetKeptSpreadVisibleBox())
+                m_keptVisible.push_back(&node);
             for (auto list = AllChildLists.rbegin(); list != AllChildLists.rend(); ++list) {
                 for (Node const* child = node.GetLastChild(*list); child; child = child->GetPreviousSibling())
                     pending.push_back(child);
             }
         }
-        return std::nullopt;
+        return CheckKeptVisibleBoxes(top);
     }
 
     /// The nodes of each registered kind met so far, in document order.
@@ -125,6 +131,22 @@ private:
         return std::nullopt;
     }
 
+    /// One walk that keeps nothing, only where some node keeps a visible box: an opened document keeps none.
+    std::optional<std::string> CheckKeptVisibleBoxes(Node const& top)
+    {
+        if (m_keptVisible.empty())
+            return std::nullopt;
+        auto const walked = top.MeasureSpreadVisibleBoxes();
+        for (Node const* node : std::exchange(m_keptVisible, {})) {
+            // A clip child is not drawn with the others, and is measured alone.
+            auto const found = walked.find(node);
+            auto const fresh = found != walked.end() ? found->second : node->MeasureSpreadVisibleBoxes().at(node);
+            if (*node->GetKeptSpreadVisibleBox() != fresh)
+                return "A node keeps another visible box than its descendants give";
+        }
+        return std::nullopt;
+    }
+
     static std::optional<std::string> CheckLinks(Node const& node)
     {
         for (auto const list : AllChildLists) {
@@ -145,6 +167,7 @@ private:
 
     std::unordered_set<Node const*> m_seen;
     BaseBoxes m_boxes;
+    std::vector<Node const*> m_keptVisible;
 };
 
 } // namespace

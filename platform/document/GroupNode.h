@@ -7,6 +7,7 @@ class CORVANE_API LogicalNode : public Node
 {
 protected:
     Kernel::RectT<double> GetOwnVisibleBox(Geometry::Transform const&) const override { return Kernel::EmptyBox; }
+    bool KeepsSteadyBoxes() const override { return true; }
 };
 
 /// The ordinary group.

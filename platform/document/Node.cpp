@@ -4,6 +4,7 @@
 #include "platform/kernel/Properties.h"
 #include "platform/kernel/Rollback.h"
 
+#include <cmath>
 #include <limits>
 #include <new>
 
@@ -323,6 +324,7 @@ void Node::Link(NodeChildListType listType, Kernel::Counted<Node> const& child, 
     if (child->HoldsRegistered())
         Register(*child, true);
     ChildrenChanged();
+    ForgetBoxesOf(this, listType, true);
     for (Node *holder = this, *below = child; holder && holder->m_levelsBound <= below->m_levelsBound;
          below = std::exchange(holder, holder->m_parent))
         holder->m_levelsBound = below->m_levelsBound + 1;
@@ -373,6 +375,7 @@ Kernel::Counted<Node> Node::RemoveFromParent()
                                       next = m_next]() noexcept { parent->Link(list, self, next); });
     if (HoldsRegistered())
         Register(*this, false);
+    ForgetBoxesOf(m_parent, m_listType, true);
     auto& list = m_parent->GetList(m_listType);
     (m_next ? m_next->m_previous : list.last) = m_previous;
     auto self = std::exchange(m_previous ? m_previous->m_next : list.first, std::move(m_next));
@@ -417,10 +420,122 @@ bool Node::StaysFinite(Kernel::RectT<double> box, Node const* holder)
 
 Kernel::RectT<double> Node::GetBaseBox() const
 {
+    if (auto const* const kept = GetKeptBoxes(); kept && kept->baseKept)
+        return kept->base;
     auto box = Kernel::EmptyBox;
-    for (Node const* child = GetFirstChild(); child; child = child->m_next)
+    bool steady = KeepsSteadyBoxes();
+    for (Node const* child = GetFirstChild(); child; child = child->m_next) {
         box = Kernel::UniteBoxes(box, child->GetLocalBaseBox());
+        steady = steady && child->HasSteadyBaseBox();
+    }
+    if (steady && HasChildren()) {
+        if (auto* const kept = MakeKeptBoxes()) {
+            kept->base = box;
+            kept->baseKept = true;
+        }
+    }
     return box;
+}
+
+bool Node::HasSteadyBaseBox() const noexcept
+{
+    if (!KeepsSteadyBoxes())
+        return false;
+    if (HasOwnBaseBox() || !HasChildren())
+        return true;
+    auto const* const kept = GetKeptBoxes();
+    return kept && kept->baseKept;
+}
+
+Node::KeptBoxes* Node::GetStillKeptBoxes() const noexcept
+{
+    auto* const kept = m_keptBoxes.get();
+    if (auto const playbacks = Kernel::Rollback::CountPlaybacks(); kept->playbacks != playbacks) {
+        // A step was taken back, which restores values without their setters.
+        kept->playbacks = playbacks;
+        kept->baseKept = kept->visibleKept = false;
+    }
+    return kept;
+}
+
+Node::KeptBoxes* Node::MakeKeptBoxes() const noexcept
+{
+    if (!m_keptBoxes)
+        m_keptBoxes.reset(new (std::nothrow) KeptBoxes{});
+    return GetKeptBoxes();
+}
+
+void Node::ForgetBoxes() noexcept
+{
+    if (auto* const kept = GetKeptBoxes())
+        kept->baseKept = kept->visibleKept = false;
+    ForgetBoxesOf(m_parent, m_listType, true);
+}
+
+void Node::PlacementChanged()
+{
+    ForgetBoxesOf(m_parent, m_listType, true);
+}
+
+void Node::ForgetBoxesOf(Node* holder, NodeChildListType list, bool baseMoved) noexcept
+{
+    // A holder keeps its boxes only while each child that bears on them keeps its own, so the walk ends at the first
+    // holder that keeps none that the change bears on. Clip and wrap children bear on neither box.
+    for (; holder && IsDrawn(list); list = holder->m_listType, holder = holder->m_parent) {
+        baseMoved = baseMoved && list == NodeChildListType::Main;
+        auto* const kept = holder->GetKeptBoxes();
+        bool forgot = false;
+        if (kept && kept->visibleKept) {
+            kept->visibleKept = false;
+            forgot = true;
+        }
+        if (kept && baseMoved && kept->baseKept) {
+            kept->baseKept = false;
+            forgot = true;
+        }
+        if (!forgot)
+            return;
+        baseMoved = baseMoved && !holder->HasOwnBaseBox();
+    }
+}
+
+std::optional<Kernel::RectT<double>> Node::GetKeptBaseBox() const
+{
+    if (auto const* const kept = GetKeptBoxes(); kept && kept->baseKept)
+        return kept->base;
+    return std::nullopt;
+}
+
+std::optional<Kernel::RectT<double>> Node::GetKeptSpreadVisibleBox() const
+{
+    if (auto const* const kept = GetKeptBoxes(); kept && kept->visibleKept && kept->frame == GetBaseToSpreadTransform())
+        return kept->visible;
+    return std::nullopt;
+}
+
+Kernel::RectT<double> Node::GetSpreadRedrawBox() const
+{
+    auto const frame = GetBaseToSpreadTransform();
+    if (auto const* const kept = GetKeptBoxes(); kept && kept->visibleKept) {
+        auto const& was = kept->frame;
+        if (was == frame || kept->visible == Kernel::EmptyBox)
+            return kept->visible;
+        // A move leaves the linear part of every matrix below as it was, bit for bit, and so every product and every
+        // reach of a line: only the sums with translations round otherwise, each within an ulp of what the measure
+        // met, a few times for each level.
+        if (was.xx == frame.xx && was.xy == frame.xy && was.yx == frame.yx && was.yy == frame.yy) {
+            constexpr double RoundingMargin = 1e-9;
+            double const dx = frame.tx - was.tx;
+            double const dy = frame.ty - was.ty;
+            double const margin = RoundingMargin * (kept->magnitude + std::abs(dx) + std::abs(dy));
+            auto const& box = kept->visible;
+            Kernel::RectT<double> const moved{box.left + dx - margin, box.top + dy - margin, box.right + dx + margin,
+                                              box.bottom + dy + margin};
+            if (Kernel::IsFinite(moved))
+                return moved;
+        }
+    }
+    return GetVisibleBox(GetLocalToSpreadTransform());
 }
 
 Kernel::RectT<double> Node::GetOwnVisibleBox(Geometry::Transform const& baseToTarget) const
@@ -445,10 +560,42 @@ Kernel::RectT<double> Node::GetVisibleBox(Geometry::Transform const& localToTarg
         Kernel::RectT<double> box;
         std::size_t nextList = 0;
         Node const* child = nullptr;
+        bool kept = false;   ///< the box is the one the node kept
+        bool steady = false; ///< a holder may keep a box made with this one
+        bool drawsChildren = false;
+        double magnitude = 0;
     };
-    auto const enter = [](Node const& node, Geometry::Transform const& parentBaseToTarget) {
+    // A measure of every node's box walks them all, and keeps none: it may run beside a drawing.
+    bool const keeps = !measured;
+    auto const magnitudeOf = [](Geometry::Transform const& matrix, Kernel::RectT<double> const& box) {
+        double magnitude = std::max(std::abs(matrix.tx), std::abs(matrix.ty));
+        if (box != Kernel::EmptyBox)
+            magnitude =
+                std::max({magnitude, std::abs(box.left), std::abs(box.top), std::abs(box.right), std::abs(box.bottom)});
+        return magnitude;
+    };
+    auto const enter = [&](Node const& node, Geometry::Transform const& parentBaseToTarget) {
         auto const baseToTarget = parentBaseToTarget * node.GetTransform();
-        return Frame{&node, baseToTarget, node.GetOwnVisibleBox(baseToTarget)};
+        if (keeps) {
+            if (auto const* const kept = node.GetKeptBoxes();
+                kept && kept->visibleKept && kept->frame == baseToTarget) {
+                return Frame{.node = &node,
+                             .baseToTarget = baseToTarget,
+                             .box = kept->visible,
+                             .nextList = AllChildLists.size(),
+                             .kept = true,
+                             .steady = true,
+                             .drawsChildren = true,
+                             .magnitude = kept->magnitude};
+            }
+        }
+        auto const box = node.GetOwnVisibleBox(baseToTarget);
+        bool const steady = node.KeepsSteadyBoxes(); // else no holder keeps a box made with this one
+        return Frame{.node = &node,
+                     .baseToTarget = baseToTarget,
+                     .box = box,
+                     .steady = steady,
+                     .magnitude = keeps && steady ? magnitudeOf(baseToTarget, box) : 0};
     };
     auto const nextDrawnChild = [](Frame& frame) {
         frame.child = frame.child ? frame.child->m_next.Get() : nullptr;
@@ -463,16 +610,33 @@ Kernel::RectT<double> Node::GetVisibleBox(Geometry::Transform const& localToTarg
     std::vector<Frame> frames{enter(*this, localToTarget)};
     for (;;) {
         if (Node const* const child = nextDrawnChild(frames.back())) {
+            frames.back().drawsChildren = true;
             frames.push_back(enter(*child, frames.back().baseToTarget));
             continue;
         }
-        auto const [node, box] = std::pair(frames.back().node, frames.back().box);
+        auto& done = frames.back();
+        auto const [node, box] = std::pair(done.node, done.box);
+        bool steady = done.steady;
         if (measured)
             measured->emplace(node, box);
+        if (keeps && !done.kept && done.drawsChildren) {
+            auto* const kept = steady ? node->MakeKeptBoxes() : nullptr;
+            if (kept) {
+                kept->frame = done.baseToTarget;
+                kept->visible = box;
+                kept->magnitude = done.magnitude;
+                kept->visibleKept = true;
+            }
+            steady = kept;
+        }
+        double const magnitude = done.magnitude;
         frames.pop_back();
         if (frames.empty())
             return box;
-        frames.back().box = Kernel::UniteBoxes(frames.back().box, box);
+        auto& holder = frames.back();
+        holder.box = Kernel::UniteBoxes(holder.box, box);
+        holder.steady = holder.steady && steady;
+        holder.magnitude = std::max(holder.magnitude, magnitude);
     }
 }
 
@@ -577,6 +741,7 @@ bool Node::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned sho
                 return false;
         }
     }
+    ForgetBoxes(); // what was read stands in for the setters
     return true;
 }
 

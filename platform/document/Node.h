@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <optional>
 #include <unordered_map>
 
 class SpreadNode;
@@ -124,6 +126,10 @@ public:
     Kernel::RectT<double> GetSpreadBaseBox() const { return GetBaseToSpreadTransform().ApplyToBox(GetBaseBox()); }
     /// Holds everything that the node and its descendants draw.
     Kernel::RectT<double> GetSpreadVisibleBox() const { return GetVisibleBox(GetLocalToSpreadTransform()); }
+    /// Holds at least the spread visible box, for an area to redraw: that box where the node keeps it for where the
+    /// node stands, and where the node has only moved since it was kept, the kept box moved with it and widened by
+    /// what rounding could make of the difference.
+    Kernel::RectT<double> GetSpreadRedrawBox() const;
     /// The same for the node and for each descendant that is drawn, in one walk.
     Boxes MeasureSpreadVisibleBoxes() const;
 
@@ -145,6 +151,11 @@ public:
     bool IsExcludedFromUngroup() const { return m_excludedFromUngroup; }
     void SetExcludedFromUngroup(bool excluded) { Kernel::Rollback::Assign(this, m_excludedFromUngroup, excluded); }
     virtual bool IsArtboard() const { return false; }
+
+    /// What the node keeps of its boxes, for a check against a fresh measure: the base box, if kept, and the spread
+    /// visible box, if kept for where the node stands.
+    std::optional<Kernel::RectT<double>> GetKeptBaseBox() const;
+    std::optional<Kernel::RectT<double>> GetKeptSpreadVisibleBox() const;
 
     bool IsPinnedInline() const override { return m_parent && m_listType == NodeChildListType::Pinned; }
     /// The base box, unless the node knows better.
@@ -169,6 +180,14 @@ protected:
     virtual Kernel::Counted<Node> CloneWithoutChildren() const = 0;
     virtual bool CanBeChildOf(Node const& /*parent*/) const { return true; }
     virtual bool CanHaveChild(Node const& /*child*/, NodeChildListType /*list*/) const { return true; }
+    /// True for a class whose boxes change only through its setters, each of which calls ForgetBoxes, and through the
+    /// transforms and lists of its descendants. A node keeps the boxes that it unites from its descendants only when
+    /// all of them are of such classes: a story or a bitmap can change its boxes without its node.
+    virtual bool KeepsSteadyBoxes() const { return false; }
+    /// After a change of what the node itself draws or measures: its kept boxes and its holders' are measured again.
+    void ForgetBoxes() noexcept;
+    /// Its holders' kept boxes are measured again, not its own, which lie in its base space.
+    void PlacementChanged() override;
     /// After a child has joined or left one of the lists, also when a step is taken back.
     virtual void ChildrenChanged() noexcept {}
     bool CanTakeTransform(Geometry::Transform const& transform) const override
@@ -203,6 +222,32 @@ private:
         return list != NodeChildListType::Clip && list != NodeChildListType::Wrap;
     }
     Kernel::RectT<double> GetVisibleBox(Geometry::Transform const& localToTarget, Boxes* measured = nullptr) const;
+
+    /// The boxes that a node with children unites from them, so that asking again after no change below costs no walk.
+    /// Every change below that bears on them forgets them, up the holders, and any rollback that plays notes back
+    /// forgets all of them.
+    struct KeptBoxes
+    {
+        std::uint64_t playbacks = 0; ///< Kernel::Rollback::CountPlaybacks when they were measured
+        bool baseKept = false;
+        bool visibleKept = false;
+        Kernel::RectT<double> base;
+        /// The base-to-target matrix for which the visible box was measured, which it depends on.
+        Geometry::Transform frame;
+        Kernel::RectT<double> visible;
+        /// The largest translation and coordinate that measuring the visible box met, which bounds its rounding.
+        double magnitude = 0;
+    };
+    /// Those still kept, if any. Most nodes have none, and ask nothing further: every insert and move comes here.
+    KeptBoxes* GetKeptBoxes() const noexcept { return m_keptBoxes ? GetStillKeptBoxes() : nullptr; }
+    KeptBoxes* GetStillKeptBoxes() const noexcept;
+    /// Room to keep them; null without the memory, when they are measured each time.
+    KeptBoxes* MakeKeptBoxes() const noexcept;
+    /// Whether the base box, as just measured, may be kept by a holder.
+    bool HasSteadyBaseBox() const noexcept;
+    /// Forgets what the holder and those above it keep that a change of a child in the list makes stale: the visible
+    /// box, and when `baseMoved`, the base box.
+    static void ForgetBoxesOf(Node* holder, NodeChildListType list, bool baseMoved) noexcept;
     /// Takes every child out, into the list.
     void ReleaseChildren(std::vector<Kernel::Counted<Node>>& released);
     /// CanInsertChild without the depth, for a tree that a stream or a copy brings whole: loading is not an edit, and
@@ -257,6 +302,8 @@ private:
     Node* m_lastLinked = nullptr;
     Node* m_previousLinked = nullptr;
     Node* m_nextLinked = nullptr;
+
+    mutable std::unique_ptr<KeptBoxes> m_keptBoxes;
 
     Kernel::String m_description;
     Kernel::String m_guid;

@@ -25,6 +25,8 @@ public:
     /// Adds an area of the spread that the node lies on.
     void Add(Node const& node, Kernel::RectT<double> const& rect) { m_rects.push_back({node.GetSpread(), rect}); }
     void AddVisibleBox(Node const& node) { Add(node, node.GetSpreadVisibleBox()); }
+    /// Its visible box or a bound of it, which costs no walk of a moved group: for an area that only needs redrawing.
+    void AddRedrawBox(Node const& node) { Add(node, node.GetSpreadRedrawBox()); }
     void Append(SpreadRects const& other) { m_rects.insert(m_rects.end(), other.begin(), other.end()); }
     void clear() { m_rects.clear(); }
 

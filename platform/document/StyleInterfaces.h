@@ -47,14 +47,18 @@ public:
     void SetLineStyleDescriptor(Kernel::Counted<Renderer::LineStyleDescriptor const> line)
     {
         Kernel::Rollback::Assign(this, m_line, std::move(line));
+        LineStyleChanged();
     }
     void SetPenFillDescriptor(Kernel::Counted<Renderer::FillDescriptor const> fill)
     {
         Kernel::Rollback::Assign(this, m_penFill, std::move(fill));
+        LineStyleChanged();
     }
     bool IsLineStyleVisible() const;
 
 protected:
+    /// After a setter: the line reaches further or less far.
+    virtual void LineStyleChanged() {}
     void SaveLineStyle(Kernel::OutSerialiser& out) const;
     void LoadLineStyle(Kernel::InSerialiser const& in);
 

@@ -4,6 +4,7 @@
 #include "platform/kernel/Turn.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <new>
@@ -28,6 +29,8 @@ struct SpareBlock
 thread_local SpareBlock t_spare;
 
 thread_local std::uint64_t t_notedBytes = 0;
+
+std::atomic<std::uint64_t> s_playbacks{0};
 
 /// A step of a few changes takes little, one of many grows its blocks to this.
 constexpr std::size_t FirstBlockBytes = 1024;
@@ -66,6 +69,11 @@ Rollback* Rollback::Current() noexcept
 std::uint64_t Rollback::CountNotedBytes() noexcept
 {
     return t_notedBytes;
+}
+
+std::uint64_t Rollback::CountPlaybacks() noexcept
+{
+    return s_playbacks.load(std::memory_order_relaxed);
 }
 
 void Rollback::Refuse(std::string_view reason)
@@ -144,6 +152,7 @@ void Rollback::Undo() noexcept
             Destroy(entry);
         }
         Release();
+        s_playbacks.fetch_add(1, std::memory_order_relaxed);
     }
     m_kept.Clear();
     auto& actions = Outermost().m_actions;

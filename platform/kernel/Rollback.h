@@ -42,6 +42,9 @@ public:
     /// The bytes of the notes that rollbacks of this thread have let go or played back so far, with the elements of
     /// the values that they kept: for a caller that measures how much a step notes.
     static std::uint64_t CountNotedBytes() noexcept;
+    /// How many times rollbacks of any thread have played notes back: a value derived from what notes restore, kept
+    /// aside, is stale once this has moved.
+    static std::uint64_t CountPlaybacks() noexcept;
 
     /// While it lives, nothing that this thread changes is noted. Jobs that a thread works beside others note nothing,
     /// as those others' do not: what they write is noted before they start, and a note among them would race with them.

@@ -32,9 +32,9 @@ void TransformCommand::Undo()
 {
     SetDirection(Direction::Undo);
     std::for_each(m_placements.rbegin(), m_placements.rend(), [&](Placement const& placement) {
-        m_dirty.AddVisibleBox(*placement.node);
+        m_dirty.AddRedrawBox(*placement.node);
         placement.Restore();
-        m_dirty.AddVisibleBox(*placement.node);
+        m_dirty.AddRedrawBox(*placement.node);
     });
 }
 
@@ -48,7 +48,7 @@ void TransformCommand::ReceiveNode(Kernel::NonCounted<Node> node)
 {
     if (GetDirection() == Direction::Teardown)
         return;
-    m_dirty.AddVisibleBox(*node);
+    m_dirty.AddRedrawBox(*node);
     Remember(*node);
     auto* const artboard = CachedInterfaceCast<ArtboardNode>(node);
     if (artboard && !GetLinearPart(m_transform).IsIdentity(Tolerance))
@@ -57,7 +57,7 @@ void TransformCommand::ReceiveNode(Kernel::NonCounted<Node> node)
         node->Transform(m_transform);
     if (m_scalesFrameText)
         node->ScaleFrameText(GetLinearPart(m_transform));
-    m_dirty.AddVisibleBox(*node);
+    m_dirty.AddRedrawBox(*node);
 }
 
 void TransformCommand::Remember(Node& node)

@@ -112,22 +112,34 @@ public:
 private:
     std::optional<std::string> CheckRegistered(Node const& node)
     {
-        // One pass over the children for all kinds: every opened document goes through this.
+        // Every opened document goes through this. A child whose subtree holds no member costs the test of a byte
+        // beside the links that the walk reads anyway: its counts lie elsewhere, and its bits say that they are 0.
         std::array<std::size_t, AllRegisteredKinds.size()> members{};
+        std::uint8_t kinds = 0;
         for (auto const list : AllChildLists) {
             for (Node const* child = node.GetFirstChild(list); child; child = child->GetNextSibling()) {
+                auto const below = child->GetKindsRegisteredBelow();
+                if (below == 0)
+                    continue;
+                kinds |= below;
                 for (auto const kind : AllRegisteredKinds)
                     members[static_cast<std::size_t>(kind)] += child->CountRegistered(kind);
             }
         }
         for (auto const kind : AllRegisteredKinds) {
-            auto const index = static_cast<std::size_t>(kind);
-            bool const member = node.BelongsTo(kind);
-            if (members[index] + (member ? 1 : 0) != node.CountRegistered(kind))
-                return "A node counts other registered nodes below it than it holds";
-            if (member)
+            if (node.BelongsTo(kind)) {
+                auto const index = static_cast<std::size_t>(kind);
+                ++members[index];
+                kinds |= static_cast<std::uint8_t>(1U << index);
                 registered[index].push_back(const_cast<Node*>(&node));
+            }
         }
+        for (auto const kind : AllRegisteredKinds) {
+            if (members[static_cast<std::size_t>(kind)] != node.CountRegistered(kind))
+                return "A node counts other registered nodes below it than it holds";
+        }
+        if (kinds != node.GetKindsRegisteredBelow())
+            return "A node's kinds of registered nodes below it differ from its counts";
         return std::nullopt;
     }
 

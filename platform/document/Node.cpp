@@ -143,10 +143,10 @@ void Node::ForEachRegistered(RegisteredKind kind, Action const& action)
     auto const index = static_cast<std::size_t>(kind);
     auto const bit = static_cast<std::uint8_t>(1U << index);
     // The first node from `from` on, and then from the start of each later list of the parent, that holds a member.
-    auto const nextHolding = [index](Node const& parent, std::size_t list, Node* from) -> Node* {
+    auto const nextHolding = [bit](Node const& parent, std::size_t list, Node* from) -> Node* {
         for (;;) {
             for (Node* child = from; child; child = child->m_next.Get()) {
-                if (child->m_registeredBelow[index])
+                if (child->m_kindsBelow & bit)
                     return child;
             }
             if (++list == AllChildLists.size())
@@ -179,11 +179,8 @@ void Node::Register(Node& child, bool entering) noexcept
     Node* top = &child;
     for (Node* holder = child.m_parent; holder; holder = holder->m_parent) {
         for (std::size_t kind = 0; kind < AllRegisteredKinds.size(); ++kind) {
-            auto const members = child.m_registeredBelow[kind];
-            if (entering)
-                holder->m_registeredBelow[kind] += members;
-            else
-                holder->m_registeredBelow[kind] -= members;
+            if (auto const members = child.m_registeredBelow[kind])
+                holder->CountIn(kind, members, entering);
         }
         top = holder;
     }
@@ -193,10 +190,15 @@ void Node::Register(Node& child, bool entering) noexcept
     for (auto const kind : AllRegisteredKinds) {
         if (!child.CountRegistered(kind))
             continue;
-        if (entering)
-            child.ForEachRegistered(kind, [&](Node& member) noexcept { registry->Insert(kind, member); });
-        else
+        if (!entering) {
             registry->EraseWithin(kind, child);
+            continue;
+        }
+        // A tree of the subtree's members first, spliced in whole: one by one, each would search the registry.
+        auto const index = static_cast<std::size_t>(kind);
+        Node* last = nullptr;
+        child.ForEachRegistered(kind, [&](Node& member) noexcept { NodeRegistry::Append(last, member, index); });
+        registry->InsertWithin(kind, child, NodeRegistry::Close(last, index));
     }
 }
 
@@ -209,7 +211,7 @@ void Node::SetRegistered(RegisteredKind kind, bool member) noexcept
     m_registeredKinds ^= bit;
     Node* top = this;
     for (Node* holder = this; holder; holder = holder->m_parent) {
-        member ? ++holder->m_registeredBelow[index] : --holder->m_registeredBelow[index];
+        holder->CountIn(index, 1, member);
         top = holder;
     }
     if (auto* const registry = top->GetOwnRegistry())

@@ -103,6 +103,8 @@ public:
     void UpdateRegistration(RegisteredKind kind);
     /// How many nodes of the kind the subtree holds, the node included. Constant time.
     std::size_t CountRegistered(RegisteredKind kind) const { return m_registeredBelow[static_cast<std::size_t>(kind)]; }
+    /// The kinds of which the subtree holds members, the node included: bit k for the kind whose value is k.
+    std::uint8_t GetKindsRegisteredBelow() const { return m_kindsBelow; }
 
     /// A copy with copies of all descendants, outside the tree.
     Kernel::Counted<Node> Clone() const;
@@ -264,18 +266,31 @@ private:
     Node* m_previous = nullptr;
     Kernel::Counted<Node> m_next;
     NodeChildListType m_listType = NodeChildListType::Main;
+    // Beside the links that every insert and removal reads, so that a subtree that holds no registered node costs them
+    // no more than a test of a byte that they have at hand.
+    /// A bit for each kind of which the node is a member.
+    std::uint8_t m_registeredKinds = 0;
+    /// A bit for each kind of which the subtree holds members: those of m_registeredBelow that are not zero.
+    std::uint8_t m_kindsBelow = 0;
     mutable std::size_t m_index = 0;
     std::uint64_t m_order = 0;
     /// At least CountLevelsBelow: raised as descendants arrive and left as they go, so that most inserts need no walk.
     mutable int m_levelsBound = 0;
+    /// How many members of each kind the subtree holds, the node included.
+    std::array<std::uint32_t, AllRegisteredKinds.size()> m_registeredBelow{};
     std::array<ChildList, AllChildLists.size()> m_children;
 
     /// Counts the members of the subtree of the child, which has just been linked or is about to leave, in or out of
     /// its ancestors, and of the registry of the tree if it keeps one.
     static void Register(Node& child, bool entering) noexcept;
-    bool HoldsRegistered() const noexcept
+    bool HoldsRegistered() const noexcept { return m_kindsBelow != 0; }
+    /// Adds to the count of the kind in the subtree, and keeps its bit in m_kindsBelow.
+    void CountIn(std::size_t kind, std::uint32_t members, bool entering) noexcept
     {
-        return std::ranges::any_of(m_registeredBelow, [](std::uint32_t members) { return members != 0; });
+        auto& count = m_registeredBelow[kind];
+        count = entering ? count + members : count - members;
+        auto const bit = static_cast<std::uint8_t>(1U << kind);
+        m_kindsBelow = static_cast<std::uint8_t>(count != 0 ? m_kindsBelow | bit : m_kindsBelow & ~bit);
     }
     void SetRegistered(RegisteredKind kind, bool member) noexcept;
     /// The members of the kind within the node, in document order, found through the counts of its descendants.
@@ -285,10 +300,6 @@ private:
     /// The node's place in the registry of its document among the nodes of the reading order. A text node keeps those
     /// of the other kinds.
     NodeRegistry::Links m_registryLinks;
-    /// How many members of each kind the subtree holds, the node included.
-    std::array<std::uint32_t, AllRegisteredKinds.size()> m_registeredBelow{};
-    /// A bit for each kind of which the node is a member.
-    std::uint8_t m_registeredKinds = 0;
 
     /// Puts the node back into its master's list between the two, which are next to each other there.
     void LinkBetween(Node* previous, Node* next) noexcept;

@@ -2,6 +2,8 @@
 
 #include "platform/document/TextNode.h"
 
+#include <algorithm>
+
 namespace {
 
 /// A node's priority in the treap: a mix of its address, so that the tree stays shallow whatever the order of the
@@ -74,6 +76,32 @@ Node* NodeRegistry::Join(Node* before, Node* after, std::size_t kind) noexcept
     return after;
 }
 
+void NodeRegistry::Append(Node*& last, Node& node, std::size_t kind) noexcept
+{
+    // The nodes of the spine that the new one outranks become its left subtree; each node leaves the spine once, so the
+    // whole build passes each node a bounded number of times.
+    Node* below = nullptr;
+    while (last && IsAbove(&node, last)) {
+        Node* const up = Right(*last, kind);
+        Right(*last, kind) = below;
+        below = std::exchange(last, up);
+    }
+    Left(node, kind) = below;
+    Right(node, kind) = last;
+    last = &node;
+}
+
+Node* NodeRegistry::Close(Node* last, std::size_t kind) noexcept
+{
+    Node* below = nullptr;
+    while (last) {
+        Node* const up = Right(*last, kind);
+        Right(*last, kind) = below;
+        below = std::exchange(last, up);
+    }
+    return below;
+}
+
 Node* NodeRegistry::Add(Node* root, Node& node, std::size_t kind) noexcept
 {
     if (!root || IsAbove(&node, root)) {
@@ -133,9 +161,40 @@ std::vector<Node*> NodeRegistry::List(RegisteredKind kind, Node const& within) c
     return found;
 }
 
+std::size_t NodeRegistry::MeasureHeight(RegisteredKind kind) const
+{
+    auto const index = static_cast<std::size_t>(kind);
+    std::size_t height = 0;
+    // Without recursion: a tree that has gone wrong may be as deep as it is long.
+    std::vector<std::pair<Node*, std::size_t>> pending;
+    if (m_roots[index])
+        pending.emplace_back(m_roots[index], 1);
+    while (!pending.empty()) {
+        auto const [node, level] = pending.back();
+        pending.pop_back();
+        height = std::max(height, level);
+        for (Node* const child : {Left(*node, index), Right(*node, index)}) {
+            if (child)
+                pending.emplace_back(child, level + 1);
+        }
+    }
+    return height;
+}
+
 void NodeRegistry::Insert(RegisteredKind kind, Node& node) noexcept
 {
     GetRoot(kind) = Add(GetRoot(kind), node, static_cast<std::size_t>(kind));
+}
+
+void NodeRegistry::InsertWithin(RegisteredKind kind, Node& top, Node* members) noexcept
+{
+    auto const index = static_cast<std::size_t>(kind);
+    Node* before = nullptr;
+    Node* after = nullptr;
+    // None within the node is a member yet, so every member is before it or after all that it holds.
+    Split(
+        GetRoot(kind), [&](Node const& each) { return Node::IsBefore(each, top); }, index, before, after);
+    GetRoot(kind) = Join(Join(before, members, index), after, index);
 }
 
 void NodeRegistry::Erase(RegisteredKind kind, Node& node) noexcept

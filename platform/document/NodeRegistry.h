@@ -47,11 +47,17 @@ public:
 
     /// The members of the kind that lie within the node, itself included, in document order.
     std::vector<Node*> List(RegisteredKind kind, Node const& within) const;
+    /// How many levels the search tree of the kind has: each look-up costs as many steps, so checks that it stays
+    /// shallow, whatever the order in which its members came, ask for this.
+    std::size_t MeasureHeight(RegisteredKind kind) const;
 
 private:
     friend class Node;
 
     void Insert(RegisteredKind kind, Node& node) noexcept;
+    /// Puts in every member of the kind in the subtree of the node, which has just joined the tree, at once: they are
+    /// one run of the document order, given as a tree that Append and Close have built.
+    void InsertWithin(RegisteredKind kind, Node& top, Node* members) noexcept;
     void Erase(RegisteredKind kind, Node& node) noexcept;
     /// Every member of the kind in the subtree of the node, which is about to leave the tree.
     void EraseWithin(RegisteredKind kind, Node& top) noexcept;
@@ -63,6 +69,11 @@ private:
     static Node* Add(Node* root, Node& node, std::size_t kind) noexcept;
     static Node* Remove(Node* root, Node& node, std::size_t kind) noexcept;
     static Node* Join(Node* before, Node* after, std::size_t kind) noexcept;
+    /// Builds a search tree of nodes that come in document order, in time linear in their number and without memory:
+    /// `last` is the last node so far, and the right links of the tree's right spine lead up from it while it grows.
+    static void Append(Node*& last, Node& node, std::size_t kind) noexcept;
+    /// The root of the tree that Append has built, with the right links of its spine leading down again.
+    static Node* Close(Node* last, std::size_t kind) noexcept;
     /// Splits the tree into the nodes for which the test holds, which come first in document order, and the others.
     template <class Test>
     static void Split(Node* root, Test const& test, std::size_t kind, Node*& first, Node*& rest) noexcept;

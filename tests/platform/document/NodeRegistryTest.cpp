@@ -6,6 +6,7 @@
 #include "platform/story/Glyph.h"
 #include "tests/support/DocumentTest.h"
 
+#include <bit>
 #include <random>
 
 namespace {
@@ -182,6 +183,43 @@ TEST_F(NodeRegistryTest, FollowsEveryEditOfTheTreeAndEveryEditTakenBack)
         EXPECT_GT(mostMembers[static_cast<std::size_t>(kind)], 5U) << "the case holds some of each kind";
         EXPECT_EQ(document->ListRegistered(kind), WalkFor(*document, kind));
     }
+}
+
+TEST_F(NodeRegistryTest, TakesAWholeSubtreeAtOnceAndStaysShallow)
+{
+    // Frames on the spread, and a group of groups of as many frames among shapes, which joins them at the front, in
+    // the middle and at the back, leaves again as its step is taken back, and comes back to stay.
+    constexpr std::size_t frames = 1'000;
+    std::vector<Counted<FrameTextNode>> placed;
+    for (std::size_t i = 0; i < frames; ++i)
+        placed.push_back(Add(spread.Get(), MakeCounted<FrameTextNode>()));
+    auto const group = MakeCounted<GroupNode>();
+    for (std::size_t i = 0; i < 10; ++i) {
+        auto const inner = MakeCounted<GroupNode>();
+        for (std::size_t j = 0; j < frames / 10; ++j) {
+            ASSERT_TRUE(inner->AddChildBack(NodeChildListType::Main, MakeCounted<ShapeNode>()));
+            ASSERT_TRUE(inner->AddChildBack(NodeChildListType::Main, MakeCounted<FrameTextNode>()));
+        }
+        ASSERT_TRUE(group->AddChildBack(NodeChildListType::Main, inner));
+    }
+    auto const& registry = document->GetNodeRegistry();
+    // A tree whose members came in by their priorities is about 3 log2 n high; one built wrongly, about n.
+    auto const shallow = [&](RegisteredKind kind) {
+        return registry.MeasureHeight(kind) <= 5 * std::bit_width(document->CountRegistered(kind));
+    };
+    for (Node* const next : std::array<Node*, 3>{placed.front(), placed[frames / 2], nullptr}) {
+        Kernel::Rollback rollback;
+        ASSERT_TRUE(spread->InsertChild(NodeChildListType::Main, group, next));
+        ASSERT_EQ(document->CountRegistered(RegisteredKind::TextFrames), 2 * frames);
+        ASSERT_EQ(FindStructuralFault(*document), std::nullopt);
+        for (auto const kind : {RegisteredKind::TextFrames, RegisteredKind::ReadingOrder})
+            EXPECT_TRUE(shallow(kind)) << registry.MeasureHeight(kind);
+    }
+    EXPECT_EQ(document->CountRegistered(RegisteredKind::TextFrames), frames);
+    ASSERT_EQ(FindStructuralFault(*document), std::nullopt);
+    ASSERT_TRUE(spread->InsertChild(NodeChildListType::Main, group, placed[frames / 3]));
+    EXPECT_EQ(FindStructuralFault(*document), std::nullopt);
+    EXPECT_TRUE(shallow(RegisteredKind::TextFrames));
 }
 
 TEST_F(NodeRegistryTest, FindsEachStoryThroughItsFirstFrameInDocumentOrder)

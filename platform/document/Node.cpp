@@ -4,13 +4,48 @@
 #include "platform/kernel/Properties.h"
 #include "platform/kernel/Rollback.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <new>
+#include <optional>
 
 namespace {
 
 constexpr Kernel::EnumSerialiser<NodeChildListType> ChildLists{"ChLs"_tag, AllChildLists.front(), AllChildLists.back()};
+
+/// Where a node's frame has turned or mirrored since its box was kept, that box turned with it: every box below is a
+/// box of mapped corners widened by a line's reach, which goes with the determinant, so a change that keeps lengths
+/// maps what the node covered onto what it covers, and the box of the turned box holds it. Up to rounding, which the
+/// margin takes, as for a move. None for a change that does not keep lengths, or a frame too near to flat to tell.
+std::optional<Kernel::RectT<double>> TurnKeptBox(Geometry::Transform const& was, Geometry::Transform const& now,
+                                                 Kernel::RectT<double> const& box, double magnitude)
+{
+    double const det = was.Determinant();
+    double const size = std::max({std::abs(was.xx), std::abs(was.xy), std::abs(was.yx), std::abs(was.yy)});
+    if (!(std::abs(det) >= 1e-6 * size * size))
+        return std::nullopt;
+    // The linear part of the change, now's times the inverse of was's.
+    double const xx = (now.xx * was.yy - now.xy * was.yx) / det;
+    double const xy = (now.xy * was.xx - now.xx * was.xy) / det;
+    double const yx = (now.yx * was.yy - now.yy * was.yx) / det;
+    double const yy = (now.yy * was.xx - now.yx * was.xy) / det;
+    constexpr double Orthonormal = 1e-9;
+    if (!(std::abs(xx * xx + yx * yx - 1) <= Orthonormal && std::abs(xy * xy + yy * yy - 1) <= Orthonormal &&
+          std::abs(xx * xy + yx * yy) <= Orthonormal))
+        return std::nullopt;
+    Geometry::Transform const change{xx, xy, now.tx - (xx * was.tx + xy * was.ty),
+                                     yx, yy, now.ty - (yx * was.tx + yy * was.ty)};
+    constexpr double RoundingMargin = 1e-8;
+    double const margin =
+        RoundingMargin * (magnitude + std::abs(was.tx) + std::abs(was.ty) + std::abs(now.tx) + std::abs(now.ty));
+    auto const turned = change.ApplyToBox(box);
+    Kernel::RectT<double> const bound{turned.left - margin, turned.top - margin, turned.right + margin,
+                                      turned.bottom + margin};
+    if (!Kernel::IsFinite(bound))
+        return std::nullopt;
+    return bound;
+}
 
 /// "@Ch0" to "@Ch6".
 Kernel::IDTag GetTag(NodeChildListType list)
@@ -535,6 +570,8 @@ Kernel::RectT<double> Node::GetSpreadRedrawBox() const
                                               box.bottom + dy + margin};
             if (Kernel::IsFinite(moved))
                 return moved;
+        } else if (auto const turned = TurnKeptBox(was, frame, kept->visible, kept->magnitude)) {
+            return *turned;
         }
     }
     return GetVisibleBox(GetLocalToSpreadTransform());

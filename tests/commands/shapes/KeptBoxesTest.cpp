@@ -6,6 +6,7 @@
 #include "platform/stock/TransformCommand.h"
 #include "tests/support/DocumentTest.h"
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -198,6 +199,7 @@ TEST_F(KeptBoxes, MovingOrUngroupingAGroupReadsNoneOfTheShapesInside)
         return Execute<Commands::UngroupNodesCommand>() == Outcome::Stacked;
     };
     auto const move = [&] { return Execute(Move(group, Geometry::Transform::Translation(5, 3))) == Outcome::Stacked; };
+    auto const turn = [&] { return Execute(Move(group, {0.6, -0.8, 40, 0.8, 0.6, -9})) == Outcome::Stacked; };
 
     // The first measure walks the shapes; after it, each phase reads what the groups keep.
     EXPECT_GT(reads(ungroup), 0);
@@ -208,7 +210,35 @@ TEST_F(KeptBoxes, MovingOrUngroupingAGroupReadsNoneOfTheShapesInside)
     EXPECT_EQ(reads(move), 0) << "move";
     EXPECT_EQ(reads([&] { return Undo(); }), 0) << "move undone";
     EXPECT_EQ(reads([&] { return Redo(); }), 0) << "move redone";
-    ExpectFresh("moved");
+    EXPECT_EQ(reads(turn), 0) << "turn";
+    EXPECT_EQ(reads([&] { return Undo(); }), 0) << "turn undone";
+    EXPECT_EQ(reads([&] { return Redo(); }), 0) << "turn redone";
+    ExpectFresh("moved and turned");
+}
+
+TEST_F(KeptBoxes, ATurnedOrMirroredGroupIsRedrawnOverAllThatItCoversNow)
+{
+    double const c = std::cos(0.5);
+    double const s = std::sin(0.5);
+    std::vector<std::pair<char const*, Geometry::Transform>> const changes{
+        {"a quarter turn", {0, -1, 0, 1, 0, 0}},           {"a turn and a move", {c, -s, 17, s, c, -3}},
+        {"a turn far away", {s, c, 3e6, -c, s, -4e5}},     {"a mirror", {-1, 0, 5, 0, 1, 0}},
+        {"a scale, measured again", {2, 0, 0, 0, 0.5, 0}},
+    };
+    for (auto const& [name, change] : changes) {
+        Measure();
+        ASSERT_EQ(Execute(Move(outer, change)), Outcome::Stacked) << name;
+        // What the step redrew, before anything measures the group where it stands now.
+        auto const bound = outer->GetSpreadRedrawBox();
+        auto const box = spread->MeasureSpreadVisibleBoxes().at(outer.Get());
+        EXPECT_TRUE(bound.left <= box.left && bound.top <= box.top && bound.right >= box.right &&
+                    bound.bottom >= box.bottom)
+            << name;
+        // A turned box is at most the square root of two as wide and high as what it holds turned.
+        EXPECT_LE(bound.Width(), 1.5 * std::max(box.Width(), box.Height()) + 1e-3) << name;
+        ASSERT_TRUE(Undo()) << name;
+        ExpectFresh(std::string(name) + " undone");
+    }
 }
 
 } // namespace

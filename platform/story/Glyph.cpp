@@ -166,16 +166,17 @@ void SavedGlyphs::Save(Kernel::OutSerialiser& out) const
 void SavedGlyphs::Load(Kernel::InSerialiser const& in)
 {
     m_codes.clear();
+    m_read = m_nextObject = 0;
     m_loaded = in.LoadTypesInPlace<char32_t>("Text"_tag).value_or(Kernel::ByteSpan());
     LoadObjectArrayProperty(in, "Objs"_tag, m_objects);
 }
 
-Glyph* SavedGlyphs::Find(char32_t code, std::size_t& object)
+Glyph* SavedGlyphs::Find(char32_t code)
 {
     if (code == ObjectPlaceholder) {
-        if (object >= m_objects.size() || !m_objects[object])
+        if (m_nextObject >= m_objects.size() || !m_objects[m_nextObject])
             return nullptr;
-        return m_objects[object++].Get();
+        return m_objects[m_nextObject++].Get();
     }
     if (!Kernel::IsScalarValue(code))
         return nullptr;

@@ -3,6 +3,7 @@
 #include "platform/kernel/Serialisable.h"
 #include "platform/kernel/Stream.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -156,20 +157,31 @@ public:
     void Load(Kernel::InSerialiser const& in);
 
     /// Gives the handle of the glyph of each code in turn, with the code, while `take(Slim<Glyph>&&, char32_t)`
-    /// returns true; false where a code stands for none or `take` stopped. A character's glyph is its own one, which
-    /// lives as long as the library, so that its handle is given without a change of its count.
+    /// returns true; false where a code stands for none or `take` stopped.
     template <class Take>
     bool ForEach(Take const& take)
     {
-        std::size_t object = 0;
-        auto const* const codes = m_loaded.data();
-        for (std::size_t index = 0, count = m_loaded.size() / sizeof(char32_t); index < count; ++index) {
+        return ReadNext(size(), [&](Glyph* glyph, char32_t code) {
+            return take(code == ObjectPlaceholder ? Kernel::Slim<Glyph>(glyph) : Kernel::Slim<Glyph>::Adopt(glyph),
+                        code);
+        });
+    }
+
+    /// Gives the glyph of each of the next `count` codes after those read so far, with the code, while `take(Glyph*,
+    /// char32_t)` returns true; false where a code stands for none or `take` stopped. The glyph is not counted for
+    /// the call: a character's glyph is its own one, which lives as long as the library, and an object's lives as
+    /// long as this. So a reader of long texts pays for no handle on the way.
+    template <class Take>
+    bool ReadNext(std::size_t count, Take const& take)
+    {
+        auto const* const codes = m_loaded.data() + m_read * sizeof(char32_t);
+        count = std::min(count, size() - m_read);
+        m_read += count;
+        for (std::size_t index = 0; index < count; ++index) {
             char32_t code;
             std::memcpy(&code, codes + index * sizeof code, sizeof code);
-            Glyph* const glyph = code < m_ascii.size() && m_ascii[code] ? m_ascii[code] : Find(code, object);
-            if (!glyph)
-                return false;
-            if (!take(code == ObjectPlaceholder ? Kernel::Slim<Glyph>(glyph) : Kernel::Slim<Glyph>::Adopt(glyph), code))
+            Glyph* const glyph = code < m_ascii.size() && m_ascii[code] ? m_ascii[code] : Find(code);
+            if (!glyph || !take(glyph, code))
                 return false;
         }
         return true;
@@ -177,13 +189,15 @@ public:
 
 private:
     /// Null where the code is no character and no object is left.
-    Glyph* Find(char32_t code, std::size_t& object);
+    Glyph* Find(char32_t code);
 
     std::u32string m_codes;
     Kernel::ByteSpan m_loaded;
     std::uint8_t* m_room = nullptr; ///< Where the codes are streamed to, if they are.
     std::size_t m_roomFor = 0;
     std::size_t m_streamed = 0;
+    std::size_t m_read = 0;       ///< Codes read from those loaded.
+    std::size_t m_nextObject = 0; ///< The object that the next placeholder stands for.
     std::vector<Kernel::Counted<Glyph>> m_objects;
     /// Characters met so far: asking for each one's glyph would take a lock each time.
     std::array<Glyph*, 128> m_ascii{};

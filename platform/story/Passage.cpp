@@ -42,9 +42,8 @@ bool Passage::Load(Kernel::InSerialiser const& in)
     PassageReader reader(in);
     glyphs.clear();
     glyphs.reserve(reader.size());
-    return reader.ForEach([&](auto&& glyph, auto&& atts, auto&& paragraphAtts, bool) {
-        glyphs.emplace_back(glyph.Detach(), atts.Detach(), paragraphAtts.Detach(), FormattedGlyph::Adopted{});
-        return true;
+    return reader.ForEach([&](Glyph* glyph, GlyphAtts const* atts, ParagraphAtts const* paragraphAtts, bool) {
+        glyphs.emplace_back(glyph, atts, paragraphAtts, FormattedGlyph::Adopted{});
     });
 }
 

@@ -158,35 +158,38 @@ public:
 
     std::size_t size() const { return m_text.size(); }
 
-    /// Gives each glyph with its formatting in turn, as `take(Slim<Glyph>&&, Slim<GlyphAtts const>&&,
-    /// Slim<ParagraphAtts const>&&, bool object)` that returns true to go on, where the last is the paragraph's
-    /// attributes for a paragraph break and null for every other glyph, and `object` says that the glyph has no
-    /// character. False where the fields do not hold together or `take` stopped.
+    /// Gives each glyph with its formatting in turn, as `take(Glyph*, GlyphAtts const*, ParagraphAtts const*, bool
+    /// object)`, each counted once for the glyph and to be adopted, where the paragraph's attributes come only with a
+    /// paragraph break and `object` says that the glyph has no character. False where the fields do not hold
+    /// together; what was given until then is the taker's.
     template <class Take>
     bool ForEach(Take const& take)
     {
-        auto run = m_runs.begin();
         auto paragraph = m_paragraphs.begin();
-        // The glyphs of a run share its attributes, which are counted once for all of them; never for more glyphs
-        // than the text has left, whatever length a file gives the run, since a count that large would never end.
-        std::optional<Kernel::SlimBatch<GlyphAtts const>> atts;
-        auto left = std::uint64_t{m_text.size()};
-        auto const batch = [&] { atts.emplace(run->atts.Get(), std::min(run->length, left)); };
-        if (run != m_runs.end())
-            batch();
-        return m_text.ForEach([&](Kernel::Slim<Glyph>&& glyph, char32_t code) {
-            bool const endsParagraph = code == ParagraphBreak;
-            if (run == m_runs.end() || (endsParagraph && paragraph == m_paragraphs.end()))
+        // Run by run, each counting its attributes once for all its glyphs; never for more glyphs than the text has
+        // left, whatever length a file gives a run, since a count that large would never end.
+        auto left = m_text.size();
+        for (auto run = m_runs.begin(); left != 0; ++run) {
+            if (run == m_runs.end())
                 return false;
-            if (!take(std::move(glyph), atts->Take(),
-                      endsParagraph ? Kernel::Slim<ParagraphAtts const>((paragraph++)->atts) : nullptr,
-                      code == SavedGlyphs::ObjectPlaceholder))
+            auto const length = static_cast<std::size_t>(std::min<std::uint64_t>(run->length, left));
+            left -= length;
+            Kernel::SlimBatch<GlyphAtts const> atts(run->atts.Get(), length);
+            bool const read = m_text.ReadNext(length, [&](Glyph* glyph, char32_t code) {
+                ParagraphAtts const* paragraphAtts = nullptr;
+                if (code == ParagraphBreak) {
+                    if (paragraph == m_paragraphs.end())
+                        return false;
+                    paragraphAtts = Kernel::Slim<ParagraphAtts const>((paragraph++)->atts).Detach();
+                }
+                bool const object = code == SavedGlyphs::ObjectPlaceholder;
+                take(object ? Kernel::Slim<Glyph>(glyph).Detach() : glyph, atts.Take().Detach(), paragraphAtts, object);
+                return true;
+            });
+            if (!read)
                 return false;
-            --left;
-            if (--run->length == 0 && ++run != m_runs.end())
-                batch();
-            return true;
-        });
+        }
+        return true;
     }
 
 private:

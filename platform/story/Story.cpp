@@ -69,11 +69,13 @@ Story::Story(GlyphString const& text, Kernel::Counted<GlyphAtts const> const& at
 
 Story::~Story()
 {
-    // In one pass, where a run of glyphs that look the same changes the count of its attributes once; the pieces then
-    // hold only empty handles.
+    // In one pass, where a run of glyphs that look the same changes the count of its attributes once, and each piece
+    // goes while it is still in the cache: a long story is read once on its way out, not twice.
     Kernel::SlimBatch<GlyphAtts const> atts;
-    for (auto& piece : m_pieces)
+    for (auto& piece : m_pieces) {
         std::ranges::for_each(piece, [&](FormattedGlyph& glyph) { glyph.Clear(atts); });
+        Piece().swap(piece);
+    }
 }
 
 FormattedGlyph const& Story::At(std::size_t index) const
@@ -452,21 +454,24 @@ bool Story::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned sh
     auto const sizeOf = [&](std::size_t piece) { return total / pieceCount + (piece < total % pieceCount ? 1 : 0); };
     std::vector<Piece> pieces(pieceCount);
     std::vector<std::size_t> objects(pieceCount);
-    std::size_t filling = 0;
-    auto room = sizeOf(0); // left in the piece being filled
-    pieces.front().reserve(room);
+    // Each piece is made as it is reached and filled while it is in the cache.
+    std::size_t next = 0;
+    FormattedGlyph* place = nullptr;
+    FormattedGlyph* end = nullptr;
     GlyphAtts const* reached = nullptr;
-    bool const read = reader.ForEach([&](auto&& glyph, auto&& atts, auto&& paragraphAtts, bool object) {
-        if (room-- == 0) {
-            room = sizeOf(++filling) - 1;
-            pieces[filling].reserve(room + 1);
-        }
-        if (atts.Get() != reached)
-            m_glyphReach = std::max(m_glyphReach, GetReach(*(reached = atts.Get())));
-        objects[filling] += object ? 1 : 0;
-        pieces[filling].emplace_back(glyph.Detach(), atts.Detach(), paragraphAtts.Detach(), FormattedGlyph::Adopted{});
-        return true;
-    });
+    bool const read =
+        reader.ForEach([&](Glyph* glyph, GlyphAtts const* atts, ParagraphAtts const* paragraphAtts, bool object) {
+            if (place == end) {
+                auto& piece = pieces[next];
+                piece.resize(sizeOf(next++));
+                place = piece.data();
+                end = place + piece.size();
+            }
+            if (atts != reached)
+                m_glyphReach = std::max(m_glyphReach, GetReach(*(reached = atts)));
+            objects[next - 1] += object ? 1 : 0;
+            new (place++) FormattedGlyph(glyph, atts, paragraphAtts, FormattedGlyph::Adopted{}); // over an empty one
+        });
     // Its closing break holds the attributes of its last paragraph.
     if (!read || !pieces.back().back().GetParagraphAtts())
         return false;

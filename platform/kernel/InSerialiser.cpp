@@ -2,6 +2,9 @@
 
 #include "platform/kernel/ObjectTable.h"
 
+#include <cstring>
+#include <limits>
+
 namespace Kernel {
 namespace {
 
@@ -101,17 +104,75 @@ FileStore& InSerialiser::GetFileStore() const
     return m_table->GetFileStore();
 }
 
+InSerialiser::StoredField InSerialiser::ReadFieldAt(std::size_t offset) const
+{
+    ByteReader fields(m_fields.subspan(offset));
+    auto const tag = fields.Read<IDTag>();
+    auto const type = fields.Read<PropType>();
+    auto const content = fields.ReadBlock();
+    return {tag, type, content, m_fields.size() - fields.GetRemaining()};
+}
+
+std::optional<ByteReader> InSerialiser::TakeField(StoredField const& field, IDTag tag, PropType type) const
+{
+    if (field.type != type)
+        throw LoadException("The field " + ToString(tag) + " has the wrong type");
+    return ByteReader(field.content);
+}
+
+namespace {
+
+std::size_t SlotOf(IDTag tag, std::size_t slots)
+{
+    return (static_cast<std::uint32_t>(tag) * 0x9E3779B1u >> 16) % slots;
+}
+
+IDTag TagAt(ByteSpan fields, std::uint32_t noted)
+{
+    IDTag tag;
+    std::memcpy(&tag, fields.data() + noted - 1, sizeof tag);
+    return tag;
+}
+
+} // namespace
+
+bool InSerialiser::Note(IDTag tag, std::size_t offset) const
+{
+    if (m_noted == MostNoted || offset >= std::numeric_limits<std::uint32_t>::max())
+        return false;
+    for (auto slot = SlotOf(tag, NoteSlots);; slot = (slot + 1) % NoteSlots) {
+        auto& noted = m_notes[slot];
+        if (!noted) {
+            noted = static_cast<std::uint32_t>(offset + 1);
+            ++m_noted;
+            return true;
+        }
+        if (TagAt(m_fields, noted) == tag)
+            return true; // the first one stays
+    }
+}
+
+std::optional<std::size_t> InSerialiser::FindNoted(IDTag tag) const
+{
+    for (auto slot = SlotOf(tag, NoteSlots); m_notes[slot]; slot = (slot + 1) % NoteSlots) {
+        if (TagAt(m_fields, m_notes[slot]) == tag)
+            return m_notes[slot] - 1;
+    }
+    return std::nullopt;
+}
+
 std::optional<ByteReader> InSerialiser::FindField(IDTag tag, PropType type) const
 {
-    for (ByteReader fields(m_fields); !fields.AtEnd();) {
-        auto const storedTag = fields.Read<IDTag>();
-        auto const storedType = fields.Read<PropType>();
-        auto const content = fields.ReadBlock();
-        if (storedTag != tag)
-            continue;
-        if (storedType != type)
-            throw LoadException("The field " + ToString(tag) + " has the wrong type");
-        return ByteReader(content);
+    if (auto const noted = FindNoted(tag))
+        return TakeField(ReadFieldAt(*noted), tag, type);
+    // Beyond the noted ones, noting them while there is room.
+    for (auto at = m_known; at < m_fields.size();) {
+        auto const field = ReadFieldAt(at);
+        if (at == m_known && Note(field.tag, at))
+            m_known = field.end;
+        if (field.tag == tag)
+            return TakeField(field, tag, type);
+        at = field.end;
     }
     return std::nullopt;
 }

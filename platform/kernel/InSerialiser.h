@@ -4,6 +4,8 @@
 #include "platform/kernel/PropType.h"
 #include "platform/kernel/Serialisable.h"
 
+#include <array>
+
 namespace Kernel {
 
 class ObjectTableReader;
@@ -130,9 +132,32 @@ private:
         return static_cast<E>(value);
     }
 
+    /// One field as it lies among the others.
+    struct StoredField
+    {
+        IDTag tag;
+        PropType type;
+        ByteSpan content;
+        std::size_t end; ///< Where the next one starts.
+    };
+    StoredField ReadFieldAt(std::size_t offset) const;
+    std::optional<ByteReader> TakeField(StoredField const& field, IDTag tag, PropType type) const;
+    /// Notes where the first field of the tag lies, unless one before it has the tag. False when there is no room.
+    bool Note(IDTag tag, std::size_t offset) const;
+    std::optional<std::size_t> FindNoted(IDTag tag) const;
+
     ObjectTableReader* m_table;
     ByteSpan m_fields;
     int m_depth;
+    // Objects read their fields in an order of their own, and look for many that are absent, so the fields read past
+    // are noted by tag: a record of n fields costs n, not the square of n. The first of the fields that share a tag
+    // wins, and a field that does not hold together throws only when a look-up reaches it, as when every look-up
+    // read from the start.
+    static constexpr std::size_t NoteSlots = 64;
+    static constexpr std::size_t MostNoted = NoteSlots / 4 * 3;
+    mutable std::size_t m_known = 0; ///< The fields before it are noted.
+    mutable std::size_t m_noted = 0;
+    mutable std::array<std::uint32_t, NoteSlots> m_notes{}; ///< The offset of a field plus one, or 0.
 };
 
 } // namespace Kernel

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <numeric>
 #include <random>
@@ -99,6 +100,49 @@ TEST(Archive, FieldsComeBackAndAbsentOnesKeepTheirValue)
             EXPECT_FALSE(ofAnotherClass);
             EXPECT_THROW(in.LoadType("Xfrm"_tag, absent), LoadException);
         });
+}
+
+// A writer never repeats a tag, but a file may: the first of them wins, whatever was read before.
+TEST(Archive, TheFirstOfARepeatedTagWinsInEveryOrderOfReading)
+{
+    Probe probe;
+    probe.saveMore = [](OutSerialiser& out) {
+        out.SaveType("Frst"_tag, 1);
+        out.SaveType("Midl"_tag, 5);
+        out.SaveType("Scnd"_tag, 2);
+        out.SaveType("Last"_tag, 9);
+    };
+    auto bytes = SaveArchive(probe);
+    auto const tagBytes = [](IDTag tag) {
+        std::array<std::uint8_t, sizeof tag> stored;
+        std::memcpy(stored.data(), &tag, sizeof tag);
+        return stored;
+    };
+    auto const second = tagBytes("Scnd"_tag);
+    auto const at = std::search(bytes.begin(), bytes.end(), second.begin(), second.end());
+    ASSERT_NE(at, bytes.end());
+    auto const first = tagBytes("Frst"_tag);
+    std::copy(first.begin(), first.end(), at);
+
+    std::vector<std::vector<IDTag>> const orders{{"Frst"_tag},
+                                                 {"Midl"_tag, "Frst"_tag},
+                                                 {"Last"_tag, "Frst"_tag},
+                                                 {"Absn"_tag, "Frst"_tag},
+                                                 {"Last"_tag, "Midl"_tag, "Frst"_tag, "Frst"_tag}};
+    for (auto const& order : orders) {
+        int found = 0;
+        Probe::loadMore = [&](InSerialiser const& in) {
+            for (auto const tag : order) {
+                int value = 0;
+                in.LoadType(tag, value);
+                if (tag == "Frst"_tag)
+                    found = value;
+            }
+        };
+        Load(bytes);
+        EXPECT_EQ(found, 1) << "after " << ToString(order.front());
+    }
+    Probe::loadMore = nullptr;
 }
 
 TEST(Archive, ObjectsKeepTheirIdentityAlsoThroughCyclesOfReferences)

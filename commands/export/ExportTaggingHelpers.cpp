@@ -217,17 +217,6 @@ void ExportTaggingHelpers::RenumberArticles(DocumentController& controller, int 
             KeysFrom(controller, from));
 }
 
-void ExportTaggingHelpers::RemapArticleNumbers(DocumentController& controller, NumberMap const& map)
-{
-    std::vector<int> keys; // a map of a whole reading order mostly leaves numbers as they are
-    for (auto const& [from, to] : map) {
-        if (from != to)
-            keys.push_back(from);
-    }
-    ChangeNumbers(
-        controller, [&](int number) { return Remap(map, number); }, keys);
-}
-
 void ExportTaggingHelpers::RemapArticleNumbers(DocumentController& controller, NumberRuns const& runs)
 {
     std::vector<int> keys; // of the records that move

@@ -65,7 +65,6 @@ public:
     static void ReparentArticles(ExportArticleList const& articles, std::vector<int> const& numbers);
     /// Shifts every number of at least `from`.
     static void RenumberArticles(DocumentController& controller, int from, int delta);
-    static void RemapArticleNumbers(DocumentController& controller, NumberMap const& map);
     /// Costs what the runs that shift hold.
     static void RemapArticleNumbers(DocumentController& controller, NumberRuns const& runs);
     static void RemapSequenceNumbers(DocumentController& controller, int number, NumberMap const& map);

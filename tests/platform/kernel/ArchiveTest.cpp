@@ -124,15 +124,12 @@ TEST(Archive, TheFirstOfARepeatedTagWinsInEveryOrderOfReading)
     auto const first = tagBytes("Frst"_tag);
     std::copy(first.begin(), first.end(), at);
 
-    std::vector<std::vector<IDTag>> const orders{{"Frst"_tag},
-                                                 {"Midl"_tag, "Frst"_tag},
-                                                 {"Last"_tag, "Frst"_tag},
-                                                 {"Absn"_tag, "Frst"_tag},
-                                                 {"Last"_tag, "Midl"_tag, "Frst"_tag, "Frst"_tag}};
-    for (auto const& order : orders) {
+    // The tags that each case reads, in turn.
+    for (std::string_view const order : {"Frst", "MidlFrst", "LastFrst", "AbsnFrst", "LastMidlFrstFrst"}) {
         int found = 0;
         Probe::loadMore = [&](InSerialiser const& in) {
-            for (auto const tag : order) {
+            for (std::size_t at = 0; at < order.size(); at += sizeof(IDTag)) {
+                auto const tag = *ParseTag(order.substr(at, sizeof(IDTag)));
                 int value = 0;
                 in.LoadType(tag, value);
                 if (tag == "Frst"_tag)
@@ -140,7 +137,7 @@ TEST(Archive, TheFirstOfARepeatedTagWinsInEveryOrderOfReading)
             }
         };
         Load(bytes);
-        EXPECT_EQ(found, 1) << "after " << ToString(order.front());
+        EXPECT_EQ(found, 1) << order;
     }
     Probe::loadMore = nullptr;
 }

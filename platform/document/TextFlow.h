@@ -10,7 +10,7 @@ class CORVANE_API TextFlow : public Kernel::Serialisable, public ExportTaggingIn
 {
     CORVANE_SERIALISABLE(TextFlow)
 
-    explicit TextFlow(Kernel::Counted<Story::Story> story = Kernel::MakeCounted<Story::Story>());
+    explicit TextFlow(Kernel::Counted<Story::Story> story);
     ~TextFlow() override;
     TextFlow(TextFlow const&) = delete;
     TextFlow& operator=(TextFlow const&) = delete;
@@ -34,6 +34,9 @@ protected:
 
 private:
     friend class TextNode;
+
+    /// For a stream, whose Load gives it its story.
+    TextFlow() = default;
 
     /// As a change that a step takes back, with the frames' places among those that may hold each.
     void SetMayHold(Story::Landmarks landmarks);

@@ -60,11 +60,13 @@ CORVANE_REGISTER(Story, "@Str"_tag);
 
 Story::Story(GlyphString const& text, Kernel::Counted<GlyphAtts const> const& atts,
              Kernel::Counted<ParagraphAtts const> const& paragraphAtts)
-    : m_pieces{Piece{{Glyph::ForCharacter(ParagraphBreak), atts ? atts : GlyphAtts::GetDefault(),
-                      paragraphAtts ? paragraphAtts : ParagraphAtts::GetDefault()}}},
-      m_starts{0}, m_objects{0}, m_length(1)
+    : m_pieces(1), m_starts{0}, m_objects{0}, m_length(1)
 {
-    ReplaceText(GetClientAll(), text);
+    // Every story that a stream makes starts so, and then takes what it reads instead.
+    m_pieces.front().emplace_back(Glyph::ForCharacter(ParagraphBreak), atts ? atts : GlyphAtts::GetDefault(),
+                                  paragraphAtts ? paragraphAtts : ParagraphAtts::GetDefault());
+    if (!text.empty())
+        ReplaceText(GetClientAll(), text);
 }
 
 Story::~Story()

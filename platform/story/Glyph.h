@@ -156,26 +156,26 @@ public:
     /// outlast ForEach.
     void Load(Kernel::InSerialiser const& in);
 
-    /// Gives the handle of the glyph of each code in turn, with the code, while `take(Slim<Glyph>&&, char32_t)`
+    /// Gives the handle of the glyph of each code loaded in turn, with the code, while `take(Slim<Glyph>&&, char32_t)`
     /// returns true; false where a code stands for none or `take` stopped.
     template <class Take>
     bool ForEach(Take const& take)
     {
-        return ReadNext(size(), [&](Glyph* glyph, char32_t code) {
+        return ReadNext(m_loaded.size() / sizeof(char32_t), [&](Glyph* glyph, char32_t code) {
             return take(code == ObjectPlaceholder ? Kernel::Slim<Glyph>(glyph) : Kernel::Slim<Glyph>::Adopt(glyph),
                         code);
         });
     }
 
-    /// Gives the glyph of each of the next `count` codes after those read so far, with the code, while `take(Glyph*,
-    /// char32_t)` returns true; false where a code stands for none or `take` stopped. The glyph is not counted for
-    /// the call: a character's glyph is its own one, which lives as long as the library, and an object's lives as
-    /// long as this. So a reader of long texts pays for no handle on the way.
+    /// Gives the glyph of each of the next `count` codes loaded after those read so far, with the code, while
+    /// `take(Glyph*, char32_t)` returns true; false where a code stands for none or `take` stopped. The glyph is not
+    /// counted for the call: a character's glyph is its own one, which lives as long as the library, and an object's
+    /// lives as long as this. So a reader of long texts pays for no handle on the way.
     template <class Take>
     bool ReadNext(std::size_t count, Take const& take)
     {
         auto const* const codes = m_loaded.data() + m_read * sizeof(char32_t);
-        count = std::min(count, size() - m_read);
+        count = std::min(count, m_loaded.size() / sizeof(char32_t) - m_read);
         m_read += count;
         for (std::size_t index = 0; index < count; ++index) {
             char32_t code;

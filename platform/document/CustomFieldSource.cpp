@@ -39,7 +39,7 @@ void CustomFieldSource::Save(Kernel::OutSerialiser& out) const
 
 bool CustomFieldSource::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned short)
 {
-    for (auto const& nested : in.LoadClasses("Flds"_tag, "Fild"_tag).value_or(std::vector<Kernel::InSerialiser>())) {
+    for (auto const& nested : in.LoadClasses("Flds"_tag, "Fild"_tag).value_or(Kernel::ClassList())) {
         Kernel::String guid;
         nested.LoadType("GUID"_tag, guid);
         nested.LoadType("Name"_tag, m_fields[guid].name);

@@ -37,7 +37,7 @@ void LocalisableStringManager::Save(Kernel::OutSerialiser& out) const
 
 bool LocalisableStringManager::Load(Kernel::InSerialiser const& in)
 {
-    for (auto const& nested : in.LoadClasses("Strs"_tag, "Entr"_tag).value_or(std::vector<Kernel::InSerialiser>())) {
+    for (auto const& nested : in.LoadClasses("Strs"_tag, "Entr"_tag).value_or(Kernel::ClassList())) {
         LanguageAndKey place;
         nested.LoadType("Lang"_tag, place.first);
         nested.LoadType("Key "_tag, place.second);

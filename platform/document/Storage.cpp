@@ -50,7 +50,7 @@ class StoredDocument : public Kernel::Serialisable
         LoadObjectProperty(in, "Sprd"_tag, m_spread);
         LoadObjectProperty(in, "Sele"_tag, m_selection);
         in.LoadType("Done"_tag, m_history.doneCount);
-        for (auto const& step : in.LoadClasses("Hist"_tag, "Step"_tag).value_or(std::vector<Kernel::InSerialiser>())) {
+        for (auto const& step : in.LoadClasses("Hist"_tag, "Step"_tag).value_or(Kernel::ClassList())) {
             auto& entry = m_history.entries.emplace_back();
             LoadObjectProperty(step, "Cmnd"_tag, entry.command);
             LoadObjectProperty(step, "Sprd"_tag, entry.spread);

@@ -87,16 +87,28 @@ std::optional<InSerialiser> InSerialiser::LoadClass(IDTag tag, ClassUID uid, uns
     return InSerialiser(*m_table, field->ReadBlock(), m_depth + 1);
 }
 
-std::optional<std::vector<InSerialiser>> InSerialiser::LoadClasses(IDTag tag, ClassUID uid,
-                                                                   unsigned short version) const
+std::optional<ClassList> InSerialiser::LoadClasses(IDTag tag, ClassUID uid, unsigned short version) const
 {
     auto field = FindClassField(tag, ArrayOf(PropType::Class), uid, version);
     if (!field)
         return std::nullopt;
-    std::vector<InSerialiser> elements;
+    ClassList list;
+    list.m_table = m_table;
+    list.m_depth = m_depth + 1;
+    std::size_t count = 0; // counted first, so that the list takes no more room than its elements
+    for (auto counting = *field; !counting.AtEnd(); ++count)
+        counting.ReadBlock();
+    list.m_elements.reserve(count);
     while (!field->AtEnd())
-        elements.push_back(InSerialiser(*m_table, field->ReadBlock(), m_depth + 1));
-    return elements;
+        list.m_elements.push_back(field->ReadBlock());
+    if (!list.empty())
+        InSerialiser(*m_table, {}, list.m_depth); // nested too deeply throws before any element is read
+    return list;
+}
+
+InSerialiser ClassList::Iterator::operator*() const
+{
+    return InSerialiser(*m_list->m_table, m_list->m_elements[m_element], m_list->m_depth);
 }
 
 FileStore& InSerialiser::GetFileStore() const

@@ -23,6 +23,47 @@ private:
     std::shared_ptr<Bytes const> m_bytes;
 };
 
+class InSerialiser;
+
+/// The elements of an array of nested classes, each read as it is reached: an element is a span of the stored bytes
+/// until then, however many a stream holds.
+class CORVANE_API ClassList
+{
+public:
+    class Iterator
+    {
+    public:
+        InSerialiser operator*() const;
+        Iterator& operator++()
+        {
+            ++m_element;
+            return *this;
+        }
+        bool operator==(Iterator const&) const = default;
+
+    private:
+        friend class ClassList;
+        Iterator(ClassList const* list, std::size_t element) : m_list(list), m_element(element) {}
+
+        ClassList const* m_list;
+        std::size_t m_element;
+    };
+
+    ClassList() = default;
+
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, m_elements.size()}; }
+    std::size_t size() const { return m_elements.size(); }
+    bool empty() const { return m_elements.empty(); }
+
+private:
+    friend class InSerialiser;
+
+    ObjectTableReader* m_table = nullptr;
+    std::vector<ByteSpan> m_elements;
+    int m_depth = 0;
+};
+
 /// Reads the tagged fields of one object or nested class, in any order. Where a tag is absent the value is left alone
 /// and the result is false or empty; a malformed field throws LoadException.
 class CORVANE_API InSerialiser
@@ -110,11 +151,12 @@ public:
 
     /// Empty also when the stored class is another; one newer than `version` throws FutureVersionException.
     std::optional<InSerialiser> LoadClass(IDTag tag, ClassUID uid, unsigned short version = 1) const;
-    std::optional<std::vector<InSerialiser>> LoadClasses(IDTag tag, ClassUID uid, unsigned short version = 1) const;
+    std::optional<ClassList> LoadClasses(IDTag tag, ClassUID uid, unsigned short version = 1) const;
 
     FileStore& GetFileStore() const;
 
 private:
+    friend class ClassList;
     friend class ObjectTableReader;
 
     InSerialiser(ObjectTableReader& table, ByteSpan fields, int depth);

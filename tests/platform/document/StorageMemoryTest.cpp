@@ -4,33 +4,21 @@
 #include "platform/document/Storage.h"
 #include "platform/renderer/Fill.h"
 #include "tests/support/Pixels.h"
+#include "tests/support/ProcessMemory.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 namespace {
 
-/// In bytes, from the kernel's account of this process.
-std::size_t ReadStatus(std::string const& field)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with(field + ":"))
-            return std::stoull(line.substr(field.size() + 1)) * 1024;
-    }
-    ADD_FAILURE() << "no " << field;
-    return 0;
-}
-
 /// How much more than the output the save had resident at its peak.
 double MeasureBeyondOutput(DocumentController const& controller)
 {
-    std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from what is resident now
-    auto const before = ReadStatus("VmRSS");
+    Testing::RestartPeakMemory();
+    auto const before = Testing::ReadProcessStatus("VmRSS");
     auto const saved = SaveDocument(controller);
-    auto const peak = ReadStatus("VmHWM");
+    auto const peak = Testing::ReadProcessStatus("VmHWM");
     return (static_cast<double>(peak) - static_cast<double>(before) - static_cast<double>(saved.size())) /
            static_cast<double>(saved.size());
 }

@@ -1,12 +1,12 @@
 #include "platform/kernel/ObjectTable.h"
 #include "platform/kernel/Properties.h"
+#include "tests/support/ProcessMemory.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <fstream>
 #include <numeric>
 #include <random>
 #include <string>
@@ -151,25 +151,16 @@ TEST(Archive, ManyNestedClassesTakeLittleMoreThanTheirBytesUntilRead)
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizer keeps memory of its own";
 #endif
-    auto const readStatus = [](std::string const& name) {
-        std::ifstream status("/proc/self/status");
-        for (std::string line; std::getline(status, line);) {
-            if (line.starts_with(name + ":"))
-                return std::stoull(line.substr(name.size() + 1)) * 1024;
-        }
-        ADD_FAILURE() << "no " << name;
-        return 0ull;
-    };
     constexpr std::size_t elements = 1'000'000;
     std::vector<int> const empty(elements);
     double held = 0;
     std::size_t read = 0;
     RoundTrip([&](OutSerialiser& out) { out.SaveClassArray("Many"_tag, "Elem"_tag, 1, empty, [](auto&, int) {}); },
               [&](InSerialiser const& in) {
-                  std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from what is resident now
-                  auto const before = readStatus("VmRSS");
+                  Testing::RestartPeakMemory();
+                  auto const before = Testing::ReadProcessStatus("VmRSS");
                   auto const list = in.LoadClasses("Many"_tag, "Elem"_tag);
-                  held = static_cast<double>(readStatus("VmHWM") - before) / elements;
+                  held = static_cast<double>(Testing::ReadProcessStatus("VmHWM") - before) / elements;
                   for (auto const& element : *list)
                       read += element.LoadClass("None"_tag, "Elem"_tag) ? 0 : 1;
               });

@@ -1,14 +1,19 @@
 #!/usr/bin/python3
-"""Times our raster effects beside OpenCV and Pillow on one picture, in one run, on all cores.
+"""Times the library's headline work beside what a user would pick instead, in one run, on all cores.
 
-    bench/peers.py [--host build/release/bin/corvane-host] [--picture photo.png] [--rounds 5] [--formats]
+    bench/peers.py [--host build/release/bin/corvane-host] [--bench build/release/bin/corvane-bench]
+                   [--picture photo.png] [--rounds 5] [--effects-only] [--formats]
                    [--baseline other/bin/corvane-host] [--load 0 3 all-but-one [--runs 15]]
 
-Our times are those that `corvane-host apply` prints for the whole command; the peers run in memory. Rounds
-alternate between the two sides, so that both meet the same load, and each time is the median of its rounds. The
-peers (Debian's python3-opencv and python3-pil) are needed here alone: when they are missing, this installs them and
-says so. With --formats, the polar effects are also timed in every pixel format, with no peer; with --baseline, each
-format also on another build of ours, in the same rounds.
+It prints the table of the README's speed section: our raster effects beside OpenCV and Pillow on one picture of
+4096 x 4096, Solarise beside copying the pixels, saving and opening shapes and stories beside nlohmann-json, and what a
+step costs beside 1,000 and 100,000 of what it leaves alone. Our effects' times are those that `corvane-host apply`
+prints for the whole command; the peers of the effects run in memory; the rest are cases of `corvane-bench`, each in a
+process of its own. Rounds alternate between the two sides, so that both meet the same load, and each time is the
+median of its rounds. The peers (Debian's python3-opencv and python3-pil) are needed here alone: when they are
+missing, this installs them and says so. With --effects-only, only the effects and their peers are timed. With
+--formats, the polar effects are also timed in every pixel format, with no peer; with --baseline, each format also on
+another build of ours, in the same rounds.
 
 With --load, only the dither is timed, once for each number of other cores that it puts under load itself: that many
 busy processes, which end on their own after a while if this script does not stop them first. Each run times our
@@ -17,6 +22,7 @@ gives the median and the 90th percentile of each, and the load average that the 
 """
 
 import argparse
+import json
 import math
 import os
 import re
@@ -91,7 +97,8 @@ def peer_timer(function):
     return timed
 
 
-def compare(host, folder, picture, rounds, cv2, numpy, Image):
+def time_effects(host, folder, picture, rounds, cv2, numpy, Image, bench=None, bench_rows=None):
+    """Our effects and their peers, (name, ours, peer, theirs) in ms; with a bench, its pairs in the same rounds."""
     bgra = cv2.cvtColor(picture, cv2.COLOR_RGBA2BGRA)
     rgb = Image.fromarray(numpy.ascontiguousarray(picture[:, :, :3]))
     centre = (SIDE / 2, SIDE / 2)
@@ -104,21 +111,116 @@ def compare(host, folder, picture, rounds, cv2, numpy, Image):
          lambda: cv2.warpPolar(bgra, (SIDE, SIDE), centre, SIDE / 2, flags + cv2.WARP_INVERSE_MAP)),
         ("Web-safe dither", "WSDC", "Pillow, Floyd–Steinberg onto its web palette",
          lambda: rgb.convert("P", palette=Image.Palette.WEB, dither=Image.Dither.FLOYDSTEINBERG)),
-        ("Solarise", "Slze", "OpenCV `LUT`", lambda: cv2.LUT(bgra, solarise)),
+        ("Solarise, as `corvane-host apply` runs it", "Slze", "OpenCV `LUT`", lambda: cv2.LUT(bgra, solarise)),
     ]
     source = folder / "picture.png"
     cv2.imwrite(str(source), bgra)
     ours = {name: [] for name, *_ in works}
     peers = {name: [] for name, *_ in works}
-    for _ in range(rounds):
+    for round_number in range(rounds):
         for name, identifier, _peer, run in works:
             ours[name].append(host.apply(identifier, source, folder / "out.png"))
             peers[name].append(peer_timer(run)())
+        if bench:
+            time_bench_pairs(bench, 1, bench_rows)
+        print(f"effects: round {round_number + 1} of {rounds} done", file=sys.stderr, flush=True)
+    return [(name, statistics.median(ours[name]), peer, statistics.median(peers[name]))
+            for name, _identifier, peer, _run in works]
 
-    print(f"\n| Work | Ours | Peer | Ratio |\n|---|---|---|---|")
-    for name, _identifier, peer, _run in works:
-        mine, theirs = statistics.median(ours[name]), statistics.median(peers[name])
-        print(f"| {name} | {mine:.0f} ms | {peer}: {theirs:.0f} ms | {mine / theirs:.2f} |")
+
+class Bench:
+    """Cases of corvane-bench, each in a process of its own, so that one case's memory does not speed up the next."""
+
+    def __init__(self, program):
+        self.program = program
+
+    def milliseconds(self, case):
+        output = subprocess.run([str(self.program), f"--benchmark_filter=^{re.escape(case)}$",
+                                 "--benchmark_format=json"], check=True, capture_output=True, text=True).stdout
+        results = json.loads(output)["benchmarks"]
+        if not results:
+            sys.exit(f"{self.program} has no case {case}")
+        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[results[0]["time_unit"]]
+        return results[0]["real_time"] * scale
+
+
+# Work of ours beside the same work done by a peer, both cases of corvane-bench.
+BENCH_PAIRS = [
+    ("Solarise 4096 × 4096 RGBA8", "SolariseWholeLayer/recycled:0/real_time",
+     "copying the pixels into new memory", "SolariseBaselineCopy/recycled:0/real_time"),
+    ("Save 200,000 shapes (47 MB)", "SaveShapes/200000/real_time",
+     "nlohmann-json's dump of them", "DumpJsonShapes/200000/real_time"),
+    ("Open them", "OpenShapes/200000/real_time",
+     "nlohmann-json's parse", "ParseJsonShapes/200000/real_time"),
+    ("Save a story of 10 MB", "SaveStory/bytes:10000000/stories:1",
+     "nlohmann-json's dump of its paragraphs", "DumpJsonStory/bytes:10000000/stories:1"),
+    ("Open it", "OpenStory/bytes:10000000/stories:1",
+     "nlohmann-json's parse", "ParseJsonStory/bytes:10000000/stories:1"),
+    ("Save 10,000 stories of 1 KB", "SaveStory/bytes:10000000/stories:10000",
+     "nlohmann-json's dump", "DumpJsonStory/bytes:10000000/stories:10000"),
+    ("Open them", "OpenStory/bytes:10000000/stories:10000",
+     "nlohmann-json's parse", "ParseJsonStory/bytes:10000000/stories:10000"),
+]
+
+# Steps beside a small and a large part of the document that they leave alone: (what, case, small, large).
+STEP_GROWTH = [
+    ("Move a group of 1,000 / 100,000 shapes", "TransformGroup/{size}/{phase}/iterations:{iterations}/manual_time",
+     1_000, 100_000),
+    ("Add an index topic among 1,000 / 100,000", "AddIndexTopicStep/{size}/{phase}/manual_time", 1_000, 100_000),
+    ("Give 1 of 1,000 / 100,000 custom fields a new value", "SetCustomFieldValueStep/{size}/{phase}/manual_time",
+     1_000, 100_000),
+    ("Detach 1 of 1,000 / 100,000 instances of a symbol", "DetachSymbolStep/{size}/{phase}/manual_time",
+     1_000, 100_000),
+    ("Add an article beside 1,000 / 100,000 untagged shapes",
+     "ArticlesAddBesideShapes/{size}/{phase}/iterations:{iterations}/manual_time", 1_000, 100_000),
+    ("Delete a character of a story of 10 KB / 1 MB", "TextEditStep/{size}/{phase}/manual_time", 10_000, 1_000_000),
+]
+PHASES = ("Execute", "Undo", "Redo")
+
+
+def step_case(pattern, size, phase):
+    # The benchmark runs a fixed count of steps that shrinks with the document: 50,000 / size, from 3 to 200.
+    return pattern.format(size=size, phase=phase, iterations=min(max(50_000 // size, 3), 200))
+
+
+def time_bench_pairs(bench, rounds, rows):
+    for _ in range(rounds):
+        for _name, ours, _peer, theirs in BENCH_PAIRS:
+            rows[ours].append(bench.milliseconds(ours))
+            rows[theirs].append(bench.milliseconds(theirs))
+
+
+def time_step_growth(bench, rounds):
+    """The median of each phase of each step at its two sizes, in microseconds."""
+    times = {}
+    for round_number in range(rounds):
+        for _name, pattern, small, large in STEP_GROWTH:
+            sizes = (small, large) if round_number % 2 == 0 else (large, small)
+            for phase in range(3):
+                for size in sizes:
+                    times.setdefault((pattern, size, phase), []).append(
+                        bench.milliseconds(step_case(pattern, size, phase)) * 1000)
+        print(f"steps: round {round_number + 1} of {rounds} done", file=sys.stderr, flush=True)
+    return {key: statistics.median(values) for key, values in times.items()}
+
+
+def print_headline(effects, bench_rows, steps, with_bench=True):
+    print("\n| Work | Ours | Beside | Ratio |\n|---|---|---|---|")
+    for name, mine, peer, theirs in effects:
+        print(f"| {name} | {mine:.3g} ms | {peer}: {theirs:.3g} ms | {mine / theirs:.2f} |")
+    for name, ours, peer, theirs in BENCH_PAIRS if with_bench else []:
+        mine, other = statistics.median(bench_rows[ours]), statistics.median(bench_rows[theirs])
+        print(f"| {name} | {mine:.3g} ms | {peer}: {other:.3g} ms | {mine / other:.2f} |")
+    if not steps:
+        return
+    print("\n| Step | Execute; Undo; Redo, small | The same, large | Large / small, the largest of the three |"
+          "\n|---|---|---|---|")
+    for name, pattern, small, large in STEP_GROWTH:
+        little = [steps[(pattern, small, phase)] for phase in range(3)]
+        big = [steps[(pattern, large, phase)] for phase in range(3)]
+        growth = max(b / l for b, l in zip(big, little))
+        print(f"| {name} | {'; '.join(f'{t:.2g}' for t in little)} µs | {'; '.join(f'{t:.2g}' for t in big)} µs | "
+              f"{growth:.1f} |")
 
 
 FORMATS = {  # name: samples per pixel, sample type, full value
@@ -217,6 +319,16 @@ def time_under_load(hosts, folder, picture, loads, runs, numpy, Image):
               f"{percentile(ours, 0.9) / statistics.median(single):.2f} |", flush=True)
 
 
+def machine():
+    """The processor in one line, as the system names it."""
+    try:
+        with open("/proc/cpuinfo") as info:
+            model = next(line.split(":", 1)[1].strip() for line in info if line.startswith("model name"))
+    except (OSError, StopIteration):
+        model = "an unnamed processor"
+    return f"{os.cpu_count()} cores of {model}"
+
+
 def load_level(value):
     return os.cpu_count() - 1 if value == "all-but-one" else int(value)
 
@@ -225,6 +337,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     root = Path(__file__).resolve().parent.parent
     parser.add_argument("--host", type=Path, default=root / "build/release/bin/corvane-host")
+    parser.add_argument("--bench", type=Path, default=root / "build/release/bin/corvane-bench")
+    parser.add_argument("--effects-only", action="store_true", help="time only the effects and their peers")
     parser.add_argument("--picture", type=Path, help="an RGBA or RGB PNG of 4096 x 4096; by default one is made")
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--formats", action="store_true", help="also time the polar effects in every format")
@@ -235,8 +349,9 @@ def main():
     options = parser.parse_args()
     if options.load and options.runs < 15:
         parser.error("--runs: a 90th percentile needs at least 15 runs")
-    if not options.host.exists():
-        sys.exit(f"{options.host} is missing: build the release preset first (scripts/test)")
+    for program in [options.host] + ([] if options.effects_only or options.load else [options.bench]):
+        if not program.exists():
+            sys.exit(f"{program} is missing: build the release preset first (scripts/test)")
 
     cv2, numpy, Image = import_peers()
     cv2.setNumThreads(os.cpu_count())
@@ -247,7 +362,7 @@ def main():
     else:
         picture = make_photograph(numpy, SIDE)
 
-    print(f"{os.cpu_count()} cores; OpenCV {cv2.__version__} on {cv2.getNumThreads()} threads, Pillow "
+    print(f"{machine()}; OpenCV {cv2.__version__} on {cv2.getNumThreads()} threads, Pillow "
           f"{Image.__version__}; load average {os.getloadavg()[0]:.1f} at the start", flush=True)
     folder = Path(tempfile.mkdtemp(prefix="corvane-peers-"))
     try:
@@ -255,8 +370,13 @@ def main():
         if options.load:
             hosts = [host] + ([Host(options.baseline)] if options.baseline else [])
             time_under_load(hosts, folder, picture, options.load, options.runs, numpy, Image)
+        elif options.effects_only:
+            print_headline(time_effects(host, folder, picture, options.rounds, cv2, numpy, Image), {}, None,
+                           with_bench=False)
         else:
-            compare(host, folder, picture, options.rounds, cv2, numpy, Image)
+            bench, rows = Bench(options.bench), {case: [] for pair in BENCH_PAIRS for case in pair[1::2]}
+            effects = time_effects(host, folder, picture, options.rounds, cv2, numpy, Image, bench, rows)
+            print_headline(effects, rows, time_step_growth(bench, options.rounds))
         if options.formats and not options.load:
             hosts = [host] + ([Host(options.baseline)] if options.baseline else [])
             time_formats(hosts, folder, picture, options.rounds, numpy)

@@ -11,10 +11,12 @@
 #include "platform/raster/Transfer.h"
 #include "platform/stock/RasterCommand.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
-#include <sstream>
 
 namespace {
 
@@ -40,24 +42,55 @@ Kernel::Counted<DocumentCommand> CreateCommand(std::string const& identifier)
     return command;
 }
 
+/// A side of a layout: digits alone, without the signs and spaces that a stream would take.
+std::optional<int> ParseSide(std::string_view text)
+{
+    int value = 0;
+    auto const [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || !std::isdigit(text.front() & 0xff) || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+/// FORMAT:WxH, each part as the help gives it; a layout that the limits refuse is bad usage too.
 DynamicBuffer ReadRawInput(std::filesystem::path const& path, std::string const& layout)
 {
-    std::istringstream fields(layout);
-    std::string name;
-    int width = 0;
-    char times = 0;
-    int height = 0;
-    std::getline(fields, name, ':') >> width >> times >> height;
-
+    std::string_view const text = layout;
+    auto const colon = text.find(':');
+    auto const name = text.substr(0, colon);
     auto const* const format = std::ranges::find(Raster::Formats, name, &Raster::FormatInfo::name);
     if (format == Raster::Formats.end())
-        throw UsageException("--raw: unknown pixel format '" + name + "'");
-    if (fields.fail() || !fields.eof() || times != 'x' || width < 1 || height < 1 ||
-        !DynamicBuffer::IsValidSize(width, height)) {
+        throw UsageException("--raw: unknown pixel format '" + std::string(name) + "'");
+    auto const sides = colon == std::string_view::npos ? std::string_view() : text.substr(colon + 1);
+    auto const times = sides.find('x');
+    auto const width = ParseSide(sides.substr(0, times));
+    auto const height = times == std::string_view::npos ? std::nullopt : ParseSide(sides.substr(times + 1));
+    if (!width || !height || *width < 1 || *height < 1 || !DynamicBuffer::IsValidSize(*width, *height)) {
         throw UsageException("--raw: expected FORMAT:WxH with sides from 1 to " +
                              std::to_string(DynamicBuffer::MaxDimension) + ", not '" + layout + "'");
     }
-    return ImageFile::ReadRaw(path, width, height, format->format);
+    if (!DynamicBuffer::IsWithinPixelLimit(*width, *height))
+        throw UsageException("--raw: " + layout + " has " + DynamicBuffer::DescribePixelLimit(*width, *height));
+    return ImageFile::ReadRaw(path, *width, *height, format->format);
+}
+
+/// Extensions of picture formats that the host does not write.
+constexpr std::string_view OtherFormats[]{"avif", "bmp", "dib",  "exr", "gif", "heic", "heif", "ico", "j2k", "jfif",
+                                          "jp2",  "jpe", "jpeg", "jpg", "jxl", "pam",  "pbm",  "pdf", "pgm", "pnm",
+                                          "ppm",  "psd", "qoi",  "svg", "tga", "tif",  "tiff", "webp"};
+
+/// An output that its name gives another format would hold what the name does not say.
+void RequireOutputName(ApplyOptions const& options)
+{
+    auto extension = options.output.extension().string();
+    std::ranges::transform(extension, extension.begin(), [](char each) { return std::tolower(each & 0xff); });
+    if (extension.size() < 2)
+        return;
+    auto const name = std::string_view(extension).substr(1);
+    if (std::ranges::find(OtherFormats, name) == std::end(OtherFormats) && (!options.raw || name != "png"))
+        return;
+    throw UsageException(options.output.string() +
+                         ": the output is PNG, or bare samples with --raw, not what its name says");
 }
 
 /// The files that a run reads, as they stand before the command.
@@ -81,7 +114,9 @@ Input ReadInput(ApplyOptions const& options)
     if (options.channels != Raster::AllChannels && (options.channels & ~format.FullChannelSet()) != 0)
         throw UsageException("--channels " + std::to_string(options.channels) + ": a picture of " +
                              std::string(format.name) + " has " + std::to_string(format.channels) +
-                             " channels, the last of which is " + std::to_string(1 << (format.channels - 1)));
+                             (format.channels == 1
+                                  ? " channel, which is 1"
+                                  : " channels, the last of which is " + std::to_string(1 << (format.channels - 1))));
     return input;
 }
 
@@ -135,7 +170,11 @@ std::filesystem::path GetKernelStore()
 
 std::shared_ptr<Raster::HardwareDevice> OpenDevice()
 {
-    auto device = Raster::OpenOpenCLDevice(GetKernelStore());
+    auto const store = GetKernelStore();
+    if (store.empty())
+        std::cerr << "Kernels built here are not kept for later processes: neither XDG_CACHE_HOME nor HOME names a "
+                     "folder\n";
+    auto device = Raster::OpenOpenCLDevice(store);
     if (!device)
         throw Kernel::Exception("--device: no OpenCL device can be opened");
     return device;
@@ -146,6 +185,7 @@ std::shared_ptr<Raster::HardwareDevice> OpenDevice()
 void Apply(ApplyOptions const& options)
 {
     auto const command = CreateCommand(options.identifier);
+    RequireOutputName(options);
     // Before the work, which may take long, rather than after it.
     ImageFile::CheckCanCreate(options.output);
     auto const input = ReadInput(options);

@@ -7,10 +7,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <csignal>
 #include <iostream>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -44,21 +47,28 @@ CLI::Validator WholeNumber(long long least, long long most)
         "INT");
 }
 
+/// A path that is not empty, and for the output not the standard output.
+CLI::Validator FilePath(std::string const& role)
+{
+    return CLI::Validator(
+        [=](std::string& path) {
+            if (path.empty())
+                return "the " + role + " path is empty";
+            return role == "output" && path == "-" ? std::string("the output is written to a file, not to the "
+                                                                 "standard output")
+                                                   : std::string();
+        },
+        "FILE");
+}
+
 CLI::App& AddApply(CLI::App& app, ApplyOptions& options)
 {
     CLI::App& apply = *app.add_subcommand("apply", "Run a raster command on a picture");
     apply.add_option("identifier", options.identifier, "The command's class, such as Slze")->required();
-    apply.add_option("input", options.input, "The picture to read")->required();
-    apply.add_option("output", options.output, "The picture to write")
+    apply.add_option("input", options.input, "The picture to read")->required()->check(FilePath("input"));
+    apply.add_option("output", options.output, "The picture to write: PNG, or bare samples with --raw")
         ->required()
-        ->check(CLI::Validator(
-            [](std::string& path) {
-                if (path.empty())
-                    return std::string("the output path is empty");
-                return path == "-" ? std::string("the output is written to a file, not to the standard output")
-                                   : std::string();
-            },
-            "FILE"));
+        ->check(FilePath("output"));
     std::string formats;
     for (auto const& format : Raster::Formats)
         formats += (formats.empty() ? "" : ", ") + std::string(format.name);
@@ -80,12 +90,47 @@ CLI::App& AddApply(CLI::App& app, ApplyOptions& options)
     return apply;
 }
 
-/// The library's own timing lines, such as "Flatten = 11.3ms", which the host reports in its own words.
+/// The library's own timing lines, such as "Flatten = 11.3ms", which the host reports in its own words: a word, " = ",
+/// a number and "ms" make the whole line, so that a warning that only holds such words, as a path may, goes on.
 bool IsTimingLine(std::string_view text)
 {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.remove_suffix(1);
     auto const equals = text.find(" = ");
-    return equals != std::string_view::npos && text.find("ms", equals) != std::string_view::npos &&
-           text.find_first_not_of("0123456789.", equals + 3) == text.find("ms", equals);
+    if (equals == 0 || equals == std::string_view::npos || !text.ends_with("ms") ||
+        !std::ranges::all_of(text.substr(0, equals), [](char each) { return std::isalpha(each & 0xff) != 0; }))
+        return false;
+    auto const number = text.substr(equals + 3, text.size() - equals - 5);
+    double value = 0;
+    auto const [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    return !number.empty() && std::isdigit(number.front() & 0xff) && error == std::errc() &&
+           end == number.data() + number.size();
+}
+
+/// The first argument that names an option which none takes, as the user wrote it: the parser lists them otherwise.
+std::optional<std::string> FindUnknownOption(CLI::App const& app, int argc, char** argv)
+{
+    auto const left = app.remaining(true);
+    for (int index = 1; index < argc; ++index) {
+        std::string_view const argument = argv[index];
+        if (argument == "--")
+            break;
+        if (argument.size() > 1 && argument[0] == '-' && std::ranges::find(left, argument) != left.end())
+            return std::string(argument.substr(0, argument.find('=')));
+    }
+    return std::nullopt;
+}
+
+/// A flag takes no value: the parser would take "--undo=yes" for "--undo".
+void RequireFlagsWithoutValues(int argc, char** argv)
+{
+    for (int index = 1; index < argc; ++index) {
+        std::string_view const argument = argv[index];
+        if (argument == "--")
+            break;
+        if (argument.starts_with("--undo="))
+            throw UsageException("--undo takes no value, not '" + std::string(argument.substr(7)) + "'");
+    }
 }
 
 /// As command-line tools do for bad usage, whether the parser or the run finds it.
@@ -120,6 +165,7 @@ int Run(int argc, char** argv)
         std::cerr << text << '\n';
     });
     try {
+        RequireFlagsWithoutValues(argc, argv);
         app.parse(argc, argv);
     } catch (CLI::Success const& help) {
         return app.exit(help);
@@ -132,6 +178,9 @@ int Run(int argc, char** argv)
                 names += (names.empty() ? "" : ", ") + command->get_name();
             return ExitForBadUsage(UsageException("there is no command '" + left[0] + "'; the commands are " + names));
         }
+        if (auto const option =
+                dynamic_cast<CLI::ExtrasError const*>(&error) ? FindUnknownOption(app, argc, argv) : std::nullopt)
+            return ExitForBadUsage(UsageException("there is no option '" + *option + "'"));
         return ExitForBadUsage(error);
     } catch (UsageException const& error) {
         return ExitForBadUsage(error);

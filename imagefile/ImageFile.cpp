@@ -145,8 +145,11 @@ struct PngInput
             if ((left -= taken) == 0)
                 Advance(png);
         }
-        if (pixelBytesPastRows > MaxPixelBytesPastRows)
-            png_error(png, "the file holds more compressed pixel data than its rows need");
+        if (pixelBytesPastRows > MaxPixelBytesPastRows) {
+            m_reason = "the file holds more compressed pixel data than its rows need: more than the limit of " +
+                       std::to_string(MaxPixelBytesPastRows) + " bytes (MaxPixelBytesPastRows) past them";
+            Refuse(png);
+        }
         RequireBesidePixels(png, otherBytes);
     }
 

@@ -162,6 +162,24 @@ TEST_F(HostApply, UsesTheDeviceOnRequestAndSaysWhenThereIsNone)
     EXPECT_FALSE(std::filesystem::exists(folder / "none.png"));
 }
 
+/// A warning that holds the words of a timing line, as a path may, is passed on; without a folder for them the kernels
+/// are kept nowhere, which is said once.
+TEST_F(HostApply, PassesOnWarningsThatOnlyHoldTheWordsOfATimingLineAndSaysWhenNoFolderKeepsTheKernels)
+{
+    PrepareDeviceEnvironment();
+    WritePng("in.png", MakeBitmap(Format::RGBA8, 3, 2, {128, 129, 200, 177}));
+    std::ofstream(folder / "odd = 5ms") << "not a folder";
+    ASSERT_TRUE(Apply("Slze in.png out.png --device opencl", "XDG_CACHE_HOME=\"$PWD/odd = 5ms\" POCL_CACHE_DIR=$PWD/d"))
+        << printed;
+    EXPECT_THAT(printed, testing::HasSubstr("Kernels built here are not kept for later processes: " +
+                                            (folder / "odd = 5ms").string() + "/corvane/kernels: Not a directory\n"));
+    ASSERT_TRUE(Apply("Slze in.png out.png --device opencl", "env -u HOME -u XDG_CACHE_HOME POCL_CACHE_DIR=$PWD/d"))
+        << printed;
+    EXPECT_THAT(printed, testing::MatchesRegex("Kernels built here are not kept for later processes: neither "
+                                               "XDG_CACHE_HOME nor HOME names a folder\nSolarise: [0-9.]+ ms\n"
+                                               "kernels: 1 run, 0 declined; [^\n]*\n"));
+}
+
 /// A relative cache folder is ignored, as the rule for it says, and the user's own is taken; the driver's loading
 /// leaves nothing in its cache, however many processes open the device.
 TEST_F(HostApply, KeepsKernelsInTheUsersCacheAndLeavesTheDriversCacheClean)
@@ -513,7 +531,6 @@ TEST_F(HostApply, ExplainsBadInputAndWritesNothing)
                               "(MaxDimension)"},
         {"Slze tall.png out", "tall.png: the picture is 2 x 70000, more than the limit of 65536 pixels a side"},
         {"Slze huge out --raw A8:8x8", "need 64 bytes, not 8589934592"},
-        {"Slze raw out --raw RGBA16:65536x65536", "raw: the picture has 65536 x 65536 = 4294967296 pixels"},
     };
     for (auto const& [arguments, message] : cases) {
         EXPECT_FALSE(Apply(arguments)) << arguments;
@@ -531,7 +548,25 @@ TEST_F(HostApply, ExplainsBadInputAndWritesNothing)
 TEST_F(HostApply, RefusesBadUsageAsCommandLineToolsDo)
 {
     WritePng("in.png", MakeNoise(Format::IA8, 4, 4));
+    WriteRaw("a8", MakeNoise(Format::A8, 4, 4));
     std::pair<char const*, char const*> const cases[]{
+        // What the limits refuse of a layout is bad usage too, which names the limit.
+        {"Slze in.png out --raw RGBA8:16384x8193",
+         "--raw: RGBA8:16384x8193 has 16384 x 8193 = 134234112 pixels, more than the limit of 134217728 "
+         "(MaxImagePixels)"},
+        {"Slze in.png out --raw RGBA16:65536x65536", "65536 x 65536 = 4294967296 pixels, more than the limit"},
+        {"Slze in.png out --raw 'RGBA8: 10x10'", "expected FORMAT:WxH"},
+        {"Slze in.png out --raw 'RGBA8:10 x 10'", "expected FORMAT:WxH"},
+        {"Slze in.png out --raw 'RGBA8:10x+10'", "expected FORMAT:WxH"},
+        {"Slze in.png out --raw RGBA8:", "expected FORMAT:WxH"},
+        // An output whose name says another format.
+        {"Slze in.png out.jpg", "out.jpg: the output is PNG, or bare samples with --raw, not what its name says"},
+        {"Slze in.png pictures/OUT.Tiff", "OUT.Tiff: the output is PNG, or bare samples"},
+        {"Slze a8 out.png --raw A8:4x4", "out.png: the output is PNG, or bare samples"},
+        {"Slze in.png out --devcie opencl", "there is no option '--devcie'"},
+        {"Slze in.png out --undo=yes", "--undo takes no value, not 'yes'"},
+        {"Slze '' out", "the input path is empty"},
+        {"Slze a8 out --raw A8:4x4 --channels 2", "--channels 2: a picture of A8 has 1 channel, which is 1"},
         {"Slze in.png", "output is required"},
         {"Slze in.png out --channels 0", "--channels: 0 is not from 1 to 31"},
         {"Slze in.png out --channels -1", "--channels: -1 is not from 1 to 31"},
@@ -605,6 +640,35 @@ TEST_F(HostApply, WritesItsOutputWholeOrLeavesTheOldOne)
     EXPECT_THAT(printed, testing::MatchesRegex("Flatten document: [0-9.]+ ms\n"));
 }
 
+/// A file that its owner made read-only is not replaced by a user who is not root, as cp would not replace it; once
+/// they let it be written, it is, and keeps what they gave.
+TEST_F(HostApply, LeavesAFileThatItsOwnerMadeReadOnly)
+{
+    WritePng("in.png", MakeNoise(Format::RGBA8, 8, 8));
+    WritePng("out.png", MakeNoise(Format::RGBA8, 4, 4));
+    std::string asUser;
+    if (geteuid() == 0) {
+        if (std::system("command -v setpriv >/dev/null") != 0)
+            GTEST_SKIP() << "no setpriv to run the host as a user who is not root";
+        constexpr uid_t user = 65534;
+        for (auto const& path : {folder, folder / "in.png", folder / "out.png"})
+            ASSERT_EQ(chown(path.c_str(), user, user), 0);
+        asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+    }
+    auto const output = folder / "out.png";
+    ASSERT_EQ(chmod(output.c_str(), 0444), 0);
+    EXPECT_FALSE(Apply("Slze in.png out.png", asUser));
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_THAT(printed, testing::HasSubstr("out.png: the file cannot be created: Permission denied"));
+    EXPECT_EQ(ImageFile::ReadPng(output).GetWidth(), 4);
+    EXPECT_EQ(std::filesystem::status(output).permissions(), std::filesystem::perms(0444));
+    EXPECT_EQ(std::ranges::distance(std::filesystem::directory_iterator(folder)), 2);
+    ASSERT_EQ(chmod(output.c_str(), 0640), 0);
+    ASSERT_TRUE(Apply("Slze in.png out.png", asUser)) << printed;
+    EXPECT_EQ(ImageFile::ReadPng(output).GetWidth(), 8);
+    EXPECT_EQ(std::filesystem::status(output).permissions(), std::filesystem::perms(0640));
+}
+
 TEST_F(HostApply, ReadsOnlySoMuchBesideAPicturesPixels)
 {
     WritePng("in.png", MakeNoise(Format::RGBA8, 64, 64));
@@ -655,8 +719,9 @@ TEST_F(HostApply, RefusesPixelDataPastTheRowsAndOtherChunksPastTheirLimit)
     auto const start = std::chrono::steady_clock::now();
     EXPECT_FALSE(Apply("Slze inflating.png out.png"));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    EXPECT_THAT(printed,
-                testing::HasSubstr("inflating.png: the file holds more compressed pixel data than its rows need"));
+    EXPECT_THAT(printed, testing::HasSubstr("inflating.png: the file holds more compressed pixel data than its rows "
+                                            "need: more than the limit of 65536 bytes (MaxPixelBytesPastRows) past "
+                                            "them"));
 
     // A picture of 8192 x 8192 palette pixels of one bit, whose rows expand to 32 times as many bytes.
     constexpr int palette = 3;
@@ -731,7 +796,8 @@ TEST_F(HostApply, ReadsPixelDataLongerThanItsRowsButNotMuchPastThem)
         << PngStart(side, side, 8, rgb) + PngChunk("IDAT" + Deflate(rows + std::string(256 << 20, '\0'))) +
                PngChunk("IEND");
     EXPECT_FALSE(Apply("Slze bomb.png out.png"));
-    EXPECT_THAT(printed, testing::HasSubstr("bomb.png: the file holds more compressed pixel data than its rows need"));
+    EXPECT_THAT(printed, testing::HasSubstr("bomb.png: the file holds more compressed pixel data than its rows need: "
+                                            "more than the limit of 65536 bytes (MaxPixelBytesPastRows)"));
 }
 
 /// The rows are whole once each pass of an interlaced picture has given its own, however narrow or short the picture:

@@ -29,4 +29,23 @@ TEST(Docs, TheCommandsPageListsEveryRegisteredClassOnce)
     EXPECT_THAT(ListedClasses(std::string(page.begin(), page.end())), testing::UnorderedElementsAreArray(registered));
 }
 
+// A new class goes last in the class table, and so its row goes last in its family's table.
+TEST(Docs, EachFamilyOfTheCommandsPageKeepsTheOrderOfTheClassTable)
+{
+    std::vector<std::string> registered;
+    for (auto const* const type : Kernel::ClassProperties::GetAll())
+        registered.push_back('`' + ToString(type->GetClassUID()) + "` `" + type->GetName() + '`');
+    auto const bytes = Kernel::File::ReadAll(DOCS_FOLDER "/commands.md").value();
+    std::string const page(bytes.begin(), bytes.end());
+    for (std::size_t section = page.find("\n## "); section != std::string::npos;) {
+        auto const next = page.find("\n## ", section + 1);
+        auto const rows = ListedClasses(page.substr(section, next - section));
+        std::vector<std::ptrdiff_t> places;
+        for (auto const& row : rows)
+            places.push_back(std::ranges::find(registered, row) - registered.begin());
+        EXPECT_TRUE(std::ranges::is_sorted(places)) << page.substr(section + 1, page.find('\n', section + 1) - section);
+        section = next;
+    }
+}
+
 } // namespace

@@ -5,10 +5,13 @@
 #include "platform/document/DocumentStructure.h"
 #include "platform/document/GroupNode.h"
 #include "platform/document/Storage.h"
+#include "platform/document/TextNode.h"
 #include "platform/kernel/Trace.h"
 #include "platform/renderer/Fill.h"
 #include "platform/stock/AddChildNodesCommand.h"
+#include "platform/story/Delta.h"
 #include "platform/story/Index.h"
+#include "platform/story/Story.h"
 
 namespace Fuzzing {
 namespace {
@@ -34,6 +37,31 @@ Kernel::Bytes SaveDeepTopics()
         index.SetTopicParent(topic, parent);
         parent = topic;
     }
+    return SaveDocument(*controller);
+}
+
+/// A text of many paragraphs, runs and distinct codes, from which changes make stories of more elements than their text
+/// holds, or of codes that no other story holds.
+Kernel::Bytes SaveManyElements(char32_t firstCode, int paragraphs)
+{
+    auto const controller = DocumentController::Create({0, 0, 100, 100});
+    auto const frame = Kernel::MakeCounted<FrameTextNode>(Kernel::RectT<double>{0, 0, 100, 100});
+    std::u32string text;
+    for (int paragraph = 0; paragraph < paragraphs; ++paragraph) {
+        for (int word = 0; word < 4; ++word) {
+            text += static_cast<char32_t>(firstCode + static_cast<char32_t>(paragraph * 4 + word));
+            text += U' ';
+        }
+        text += U'\n';
+    }
+    frame->SetText(Story::GlyphString(Kernel::ToUtf8(text)));
+    auto& story = frame->GetMutableStory();
+    // A run of its own for every other word.
+    for (std::size_t word = 0; word * 4 + 2 < story.GetLength(); word += 2) {
+        Story::StoryRange const range(story, {word * 4, word * 4 + 1});
+        story.FormatText(range, Story::TransformDelta(Kernel::Affine::Scale(1 + word % 7, 1)));
+    }
+    controller->GetCurrentSpread()->AddChildBack(NodeChildListType::Main, frame);
     return SaveDocument(*controller);
 }
 
@@ -86,6 +114,12 @@ std::vector<Kernel::Bytes> MakeDeepDocuments()
     Kernel::TraceSession const quiet([](std::string_view) {});
     return {SaveNestedAdditions(4, Kernel::MaxTreeDepth / 4 + 4), SaveNestedAdditions(2, Kernel::MaxTreeDepth / 2),
             SaveDeepTopics()};
+}
+
+std::vector<Kernel::Bytes> MakeStoryDocuments()
+{
+    Kernel::TraceSession const quiet([](std::string_view) {});
+    return {SaveManyElements(U'a', 6), SaveManyElements(0x4E00, 1500), SaveManyElements(0x20000, 3000)};
 }
 
 Kernel::Bytes SaveValuesOfOneLength()

@@ -38,15 +38,19 @@ std::shared_ptr<WeakAnchor> Countable::GetAnchor() const
 Countable const* Countable::AcquireIfAlive(WeakAnchor& anchor) noexcept
 {
     std::lock_guard const lock(anchor.mutex);
-    if (!anchor.object)
-        return nullptr;
-    // A count of zero means that the destructors are already running.
-    auto& references = anchor.object->m_references;
-    for (auto count = references.load(std::memory_order_relaxed); count != 0;) {
-        if (references.compare_exchange_weak(count, count + 1, std::memory_order_acquire))
-            return anchor.object;
+    return anchor.object && anchor.object->TryAcquire(1) ? anchor.object : nullptr;
+}
+
+bool Countable::TryAcquire(std::size_t count) const noexcept
+{
+    // A count of zero means that the destructors are already running; a permanent object counts no handles.
+    for (auto references = m_references.load(std::memory_order_relaxed); references != 0;) {
+        if (references & Permanent)
+            return true;
+        if (m_references.compare_exchange_weak(references, references + count, std::memory_order_acquire))
+            return true;
     }
-    return nullptr;
+    return false;
 }
 
 } // namespace Kernel

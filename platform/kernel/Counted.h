@@ -29,6 +29,9 @@ protected:
     /// which spares a story of millions of them as many changes of one count. Until EndPermanence, nothing frees it.
     void MakePermanent() const noexcept { m_references.fetch_or(Permanent, std::memory_order_relaxed); }
     void EndPermanence() const noexcept { m_references.fetch_and(~Permanent, std::memory_order_relaxed); }
+    /// Counts so many more handles, unless the last one has gone and the destructors run or are about to: for a
+    /// registry that finds its objects by plain pointer and forgets each as it is destroyed. True for a permanent one.
+    bool TryAcquire(std::size_t count) const noexcept;
 
 private:
     template <class>
@@ -213,6 +216,19 @@ public:
         if (handle.m_object) {
             handle.m_object = nullptr;
             ++m_left;
+        }
+    }
+
+    /// Counts so many more to hand out, at once, where the batch holds handles to the object or none.
+    void Add(T* object, std::size_t count) noexcept
+    {
+        if (object != m_object) {
+            GiveBack();
+            m_object = object;
+        }
+        if (object) {
+            static_cast<Countable const*>(object)->AcquireMany(count);
+            m_left += count;
         }
     }
 

@@ -87,7 +87,8 @@ std::optional<InSerialiser> InSerialiser::LoadClass(IDTag tag, ClassUID uid, uns
     return InSerialiser(*m_table, field->ReadBlock(), m_depth + 1);
 }
 
-std::optional<ClassList> InSerialiser::LoadClasses(IDTag tag, ClassUID uid, unsigned short version) const
+std::optional<ClassList> InSerialiser::LoadClasses(IDTag tag, ClassUID uid, unsigned short version,
+                                                   std::size_t most) const
 {
     auto field = FindClassField(tag, ArrayOf(PropType::Class), uid, version);
     if (!field)
@@ -96,8 +97,12 @@ std::optional<ClassList> InSerialiser::LoadClasses(IDTag tag, ClassUID uid, unsi
     list.m_table = m_table;
     list.m_depth = m_depth + 1;
     std::size_t count = 0; // counted first, so that the list takes no more room than its elements
-    for (auto counting = *field; !counting.AtEnd(); ++count)
+    for (auto counting = *field; !counting.AtEnd(); ++count) {
+        if (count == most)
+            throw LoadException("The field " + ToString(tag) + " holds more than the " + std::to_string(most) +
+                                " elements that its record allows");
         counting.ReadBlock();
+    }
     list.m_elements.reserve(count);
     while (!field->AtEnd())
         list.m_elements.push_back(field->ReadBlock());

@@ -5,6 +5,7 @@
 #include "platform/kernel/Serialisable.h"
 
 #include <array>
+#include <cstdint>
 
 namespace Kernel {
 
@@ -151,7 +152,9 @@ public:
 
     /// Empty also when the stored class is another; one newer than `version` throws FutureVersionException.
     std::optional<InSerialiser> LoadClass(IDTag tag, ClassUID uid, unsigned short version = 1) const;
-    std::optional<ClassList> LoadClasses(IDTag tag, ClassUID uid, unsigned short version = 1) const;
+    /// More elements than `most` throw LoadException.
+    std::optional<ClassList> LoadClasses(IDTag tag, ClassUID uid, unsigned short version = 1,
+                                         std::size_t most = SIZE_MAX) const;
 
     FileStore& GetFileStore() const;
 

@@ -120,6 +120,12 @@ bool File::Open(String const& path)
         m_problem = S_ISLNK(status.st_mode) ? "a symbolic link, not a regular file" : "not a regular file";
         return false;
     }
+    // The rename would replace even a file that its owner made read-only, or one of another that the writer may not
+    // write; such a file is refused as the system refuses to open it for writing.
+    if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+        m_problem = std::strerror(errno);
+        return false;
+    }
     m_path = path;
     m_temporary = StoreFile::GetTemporaryPath(path).string();
     m_descriptor = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -128,14 +134,13 @@ bool File::Open(String const& path)
         m_temporary.clear();
         return false;
     }
-    // The new file takes the place of the old one with its permissions, but is its writer's: a set-ID bit that the old
-    // owner or group gave would now run the file as the writer.
+    // The new file is its writer's. It takes the old one's permissions only where that was the writer's own too: those
+    // that another gave would let them rewrite the writer's output, and another group's set-ID bit would run the file
+    // as the writer's group. Else it has those of any new file, under the umask.
     struct stat created
     {};
-    if (exists && ::fstat(m_descriptor, &created) == 0) {
+    if (exists && ::fstat(m_descriptor, &created) == 0 && created.st_uid == status.st_uid) {
         auto mode = status.st_mode & 07777;
-        if (created.st_uid != status.st_uid)
-            mode &= ~S_ISUID;
         if (created.st_gid != status.st_gid)
             mode &= ~S_ISGID;
         ::fchmod(m_descriptor, mode);

@@ -28,6 +28,8 @@ class CORVANE_API Glyph : public Kernel::Serialisable
 public:
     /// The one glyph of a character, which is a hard break for ParagraphBreak and LineSeparator. Thread-safe.
     static Kernel::Counted<Glyph> ForCharacter(char32_t character);
+    /// The same, counted once for the caller, who hands it to Slim::Adopt in the end: for readers of long texts.
+    static Glyph* AcquireForCharacter(char32_t character);
 
     /// Only characters and hard breaks have one.
     std::optional<char32_t> GetCharacter() const { return m_character; }
@@ -132,6 +134,8 @@ public:
     /// Writes the codes of so many glyphs into the stream as they are added, which must then take nothing else until
     /// Save: a long text needs no copy of them on the way.
     SavedGlyphs(Kernel::OutSerialiser& out, std::size_t glyphs);
+    SavedGlyphs(SavedGlyphs const&) = delete;
+    SavedGlyphs& operator=(SavedGlyphs const&) = delete;
 
     void Reserve(std::size_t glyphs) { m_codes.reserve(glyphs); }
     void Add(Glyph& glyph)
@@ -149,6 +153,8 @@ public:
     }
     /// Of those added, or of those loaded.
     std::size_t size() const { return m_loaded.empty() ? m_codes.size() : m_loaded.size() / sizeof(char32_t); }
+    /// How many of those loaded have the code.
+    std::size_t Count(char32_t code) const;
 
     /// Throws where fewer or more glyphs were added than the stream has room for.
     void Save(Kernel::OutSerialiser& out) const;
@@ -161,16 +167,15 @@ public:
     template <class Take>
     bool ForEach(Take const& take)
     {
-        return ReadNext(m_loaded.size() / sizeof(char32_t), [&](Glyph* glyph, char32_t code) {
-            return take(code == ObjectPlaceholder ? Kernel::Slim<Glyph>(glyph) : Kernel::Slim<Glyph>::Adopt(glyph),
-                        code);
-        });
+        return ReadNext(m_loaded.size() / sizeof(char32_t),
+                        [&](Glyph* glyph, char32_t code) { return take(Kernel::Slim<Glyph>::Adopt(glyph), code); });
     }
 
     /// Gives the glyph of each of the next `count` codes loaded after those read so far, with the code, while
-    /// `take(Glyph*, char32_t)` returns true; false where a code stands for none or `take` stopped. The glyph is not
-    /// counted for the call: a character's glyph is its own one, which lives as long as the library, and an object's
-    /// lives as long as this. So a reader of long texts pays for no handle on the way.
+    /// `take(Glyph*, char32_t)` returns true; false where a code stands for none or `take` stopped. Each glyph is
+    /// counted once for `take`, whose it is whatever it returns, to be adopted: a character's glyph is counted a batch
+    /// at a time, or not at all where it is one of those kept, so a reader of long texts pays for nearly no handle on
+    /// the way.
     template <class Take>
     bool ReadNext(std::size_t count, Take const& take)
     {
@@ -188,8 +193,16 @@ public:
     }
 
 private:
-    /// Null where the code is no character and no object is left.
+    /// Null where the code is no character and no object is left; else counted once for the caller.
     Glyph* Find(char32_t code);
+
+    static constexpr std::size_t CountingBatch = 256;
+    /// A character met so far: the reader's own handle, and some counted ahead to hand out.
+    struct MetCharacter
+    {
+        Kernel::Slim<Glyph> own;
+        Kernel::SlimBatch<Glyph> batch;
+    };
 
     std::u32string m_codes;
     Kernel::ByteSpan m_loaded;
@@ -199,9 +212,9 @@ private:
     std::size_t m_read = 0;       ///< Codes read from those loaded.
     std::size_t m_nextObject = 0; ///< The object that the next placeholder stands for.
     std::vector<Kernel::Counted<Glyph>> m_objects;
-    /// Characters met so far: asking for each one's glyph would take a lock each time.
+    /// Characters met so far: asking for each one's glyph would take a lock each time. Those of ASCII are permanent.
     std::array<Glyph*, 128> m_ascii{};
-    std::unordered_map<char32_t, Glyph*> m_others;
+    std::unordered_map<char32_t, MetCharacter> m_others;
 };
 
 } // namespace Story

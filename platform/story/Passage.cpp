@@ -50,8 +50,9 @@ bool Passage::Load(Kernel::InSerialiser const& in)
 PassageReader::PassageReader(Kernel::InSerialiser const& in)
 {
     m_text.Load(in);
-    LoadClassArrayProperty(in, "Runs"_tag, m_runs);
-    LoadClassArrayProperty(in, "Pars"_tag, m_paragraphs);
+    // A run holds a glyph at least, and each paragraph ends with a break: more are refused before they are read.
+    LoadClassArrayProperty(in, "Runs"_tag, m_runs, m_text.size());
+    LoadClassArrayProperty(in, "Pars"_tag, m_paragraphs, m_text.Count(ParagraphBreak));
 }
 
 void PassageWriter::Add(std::span<FormattedGlyph const> glyphs)

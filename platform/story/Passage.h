@@ -178,12 +178,13 @@ public:
             bool const read = m_text.ReadNext(length, [&](Glyph* glyph, char32_t code) {
                 ParagraphAtts const* paragraphAtts = nullptr;
                 if (code == ParagraphBreak) {
-                    if (paragraph == m_paragraphs.end())
+                    if (paragraph == m_paragraphs.end()) {
+                        Kernel::Slim<Glyph>::Adopt(glyph); // given back
                         return false;
+                    }
                     paragraphAtts = Kernel::Slim<ParagraphAtts const>((paragraph++)->atts).Detach();
                 }
-                bool const object = code == SavedGlyphs::ObjectPlaceholder;
-                take(object ? Kernel::Slim<Glyph>(glyph).Detach() : glyph, atts.Take().Detach(), paragraphAtts, object);
+                take(glyph, atts.Take().Detach(), paragraphAtts, code == SavedGlyphs::ObjectPlaceholder);
                 return true;
             });
             if (!read)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -289,39 +291,108 @@ TEST(File, ReplacesOnlyARegularFileAndSaysWhyItCannot)
     fs::remove_all(folder);
 }
 
-/// The new file is its writer's: a set-ID bit of another owner's file would make it run as the writer.
-TEST(File, AReplacedFileKeepsNoSetIdBitOfAnotherOwner)
+/// Writes the text over the path with File: empty, or what stopped it.
+std::string WriteFile(fs::path const& path, std::string_view text)
+{
+    File file;
+    if (!file.Open(path.string()))
+        return file.GetProblem();
+    file.Write(AsBytes(text));
+    return file.Close() ? "" : file.GetProblem();
+}
+
+constexpr uid_t OtherUser = 65534;
+
+/// Runs the check in a child process as another user, where this process is root; its exit code, 0 when it held.
+int RunAsOtherUser(std::function<int()> const& check)
+{
+    auto const child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(OtherUser) != 0 || setuid(OtherUser) != 0)
+            _exit(100);
+        umask(022);
+        _exit(check());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
+}
+
+mode_t ModeOf(fs::path const& path)
+{
+    struct stat status
+    {};
+    return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+uid_t OwnerOf(fs::path const& path)
+{
+    struct stat status
+    {};
+    return stat(path.c_str(), &status) == 0 ? status.st_uid : static_cast<uid_t>(-1);
+}
+
+/// A replaced file keeps its permissions only where it was the writer's own: else its owner could rewrite the
+/// writer's output, and a set-ID bit of another group would run it as the writer's. A file that the writer may not
+/// write is refused, as the system refuses it.
+TEST(File, AReplacedFileKeepsItsPermissionsOnlyWhereItWasTheWritersOwn)
 {
     auto const folder = NewFolder();
-    auto const path = folder / "program";
+    auto const path = folder / "out.png";
+    auto const previousMask = umask(022);
+    std::ofstream(path) << "old";
+    ASSERT_EQ(chmod(path.c_str(), 06755), 0);
+    EXPECT_EQ(WriteFile(path, "new"), "");
+    EXPECT_EQ(ModeOf(path), 06755U);
+    if (geteuid() != 0) {
+        umask(previousMask);
+        fs::remove_all(folder);
+        GTEST_SKIP() << "another user's files need root";
+    }
+    // A folder that anyone may write, as a shared one is.
+    ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
     struct Case
     {
         uid_t owner;
         gid_t group;
-        mode_t written;
+        mode_t old, written;
     };
-    std::vector<Case> cases{{geteuid(), getegid(), 06755}};
-    if (geteuid() == 0) {
-        constexpr uid_t other = 65534;
-        cases.push_back({other, other, 0755});
-        cases.push_back({other, 0, 02755});
-        cases.push_back({0, other, 04755});
-    }
-    for (auto const& [owner, group, written] : cases) {
-        SCOPED_TRACE(std::to_string(owner) + ":" + std::to_string(group));
+    for (auto const& [owner, group, old, written] :
+         {Case{OtherUser, OtherUser, 0666, 0644}, Case{OtherUser, OtherUser, 06755, 0644},
+          Case{OtherUser, 0, 0600, 0644}, Case{0, OtherUser, 06775, 04775}, Case{0, 0, 0444, 0444}}) {
+        SCOPED_TRACE(std::to_string(owner) + ":" + std::to_string(group) + " " + std::to_string(old));
+        fs::remove(path);
         std::ofstream(path) << "old";
         ASSERT_EQ(chown(path.c_str(), owner, group), 0);
-        ASSERT_EQ(chmod(path.c_str(), 06755), 0);
-        File file;
-        ASSERT_TRUE(file.Open(path.string())) << file.GetProblem();
-        file.Write(AsBytes("new"));
-        ASSERT_TRUE(file.Close()) << file.GetProblem();
-        struct stat status
-        {};
-        ASSERT_EQ(stat(path.c_str(), &status), 0);
-        EXPECT_EQ(status.st_mode & 07777, written);
-        EXPECT_EQ(status.st_uid, geteuid());
+        ASSERT_EQ(chmod(path.c_str(), old), 0);
+        ASSERT_EQ(WriteFile(path, "new"), "");
+        EXPECT_EQ(ModeOf(path), written);
+        EXPECT_EQ(OwnerOf(path), 0U);
+        EXPECT_EQ(Contents(path), "new");
     }
+    // The other user cannot rewrite what root wrote over their file, and their own writes follow the same rule.
+    EXPECT_EQ(RunAsOtherUser([&] { return WriteFile(path, "theirs") == std::strerror(EACCES) ? 0 : 1; }), 0);
+    EXPECT_EQ(Contents(path), "new");
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    std::ofstream(folder / "shared") << "root's";
+    ASSERT_EQ(chmod((folder / "shared").c_str(), 0666), 0);
+    EXPECT_EQ(RunAsOtherUser([&] {
+                  auto const own = folder / "own";
+                  std::ofstream(own) << "old";
+                  if (chmod(own.c_str(), 0600) != 0 || !WriteFile(own, "new").empty() || ModeOf(own) != 0600)
+                      return 1;
+                  // Another's file that anyone may write: the output is this user's, with a new file's permissions.
+                  auto const shared = folder / "shared";
+                  if (!WriteFile(shared, "new").empty() || OwnerOf(shared) != OtherUser || ModeOf(shared) != 0644)
+                      return 2;
+                  // What its owner made read-only is not replaced, as cp would not.
+                  if (chmod(own.c_str(), 0444) != 0 || WriteFile(own, "newer") != std::strerror(EACCES) ||
+                      Contents(own) != "new" || ModeOf(own) != 0444)
+                      return 3;
+                  return 0;
+              }),
+              0);
+    umask(previousMask);
     fs::remove_all(folder);
 }
 

@@ -4,6 +4,7 @@
 // second argument: 0, 1 and 2).
 
 #include "bench/RasterDocument.h"
+#include "bench/RecordTable.h"
 #include "bench/StepTiming.h"
 #include "commands/datamerge/SetDataMergeJavaScriptFilterNameCommand.h"
 #include "commands/export/AddExportArticleCommand.h"
@@ -19,8 +20,6 @@
 #include "platform/stock/AddChildNodesCommand.h"
 #include "platform/stock/TransformCommand.h"
 #include "raster/effects/solarise/RasterSolariseCommand.h"
-
-#include <random>
 
 using Kernel::Counted;
 using Kernel::MakeCounted;
@@ -200,21 +199,12 @@ void LoadOneNodeCommand(benchmark::State& state)
 BENCHMARK(SaveOneNodeCommand)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadOneNodeCommand)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
-Kernel::String MakeRecordTable(std::int64_t recordCount)
-{
-    std::minstd_rand random;
-    Kernel::String table = "name,age\n";
-    for (std::int64_t record = 0; record < recordCount; ++record)
-        table += "Person " + std::to_string(random()) + "," + std::to_string(random() % 100) + "\n";
-    return table;
-}
-
 /// A source of that many records, sorted, with a script filter that is renamed.
 void RenameScriptFilter(benchmark::State& state)
 {
     auto const controller = DocumentController::Create({0, 0, 100, 100});
     auto const source = MakeCounted<DataMergeSource>(
-        MakeCounted<DataMergeMemoryFetcher>(MakeRecordTable(state.range(0))), MakeCounted<DataMergeCsvParser>());
+        MakeCounted<DataMergeMemoryFetcher>(Bench::MakeRecordTable(state.range(0))), MakeCounted<DataMergeCsvParser>());
     auto const script = MakeCounted<DataMergeJavaScriptFilter>();
     source->GetFilters() = {script, MakeCounted<DataMergeSortFilter>("name")};
     controller->GetDocument()->GetDataMergeSettings().push_back(source);

@@ -14,10 +14,13 @@
 
 namespace {
 
+constexpr char const* Latin = "The quick brown fox jumps over the lazy dog, and then it rests a while. ";
+// Letters beyond ASCII, whose glyphs are counted as a story takes and lets go of them.
+constexpr char const* Greek = "Η γρήγορη καφέ αλεπού πηδά πάνω από τον τεμπέλη σκύλο, και μετά ξεκουράζεται λίγο. ";
+
 /// Plain paragraphs of about a thousand bytes, which together hold about `bytes`.
-std::vector<std::string> MakeParagraphs(std::int64_t bytes)
+std::vector<std::string> MakeParagraphs(std::int64_t bytes, std::string const& sentence = Latin)
 {
-    std::string const sentence = "The quick brown fox jumps over the lazy dog, and then it rests a while. ";
     std::string paragraph;
     while (paragraph.size() + sentence.size() < 1'000)
         paragraph += sentence;
@@ -35,10 +38,10 @@ std::string JoinParagraphs(std::vector<std::string> const& paragraphs)
 }
 
 /// One document of `stories` frames that share the text out between them.
-Kernel::Counted<DocumentController> MakeStories(std::int64_t bytes, std::int64_t stories)
+Kernel::Counted<DocumentController> MakeStories(std::int64_t bytes, std::int64_t stories, char const* sentence = Latin)
 {
     auto const controller = DocumentController::Create({0, 0, 1000, 1000});
-    auto const paragraphs = MakeParagraphs(bytes / stories);
+    auto const paragraphs = MakeParagraphs(bytes / stories, sentence);
     auto const text = JoinParagraphs(paragraphs);
     for (std::int64_t story = 0; story < stories; ++story) {
         auto const frame = Kernel::MakeCounted<FrameTextNode>(Kernel::RectT<double>{0, 0, 500, 500});
@@ -48,16 +51,16 @@ Kernel::Counted<DocumentController> MakeStories(std::int64_t bytes, std::int64_t
     return controller;
 }
 
-void SaveStory(benchmark::State& state)
+void SaveStoryOf(benchmark::State& state, char const* sentence)
 {
-    auto const controller = MakeStories(state.range(0), state.range(1));
+    auto const controller = MakeStories(state.range(0), state.range(1), sentence);
     for (auto _ : state)
         benchmark::DoNotOptimize(SaveDocumentAndHistory(*controller));
 }
 
-void OpenStory(benchmark::State& state)
+void OpenStoryOf(benchmark::State& state, char const* sentence)
 {
-    auto const bytes = SaveDocumentAndHistory(*MakeStories(state.range(0), state.range(1)));
+    auto const bytes = SaveDocumentAndHistory(*MakeStories(state.range(0), state.range(1), sentence));
     state.counters["saved bytes"] = static_cast<double>(bytes.size());
     for (auto _ : state) {
         // A host hands over the bytes that it has read; the parse beside it reads its text in place too.
@@ -66,6 +69,26 @@ void OpenStory(benchmark::State& state)
         state.ResumeTiming();
         benchmark::DoNotOptimize(OpenDocument(std::move(copy)));
     }
+}
+
+void SaveStory(benchmark::State& state)
+{
+    SaveStoryOf(state, Latin);
+}
+
+void SaveGreekStory(benchmark::State& state)
+{
+    SaveStoryOf(state, Greek);
+}
+
+void OpenStory(benchmark::State& state)
+{
+    OpenStoryOf(state, Latin);
+}
+
+void OpenGreekStory(benchmark::State& state)
+{
+    OpenStoryOf(state, Greek);
 }
 
 nlohmann::json MakeJsonStories(std::int64_t bytes, std::int64_t stories)
@@ -139,8 +162,10 @@ void OfOneStory(benchmark::internal::Benchmark* benchmark)
 }
 
 BENCHMARK(SaveStory)->Apply(OfStories)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveGreekStory)->Apply(OfStories)->Unit(benchmark::kMillisecond);
 BENCHMARK(DumpJsonStory)->Apply(OfStories)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenStory)->Apply(OfStories)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenGreekStory)->Apply(OfStories)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseJsonStory)->Apply(OfStories)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportStoryAsText)->Apply(OfOneStory);
 BENCHMARK(ExportStoryAsHtml)->Apply(OfOneStory);

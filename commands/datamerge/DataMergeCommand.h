@@ -5,6 +5,8 @@
 #include "platform/document/DocumentController.h"
 #include "platform/stock/SetDataMergePreviewCommand.h"
 
+#include <utility>
+
 namespace Commands {
 
 /// Adds to a command base the source that the command works on, and the sub-command that keeps its preview in step.
@@ -63,13 +65,22 @@ public:
 protected:
     using DataMergeCommand<Base>::DataMergeCommand;
 
-    /// Cancelling leaves the edit in place, and the records as they were.
-    void UpdateFilters()
+    /// Runs the filters from the first that the edit of the part may change. Cancelling leaves the edit in place, and
+    /// the records as they were. A stored document may share the part with other sources, whose records follow too.
+    void UpdateFilters(Kernel::Serialisable const* part)
     {
-        DomainWriterUnlockSession unlocked(this->GetDocumentController());
-        auto payload = this->m_source->PrepareFilterUpdate(&m_abort);
-        unlocked.Acquire();
-        this->m_source->CommitUpdate(std::move(payload));
+        auto const update = [&](DataMergeSource& source) {
+            DomainWriterUnlockSession unlocked(this->GetDocumentController());
+            auto payload = source.PrepareFilterUpdate(&m_abort, part);
+            unlocked.Acquire();
+            source.CommitUpdate(std::move(payload));
+        };
+        update(*this->m_source);
+        auto const document = this->GetDocumentController()->GetDocument();
+        for (auto const& other : std::as_const(*document).GetDataMergeSettings()) {
+            if (other && other != this->m_source && part && other->Holds(part))
+                update(*other);
+        }
     }
 
 private:

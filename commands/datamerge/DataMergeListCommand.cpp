@@ -14,7 +14,7 @@ void DataMergeListCommand::Do()
     m_tookEffect.Set(m_source && HasTargets() && DoEdit());
     if (!m_tookEffect)
         return;
-    UpdateFilters();
+    UpdateFilters(GetEditedPart());
     RefreshPreview();
 }
 
@@ -34,7 +34,7 @@ void DataMergeListCommand::Replay(Direction direction, void (DataMergeListComman
     if (!m_tookEffect || !m_source || !HasTargets())
         return;
     (this->*edit)();
-    UpdateFilters();
+    UpdateFilters(GetEditedPart());
     RefreshPreview();
 }
 

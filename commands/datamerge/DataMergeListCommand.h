@@ -34,6 +34,8 @@ protected:
 
     /// False when a stored command lacks one of the objects to edit; it then changes nothing.
     virtual bool HasTargets() const = 0;
+    /// The filter, rule or clause whose list the step edits, or the filter that it adds to the source's or takes out.
+    virtual Kernel::Serialisable const* GetEditedPart() const = 0;
     /// False when there was nothing to add or delete.
     virtual bool DoEdit() = 0;
     virtual void UndoEdit() = 0;
@@ -59,6 +61,7 @@ protected:
     {}
 
     bool HasTargets() const override { return m_entry.element; }
+    Kernel::Serialisable const* GetEditedPart() const override { return m_entry.element; }
 
     void SaveFields(Kernel::OutSerialiser& out) const override
     {
@@ -93,7 +96,9 @@ protected:
     AddDataMergeChildCommand() : Base(Base::Kind::Add, {}, {}) {}
 
 private:
-    bool HasTargets() const override { return m_parent && Base::HasTargets(); }
+    /// A stored command may name a parent of another source, whose records this one's update would leave behind.
+    bool HasTargets() const override { return m_parent && Base::HasTargets() && this->m_source->Holds(m_parent.Get()); }
+    Kernel::Serialisable const* GetEditedPart() const override { return m_parent; }
     bool DoEdit() override { return this->m_entry.InsertInto((*m_parent.*GetList)()); }
     void UndoEdit() override { this->m_entry.EraseFrom((*m_parent.*GetList)()); }
     void RedoEdit() override { DoEdit(); }

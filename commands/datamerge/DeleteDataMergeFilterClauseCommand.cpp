@@ -4,6 +4,10 @@ namespace Commands {
 
 bool DeleteDataMergeFilterClauseCommand::DoEdit()
 {
+    // A stored command may name a rule of another filter or source, whose records the update from this filter would
+    // leave behind.
+    if (!m_source->Holds(m_filter.element.Get()) || !m_filter.element->Holds(m_rule.element.Get()))
+        return false;
     auto& clauses = m_rule.element->GetClauses();
     if (!m_clause.TakeFrom(clauses))
         return false;

@@ -20,6 +20,7 @@ private:
     DeleteDataMergeFilterClauseCommand() : DataMergeListCommand(Kind::Delete, {}) {}
 
     bool HasTargets() const override { return m_filter.element && m_rule.element && m_clause.element; }
+    Kernel::Serialisable const* GetEditedPart() const override { return m_filter.element; }
     bool DoEdit() override;
     void UndoEdit() override;
     void RedoEdit() override;

@@ -101,12 +101,14 @@ protected:
     Kernel::Counted<Owner> m_target;
 
 private:
-    bool HasTarget() const final { return this->m_source && m_target; }
+    /// A stored command may name a filter, rule or clause of another source, whose records this one's update would
+    /// leave behind: it changes nothing.
+    bool HasTarget() const final { return this->m_source && m_target && this->m_source->Holds(m_target.Get()); }
 
     void UpdateFiltersAndWarnings()
     {
         if (ChangesRecords())
-            this->UpdateFilters();
+            this->UpdateFilters(m_target);
         m_warnings = this->m_source->GetWarnings();
     }
 

@@ -25,10 +25,12 @@ void AssistantExportSetupCommand::Do()
     auto const controller = GetDocumentController();
     bool const include = !controller->HasArtboards();
     auto const listed = m_spreads.size();
-    for (auto const& spread : controller->GetDocument()->GetSpreads()) {
-        if (auto const& page = spread->GetSlicePage(); page && !page->IsExportSetUp()) {
-            SetUp(*page, include);
-            m_spreads.push_back(spread);
+    for (Node* node = controller->GetDocument()->GetFirstChild(); node; node = node->GetNextSibling()) {
+        auto* const spread = CachedInterfaceCast<SpreadNode>(node);
+        if (SlicePage const* const page = spread ? spread->GetSlicePage().Get() : nullptr;
+            page && !page->IsExportSetUp()) {
+            SetUp(*spread, include);
+            m_spreads.emplace_back(spread);
         }
     }
     if (m_spreads.size() == listed)
@@ -43,11 +45,12 @@ void AssistantExportSetupCommand::Do()
     m_didWork = true;
 }
 
-void AssistantExportSetupCommand::SetUp(SlicePage& page, bool include)
+void AssistantExportSetupCommand::SetUp(SpreadNode const& spread, bool include)
 {
     if (!m_inner)
         m_inner = Kernel::MakeCounted<CompoundCommand>();
-    if (auto name = page.GenerateDefaultFilename(*GetDocumentController()); !name.empty())
+    auto& page = *spread.GetSlicePage();
+    if (auto name = page.GenerateDefaultFilename(*GetDocumentController(), spread); !name.empty())
         m_inner->AddCommand(Kernel::MakeCounted<SetExportableFilenameCommand>(std::move(name), &page));
     if (include)
         m_inner->AddCommand(Kernel::MakeCounted<SetExportableIncludeCommand>(true, &page));

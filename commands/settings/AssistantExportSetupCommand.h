@@ -39,7 +39,7 @@ class CORVANE_API AssistantExportSetupCommand : public AssistantCommand
 
 private:
     bool HasWork() const { return m_didWork && m_inner; }
-    void SetUp(SlicePage& page, bool include);
+    void SetUp(SpreadNode const& spread, bool include);
     void SetMarks(bool setUp) const;
 
     Kernel::Counted<CompoundCommand> m_inner;

@@ -3,11 +3,14 @@
 #include "framework/SelectionCommand.h"
 #include "platform/document/RasterNode.h"
 #include "platform/document/SpreadRects.h"
+#include "platform/raster/TileChanges.h"
 
 namespace Commands {
 
 /// Gives every selected raster layer the pixels of one bitmap. Effects write a layer's bitmap in place, so the command
-/// and each layer have a clone of their own; clones share their tiles.
+/// and each layer have a clone of their own; clones share their tiles. A layer of the bitmap's size and format takes
+/// only the tiles whose pixels differ, and the step keeps only those; another layer gets a clone, and the step keeps
+/// its old bitmap.
 class CORVANE_API ReplaceBitmapCommand : public SelectionCommandWithSingleInterface<ReplaceBitmapCommand, RasterNode>
 {
     CORVANE_SERIALISABLE(ReplaceBitmapCommand)
@@ -30,13 +33,26 @@ class CORVANE_API ReplaceBitmapCommand : public SelectionCommandWithSingleInterf
 private:
     ReplaceBitmapCommand() = default;
 
+    /// What one layer went through.
+    struct LayerChange
+    {
+        Kernel::Counted<Raster::DynamicBitmap> oldBitmap; ///< Only where the layer's size or format changed.
+        Raster::TileChanges tiles;                        ///< Otherwise.
+
+        static Kernel::ClassUID GetClassUID() { return "@RBC"_tag; }
+        void Save(Kernel::OutSerialiser& out) const;
+        bool Load(Kernel::InSerialiser const& in);
+    };
+
     void PrepareUndo() override;
     void ReceiveInterface(Kernel::NonCounted<RasterNode> layer) override;
     void Replace(RasterNode& layer);
     void Restore(RasterNode& layer);
+    void Reapply(RasterNode& layer);
 
     SpreadRects m_rects;
-    std::vector<Kernel::Counted<Raster::DynamicBitmap>> m_oldBitmaps; ///< A stack: Do and Redo push, Undo pops.
+    std::vector<LayerChange> m_done;   ///< A stack: Do and Redo push, Undo pops.
+    std::vector<LayerChange> m_undone; ///< What Undo popped, last first, so that Redo compares no pixels again.
     Kernel::Counted<Raster::DynamicBitmap> m_bitmap;
 };
 

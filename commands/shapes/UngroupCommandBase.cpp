@@ -4,6 +4,8 @@
 #include "platform/document/GroupNode.h"
 #include "platform/document/Notifications.h"
 
+#include <cmath>
+
 namespace Commands {
 
 void UngroupCommandBase::Do()
@@ -71,26 +73,41 @@ void UngroupCommandBase::Dissolve(Node& group)
         this, m_records, UngroupAllGroupRecord{&group, group.GetParent(), group.GetNextSibling(), {}});
     record.children.reserve(group.CountChildren());
 
+    // CanMoveChildrenOut has found that every child keeps a finite box beside the group.
+    RaiseWalks walks;
     for (auto const& child : group.GetChildren()) {
         if (GetDirection() == Direction::Do)
             m_collected->AddSelectable(child);
-        MoveChildOut(*child, record);
+        MoveChildOut(*child, record, walks);
     }
     // Every node of the box contents, so that none leaves the document with the group, and Undo after a reload,
     // which appends them in recorded order, keeps their order.
     if (CachedInterfaceCast<CloudSyncedNode>(&group)) {
         for (auto const& boxed : group.GetChildren(NodeChildListType::BoxContents))
-            MoveChildOut(*boxed, record);
+            MoveChildOut(*boxed, record, walks);
     }
     RemoveFromParent(&group);
 }
 
 bool UngroupCommandBase::CanMoveChildrenOut(Node const& group)
 {
-    // A stored group may hold finite transforms whose products overflow; it then stays as it is.
+    // A stored group may hold finite transforms whose products overflow; it then stays as it is. A box within one
+    // that stays finite in every holder does so too, so those are walked once for all the children, with a box a
+    // little larger than the group's: a child's product rounds otherwise than its transform and the group's in turn.
+    auto groupBox = group.GetLocalBaseBox();
+    double const margin =
+        (std::abs(groupBox.left) + std::abs(groupBox.right) + std::abs(groupBox.top) + std::abs(groupBox.bottom)) *
+        1e-12;
+    groupBox = {groupBox.left - margin, groupBox.top - margin, groupBox.right + margin, groupBox.bottom + margin};
+    bool const groupStaysFinite = Kernel::IsFinite(groupBox) && Node::StaysFinite(groupBox, group.GetParent());
     auto const canMove = [&](Node const* child) {
-        return child->StaysFinite(child->GetTransformedBy(group.GetTransform()), group.GetParent()) &&
-               Kernel::IsFinite(group.GetFrameTextScale() * child->GetFrameTextScale());
+        auto const transform = child->GetTransformedBy(group.GetTransform());
+        if (!Kernel::IsFinite(transform) || !Kernel::IsFinite(group.GetFrameTextScale() * child->GetFrameTextScale()))
+            return false;
+        auto const box = transform.ApplyToBox(child->GetBaseBox());
+        bool const within = box.left >= groupBox.left && box.top >= groupBox.top && box.right <= groupBox.right &&
+                            box.bottom <= groupBox.bottom;
+        return (groupStaysFinite && within) || Node::StaysFinite(box, group.GetParent());
     };
     auto const boxed = CachedInterfaceCast<CloudSyncedNode const>(&group)
                            ? group.GetChildren(NodeChildListType::BoxContents)
@@ -98,7 +115,7 @@ bool UngroupCommandBase::CanMoveChildrenOut(Node const& group)
     return std::ranges::all_of(group.GetChildren(), canMove) && std::ranges::all_of(boxed, canMove);
 }
 
-void UngroupCommandBase::MoveChildOut(Node& child, UngroupAllGroupRecord& record)
+void UngroupCommandBase::MoveChildOut(Node& child, UngroupAllGroupRecord& record, RaiseWalks& walks)
 {
     Node& group = *record.group;
     record.children.push_back({&child, child.GetTransform(), child.GetFrameTextScale(), child.GetChildListType()});
@@ -108,7 +125,7 @@ void UngroupCommandBase::MoveChildOut(Node& child, UngroupAllGroupRecord& record
                            group.GetFrameTextScale() * child.GetFrameTextScale());
         if (GetDirection() == Direction::Do)
             PlanMove(&child, record.parent);
-        InsertChildBefore(record.parent, &child, &group, Edit::Move);
+        RaiseChildBefore(record.parent, &child, &group, walks);
     });
 }
 

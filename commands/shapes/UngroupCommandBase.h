@@ -33,7 +33,7 @@ private:
     void PrepareUndo() override { Kernel::Rollback::Assign(this, m_records, decltype(m_records)()); }
     void Dissolve(Node& group);
     static bool CanMoveChildrenOut(Node const& group);
-    void MoveChildOut(Node& child, UngroupAllGroupRecord& record);
+    void MoveChildOut(Node& child, UngroupAllGroupRecord& record, RaiseWalks& walks);
     void RestoreLastGroup();
     void RestoreGroup(UngroupAllGroupRecord const& record);
     /// Undo and Redo change what they record, which a step that fails part-way must find as it was.

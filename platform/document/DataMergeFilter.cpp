@@ -23,7 +23,7 @@ bool DataMergeFilter::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, u
 
 void DataMergeSelectedRecordsFilter::Apply(DataMergeRecords& records, DataMergeWarningSink&) const
 {
-    records.SetOrder(records.FindAll([this](unsigned record) { return m_allowed.Contains(record); }));
+    records.KeepAll([this](unsigned record) { return m_allowed.Contains(record); });
 }
 
 void DataMergeSelectedRecordsFilter::Save(Kernel::OutSerialiser& out) const
@@ -41,7 +41,7 @@ bool DataMergeSelectedRecordsFilter::Load(Kernel::InSerialiser const& in, Kernel
 
 void DataMergeRecordValueFilter::Apply(DataMergeRecords& records, DataMergeWarningSink&) const
 {
-    records.SetOrder(records.FindAll(CombineTests(m_rules, m_function, records)));
+    records.KeepAll(CombineTests(m_rules, m_function, records));
 }
 
 void DataMergeRecordValueFilter::Save(Kernel::OutSerialiser& out) const

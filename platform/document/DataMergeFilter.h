@@ -14,6 +14,8 @@ public:
     void SetIsEnabled(bool enabled) { Kernel::Rollback::Assign(this, m_enabled, enabled); }
 
     virtual void Apply(DataMergeRecords& records, DataMergeWarningSink& warnings) const = 0;
+    /// Whether the part is this filter or one of its rules or clauses, whose edits may change what it does.
+    virtual bool Holds(Kernel::Serialisable const* part) const { return part == this; }
 
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
@@ -66,6 +68,11 @@ class CORVANE_API DataMergeRecordValueFilter : public DataMergeFilter
     }
 
     void Apply(DataMergeRecords& records, DataMergeWarningSink& warnings) const override;
+    bool Holds(Kernel::Serialisable const* part) const override
+    {
+        return DataMergeFilter::Holds(part) ||
+               std::ranges::any_of(m_rules, [part](auto const& rule) { return rule->Holds(part); });
+    }
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
 
@@ -127,6 +134,10 @@ class CORVANE_API DataMergeProcessFilter : public DataMergeFilter
     }
 
     void Apply(DataMergeRecords& records, DataMergeWarningSink& warnings) const override;
+    bool Holds(Kernel::Serialisable const* part) const override
+    {
+        return DataMergeFilter::Holds(part) || (m_rule && m_rule->Holds(part));
+    }
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
 

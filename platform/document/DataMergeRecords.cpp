@@ -59,34 +59,42 @@ std::string_view DataMergeTable::GetValue(unsigned record, Column column) const
     return std::string_view(m_text).substr(text, lengthOf(start.value + *column));
 }
 
-DataMergeRecords::DataMergeRecords(std::shared_ptr<DataMergeTable const> table)
-    : m_table(std::move(table)), m_order(m_table->GetRecordCount())
+DataMergeRecords::DataMergeRecords(std::shared_ptr<DataMergeTable const> table) : m_table(std::move(table))
 {
-    std::iota(m_order.begin(), m_order.end(), 0u);
+    std::vector<unsigned> order(m_table->GetRecordCount());
+    std::iota(order.begin(), order.end(), 0u);
+    SetOrder(std::move(order));
 }
 
 std::string_view DataMergeRecords::GetValue(unsigned record, DataMergeTable::Column column) const
 {
     auto const latest = std::find_if(m_replacements.rbegin(), m_replacements.rend(), [&](auto const& replacement) {
-        return replacement.column == column && replacement.records[record];
+        return replacement->column == column && replacement->records[record];
     });
-    return latest == m_replacements.rend() ? m_table->GetValue(record, column) : latest->value;
+    return latest == m_replacements.rend() ? m_table->GetValue(record, column) : (*latest)->value;
 }
 
 std::vector<Kernel::String> DataMergeRecords::GetValues(Kernel::String const& fieldId) const
 {
     auto const column = m_table->FindColumn(fieldId);
     std::vector<Kernel::String> values;
-    for (unsigned const record : m_order)
+    for (unsigned const record : *m_order)
         values.emplace_back(GetValue(record, column));
     return values;
 }
 
 std::vector<unsigned> DataMergeRecords::FindAll(Test const& test) const
 {
-    auto found = m_order;
+    auto found = *m_order;
     std::erase_if(found, std::not_fn(std::cref(test)));
     return found;
+}
+
+void DataMergeRecords::KeepAll(Test const& test)
+{
+    // The order stays shared when every record passes.
+    if (auto found = FindAll(test); found.size() != m_order->size())
+        SetOrder(std::move(found));
 }
 
 void DataMergeRecords::Replace(std::vector<unsigned> const& records, DataMergeTable::Column column,
@@ -94,9 +102,11 @@ void DataMergeRecords::Replace(std::vector<unsigned> const& records, DataMergeTa
 {
     if (!column)
         return;
-    m_replacements.push_back({*column, std::move(value), std::vector<bool>(m_table->GetRecordCount())});
+    auto replacement = std::make_shared<Replacement>(
+        Replacement{*column, std::move(value), std::vector<bool>(m_table->GetRecordCount())});
     for (unsigned const record : records)
-        m_replacements.back().records[record] = true;
+        replacement->records[record] = true;
+    m_replacements.push_back(std::move(replacement));
 }
 
 DataMergeKey::DataMergeKey(std::string_view text) : m_text(text)

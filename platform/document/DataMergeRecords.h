@@ -27,6 +27,7 @@ public:
     void AddRecord(std::span<Kernel::String const> values);
 
     unsigned GetRecordCount() const { return static_cast<unsigned>(m_records.size() - 1); }
+    std::size_t GetFieldCount() const { return m_fieldIds.size(); }
     Column FindColumn(Kernel::String const& fieldId) const;
     /// A missing value is empty.
     std::string_view GetValue(unsigned record, Column column) const;
@@ -50,7 +51,8 @@ private:
 };
 
 /// What filters make of a table: some of its records, in an order, with some values replaced. A record keeps its
-/// index in the table throughout, and the table is never copied.
+/// index in the table throughout, and the table is never copied. Copies share the order and the replacements until
+/// either is set anew, so that the records before each filter can be kept for little more than the filters change.
 class CORVANE_API DataMergeRecords
 {
 public:
@@ -59,13 +61,18 @@ public:
     explicit DataMergeRecords(std::shared_ptr<DataMergeTable const> table);
 
     std::shared_ptr<DataMergeTable const> const& GetTable() const { return m_table; }
-    std::vector<unsigned> const& GetOrder() const { return m_order; }
+    std::vector<unsigned> const& GetOrder() const { return *m_order; }
     std::string_view GetValue(unsigned record, DataMergeTable::Column column) const;
     /// One field of every record, in order.
     std::vector<Kernel::String> GetValues(Kernel::String const& fieldId) const;
 
     std::vector<unsigned> FindAll(Test const& test) const;
-    void SetOrder(std::vector<unsigned> order) { m_order = std::move(order); }
+    /// Keeps the records that pass the test, in their order.
+    void KeepAll(Test const& test);
+    void SetOrder(std::vector<unsigned> order)
+    {
+        m_order = std::make_shared<std::vector<unsigned> const>(std::move(order));
+    }
     void Replace(std::vector<unsigned> const& records, DataMergeTable::Column column, Kernel::String value);
 
 private:
@@ -77,8 +84,8 @@ private:
     };
 
     std::shared_ptr<DataMergeTable const> m_table;
-    std::vector<unsigned> m_order;
-    std::vector<Replacement> m_replacements;
+    std::shared_ptr<std::vector<unsigned> const> m_order;
+    std::vector<std::shared_ptr<Replacement const>> m_replacements;
 };
 
 /// A value ready for comparing: numbers go by size and come before texts, which go by code point.

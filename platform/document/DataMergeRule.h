@@ -122,6 +122,11 @@ class CORVANE_API DataMergeRule : public Kernel::Serialisable
 
     /// The test refers to the clauses and to the records.
     DataMergeRecords::Test MakeTest(DataMergeRecords const& records) const;
+    /// Whether the part is this rule or one of its clauses.
+    bool Holds(Kernel::Serialisable const* part) const
+    {
+        return part == this || std::ranges::any_of(m_clauses, [part](auto const& clause) { return clause == part; });
+    }
 
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;

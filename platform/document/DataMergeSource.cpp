@@ -15,7 +15,7 @@ constexpr char const* OutOfMemory = "The data source is too large for the memory
 Kernel::Counted<Payload> MakeEmptyPayload(Kernel::String failure = {})
 {
     bool const read = failure.empty(); // a source without data has no records
-    return Kernel::MakeCounted<Payload>(std::make_shared<DataMergeTable>(), std::move(failure), read);
+    return Kernel::MakeCounted<Payload>(DataMergeRecords(std::make_shared<DataMergeTable>()), std::move(failure), read);
 }
 
 Kernel::Counted<Payload> ReadRecords(DataMergeFetcher const* fetcher, DataMergeParser const* parser)
@@ -36,7 +36,8 @@ Kernel::Counted<Payload> ReadRecords(DataMergeFetcher const* fetcher, DataMergeP
     }
     if (!table)
         return MakeEmptyPayload("The data source is malformed");
-    return Kernel::MakeCounted<Payload>(std::make_shared<DataMergeTable>(std::move(*table)), std::move(warning), true);
+    return Kernel::MakeCounted<Payload>(DataMergeRecords(std::make_shared<DataMergeTable>(std::move(*table))),
+                                        std::move(warning), true);
 }
 
 } // namespace
@@ -61,34 +62,114 @@ Kernel::Counted<Payload> DataMergeSource::PrepareFilterUpdate(bool const* abort)
     return RunFilters(earlier, abort);
 }
 
-void DataMergeSource::CommitUpdate(Kernel::Counted<Payload> payload)
+Kernel::Counted<Payload> DataMergeSource::PrepareFilterUpdate(bool const* abort, Kernel::Serialisable const* part) const
 {
-    if (payload)
-        SetPayload(std::move(payload));
+    std::unique_lock lock(m_payloadLock);
+    auto const earlier = m_payload;
+    bool const aborted = m_updateAborted;
+    lock.unlock();
+    if (!earlier || aborted || earlier->readFailure == OutOfMemory)
+        return RunFilters(earlier, abort);
+    // The earlier records hold for every filter before the first that holds the part or that was not there. A filter
+    // holds no other, so that most steps compare only pointers here.
+    auto const* const edited = dynamic_cast<DataMergeFilter const*>(part);
+    std::size_t stage = 0;
+    for (auto const& filter : m_filters) {
+        if (!filter->IsEnabled())
+            continue;
+        if (stage == earlier->stages.size() || earlier->stages[stage].filter != filter ||
+            (edited ? filter == edited : filter->Holds(part)))
+            return RunFilters(earlier, abort, stage);
+        ++stage;
+    }
+    return stage == earlier->stages.size() ? earlier : RunFilters(earlier, abort, stage);
 }
 
-Kernel::Counted<Payload> DataMergeSource::RunFilters(Payload const* earlier, bool const* abort) const
+void DataMergeSource::CommitUpdate(Kernel::Counted<Payload> payload)
+{
+    std::lock_guard const lock(m_payloadLock);
+    Kernel::Rollback::Assign(this, m_updateAborted, !payload);
+    if (payload)
+        Kernel::Rollback::Assign(this, m_payload, std::move(payload));
+}
+
+Kernel::Counted<Payload> DataMergeSource::RunFilters(Payload const* earlier, bool const* abort, std::size_t from) const
 {
     // Within the size limit the records and their filtering still need memory that may not be there; the caller learns
     // of it as of any other source that cannot be read, not through an exception that the data merge calls don't raise.
     try {
-        // Records lost to a lack of memory are read again rather than kept lost.
-        auto const payload =
-            earlier && earlier->readFailure != OutOfMemory
-                ? Kernel::MakeCounted<Payload>(earlier->records.GetTable(), earlier->readFailure, earlier->read)
-                : ReadRecords(m_fetcher, m_parser);
-        if (!payload->readFailure.empty())
-            payload->warnings->AddGeneral(payload->readFailure);
-        for (auto const& filter : m_filters) {
-            if (filter->IsEnabled() && !Kernel::IsAborted(abort))
-                filter->Apply(payload->records, *payload->warnings);
+        Kernel::Counted<Payload> payload;
+        if (from > 0) {
+            // What reached the filter at `from`, or what came of them all when it is a new one at the end.
+            bool const kept = from < earlier->stages.size();
+            auto const& records = kept ? earlier->stages[from].before : earlier->records;
+            payload = Kernel::MakeCounted<Payload>(records, earlier->readFailure, earlier->read);
+            payload->warnings =
+                earlier->warnings->CopyFirst(kept ? earlier->stages[from].warnings : earlier->warnings->GetCount());
+            payload->stages.assign(earlier->stages.begin(),
+                                   earlier->stages.begin() + static_cast<std::ptrdiff_t>(from));
+        } else {
+            // Records lost to a lack of memory are read again rather than kept lost.
+            payload = earlier && earlier->readFailure != OutOfMemory
+                          ? Kernel::MakeCounted<Payload>(DataMergeRecords(earlier->records.GetTable()),
+                                                         earlier->readFailure, earlier->read)
+                          : ReadRecords(m_fetcher, m_parser);
+            if (!payload->readFailure.empty())
+                payload->warnings->AddGeneral(payload->readFailure);
         }
+        RunFiltersInto(*payload, abort, from);
         return Kernel::IsAborted(abort) ? nullptr : payload;
     } catch (std::bad_alloc const&) {
         auto payload = MakeEmptyPayload(OutOfMemory);
         payload->warnings->AddGeneral(OutOfMemory);
         return payload;
     }
+}
+
+void DataMergeSource::RunFiltersInto(Payload& payload, bool const* abort, std::size_t from) const
+{
+    std::size_t stage = 0;
+    for (auto const& filter : m_filters) {
+        if (!filter->IsEnabled() || stage++ < from)
+            continue;
+        if (Kernel::IsAborted(abort))
+            return;
+        payload.stages.push_back({filter, payload.records, payload.warnings->GetCount()});
+        filter->Apply(payload.records, *payload.warnings);
+    }
+}
+
+std::optional<std::string> DataMergeSource::FindKeptRecordsFault() const
+{
+    std::unique_lock lock(m_payloadLock);
+    auto const kept = m_payload;
+    bool const aborted = m_updateAborted;
+    lock.unlock();
+    if (!kept || aborted)
+        return std::nullopt;
+    auto const fresh = RunFilters(kept, nullptr);
+    if (kept->stages.size() != fresh->stages.size())
+        return "A data merge source keeps the records before other filters than it has enabled";
+    auto const sameRecords = [](DataMergeRecords const& a, DataMergeRecords const& b) {
+        if (a.GetOrder() != b.GetOrder())
+            return false;
+        for (std::size_t column = 0; column < a.GetTable()->GetFieldCount(); ++column) {
+            for (unsigned const record : a.GetOrder()) {
+                if (a.GetValue(record, column) != b.GetValue(record, column))
+                    return false;
+            }
+        }
+        return true;
+    };
+    for (std::size_t stage = 0; stage < kept->stages.size(); ++stage) {
+        auto const& [filter, before, warnings] = kept->stages[stage];
+        auto const& expected = fresh->stages[stage];
+        if (filter != expected.filter || warnings != expected.warnings || !sameRecords(before, expected.before))
+            return "A data merge source keeps other records before a filter than the filters give";
+    }
+    if (!sameRecords(kept->records, fresh->records) || kept->warnings->GetCount() != fresh->warnings->GetCount())
+        return "A data merge source keeps other records than its filters give";
+    return std::nullopt;
 }
 
 Payload const& DataMergeSource::GetPayload() const

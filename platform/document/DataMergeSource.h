@@ -7,6 +7,8 @@
 #include "platform/kernel/CriticalSection.h"
 #include "platform/kernel/Rollback.h"
 
+#include <algorithm>
+
 /// Data that a document is merged with: fetched, parsed and run through filters. The records are worked out when first
 /// needed; after that, a change to a filter shows only once an update has been prepared and committed.
 class CORVANE_API DataMergeSource : public Kernel::Serialisable
@@ -36,9 +38,20 @@ class CORVANE_API DataMergeSource : public Kernel::Serialisable
         Kernel::Rollback::Keep(this, m_filters);
         return m_filters;
     }
+    /// Whether one of the filters is the part or holds it, as a rule or a clause.
+    bool Holds(Kernel::Serialisable const* part) const
+    {
+        return std::ranges::any_of(m_filters, [part](auto const& filter) { return filter->Holds(part); });
+    }
     /// Runs the enabled filters and changes nothing, so it needs no writer lock. Empty when aborted.
     Kernel::Counted<DataMergeSourcePayload> PrepareFilterUpdate(bool const* abort) const;
-    /// Ignores an empty payload.
+    /// The same after an edit of the part (a filter, or a rule or clause of one), of a list that it holds or of the
+    /// list of filters, and of nothing else since the records were last worked out: the filters run from the first
+    /// enabled one that holds the part or that takes another place among the enabled ones, and not at all when there is
+    /// none. After an update that was aborted, all of them run.
+    Kernel::Counted<DataMergeSourcePayload> PrepareFilterUpdate(bool const* abort,
+                                                                Kernel::Serialisable const* part) const;
+    /// An empty payload, from an aborted update, leaves the records as they were.
     void CommitUpdate(Kernel::Counted<DataMergeSourcePayload> payload);
 
     /// Valid until the source next changes.
@@ -49,6 +62,9 @@ class CORVANE_API DataMergeSource : public Kernel::Serialisable
     /// of what the data holds.
     bool CouldBeRead() const;
     Kernel::Counted<DataMergeWarningSink const> GetWarnings() const;
+    /// What differs between the records kept since the last update and those that all the filters give now, unless an
+    /// update was aborted since.
+    std::optional<std::string> FindKeptRecordsFault() const;
 
     bool IsUserEnabled() const { return m_userEnabled; }
     void SetUserEnabled(bool enabled) { Kernel::Rollback::Assign(this, m_userEnabled, enabled); }
@@ -73,7 +89,10 @@ class CORVANE_API DataMergeSource : public Kernel::Serialisable
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
 
 private:
-    Kernel::Counted<DataMergeSourcePayload> RunFilters(DataMergeSourcePayload const* earlier, bool const* abort) const;
+    /// Runs the enabled filters from the one at `from` among them on what `earlier` kept before it, or all of them.
+    Kernel::Counted<DataMergeSourcePayload> RunFilters(DataMergeSourcePayload const* earlier, bool const* abort,
+                                                       std::size_t from = 0) const;
+    void RunFiltersInto(DataMergeSourcePayload& payload, bool const* abort, std::size_t from) const;
     DataMergeSourcePayload const& GetPayload() const;
     void SetPayload(Kernel::Counted<DataMergeSourcePayload> payload);
 
@@ -92,18 +111,29 @@ private:
     // Readers on several threads may be the first to need the records.
     mutable Kernel::CriticalSection m_payloadLock;
     mutable Kernel::Counted<DataMergeSourcePayload> m_payload;
+    bool m_updateAborted = false; ///< Since the records were last worked out, so that they may not follow the filters.
 };
 
 struct CORVANE_API DataMergeSource::DataMergeSourcePayload : virtual Kernel::Countable
 {
-    DataMergeSourcePayload(std::shared_ptr<DataMergeTable const> table, Kernel::String failure, bool read)
-        : records(std::move(table)), readFailure(std::move(failure)), read(read)
+    DataMergeSourcePayload(DataMergeRecords records, Kernel::String failure, bool read)
+        : records(std::move(records)), readFailure(std::move(failure)), read(read)
     {}
+
+    /// What reached one enabled filter.
+    struct Stage
+    {
+        Kernel::Counted<DataMergeFilter const> filter;
+        DataMergeRecords before;
+        std::size_t warnings; ///< How many there were before it.
+    };
 
     DataMergeRecords records;
     Kernel::String readFailure; ///< Why the table is empty, if it should not be, or why it may not be whole.
     bool read;                  ///< Whether the table is what the data holds, even if it may not be whole.
     Kernel::Counted<DataMergeWarningSink> warnings = Kernel::MakeCounted<DataMergeWarningSink>();
+    /// One for each enabled filter, in order, so that an update can start where the filters first differ.
+    std::vector<Stage> stages;
 };
 
 /// A change in one data merge source.

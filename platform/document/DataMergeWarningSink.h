@@ -32,6 +32,15 @@ public:
     /// A warning of the platform's own about the whole source.
     void AddGeneral(Kernel::String text) { Add({{std::move(text), "Data merge warning"}, {}}); }
 
+    std::size_t GetCount() const { return m_warnings.size(); }
+    /// A sink of the first `count` warnings.
+    Kernel::Counted<DataMergeWarningSink> CopyFirst(std::size_t count) const
+    {
+        auto copy = Kernel::MakeCounted<DataMergeWarningSink>();
+        copy->m_warnings.assign(m_warnings.begin(), m_warnings.begin() + static_cast<std::ptrdiff_t>(count));
+        return copy;
+    }
+
     void Notify(Kernel::NotificationList& notifications, DocumentNotification::Controller const& controller) const
     {
         for (auto const& warning : m_warnings)

@@ -1,21 +1,38 @@
 #include "platform/document/SlicePage.h"
 
 #include "platform/document/DocumentController.h"
+#include "platform/document/SpreadNode.h"
 #include "platform/kernel/Properties.h"
 
 CORVANE_REGISTER(SlicePage, "@Slc"_tag);
 
 Kernel::String SlicePage::GenerateDefaultFilename(DocumentController const& controller) const
 {
+    // The document holds nothing but spreads; a page that none holds takes the number after the last.
+    std::size_t number = 1;
+    for (Node const* node = controller.GetDocument()->GetFirstChild(); node; node = node->GetNextSibling(), ++number) {
+        if (auto const* const spread = CachedInterfaceCast<SpreadNode const>(node);
+            spread && spread->GetSlicePage() == this)
+            break;
+    }
+    return MakeFilename(controller, number);
+}
+
+Kernel::String SlicePage::GenerateDefaultFilename(DocumentController const& controller, SpreadNode const& spread) const
+{
+    if (spread.GetSlicePage() != this || spread.GetParent() != controller.GetDocument())
+        return GenerateDefaultFilename(controller);
+    return MakeFilename(controller, spread.GetIndexInList() + 1);
+}
+
+Kernel::String SlicePage::MakeFilename(DocumentController const& controller, std::size_t number)
+{
     auto name = controller.GetDocument()->GetDescription();
     auto const isSeparator = [](char c) { return c == '/' || c == '\\' || c == ':'; };
     std::ranges::replace_if(name, isSeparator, '_');
-
-    auto const spreads = controller.GetDocument()->GetSpreads();
-    if (name.empty() || spreads.size() == 1)
+    if (name.empty() || controller.GetDocument()->CountChildren() == 1)
         return name;
-    auto const own = std::ranges::find_if(spreads, [&](auto const& spread) { return spread->GetSlicePage() == this; });
-    return name + '-' + std::to_string(own - spreads.begin() + 1);
+    return name + '-' + std::to_string(number);
 }
 
 void SlicePage::Save(Kernel::OutSerialiser& out) const

@@ -5,6 +5,7 @@
 #include "platform/kernel/String.h"
 
 class DocumentController;
+class SpreadNode;
 
 /// Something that can be exported to a file of its own.
 class CORVANE_API ExportableInterface : public virtual Kernel::Countable
@@ -29,12 +30,18 @@ class CORVANE_API SlicePage : public Kernel::Serialisable, public Selectable, pu
     bool IsExportSetUp() const { return m_setUp; }
     void SetExportSetUp(bool setUp) { Kernel::Rollback::Assign(this, m_setUp, setUp); }
 
-    /// The document's name, numbered when there are several spreads; empty for a document without a name.
+    /// The document's name, numbered by the place of the spread that holds the page when there are several spreads;
+    /// empty for a document without a name.
     Kernel::String GenerateDefaultFilename(DocumentController const& controller) const;
+    /// The same for the page of that spread, at a cost that does not grow with the spreads once they are numbered.
+    Kernel::String GenerateDefaultFilename(DocumentController const& controller, SpreadNode const& spread) const;
 
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
 
 private:
+    /// The document's name with the number, where it needs one.
+    static Kernel::String MakeFilename(DocumentController const& controller, std::size_t number);
+
     bool m_setUp = false;
 };

@@ -33,6 +33,11 @@ class CORVANE_API SpreadNode : public Node
     std::vector<Kernel::Counted<ArtboardInterface>> GetArtboards() const;
     /// The boxes in spread space of the same artboards, keyed by their nodes, kept as they move.
     ArtboardIndex const& GetArtboardIndex() const;
+    /// The index as it stands, if it is kept for where the spread stands: for a check against the artboards.
+    ArtboardIndex const* GetKeptArtboardIndex() const
+    {
+        return m_artboards.built && m_artboards.placement == GetBaseToSpreadTransform() ? &m_artboards.index : nullptr;
+    }
     /// Tells the index that the box of this child has just changed.
     void RefileArtboard(Node const& artboard);
 

@@ -44,6 +44,30 @@ bool StructureCommandHelper::AddChildFront(Node* parent, NodeChildListType list,
     return parent && Insert(parent, list, node, parent->GetFirstChild(list), edit);
 }
 
+bool StructureCommandHelper::RaiseChildBefore(Node* parent, Node* node, Node* sibling, RaiseWalks& walks)
+{
+    Node* const group = node ? node->GetParent() : nullptr;
+    if (!parent || !sibling || !group || !parent->CanRaiseChild(sibling->GetChildListType(), *node, sibling))
+        return false;
+    Kernel::Counted<Node> const child = node;
+    // As the insert and the removal of a move would detach, where a walk of the run has not found the chain free.
+    if (!walks.aroundParent && ShouldDetachLinksOnEdit(Kernel::Counted<Kernel::Countable const>(parent))) {
+        DetachInstanceAround(parent);
+        walks.aroundParent = true;
+    }
+    if (!walks.aroundGroup && ShouldDetachLinksOnEdit(Kernel::Counted<Kernel::Countable const>(node))) {
+        DetachInstanceAround(group);
+        walks.aroundGroup = walks.aroundParent = true;
+    }
+    Entry removal{false, Edit::Move, node->GetChildListType(), group, node->GetNextSibling()};
+    auto const list = sibling->GetChildListType();
+    if (!parent->RaiseChild(list, child, sibling))
+        return false;
+    Record(*child, std::move(removal));
+    Record(*child, {true, Edit::Move, list, parent, sibling});
+    return true;
+}
+
 bool StructureCommandHelper::PutBack(Node* parent, Node* node, Node* predecessor)
 {
     return predecessor ? InsertChildAfter(parent, node, predecessor)

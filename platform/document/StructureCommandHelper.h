@@ -37,6 +37,16 @@ public:
     bool AddChildFront(Node* parent, NodeChildListType list, Node* node, Edit edit = Edit::Permanent);
     /// Inserts after the predecessor or, without one, at the front of the list that held the node last.
     bool PutBack(Node* parent, Node* node, Node* predecessor);
+    /// The chains of holders that a run of RaiseChildBefore has freed of instances already.
+    struct RaiseWalks
+    {
+        bool aroundParent = false;
+        bool aroundGroup = false;
+    };
+    /// A move of a child of one of the parent's children in front of the sibling, as InsertChildBefore with
+    /// Edit::Move makes it, for a step that moves the children of one group up beside it in a run: the caller has
+    /// found that the node's box stays finite in the parent, and the chain of holders is walked once for the run.
+    bool RaiseChildBefore(Node* parent, Node* node, Node* sibling, RaiseWalks& walks);
     bool RemoveFromParent(Node* node, Edit edit = Edit::Permanent);
     /// Removes the node only while it is a child of the parent: a stored record acts only where it was recorded.
     bool RemoveChild(Node* parent, Node* node, Edit edit = Edit::Permanent);

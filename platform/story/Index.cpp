@@ -165,6 +165,8 @@ bool Index::AddTopic(Kernel::Counted<IndexTopic const> const& topic)
     if (topic->m_serial == 0) {
         auto& serial = const_cast<IndexTopic&>(*topic).m_serial;
         Kernel::Rollback::Assign(topic.Get(), serial, GetLastSerial() + 1);
+        if (m_serialUses.contains(0))
+            RefileLinks(topic);
     }
     InsertInOrder(topic);
     return true;
@@ -248,23 +250,22 @@ bool Index::SetTopicParent(IndexTopic const* topic, Kernel::Counted<IndexTopic c
 
 int Index::CountLevelsBelow(IndexTopic const& top) const
 {
-    // How far below the top each topic lies, or -1 when it does not: each chain is walked only up to a topic known.
-    std::unordered_map<IndexTopic const*, int> below{{&top, 0}};
-    std::vector<IndexTopic const*> chain;
+    // Level by level through the look-up by parent, so that only the topics below are visited; past the deepest
+    // allowed the count no longer matters.
     int levels = 0;
-    for (IndexTopic const* topic : *this) {
-        int distance = -1;
-        for (IndexTopic const* each = topic; each; each = each->m_parent) {
-            if (auto const known = below.find(each); known != below.end()) {
-                distance = known->second;
-                break;
-            }
-            chain.push_back(each);
+    std::vector<IndexTopic const*> level{&top};
+    std::vector<IndexTopic const*> next;
+    while (levels <= Kernel::MaxTreeDepth) {
+        next.clear();
+        for (auto const* parent : level) {
+            for (auto each = m_byName.lower_bound(NameKey(parent, {}));
+                 each != m_byName.end() && each->first.first == parent; ++each)
+                next.push_back(each->second);
         }
-        for (auto each = chain.rbegin(); each != chain.rend(); ++each)
-            below.emplace(*each, distance < 0 ? distance : ++distance);
-        chain.clear();
-        levels = std::max(levels, distance);
+        if (next.empty())
+            break;
+        ++levels;
+        level.swap(next);
     }
     return levels;
 }
@@ -281,23 +282,28 @@ bool Index::IsWithinDepth(int depth)
 std::vector<Kernel::Counted<IndexTopic const>> Index::GetRelatedTo(IndexTopic const* topic) const
 {
     std::vector<Kernel::Counted<IndexTopic const>> related;
-    for (auto const& link : m_links) {
-        if (link.topic == topic && Contains(link.related))
-            related.push_back(link.related);
+    if (!topic)
+        return related;
+    auto const serial = topic->m_serial;
+    for (auto each = m_links.lower_bound({serial, 0}); each != m_links.end() && each->first.first == serial; ++each) {
+        if (each->second.topic == topic && Contains(each->second.related))
+            related.push_back(each->second.related);
     }
     return related;
 }
 
 bool Index::AddRelatedTo(IndexTopic const* topic, IndexTopic const* related)
 {
-    Link const link{topic, related};
-    if (!Contains(topic) || !Contains(related) || std::ranges::count(m_links, link) > 0)
+    if (!Contains(topic) || !Contains(related))
         return false;
-    auto const order = [](Link const& each) { return std::pair(each.topic->m_serial, each.related->m_serial); };
-    auto const at = std::ranges::find_if(m_links, [&](Link const& other) { return order(link) < order(other); });
+    Link link{topic, related};
+    auto const [from, to] = m_links.equal_range(GetOrder(link));
+    if (std::any_of(from, to, [&](auto const& each) { return each.second == link; }))
+        return false;
     CountSerial(topic->m_serial, true);
     CountSerial(related->m_serial, true);
-    Kernel::Rollback::Insert(this, m_links, static_cast<std::size_t>(at - m_links.begin()), link);
+    // After the links of the same serials, as the saved order has it.
+    Kernel::Rollback::Emplace(this, m_links, std::pair(GetOrder(link), std::move(link)));
     return true;
 }
 
@@ -305,16 +311,42 @@ bool Index::RemoveRelatedTo(IndexTopic const* topic, IndexTopic const* related)
 {
     if (!Contains(topic) || !Contains(related))
         return false;
+    Link const link{topic, related};
     bool erased = false;
-    for (auto at = m_links.size(); at-- > 0;) {
-        if (m_links[at] == Link{topic, related}) {
+    for (auto [each, to] = m_links.equal_range(GetOrder(link)); each != to;) {
+        auto const at = each++;
+        if (at->second == link) {
             CountSerial(topic->m_serial, false);
             CountSerial(related->m_serial, false);
-            Kernel::Rollback::Erase(this, m_links, at);
+            Kernel::Rollback::Extract(this, m_links, at);
             erased = true;
         }
     }
     return erased;
+}
+
+void Index::RefileLinks(IndexTopic const* topic)
+{
+    // Only a topic of an index saved before topics had serials has none until it is added again: walked, rarely.
+    std::vector<Link> refiled;
+    for (auto each = m_links.begin(); each != m_links.end();) {
+        auto const at = each++;
+        if (at->second.topic == topic || at->second.related == topic) {
+            refiled.push_back(at->second);
+            Kernel::Rollback::Extract(this, m_links, at);
+        }
+    }
+    for (auto& link : refiled)
+        Kernel::Rollback::Emplace(this, m_links, std::pair(GetOrder(link), std::move(link)));
+}
+
+std::optional<std::string> Index::FindFault() const
+{
+    for (auto const& [order, link] : m_links) {
+        if (!link.topic || !link.related || order != GetOrder(link))
+            return "A link of the index is not filed by the serials of its topics";
+    }
+    return std::nullopt;
 }
 
 IndexTopic* Index::FindMutable(IndexTopic const* topic)
@@ -350,7 +382,11 @@ void Index::InsertInOrder(Kernel::Counted<IndexTopic const> const& topic)
 void Index::Save(Kernel::OutSerialiser& out) const
 {
     SaveObjectArrayProperty(out, "Tpcs"_tag, std::vector<Kernel::Counted<IndexTopic const>>(begin(), end()));
-    SaveClassArrayProperty(out, "Lnks"_tag, m_links);
+    std::vector<Link> links;
+    links.reserve(m_links.size());
+    for (auto const& [order, link] : m_links)
+        links.push_back(link);
+    SaveClassArrayProperty(out, "Lnks"_tag, links);
     out.SaveType("Lang"_tag, Language::GetIdentifier(m_language));
     out.SaveType("Head"_tag, m_includeSectionHeadings);
     out.SaveType("Grup"_tag, m_groupPageRanges);
@@ -366,10 +402,13 @@ bool Index::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned sh
         if (topic && !Contains(topic))
             InsertInOrder(topic);
     }
-    LoadClassArrayProperty(in, "Lnks"_tag, m_links);
-    for (auto const& link : m_links) {
+    // Saved in order: a list out of order, which only a stream made by hand holds, takes it.
+    std::vector<Link> links;
+    LoadClassArrayProperty(in, "Lnks"_tag, links);
+    for (auto& link : links) {
         CountSerial(link.topic->m_serial, true);
         CountSerial(link.related->m_serial, true);
+        m_links.emplace(GetOrder(link), std::move(link));
     }
     if (Kernel::String identifier; in.LoadType("Lang"_tag, identifier))
         m_language = Language::Make(identifier);

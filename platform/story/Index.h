@@ -6,6 +6,7 @@
 #include "platform/story/Language.h"
 
 #include <map>
+#include <optional>
 #include <ranges>
 #include <set>
 
@@ -119,6 +120,9 @@ public:
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
 
+    /// What of the index's look-ups differs from its topics and links, if anything.
+    std::optional<std::string> FindFault() const;
+
 private:
     /// Links may form cycles, so the index owns them rather than the topics.
     struct Link
@@ -155,7 +159,13 @@ private:
     std::multimap<NameKey, IndexTopic const*> m_byName; ///< By parent and folded name.
     /// How many topics and ends of links use each serial, for the last one.
     std::map<std::uint64_t, std::size_t> m_serialUses;
-    std::vector<Link> m_links;
+    /// The links by the serials of their two ends, then by age, which is the order they are saved in: a link is found,
+    /// added and removed among those of its topic alone.
+    using LinkOrder = std::pair<std::uint64_t, std::uint64_t>;
+    static LinkOrder GetOrder(Link const& link) { return {link.topic->m_serial, link.related->m_serial}; }
+    /// After the topic has been given its serial, its links are filed by it.
+    void RefileLinks(IndexTopic const* topic);
+    std::multimap<LinkOrder, Link> m_links;
     Kernel::Counted<Language const> m_language;
     bool m_includeSectionHeadings = true;
     bool m_groupPageRanges = true;

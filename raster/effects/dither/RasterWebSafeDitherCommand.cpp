@@ -38,10 +38,15 @@ void ApplyRasterEffectWriteBack(DocumentController const& controller, DynamicBit
 
 } // namespace
 
+PixelRect RasterWebSafeDitherCommand::GetEffectArea(MutableRasterInterface const& layer) const
+{
+    return GetSelectedLayerRect(*GetDocumentController(), layer);
+}
+
 PixelRect RasterWebSafeDitherCommand::DoEffect(Kernel::NonCounted<MutableRasterInterface> layer)
 {
     auto const controller = GetDocumentController();
-    auto const rect = GetSelectedLayerRect(*controller, *layer);
+    auto const rect = GetEffectArea(*layer);
     auto const pixels = layer->GetBitmap();
     DynamicBitmap work(pixels->GetWidth(), pixels->GetHeight(), Format::RGBA16, MipmapMode::Transient);
     // Going on would put the blank work bitmap in the layer's place.

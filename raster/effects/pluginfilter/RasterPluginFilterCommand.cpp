@@ -1,6 +1,7 @@
 #include "raster/effects/pluginfilter/RasterPluginFilterCommand.h"
 
 #include "raster/effects/ApplyRasterEffect.h"
+#include "raster/effects/SelectionMask.h"
 #include "raster/pipeline/driver/ProcessEntry.h"
 
 namespace Commands {
@@ -19,15 +20,27 @@ bool FitsBuffer(PixelRect const& rect)
            std::max(box.Width(), box.Height()) <= Raster::DynamicBuffer::MaxDimension;
 }
 
+/// The whole pieces of the bitmap that the area touches: the same as when the area is all of it.
+std::vector<PixelRect> CutPieces(Raster::DynamicBitmap const& bitmap, PixelRect const& area)
+{
+    auto const gridded =
+        Raster::Intersection(PixelRect{area.left - area.left % TileSide, area.top - area.top % TileSide,
+                                       area.right + (TileSide - area.right % TileSide) % TileSide,
+                                       area.bottom + (TileSide - area.bottom % TileSide) % TileSide},
+                             bitmap.GetBounds());
+    return area.IsEmpty() ? std::vector<PixelRect>() : Raster::CutOnGrid(gridded, TileSide, TileSide);
+}
+
 /// One pass of a plug-in over one bitmap. Input always comes from the untouched source, so that a margin never holds
 /// pixels that are already filtered.
 class PluginTileRun
 {
 public:
+    /// Only the pieces that the area touches are made.
     PluginTileRun(Kernel::Counted<Raster::RasterFilterPlugin> const& plugin, Raster::DynamicBitmap const& source,
-                  void* progressData)
+                  PixelRect const& area, void* progressData)
         : m_session(plugin), m_parallel(plugin->SupportsParallelTiles()), m_source(source),
-          m_progressData(progressData), m_tiles(Raster::CutOnGrid(source.GetBounds(), TileSide, TileSide))
+          m_progressData(progressData), m_tiles(CutPieces(source, area))
     {}
 
     /// Null when any part of the work fails.
@@ -97,22 +110,41 @@ Kernel::Counted<DocumentCommand> RasterPluginFilterCommand::Clone() const
     return Kernel::MakeCounted<RasterPluginFilterCommand>(m_plugin);
 }
 
+PixelRect RasterPluginFilterCommand::GetEffectArea(MutableRasterInterface const& layer) const
+{
+    // The pieces that the selection touches, and what the plug-in reads to make them.
+    auto const written = GetSelectedLayerRect(*GetDocumentController(), layer);
+    auto const bitmap = layer.GetBitmap();
+    Raster::RasterFilterPlugin::Session session(m_plugin);
+    if (!m_plugin || !session.Configure(bitmap->GetFormat(), bitmap->GetWidth(), bitmap->GetHeight()))
+        return written;
+    auto area = written;
+    for (auto const& piece : CutPieces(*bitmap, written)) {
+        auto const needed = session.MeasureRequiredInput(piece);
+        // The run gives up such a piece.
+        if (!FitsBuffer(needed))
+            return written;
+        area = Kernel::UniteAreas(area, Raster::Intersection(needed, bitmap->GetBounds()));
+    }
+    return area;
+}
+
 PixelRect RasterPluginFilterCommand::DoEffect(Kernel::NonCounted<MutableRasterInterface> layer)
 {
     if (!m_plugin)
         return {};
     auto const controller = GetDocumentController();
+    auto const rect = GetSelectedLayerRect(*controller, *layer);
 
     DomainWriterUnlockSession unlock(controller);
-    auto const filtered = PluginTileRun(m_plugin, GetSnapshot(), GetProgressData()).Filter();
+    auto const filtered = PluginTileRun(m_plugin, GetSnapshot(), rect, GetProgressData()).Filter();
     unlock.Acquire();
     if (!filtered)
         return {};
 
-    // Under a selection too, the whole bitmap is filtered and reported as changed.
-    Raster::ProcessRequest request;
+    Raster::ProcessRequest request{&rect};
     ApplyRasterEffect(Raster::Copy(), *controller, *filtered, *layer, request);
-    return filtered->GetBounds();
+    return rect;
 }
 
 } // namespace Commands

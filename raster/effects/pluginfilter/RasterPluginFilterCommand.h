@@ -20,6 +20,8 @@ class CORVANE_API RasterPluginFilterCommand : public RasterCommand
     bool CanRepeat() const override { return true; }
 
 protected:
+    /// The plug-in makes only the pieces that the pixel selection touches.
+    Raster::PixelRect GetEffectArea(MutableRasterInterface const& layer) const override;
     Raster::PixelRect DoEffect(Kernel::NonCounted<MutableRasterInterface> layer) override;
 
 private:

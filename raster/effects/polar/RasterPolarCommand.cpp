@@ -1,6 +1,7 @@
 #include "raster/effects/polar/RasterPolarCommand.h"
 
 #include "raster/effects/ApplyRasterEffect.h"
+#include "raster/effects/SelectionMask.h"
 
 namespace Commands {
 namespace {
@@ -27,7 +28,9 @@ Raster::PixelRect RasterPolarCommand::DoEffect(Kernel::NonCounted<MutableRasterI
     if (!spread || rect.IsEmpty())
         return {};
 
-    Raster::ProcessRequest request{.rect = &rect, .progress = Progress, .progressData = GetProgressData()};
+    // Only the selected pixels are made, though from anywhere in the layer.
+    auto const selected = GetSelectedLayerRect(*controller, *layer);
+    Raster::ProcessRequest request{.rect = &selected, .progress = Progress, .progressData = GetProgressData()};
     ApplyRasterEffect(*CreateOperation(GetPolarParams(*spread, *layer)), *controller, GetSnapshot(), *layer, request);
     // The layer is asked, because a run from a mipmap level succeeds without loading the source.
     return layer->GetBitmap()->IsPendingDelayLoad() ? Raster::PixelRect{} : rect;

@@ -79,7 +79,9 @@ TEST_F(DataMergeProperties, EditsSortsAndSelections)
 
 TEST_F(DataMergeProperties, ASourceWithoutRecordsAllowsNoneAndUndoGivesBackTheEarlierChoice)
 {
-    Execute<SetDataMergeFilterAllowedRecords>(AddSource("name"), selected, Kernel::IndexRangeList({{0, 5}}));
+    auto const empty = AddSource("name");
+    empty->GetFilters() = {selected};
+    Execute<SetDataMergeFilterAllowedRecords>(empty, selected, Kernel::IndexRangeList({{0, 5}}));
     EXPECT_EQ(selected->GetAllowedIndexes(), Kernel::IndexRangeList());
     Undo();
     EXPECT_EQ(selected->GetAllowedIndexes(), Kernel::IndexRangeList({{0, 2}}));

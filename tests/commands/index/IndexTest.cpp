@@ -10,6 +10,7 @@
 #include "commands/index/SetIndexOptionCommand.h"
 #include "commands/index/SetIndexTopicGUIDCommand.h"
 #include "commands/index/SetIndexTopicSortCommand.h"
+#include "platform/document/DocumentStructure.h"
 #include "platform/story/IndexMarkGlyph.h"
 #include "tests/commands/index/IndexFixture.h"
 
@@ -75,6 +76,36 @@ TEST_F(Index, LinksAreAddedMovedAndDeleted)
     EXPECT_EQ(index.GetRelatedTo(a), Topics{d});
     CheckLifeCycle(MakeCounted<DeleteIndexCrossReferenceCommand>(a, d));
     EXPECT_EQ(index.GetRelatedTo(a), Topics{});
+}
+
+TEST_F(Index, LinksOfTopicsThatShareASerialStayApart)
+{
+    // D has the last serial; once it is gone, a new topic is given the same one, and D keeps it when it comes back.
+    index.DeleteTopic(d);
+    auto const e = AddTopic("E");
+    ASSERT_TRUE(index.AddTopic(d));
+    index.AddRelatedTo(e, b);
+    CheckLifeCycle(MakeCounted<AddIndexCrossReferenceCommand>(d, a));
+    CheckLifeCycle(MakeCounted<AddIndexCrossReferenceCommand>(e, a));
+    EXPECT_EQ(index.GetRelatedTo(d), Topics{a});
+    EXPECT_EQ(index.GetRelatedTo(e), (Topics{a, b}));
+    CheckLifeCycle(MakeCounted<DeleteIndexCrossReferenceCommand>(e, b));
+    EXPECT_EQ(index.GetRelatedTo(e), Topics{a});
+    EXPECT_EQ(index.GetRelatedTo(d), Topics{a});
+    EXPECT_EQ(FindStructuralFault(*document), std::nullopt);
+
+    Undo();
+    EXPECT_EQ(index.GetRelatedTo(e), (Topics{a, b}));
+    auto const reopened = OpenDocument(SaveDocumentAndHistory(*controller));
+    auto const& copy = reopened->GetDocument()->GetIndex();
+    auto const names = [&](char const* name) {
+        Strings related;
+        for (auto const& topic : copy.GetRelatedTo(copy.FindTopicByName(name)))
+            related.push_back(topic->GetName());
+        return related;
+    };
+    EXPECT_EQ(names("E"), (Strings{"A", "B"}));
+    EXPECT_EQ(names("D"), Strings{"A"});
 }
 
 TEST_F(Index, RequestsThatCannotBeMetChangeNothing)

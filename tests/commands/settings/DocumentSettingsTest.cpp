@@ -183,6 +183,27 @@ TEST_F(Settings, ExportSetupNamesAndIncludesEachNewSpreadOnce)
     EXPECT_TRUE(notifications.empty() && !controller->GetQueue().IsDirty());
 }
 
+TEST_F(Settings, ADefaultFilenameIsNumberedByTheSpreadThatHoldsThePage)
+{
+    document->SetUserDescription("doc");
+    auto const first = AddSlicePage(spread);
+    EXPECT_EQ(first->GenerateDefaultFilename(*controller), "doc");
+    auto const second = AddSpread(1);
+    auto const page = AddSlicePage(second);
+    auto const stray = MakeCounted<SlicePage>();
+    // Asked with a spread that does not hold it, a page is looked for among them all.
+    for (auto const& [name, made] : std::vector<std::pair<std::string, Kernel::String>>{
+             {"first", first->GenerateDefaultFilename(*controller)},
+             {"second", page->GenerateDefaultFilename(*controller)},
+             {"second by its spread", page->GenerateDefaultFilename(*controller, *second)},
+             {"second by another", page->GenerateDefaultFilename(*controller, *spread)},
+             {"held by none", stray->GenerateDefaultFilename(*controller, *second)},
+         }) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(made, name == "first" ? "doc-1" : name == "held by none" ? "doc-3" : "doc-2");
+    }
+}
+
 TEST_F(Settings, ExportSetupOnlyMarksAnUnnamedDocumentWithArtboards)
 {
     Add(spread, MakeCounted<ArtboardNode>());

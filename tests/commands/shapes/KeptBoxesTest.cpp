@@ -123,6 +123,17 @@ TEST_F(KeptBoxes, EveryEditOfADescendantIsSeenByTheBoxesItsHoldersKeep)
              AddRectangle(inner, "e", {200, -300, 210, -290});
          }},
         {"a child removed", [&] { a->RemoveFromParent(); }},
+        // A node without children keeps no box, but those above it keep one made with it.
+        {"a first child of a leaf",
+         [&] {
+             AddRectangle(b, "f", {300, 300, 310, 310});
+         }},
+        {"a first child of an empty group",
+         [&] {
+             auto const empty = AddGroup(inner, "E");
+             Measure();
+             AddRectangle(empty, "f", {-300, 300, -290, 310});
+         }},
         {"a pinned child moved", [&] { pinned->SetTransform(Geometry::Transform::Translation(0, 400)); }},
         {"a pinned child removed", [&] { pinned->RemoveFromParent(); }},
         {"a placement set", [&] { c->SetPlacement(Geometry::Transform::Translation(90, 90), {}); }},

@@ -1,5 +1,6 @@
 #include "commands/shapes/UngroupAllNodesCommand.h"
 #include "commands/shapes/UngroupNodesCommand.h"
+#include "platform/document/DocumentStructure.h"
 #include "tests/support/DocumentTest.h"
 
 using Commands::UngroupAllNodesCommand;
@@ -67,6 +68,21 @@ TEST_F(Ungroup, AllDissolvesAChainAsDeepAsTheTreeGoes)
     Select({top});
     CheckLifeCycle(MakeCounted<UngroupAllNodesCommand>());
     EXPECT_EQ(Tree(), "G{a H{b c} d} W x");
+}
+
+TEST_F(Ungroup, AllMovesChildrenOfTurnedGroupsInsideAHugeOne)
+{
+    // Products of the transforms round otherwise than the group's box: each child is still taken out, once its box
+    // is found finite in every holder.
+    auto const huge = AddGroup(spread, "U", Transform::Scale(1e300, 1e300));
+    auto const turned = AddGroup(huge, "T", Transform{0.955, -0.296, 0.1, 0.296, 0.955, 0.7});
+    auto const inner = AddGroup(turned, "I", Transform{0.136, 0.267, 0.3, -0.267, 0.136, 0.1});
+    AddRectangle(inner, "x", {0.5, 0.25, 3, 7});
+    AddRectangle(turned, "y", {1, 1, 2, 9});
+    Select({turned});
+    CheckLifeCycle(MakeCounted<UngroupAllNodesCommand>());
+    EXPECT_EQ(Tree(huge), "x y");
+    EXPECT_EQ(FindStructuralFault(*document), std::nullopt);
 }
 
 TEST_F(Ungroup, AllLeavesIdentifiedInstancesButLooksInsideThem)

@@ -54,7 +54,28 @@ TEST_F(PluginFilter, ReachesOnlyTheSelectedPixelsAndChannelsAndRedoesWithoutTheP
     EXPECT_TRUE(HasPixels(*layer->GetBitmap(), [](int x, int y) {
         return Pixel{Inside({15, 1, 25, 10}, x, y) ? x - 1.f : x, 1.f * x, 0, 255};
     }));
-    EXPECT_THAT(InvalidatedRects(), testing::ElementsAre(Kernel::RectT<double>{5, 0, 45, 20}));
+    EXPECT_THAT(InvalidatedRects(), testing::ElementsAre(Kernel::RectT<double>{20, 1, 30, 10}));
+}
+
+TEST_F(PluginFilter, MakesOnlyThePiecesThatTheSelectionTouchesFromPixelsAroundThem)
+{
+    auto const original = MakePattern(Format::RGBA8, 600, 260);
+    auto const layer = AddLayer(original->Clone());
+    SelectPixels({300, 250, 520, 258});
+    std::vector<PixelRect> tiles;
+    plugin->onTile = [&](PixelRect const& tile) {
+        tiles.push_back(tile);
+        return true;
+    };
+
+    ASSERT_EQ(Execute<RasterPluginFilterCommand>(plugin), Outcome::Stacked);
+    EXPECT_THAT(tiles, testing::ElementsAre(PixelRect{256, 0, 512, 256}, PixelRect{512, 0, 600, 256},
+                                            PixelRect{256, 256, 512, 260}, PixelRect{512, 256, 600, 260}));
+    EXPECT_TRUE(HasPixels(*layer->GetBitmap(), [&](int x, int y) {
+        return Inside({300, 250, 520, 258}, x, y) ? PixelAt(*original, x - 1, y - 1) : PixelAt(*original, x, y);
+    }));
+    Undo();
+    EXPECT_TRUE(SamePixels(*layer->GetBitmap(), *original));
 }
 
 TEST_F(PluginFilter, CommitsNothingWhenAnythingFails)

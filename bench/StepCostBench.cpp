@@ -1,0 +1,332 @@
+// Steps that must cost what they change: a data merge step beside many enabled filters or over many records, on a
+// disabled filter (which changes no record) and on an enabled one at the end (which filters what reaches it); a raster
+// step under a 64 by 64 selection on a layer of growing side; a bitmap replaced by one that differs in a pixel or in
+// none. Each case times its Execute, Undo and Redo apart (the second argument: 0, 1 and 2).
+
+#include "bench/RasterDocument.h"
+#include "bench/RecordTable.h"
+#include "bench/StepTiming.h"
+#include "commands/datamerge/AddDataMergeFilterClauseCommand.h"
+#include "commands/datamerge/AddDataMergeFilterCommand.h"
+#include "commands/datamerge/AddDataMergeFilterRuleCommand.h"
+#include "commands/datamerge/DeleteDataMergeFilterClauseCommand.h"
+#include "commands/datamerge/DeleteDataMergeFilterCommand.h"
+#include "commands/datamerge/SetDataMergeFilterAllowedRecords.h"
+#include "commands/datamerge/SetDataMergeFilterEnabledCommand.h"
+#include "commands/datamerge/SetDataMergeJavaScriptFilterScriptCommand.h"
+#include "commands/datamerge/SetDataMergeProcessFilterActionCommand.h"
+#include "commands/datamerge/SetDataMergeProcessFilterReplacementFieldCommand.h"
+#include "commands/datamerge/SetDataMergeProcessFilterReplacementValueCommand.h"
+#include "commands/datamerge/SetDataMergeProcessFilterWarningMessageCommand.h"
+#include "commands/datamerge/SetDataMergeSortFilterAscendingCommand.h"
+#include "commands/datamerge/SetDataMergeSortFilterFieldIdCommand.h"
+#include "commands/datamerge/SetDataMergeValueFilterClauseCombineCommand.h"
+#include "commands/datamerge/SetDataMergeValueFilterFieldIdCommand.h"
+#include "commands/datamerge/SetDataMergeValueFilterMatchValueCommand.h"
+#include "commands/datamerge/SetDataMergeValueFilterMatchValuesCommand.h"
+#include "commands/datamerge/SetDataMergeValueFilterMatchValuesIncludeAllCommand.h"
+#include "commands/datamerge/SetDataMergeValueFilterOperatorCommand.h"
+#include "commands/datamerge/SetDataMergeValueFilterRuleCombineCommand.h"
+#include "commands/shapes/ReplaceBitmapCommand.h"
+#include "platform/document/SelectionRasterNode.h"
+#include "platform/document/Storage.h"
+#include "platform/raster/RasterFilterPlugin.h"
+#include "raster/effects/dither/RasterWebSafeDitherCommand.h"
+#include "raster/effects/pluginfilter/RasterPluginFilterCommand.h"
+#include "raster/effects/polar/RasterRectangularToPolarCommand.h"
+#include "raster/effects/solarise/RasterSolariseCommand.h"
+#include "raster/pipeline/driver/ProcessEntry.h"
+
+#include <cstring>
+
+using Kernel::Counted;
+using Kernel::MakeCounted;
+using namespace Commands;
+
+namespace {
+
+using Operator = DataMergeRuleOperator;
+
+Counted<DataMergeRule> MakeRule(int age)
+{
+    return MakeCounted<DataMergeRule>(
+        DataMergeRule::Clauses{MakeCounted<DataMergeRuleClause>("age", Operator::NotEqual, std::to_string(age)),
+                               MakeCounted<DataMergeRuleClause>("name", Operator::NotEqual, "nobody")});
+}
+
+/// A source whose enabled filters each test every record and keep them all, followed by one filter of each kind, all
+/// enabled or all disabled, on which the steps work.
+struct MergeDocument
+{
+    MergeDocument(std::int64_t records, std::int64_t filters, bool enabled)
+    {
+        source->GetFilters().clear();
+        auto& list = source->GetFilters();
+        for (std::int64_t number = 0; number < filters; ++number)
+            list.push_back(MakeCounted<DataMergeRecordValueFilter>(
+                DataMergeRecordValueFilter::Rules{MakeRule(static_cast<int>(100 + number))}));
+        process->GetRule()->GetClauses().push_back(MakeCounted<DataMergeRuleClause>("age", Operator::Equal, "1000"));
+        process->SetWarningMessageValue("old");
+        for (Counted<DataMergeFilter> const& filter :
+             std::initializer_list<Counted<DataMergeFilter>>{value, process, selected, script, sort}) {
+            filter->SetIsEnabled(enabled);
+            list.push_back(filter);
+        }
+        source->SetFetcher(MakeCounted<DataMergeMemoryFetcher>(Bench::MakeRecordTable(records)));
+        controller->GetDocument()->GetDataMergeSettings().push_back(source);
+        benchmark::DoNotOptimize(source->GetRecordCount()); // parsing and the first run are not what is measured
+    }
+
+    Counted<DocumentController> controller = DocumentController::Create({0, 0, 100, 100});
+    Counted<DataMergeSource> source =
+        MakeCounted<DataMergeSource>(MakeCounted<DataMergeMemoryFetcher>(""), MakeCounted<DataMergeCsvParser>());
+    Counted<DataMergeRule> rule = MakeRule(200);
+    Counted<DataMergeRuleClause> clause = rule->GetClauses().front();
+    Counted<DataMergeRecordValueFilter> value =
+        MakeCounted<DataMergeRecordValueFilter>(DataMergeRecordValueFilter::Rules{rule});
+    Counted<DataMergeProcessFilter> process = MakeCounted<DataMergeProcessFilter>();
+    Counted<DataMergeSelectedRecordsFilter> selected =
+        MakeCounted<DataMergeSelectedRecordsFilter>(Kernel::IndexRangeList({{0, 1'000'000}}));
+    Counted<DataMergeJavaScriptFilter> script = MakeCounted<DataMergeJavaScriptFilter>();
+    Counted<DataMergeSortFilter> sort = MakeCounted<DataMergeSortFilter>("name");
+};
+
+using MergeStep = Counted<DocumentCommand> (*)(MergeDocument const&);
+
+struct NamedMergeStep
+{
+    char const* name;
+    MergeStep make;
+};
+
+NamedMergeStep const mergeSteps[]{
+    {"AddFilter",
+     [](MergeDocument const& d) -> Counted<DocumentCommand> {
+         auto const filter = MakeCounted<DataMergeRecordValueFilter>(DataMergeRecordValueFilter::Rules{MakeRule(300)});
+         filter->SetIsEnabled(d.value->IsEnabled());
+         return MakeCounted<AddDataMergeFilterCommand>(d.source, filter, d.sort);
+     }},
+    {"DeleteFilter",
+     [](MergeDocument const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<DeleteDataMergeFilterCommand>(d.source, d.value);
+     }},
+    {"SetFilterEnabled",
+     [](MergeDocument const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<SetDataMergeFilterEnabledCommand>(d.source, d.value, !d.value->IsEnabled());
+     }},
+    {"AddRule",
+     [](MergeDocument const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<AddDataMergeFilterRuleCommand>(d.source, d.value, MakeRule(300), nullptr);
+     }},
+    {"AddClause",
+     [](MergeDocument const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<AddDataMergeFilterClauseCommand>(
+             d.source, d.rule, MakeCounted<DataMergeRuleClause>("age", Operator::Less, "1000"), nullptr);
+     }},
+    {"DeleteClause",
+     [](MergeDocument const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<DeleteDataMergeFilterClauseCommand>(d.source, d.value, d.rule, d.rule->GetClauses().back());
+     }},
+    {"SetRuleCombine",
+     [](MergeDocument const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<SetDataMergeValueFilterRuleCombineCommand>(d.source, d.value,
+                                                                       DataMergeRuleAggregateFunction::Any);
+     }},
+    {"SetClauseCombine",
+     [](MergeDocument const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<SetDataMergeValueFilterClauseCombineCommand>(d.source, d.rule,
+                                                                         DataMergeRuleAggregateFunction::Any);
+     }},
+    {"SetClauseField",
+     [](MergeDocument const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<SetDataMergeValueFilterFieldIdCommand>(d.source, d.clause, "name");
+     }},
+    {"SetClauseOperator",
+     [](MergeDocument const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<SetDataMergeValueFilterOperatorCommand>(d.source, d.clause, Operator::Less);
+     }},
+    {"SetClauseMatchValue",
+     [](MergeDocument const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<SetDataMergeValueFilterMatchValueCommand>(d.source, d.clause, "25");
+     }},
+    {"SetClauseMatchValues",
+     [](MergeDocument const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<SetDataMergeValueFilterMatchValuesCommand>(d.source, d.clause, "25", false);
+     }},
+    {"SetClauseIncludeAll",
+     [](MergeDocument const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<SetDataMergeValueFilterMatchValuesIncludeAllCommand>(d.source, d.clause, false);
+     }},
+    {"SetSortAscending",
+     [](MergeDocument const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<SetDataMergeSortFilterAscendingCommand>(d.source, d.sort, false);
+     }},
+    {"SetSortField",
+     [](MergeDocument const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<SetDataMergeSortFilterFieldIdCommand>(d.source, d.sort, "age");
+     }},
+    {"SetProcessAction",
+     [](MergeDocument const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<SetDataMergeProcessFilterActionCommand>(d.source, d.process,
+                                                                    DataMergeProcessFilter::Action::Replace);
+     }},
+    {"SetProcessWarning",
+     [](MergeDocument const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<SetDataMergeProcessFilterWarningMessageCommand>(d.source, d.process, "new");
+     }},
+    {"SetProcessField",
+     [](MergeDocument const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<SetDataMergeProcessFilterReplacementFieldCommand>(d.source, d.process, "age");
+     }},
+    {"SetProcessValue",
+     [](MergeDocument const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<SetDataMergeProcessFilterReplacementValueCommand>(d.source, d.process, "0");
+     }},
+    {"SetAllowedRecords",
+     [](MergeDocument const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<SetDataMergeFilterAllowedRecords>(d.source, d.selected,
+                                                              Kernel::IndexRangeList({{0, 500'000}}));
+     }},
+    {"SetScript",
+     [](MergeDocument const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<SetDataMergeJavaScriptFilterScriptCommand>(d.source, d.script, "return true;");
+     }},
+};
+
+/// A fixed count of rounds: the build before this change takes a second for each phase of the larger cases.
+void AddMergePhases(std::string const& name, std::function<void(benchmark::State&)> run,
+                    std::initializer_list<std::int64_t> sizes)
+{
+    for (auto const size : sizes) {
+        for (std::int64_t phase = 0; phase < 3; ++phase)
+            benchmark::RegisterBenchmark(name.c_str(), run)
+                ->Args({size, phase})
+                ->Iterations(5)
+                ->UseManualTime()
+                ->Unit(benchmark::kMicrosecond);
+    }
+}
+
+/// A 64 by 64 selection in the middle of a layer of that side.
+Counted<DocumentController> MakeSmallSelection(std::int64_t side)
+{
+    auto const controller = MakeRasterDocument(*MakeRandomBitmap(Raster::Format::RGBA8, static_cast<int>(side)));
+    controller->SetRasterSelection(MakeCounted<SelectionRasterNode>(
+        *MakeRandomBitmap(Raster::Format::A8, 64, 1, 255), Geometry::Transform::Translation(side / 2, side / 2)));
+    return controller;
+}
+
+/// Inverts the colours of each piece, which it makes from the same rectangle of the original.
+class InvertPlugin : public Raster::RasterFilterPlugin
+{
+public:
+    Kernel::String GetDisplayName() const override { return "Invert"; }
+    bool SupportsParallelTiles() const override { return true; }
+
+protected:
+    bool CanFilter(Image const& image) const override { return image.format == Raster::Format::RGBA8; }
+    Raster::PixelRect MeasureRequiredInput(Image const&, Raster::PixelRect const& output) const override
+    {
+        return output;
+    }
+    bool FilterOutput(Image const&, Raster::PixelRect const&, Raster::PixelRect const& output, void const* input,
+                      void* pixels) const override
+    {
+        auto const* from = static_cast<std::uint8_t const*>(input);
+        auto* to = static_cast<std::uint8_t*>(pixels);
+        for (std::size_t sample = 0; sample < static_cast<std::size_t>(output.Width()) * output.Height() * 4; ++sample)
+            to[sample] = sample % 4 == 3 ? from[sample] : static_cast<std::uint8_t>(255 - from[sample]);
+        return true;
+    }
+};
+
+void RasterUnderSmallSelection(benchmark::State& state, std::function<Counted<DocumentCommand>()> const& make)
+{
+    auto const controller = MakeSmallSelection(state.range(0));
+    Bench::TimePhase(state, *controller, make);
+}
+
+/// A layer of that side replaced by a bitmap made apart that differs from it in one pixel, or in none.
+Counted<Raster::DynamicBitmap> MakeReplacement(Raster::DynamicBitmap const& layer, bool differs)
+{
+    Raster::DynamicBuffer buffer(layer.GetWidth(), layer.GetHeight(), layer.GetFormat());
+    ProcessIntoBuffer(Raster::Copy(), buffer, layer, {0, 0});
+    buffer.SyncHostCache();
+    if (differs)
+        buffer.GetBuffer()[0] = static_cast<std::byte>(~std::to_integer<unsigned>(buffer.GetBuffer()[0]));
+    return ToBitmap(buffer);
+}
+
+void ReplaceBitmapStep(benchmark::State& state, bool differs)
+{
+    auto const controller =
+        MakeRasterDocument(*MakeRandomBitmap(Raster::Format::RGBA8, static_cast<int>(state.range(0))));
+    auto const* const layer = CachedInterfaceCast<RasterNode>(controller->GetCurrentSpread()->GetFirstChild());
+    auto const replacement = MakeReplacement(*layer->GetBitmap(), differs);
+    Bench::TimePhase(state, *controller, [&] { return MakeCounted<ReplaceBitmapCommand>(replacement); });
+}
+
+/// What one replacement adds to the saved document and history, as the counter "bytes".
+void ReplaceBitmapSavedBytes(benchmark::State& state, bool differs)
+{
+    auto const controller =
+        MakeRasterDocument(*MakeRandomBitmap(Raster::Format::RGBA8, static_cast<int>(state.range(0))));
+    auto const* const layer = CachedInterfaceCast<RasterNode>(controller->GetCurrentSpread()->GetFirstChild());
+    auto const replacement = MakeReplacement(*layer->GetBitmap(), differs);
+    auto const before = SaveDocumentAndHistory(*controller).size();
+    controller->GetQueue().Execute(MakeCounted<ReplaceBitmapCommand>(replacement));
+    for (auto _ : state)
+        state.counters["bytes"] = static_cast<double>(SaveDocumentAndHistory(*controller).size() - before);
+}
+
+[[maybe_unused]] bool const stepCostCases = [] {
+    for (auto const& [name, make] : mergeSteps) {
+        for (bool const enabled : {false, true}) {
+            auto const prefix = std::string("Merge") + name + (enabled ? "OnEnabled" : "OnDisabled");
+            auto const step = make;
+            AddMergePhases(prefix + "BesideFilters",
+                           [step, enabled](benchmark::State& state) {
+                               MergeDocument const document(10'000, state.range(0), enabled);
+                               Bench::TimePhase(state, *document.controller, [&] { return step(document); });
+                           },
+                           {10, 100, 1'000});
+            AddMergePhases(prefix + "OverRecords",
+                           [step, enabled](benchmark::State& state) {
+                               MergeDocument const document(state.range(0), 10, enabled);
+                               Bench::TimePhase(state, *document.controller, [&] { return step(document); });
+                           },
+                           {1'000, 10'000, 100'000});
+        }
+    }
+
+    std::initializer_list<std::int64_t> const sides{819, 2'590, 8'192};
+    auto const plugin = MakeCounted<InvertPlugin>();
+    std::pair<char const*, std::function<Counted<DocumentCommand>()>> const rasterSteps[]{
+        {"Solarise", [] { return MakeCounted<RasterSolariseCommand>(); }},
+        {"WebSafeDither", [] { return MakeCounted<RasterWebSafeDitherCommand>(); }},
+        {"RectangularToPolar", [] { return MakeCounted<RasterRectangularToPolarCommand>(); }},
+        {"PluginFilter", [plugin] { return MakeCounted<RasterPluginFilterCommand>(plugin); }},
+    };
+    for (auto const& [name, make] : rasterSteps) {
+        auto const step = make;
+        Bench::AddPhases(
+            std::string(name) + "UnderSmallSelection",
+            [step](benchmark::State& state) { RasterUnderSmallSelection(state, step); }, sides,
+            benchmark::kMicrosecond);
+    }
+    for (bool const differs : {true, false}) {
+        auto const name = std::string("ReplaceBitmap") + (differs ? "ByOnePixel" : "BySamePixels");
+        Bench::AddPhases(
+            name, [differs](benchmark::State& state) { ReplaceBitmapStep(state, differs); }, sides,
+            benchmark::kMicrosecond);
+        for (auto const side : sides)
+            benchmark::RegisterBenchmark(
+                (name + "SavedBytes").c_str(),
+                [differs](benchmark::State& state) { ReplaceBitmapSavedBytes(state, differs); })
+                ->Arg(side)
+                ->Iterations(1);
+    }
+    return true;
+}();
+
+} // namespace

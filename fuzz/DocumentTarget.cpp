@@ -15,21 +15,31 @@ namespace {
 /// Changes to plain bytes find the faults of the framing and use the values that the code compares with.
 constexpr unsigned PlainMutationInterval = 8;
 
+/// Each file is closed here, as std::exit would leave what a stream still buffers unwritten.
+void WriteSeeds(std::string const& folder)
+{
+    auto const write = [&](std::string const& name, Kernel::Bytes const& seed) {
+        std::ofstream file(folder + "/" + name, std::ios::binary);
+        std::ranges::copy(seed, std::ostreambuf_iterator(file));
+    };
+    int number = 0;
+    for (auto const& seed : Fuzzing::MakeDeepDocuments())
+        write("deep-" + std::to_string(++number), seed);
+    number = 0;
+    for (auto const& seed : Fuzzing::MakeStoryDocuments())
+        write("story-" + std::to_string(++number), seed);
+    write("values-of-one-length", Fuzzing::SaveValuesOfOneLength());
+}
+
 } // namespace
 
-/// With the arguments `--write-seeds FOLDER` the program writes the deep documents there, and one of many values of
-/// one length, and does nothing else.
+/// With the arguments `--write-seeds FOLDER` the program writes the deep documents there, stories of many elements and
+/// codes, and one of many values of one length, and does nothing else.
 extern "C" int LLVMFuzzerInitialize(int* count, char*** arguments)
 {
     Fuzzing::RequireSandbox();
     if (*count == 3 && (*arguments)[1] == std::string_view("--write-seeds")) {
-        int number = 0;
-        for (auto const& seed : Fuzzing::MakeDeepDocuments()) {
-            std::ofstream file(std::string((*arguments)[2]) + "/deep-" + std::to_string(++number), std::ios::binary);
-            std::ranges::copy(seed, std::ostreambuf_iterator(file));
-        }
-        std::ofstream file(std::string((*arguments)[2]) + "/values-of-one-length", std::ios::binary);
-        std::ranges::copy(Fuzzing::SaveValuesOfOneLength(), std::ostreambuf_iterator(file));
+        WriteSeeds((*arguments)[2]);
         std::exit(EXIT_SUCCESS);
     }
     return 0;

@@ -53,9 +53,14 @@ int DocumentController::MergeChannelMask(Kernel::NonCounted<MutableRasterInterfa
 
 bool DocumentController::HasArtboards() const
 {
-    return std::ranges::any_of(m_document->GetSpreads(), [](SpreadNode const* spread) {
-        return std::ranges::any_of(spread->GetChildren(), [](Node const* node) { return node->IsArtboard(); });
-    });
+    // Walked in place: a copy of each list would cost an allocation for each spread. The document holds only spreads.
+    for (Node const* spread = m_document->GetFirstChild(); spread; spread = spread->GetNextSibling()) {
+        for (Node const* node = spread->GetFirstChild(); node; node = node->GetNextSibling()) {
+            if (node->IsArtboard())
+                return true;
+        }
+    }
+    return false;
 }
 
 Kernel::Counted<Node> DocumentController::GetSymbolAtIndex(int index) const

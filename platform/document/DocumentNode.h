@@ -42,6 +42,7 @@ class CORVANE_API DocumentNode : public Node,
         Kernel::Rollback::Keep(this, m_dataMergeSources);
         return m_dataMergeSources;
     }
+    std::vector<Kernel::Counted<DataMergeSource>> const& GetDataMergeSettings() const { return m_dataMergeSources; }
     /// The symbols, in order. They are not part of the tree. The list is noted whole, since the caller may change any
     /// of it: a step that adds or removes one symbol does so through the two below.
     std::vector<Kernel::Counted<Node>>& EditSymbols()

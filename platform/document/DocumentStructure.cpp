@@ -1,11 +1,16 @@
 #include "platform/document/DocumentStructure.h"
 
+#include "platform/document/ArtboardNode.h"
 #include "platform/document/CompoundCurveNode.h"
 #include "platform/document/CurvesNode.h"
+#include "platform/document/DataMergeSource.h"
 #include "platform/document/SpreadNode.h"
+#include "platform/document/TextNode.h"
 #include "platform/kernel/Cast.h"
 #include "platform/kernel/Exception.h"
+#include "platform/story/Index.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -79,6 +84,8 @@ std::optional<std::string> CheckGeometry(Node const& node, BaseBoxes& boxes)
 class StructureWalk
 {
 public:
+    explicit StructureWalk(bool everythingKept) : m_everythingKept(everythingKept) {}
+
     std::optional<std::string> Visit(Node const& top)
     {
         std::vector<Node const*> pending{&top};
@@ -96,6 +103,8 @@ public:
                 return fault;
             if (auto fault = CheckRegistered(node))
                 return fault;
+            if (auto fault = m_everythingKept ? CheckKept(node) : std::nullopt)
+                return fault;
             if (node.GetKeptSpreadVisibleBox())
                 m_keptVisible.push_back(&node);
             for (auto list = AllChildLists.rbegin(); list != AllChildLists.rend(); ++list) {
@@ -105,6 +114,8 @@ public:
         }
         return CheckKeptVisibleBoxes(top);
     }
+
+    std::unordered_set<Node const*> const& GetSeen() const { return m_seen; }
 
     /// The nodes of each registered kind met so far, in document order.
     std::array<std::vector<Node*>, AllRegisteredKinds.size()> registered;
@@ -143,6 +154,33 @@ private:
         return std::nullopt;
     }
 
+    /// What text and spreads keep, against a fresh count.
+    std::optional<std::string> CheckKept(Node const& node)
+    {
+        if (auto const* const text = CachedInterfaceCast<TextNode const>(&node)) {
+            // The frames of a story share its flow, which is checked once.
+            if (auto const& flow = text->GetTextFlow(); m_flows.insert(flow.Get()).second) {
+                if (auto fault = flow->FindKeptFault())
+                    return fault;
+            }
+        }
+        if (auto const* const spread = CachedInterfaceCast<SpreadNode const>(&node)) {
+            if (auto const* const index = spread->GetKeptArtboardIndex()) {
+                std::size_t artboards = 0;
+                for (Node const* child = spread->GetFirstChild(); child; child = child->GetNextSibling()) {
+                    if (!CachedInterfaceCast<ArtboardInterface const>(child))
+                        continue;
+                    ++artboards;
+                    if (index->Find(child) != child->GetSpreadBaseBox())
+                        return "The index of a spread's artboards keeps another box than an artboard has";
+                }
+                if (index->GetSize() != artboards)
+                    return "The index of a spread's artboards holds other artboards than the spread";
+            }
+        }
+        return std::nullopt;
+    }
+
     /// One walk that keeps nothing, only where some node keeps a visible box: an opened document keeps none.
     std::optional<std::string> CheckKeptVisibleBoxes(Node const& top)
     {
@@ -177,14 +215,16 @@ private:
         return std::nullopt;
     }
 
+    bool m_everythingKept;
     std::unordered_set<Node const*> m_seen;
+    std::unordered_set<TextFlow const*> m_flows;
     BaseBoxes m_boxes;
     std::vector<Node const*> m_keptVisible;
 };
 
 } // namespace
 
-std::optional<std::string> FindStructuralFault(DocumentNode const& document)
+std::optional<std::string> FindStructuralFault(DocumentNode const& document, StructureCheck check)
 {
     if (document.GetParent())
         return "The document has a parent";
@@ -196,28 +236,38 @@ std::optional<std::string> FindStructuralFault(DocumentNode const& document)
                 return "The document holds something other than spreads";
         }
     }
-    StructureWalk walk;
+    StructureWalk walk(check == StructureCheck::EverythingKept);
     if (auto fault = walk.Visit(document))
         return fault;
     for (auto const kind : AllRegisteredKinds) {
         if (document.ListRegistered(kind) != walk.registered[static_cast<std::size_t>(kind)])
             return "The registry of nodes differs from the tree";
     }
+    // The document's answers of which nodes are symbols come from a set that it keeps.
+    if (check == StructureCheck::EverythingKept &&
+        std::ranges::any_of(walk.GetSeen(), [&](Node const* node) { return document.IsSymbol(node); }))
+        return "The document takes a node of its tree for a symbol";
     for (auto const& symbol : document.GetSymbols()) {
         if (!symbol || symbol->GetParent())
             return "A symbol is empty or stands in the tree";
+        if (check == StructureCheck::EverythingKept && !document.IsSymbol(symbol.Get()))
+            return "The document does not take one of its symbols for one";
         if (CachedInterfaceCast<SpreadNode const>(symbol.Get()) ||
             CachedInterfaceCast<DocumentNode const>(symbol.Get()))
             return "A symbol is a spread or a document";
         if (auto fault = walk.Visit(*symbol))
             return fault;
     }
-    return std::nullopt;
+    for (auto const& source : document.GetDataMergeSettings()) {
+        if (auto fault = source ? source->FindKeptRecordsFault() : std::nullopt)
+            return fault;
+    }
+    return document.GetIndex().FindFault();
 }
 
 void CheckDocumentStructure(DocumentNode const& document)
 {
-    if (auto const fault = FindStructuralFault(document))
+    if (auto const fault = FindStructuralFault(document, StructureCheck::Tree))
         throw Kernel::LoadException("The document is damaged: " + *fault);
 }
 

@@ -11,8 +11,19 @@
 // twice, and each child's parent, list and neighbours are those that reach it. A symbol stands outside the tree, and no
 // node of it is in the tree or in another symbol. Transforms, boxes and stored outlines are finite.
 
+/// How far a check goes. What the document keeps of its text and spreads for quicker answers is made fresh by the
+/// reader, so an opened document is checked without it: its counts cost a pass over every glyph.
+enum class StructureCheck
+{
+    Tree,
+    /// Also the counts of marks and fields in stories and the landmarks that their flows allow, the artboard index
+    /// and which nodes are symbols, each against a fresh count, as tests and fuzzers check every state.
+    EverythingKept,
+};
+
 /// Says what is wrong with the first fault found, or nothing when there is none.
-CORVANE_API std::optional<std::string> FindStructuralFault(DocumentNode const& document);
+CORVANE_API std::optional<std::string> FindStructuralFault(DocumentNode const& document,
+                                                           StructureCheck check = StructureCheck::EverythingKept);
 
 /// Throws Kernel::LoadException, naming the fault.
 CORVANE_API void CheckDocumentStructure(DocumentNode const& document);

@@ -17,7 +17,12 @@ public:
     CustomFieldSource& GetCustomFieldSource() const { return *m_customFields; }
     Story::Index& GetIndex() const { return *m_index; }
     Story::StyleSheet& GetTextStyleSheet() const { return *m_styleSheet; }
-    LocalisableStringManager& GetLocalisableStrings() { return m_strings; }
+    /// Changes through it can be taken back: a document has a few strings, noted whole once a step.
+    LocalisableStringManager& GetLocalisableStrings()
+    {
+        Kernel::Rollback::Keep(this, m_strings);
+        return m_strings;
+    }
 
     std::set<Kernel::String> const& GetCustomCaptionCounterTypes() const { return m_counterTypes; }
     /// These return whether they changed anything.

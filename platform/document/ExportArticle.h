@@ -12,7 +12,12 @@ class CORVANE_API ExportArticle : public Kernel::Serialisable
 {
     CORVANE_SERIALISABLE(ExportArticle)
 
-    ExportLabel& GetExportLabel() { return m_label; }
+    /// Changes through it can be taken back.
+    ExportLabel& GetExportLabel()
+    {
+        Kernel::Rollback::Keep(this, m_label);
+        return m_label;
+    }
 
     void Save(Kernel::OutSerialiser& out) const override { m_label.Save(out); }
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;

@@ -274,9 +274,15 @@ std::vector<Kernel::Counted<Node>> Node::GetChildren(NodeChildListType list) con
 
 bool Node::CanInsertChild(NodeChildListType listType, Node const& child, Node const* next) const
 {
-    if (!IsProperPlace(listType, child, next))
+    // One walk up tells both whether this node lies within the child and how many ancestors it has.
+    int ancestors = -1;
+    for (Node const* node = this; node; node = node->m_parent, ++ancestors) {
+        if (node == &child)
+            return false;
+    }
+    if (!CanTakeChildAt(listType, child, next))
         return false;
-    int const room = Kernel::MaxTreeDepth - GetDepth() - 1;
+    int const room = Kernel::MaxTreeDepth - ancestors - 1;
     if (room >= 0 && (child.m_levelsBound <= room || child.CountLevelsBelow(room) <= room))
         return true;
     Kernel::Rollback::Refuse("A node is not inserted: the tree would have more levels than MaxTreeDepth (" +
@@ -286,9 +292,28 @@ bool Node::CanInsertChild(NodeChildListType listType, Node const& child, Node co
 
 bool Node::IsProperPlace(NodeChildListType listType, Node const& child, Node const* next) const
 {
-    if (IsWithin(child) || !child.CanBeChildOf(*this) || !CanHaveChild(child, listType))
+    return !IsWithin(child) && CanTakeChildAt(listType, child, next);
+}
+
+bool Node::CanTakeChildAt(NodeChildListType listType, Node const& child, Node const* next) const
+{
+    if (!child.CanBeChildOf(*this) || !CanHaveChild(child, listType))
         return false;
     return !next || (next != &child && next->m_parent == this && next->m_listType == listType);
+}
+
+bool Node::CanRaiseChild(NodeChildListType listType, Node const& grandchild, Node const* next) const
+{
+    return grandchild.m_parent && grandchild.m_parent->m_parent == this && CanTakeChildAt(listType, grandchild, next);
+}
+
+bool Node::RaiseChild(NodeChildListType listType, Kernel::Counted<Node> const& grandchild, Node* next)
+{
+    if (!grandchild || !CanRaiseChild(listType, *grandchild, next))
+        return false;
+    grandchild->RemoveFromParent();
+    LinkNoted(listType, grandchild, next);
+    return true;
 }
 
 int Node::GetDepth() const
@@ -334,18 +359,27 @@ Node const* Node::GetNextInWalk(Node const* node, Node const& top, int& depth)
 
 bool Node::InsertChild(NodeChildListType listType, Kernel::Counted<Node> const& child, Node* next)
 {
-    return child && !child->m_parent && CanInsertChild(listType, *child, next) && Adopt(listType, child, next);
+    // CanInsertChild has made Adopt's checks.
+    if (!child || child->m_parent || !CanInsertChild(listType, *child, next))
+        return false;
+    LinkNoted(listType, child, next);
+    return true;
 }
 
 bool Node::Adopt(NodeChildListType listType, Kernel::Counted<Node> const& child, Node* next)
 {
     if (!child || child->m_parent || !IsProperPlace(listType, *child, next))
         return false;
+    LinkNoted(listType, child, next);
+    return true;
+}
+
+void Node::LinkNoted(NodeChildListType listType, Kernel::Counted<Node> const& child, Node* next)
+{
     // Taken back by the opposite edit, which finds the tree as this one leaves it. The note need not hold the child:
     // it holds this node, whose list holds the child again by then.
     Kernel::Rollback::Note(this, [child = child.Get()]() noexcept { child->RemoveFromParent(); });
     Link(listType, child, next);
-    return true;
 }
 
 void Node::Link(NodeChildListType listType, Kernel::Counted<Node> const& child, Node* next) noexcept
@@ -518,7 +552,7 @@ void Node::ForgetBoxesOf(Node* holder, NodeChildListType list, bool baseMoved) n
 {
     // A holder keeps its boxes only while each child that bears on them keeps its own, so the walk ends at the first
     // holder that keeps none that the change bears on. Clip and wrap children bear on neither box.
-    for (; holder && IsDrawn(list); list = holder->m_listType, holder = holder->m_parent) {
+    for (bool first = true; holder && IsDrawn(list); list = holder->m_listType, holder = holder->m_parent) {
         baseMoved = baseMoved && list == NodeChildListType::Main;
         auto* const kept = holder->GetKeptBoxes();
         bool forgot = false;
@@ -530,10 +564,22 @@ void Node::ForgetBoxesOf(Node* holder, NodeChildListType list, bool baseMoved) n
             kept->baseKept = false;
             forgot = true;
         }
-        if (!forgot)
+        if (!forgot && !(std::exchange(first, false) && holder->WasMeasuredAsLeaf(baseMoved)))
             return;
         baseMoved = baseMoved && !holder->HasOwnBaseBox();
     }
+}
+
+bool Node::WasMeasuredAsLeaf(bool& baseMoved) const noexcept
+{
+    if (!KeepsSteadyBoxes())
+        return false;
+    // The child that changes is still, or already, in its list.
+    std::size_t drawn = 0;
+    for (auto const list : AllChildLists)
+        drawn += IsDrawn(list) ? CountChildren(list) : 0;
+    baseMoved = baseMoved && CountChildren() <= 1;
+    return drawn <= 1 || baseMoved;
 }
 
 std::optional<Kernel::RectT<double>> Node::GetKeptBaseBox() const

@@ -83,6 +83,12 @@ public:
     bool InsertChild(NodeChildListType list, Kernel::Counted<Node> const& child, Node* next);
     /// Whether InsertChild would take the child once it has left its parent.
     bool CanInsertChild(NodeChildListType list, Node const& child, Node const* next) const;
+    /// Whether a child of one of this node's children may move into the list in front of `next`, as InsertChild would
+    /// take it once it had left: it can hold neither this node nor lie deeper here, so no walk up the tree is needed.
+    bool CanRaiseChild(NodeChildListType list, Node const& grandchild, Node const* next) const;
+    /// Moves such a child, as RemoveFromParent and InsertChild would. Changes nothing and returns false unless
+    /// CanRaiseChild.
+    bool RaiseChild(NodeChildListType list, Kernel::Counted<Node> const& grandchild, Node* next);
     /// How many ancestors the node has.
     int GetDepth() const;
     /// How many levels of descendants the node has, counted up to `limit` and then no further.
@@ -250,11 +256,19 @@ private:
     /// Forgets what the holder and those above it keep that a change of a child in the list makes stale: the visible
     /// box, and when `baseMoved`, the base box.
     static void ForgetBoxesOf(Node* holder, NodeChildListType list, bool baseMoved) noexcept;
+    /// Whether the holder of a child that joins or leaves a list had no other child that bears on its boxes, and so was
+    /// measured as a leaf, whose boxes its own holders keep while it keeps none: a box that a holder keeps is then
+    /// stale too. Keeps `baseMoved` only where the base box was a leaf's.
+    bool WasMeasuredAsLeaf(bool& baseMoved) const noexcept;
     /// Takes every child out, into the list.
     void ReleaseChildren(std::vector<Kernel::Counted<Node>>& released);
     /// CanInsertChild without the depth, for a tree that a stream or a copy brings whole: loading is not an edit, and
     /// the stream bounds its depth.
     bool IsProperPlace(NodeChildListType list, Node const& child, Node const* next) const;
+    /// IsProperPlace for a child that cannot hold this node.
+    bool CanTakeChildAt(NodeChildListType list, Node const& child, Node const* next) const;
+    /// Links the child, noting that it is to leave again.
+    void LinkNoted(NodeChildListType list, Kernel::Counted<Node> const& child, Node* next);
     bool Adopt(NodeChildListType list, Kernel::Counted<Node> const& child, Node* next);
     void Link(NodeChildListType list, Kernel::Counted<Node> const& child, Node* next) noexcept;
     /// Gives a node just linked an order between its neighbours', spacing out those after it where there is no room.

@@ -9,16 +9,17 @@ TextFlow::TextFlow(Kernel::Counted<Story::Story> story) : m_story(std::move(stor
 {
     if (!m_story)
         return;
-    // A story that comes with text may hold anything until it is asked.
+    // A story that comes with text may hold anything until it is asked. An empty one holds what its closing break
+    // does, whose style may be a heading's.
     if (m_story->GetLength() == 0)
-        m_mayHold = 0;
-    m_story->SetWatcher(this);
+        m_mayHold = FindLandmarks();
+    m_story->AddWatcher(*this);
 }
 
 TextFlow::~TextFlow()
 {
-    if (m_story && m_story->GetWatcher() == this)
-        m_story->SetWatcher(nullptr);
+    if (m_story)
+        m_story->RemoveWatcher(*this);
 }
 
 bool TextFlow::Holds(Story::Landmark landmark)
@@ -52,6 +53,24 @@ void TextFlow::SetMayHold(Story::Landmarks landmarks)
     }
 }
 
+Story::Landmarks TextFlow::FindLandmarks() const
+{
+    Story::Landmarks held = 0;
+    m_story->ForEachPiece([&](std::span<Story::FormattedGlyph const> glyphs) { held |= Story::FindLandmarks(glyphs); });
+    return held;
+}
+
+std::optional<std::string> TextFlow::FindKeptFault() const
+{
+    if (!m_story->IsWatchedBy(*this))
+        return "A flow is not told of its story's edits";
+    if (!m_story->KeepsTrueCounts())
+        return "A story counts other glyphs or marks and fields in its pieces than they hold";
+    if ((FindLandmarks() & ~m_mayHold) != 0)
+        return "A flow rules out landmarks that its story holds";
+    return std::nullopt;
+}
+
 void TextFlow::Save(Kernel::OutSerialiser& out) const
 {
     SaveObjectProperty(out, "Stry"_tag, m_story);
@@ -72,14 +91,17 @@ void TextFlow::OnListingChange()
 
 bool TextFlow::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned short)
 {
-    if (m_story && m_story->GetWatcher() == this)
-        m_story->SetWatcher(nullptr);
+    if (m_story)
+        m_story->RemoveWatcher(*this);
     LoadObjectProperty(in, "Stry"_tag, m_story);
     LoadTagging(in);
-    // A story that another flow has is that flow's to watch.
-    if (!m_story || in.IsExisting(m_story))
+    // A story that another flow has outside the stream is that flow's to watch. One that the stream gives to several
+    // flows is watched by each, whose frames' kinds follow it.
+    if (!m_story || in.IsExisting(m_story)) {
+        m_story = nullptr;
         return false;
+    }
     m_mayHold = Story::AllLandmarks;
-    m_story->SetWatcher(this);
+    m_story->AddWatcher(*this);
     return true;
 }

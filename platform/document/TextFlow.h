@@ -3,6 +3,9 @@
 #include "platform/document/ExportTaggingInterface.h"
 #include "platform/story/Outline.h"
 
+#include <optional>
+#include <string>
+
 class TextNode;
 
 /// A story and the frames that it runs through. The frames own the flow.
@@ -23,6 +26,10 @@ class CORVANE_API TextFlow : public Kernel::Serialisable, public ExportTaggingIn
     /// At least whether it holds it, without a look at the story.
     bool MayHold(Story::Landmark landmark) const { return Story::Holds(m_mayHold, landmark); }
 
+    /// What the flow and its story keep that a fresh count finds otherwise, for a check of a document: empty when
+    /// both are sound. A pass over the glyphs.
+    std::optional<std::string> FindKeptFault() const;
+
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
 
@@ -34,6 +41,9 @@ protected:
 
 private:
     friend class TextNode;
+
+    /// Those that the story holds, from a pass over its glyphs.
+    Story::Landmarks FindLandmarks() const;
 
     /// For a stream, whose Load gives it its story.
     TextFlow() = default;

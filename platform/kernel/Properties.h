@@ -6,6 +6,7 @@
 #include "platform/kernel/OutSerialiser.h"
 
 #include <concepts>
+#include <cstdint>
 #include <set>
 #include <unordered_set>
 
@@ -144,10 +145,12 @@ void SaveClassArrayProperty(Kernel::OutSerialiser& out, Kernel::IDTag tag, std::
                        [](Kernel::OutSerialiser& nested, T const& element) { element.Save(nested); });
 }
 
+/// More elements than `most` throw LoadException before any is read.
 template <class T>
-bool LoadClassArrayProperty(Kernel::InSerialiser const& in, Kernel::IDTag tag, std::vector<T>& field)
+bool LoadClassArrayProperty(Kernel::InSerialiser const& in, Kernel::IDTag tag, std::vector<T>& field,
+                            std::size_t most = SIZE_MAX)
 {
-    auto const elements = in.LoadClasses(tag, T::GetClassUID());
+    auto const elements = in.LoadClasses(tag, T::GetClassUID(), 1, most);
     if (!elements)
         return false;
     field.clear();

@@ -280,6 +280,56 @@ Kernel::Counted<Story> Story::Clone() const
     return clone;
 }
 
+bool Story::KeepsTrueCounts() const
+{
+    if (m_pieces.empty() || m_starts.size() != m_pieces.size() || m_objects.size() != m_pieces.size())
+        return false;
+    std::size_t start = 0;
+    std::size_t objects = 0;
+    for (std::size_t piece = 0; piece < m_pieces.size(); ++piece) {
+        auto const counted = CountObjects(m_pieces[piece]);
+        if (m_starts[piece] != start || m_objects[piece] != counted)
+            return false;
+        start += m_pieces[piece].size();
+        objects += counted;
+    }
+    return start == m_length && objects == m_objectCount;
+}
+
+void Story::ForEachPiece(std::function<void(std::span<FormattedGlyph const>)> const& visit) const
+{
+    for (auto const& piece : m_pieces)
+        visit(piece);
+}
+
+bool Story::IsWatchedBy(StoryWatcher const& watcher) const
+{
+    for (auto const* each = m_watchers; each; each = each->m_nextWatcher) {
+        if (each == &watcher)
+            return true;
+    }
+    return false;
+}
+
+void Story::AddWatcher(StoryWatcher& watcher) noexcept
+{
+    auto** end = &m_watchers;
+    while (*end)
+        end = &(*end)->m_nextWatcher;
+    *end = &watcher;
+    watcher.m_nextWatcher = nullptr;
+}
+
+void Story::RemoveWatcher(StoryWatcher& watcher) noexcept
+{
+    for (auto** place = &m_watchers; *place; place = &(*place)->m_nextWatcher) {
+        if (*place == &watcher) {
+            *place = std::exchange(watcher.m_nextWatcher, nullptr);
+            return;
+        }
+    }
+}
+
 Passage Story::Copy(SelectionRange range) const
 {
     Passage passage;
@@ -304,8 +354,8 @@ bool Story::Splice(std::size_t index, std::size_t count, Passage const& passage)
     if (count == 0 && passage.glyphs.empty())
         return true;
 
-    if (m_watcher)
-        m_watcher->OnStoryEdit(passage);
+    for (auto* watcher = m_watchers; watcher; watcher = watcher->m_nextWatcher)
+        watcher->OnStoryEdit(passage);
     if (m_log)
         m_log->Add(index, Copy({index, index + count}), passage);
     bool const held = HasObjectGlyphs();
@@ -320,8 +370,10 @@ bool Story::Splice(std::size_t index, std::size_t count, Passage const& passage)
         m_glyphReach = std::max(m_glyphReach, GetReach(*each.atts));
     m_revision = TakeRevision();
     m_lastEdit = index + passage.glyphs.size();
-    if (m_watcher && HasObjectGlyphs() != held)
-        m_watcher->OnObjectGlyphsChange();
+    if (HasObjectGlyphs() != held) {
+        for (auto* watcher = m_watchers; watcher; watcher = watcher->m_nextWatcher)
+            watcher->OnObjectGlyphsChange();
+    }
     return true;
 }
 

@@ -6,8 +6,10 @@
 #include "platform/story/Position.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 
 namespace Story {
 
@@ -25,6 +27,11 @@ public:
 
 protected:
     ~StoryWatcher() = default;
+
+private:
+    friend class Story;
+    /// The next of those that watch the same story: a watcher watches one.
+    StoryWatcher* m_nextWatcher = nullptr;
 };
 
 /// A paragraph; its range includes the break that ends it.
@@ -76,9 +83,17 @@ class CORVANE_API Story : public Kernel::Serialisable
     std::vector<std::size_t> FindObjectGlyphs() const;
     /// Whether it holds any: constant time.
     bool HasObjectGlyphs() const { return m_objectCount != 0; }
-    /// The one told of every edit; not owned, not copied with the story, and null for none.
-    StoryWatcher* GetWatcher() const { return m_watcher; }
-    void SetWatcher(StoryWatcher* watcher) { m_watcher = watcher; }
+    /// Whether what the story keeps of its pieces (where each starts, how many glyphs without a character each holds
+    /// and all of them hold) and its length are what a count of its glyphs gives. One pass over them.
+    bool KeepsTrueCounts() const;
+    /// The glyphs piece by piece, in order, the closing break last.
+    void ForEachPiece(std::function<void(std::span<FormattedGlyph const>)> const& visit) const;
+    /// Those told of every edit, in the order in which they came: each that holds the story, which a stream may give
+    /// to several. Not owned, and not copied with the story.
+    bool IsWatchedBy(StoryWatcher const& watcher) const;
+    /// Once for each, until it is removed.
+    void AddWatcher(StoryWatcher& watcher) noexcept;
+    void RemoveWatcher(StoryWatcher& watcher) noexcept;
 
     /// No glyph that the story has ever held draws further than this from its place on the line.
     double GetGlyphReach() const { return m_glyphReach; }
@@ -135,7 +150,7 @@ private:
     std::vector<std::size_t> m_starts;  ///< The index of each piece's first glyph.
     std::vector<std::size_t> m_objects; ///< How many glyphs without a character each piece holds.
     std::size_t m_objectCount = 0;      ///< And all of them.
-    StoryWatcher* m_watcher = nullptr;
+    StoryWatcher* m_watchers = nullptr;
     std::size_t m_length = 0; ///< With the closing break.
     /// Where the last edit ended, from where a search spreads.
     std::size_t m_lastEdit = 0;

@@ -43,11 +43,13 @@ TEST(DeepHistoryDeathTest, LoadsAndTheRedoThatWouldPassTheLimitIsRefused)
     EXPECT_EXIT(std::exit(RedoPastTheLimit()), testing::ExitedWithCode(EXIT_SUCCESS), "");
 }
 
-TEST(DeepDocuments, TheFuzzersDeepSeedsHoldUpThroughTheirWholeHistory)
+TEST(DeepDocuments, TheFuzzersSeedsHoldUpThroughTheirWholeHistory)
 {
     for (auto const& saved : Fuzzing::MakeDeepDocuments())
         EXPECT_NO_THROW(EXPECT_TRUE(Fuzzing::RunStoredDocument(saved)));
     EXPECT_NO_THROW(EXPECT_TRUE(Fuzzing::RunStoredDocument(Fuzzing::SaveValuesOfOneLength())));
+    for (auto const& saved : Fuzzing::MakeStoryDocuments())
+        EXPECT_NO_THROW(EXPECT_TRUE(Fuzzing::RunStoredDocument(saved)));
 }
 
 using DeepTopics = DocumentTest;

@@ -1,3 +1,4 @@
+#include "commands/export/SetHideExportArticleFromReaderCommand.h"
 #include "commands/index/InsertIndexMarkWithNewTopicCommand.h"
 #include "commands/index/ReparentIndexTopicCommand.h"
 #include "commands/settings/AssistantExportSetupCommand.h"
@@ -12,6 +13,7 @@
 #include "platform/stock/AddChildNodesCommand.h"
 #include "platform/stock/AddIndexTopicCommand.h"
 #include "platform/stock/CompoundCommand.h"
+#include "platform/stock/SetLocalisableStringCommand.h"
 #include "platform/stock/TransformCommand.h"
 #include "tests/support/Settings.h"
 #include "tests/support/TextTest.h"
@@ -182,6 +184,25 @@ TEST_F(RefusedEdit, NodesAddedPastTheLimitInEveryModeAreNoStep)
         auto const add = MakeCounted<AddChildNodesCommand>(AddChildNodesOptions{.mode = each.mode}, each.selection);
         add->AddNode(each.node);
         ExpectRefused(add);
+    }
+}
+
+TEST_F(RefusedEdit, WhatTheStepChangedBeforeTheRefusedEditIsTakenBack)
+{
+    auto const deepest = NestGroups(Kernel::MaxTreeDepth);
+    auto const shape = AddRectangle(spread, "member");
+    document->SetArticle(0, MakeCounted<ExportArticle>());
+    shape->SetArticleIndex(0);
+    auto const group =
+        MakeCounted<ExportArticleCollector>(document->GetArticle(0), ExportArticleCollector::Nodes{shape});
+    for (auto const& first : std::initializer_list<Counted<DocumentCommand>>{
+             MakeCounted<SetHideExportArticleFromReaderCommand>(group, true),
+             MakeCounted<SetLocalisableStringCommand>(nullptr, "key", Story::GlyphString("text"),
+                                                      Story::GlyphString())}) {
+        auto const compound = MakeCounted<CompoundCommand>();
+        compound->AddCommand(first);
+        compound->AddCommand(Adding(MakeCounted<ShapeNode>(), Selection::CreateWithSingleObject(deepest)));
+        ExpectRefused(compound);
     }
 }
 

@@ -203,3 +203,20 @@ TEST_F(Landmarks, AreFoundAsAReadingOfEveryStoryFindsThem)
 }
 
 } // namespace
+
+namespace {
+
+// An empty story has a paragraph, whose style may be a heading's: a flow made with it must not rule that out.
+TEST_F(Landmarks, OfAnEmptyStoryAreThoseOfItsClosingBreak)
+{
+    for (char const* const style : {"", "Heading"}) {
+        auto const story = MakeCounted<Story::Story>();
+        story->FormatText(story->GetAll(), *Story::MakeDelta(Story::ParagraphAtt::String::StyleName, style));
+        auto const node = Add(spread, MakeCounted<ArtTextNode>(story), "empty");
+        EXPECT_EQ(node->GetTextFlow()->MayHold(Story::Landmark::Headings), *style != 0) << style;
+        EXPECT_EQ(node->GetTextFlow()->Holds(Story::Landmark::Headings), *style != 0) << style;
+        EXPECT_EQ(FindStructuralFault(*document), std::nullopt) << style;
+    }
+}
+
+} // namespace

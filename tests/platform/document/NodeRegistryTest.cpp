@@ -4,6 +4,7 @@
 #include "platform/document/StoryVisitor.h"
 #include "platform/document/TextNode.h"
 #include "platform/story/Glyph.h"
+#include "platform/story/IndexMarkGlyph.h"
 #include "tests/support/DocumentTest.h"
 
 #include <bit>
@@ -247,3 +248,21 @@ TEST_F(NodeRegistryTest, FindsEachStoryThroughItsFirstFrameInDocumentOrder)
 }
 
 } // namespace
+
+// A stream may give one story to several flows. Each follows its edits, whichever flow or log makes them.
+TEST_F(NodeRegistryTest, FollowsTheObjectsOfAStoryThatSeveralFlowsHold)
+{
+    auto const story = MakeCounted<Story::Story>(Story::GlyphString("ab"));
+    auto const first = Add(spread, MakeCounted<ArtTextNode>(story), "first");
+    auto const second = Add(spread, MakeCounted<ArtTextNode>(story), "second");
+    auto const mark = MakeCounted<Story::IndexMarkGlyph>(MakeCounted<Story::IndexTopic>("T"));
+    for (bool const holds : {true, false}) {
+        if (holds)
+            story->ReplaceText({*story, {1, 1}}, Story::GlyphString().Append(mark));
+        else
+            story->ReplaceText({*story, {1, 2}}, {});
+        for (Node* const node : {static_cast<Node*>(first.Get()), static_cast<Node*>(second.Get())})
+            EXPECT_EQ(node->CountRegistered(RegisteredKind::TextWithObjects), holds ? 1U : 0U);
+        EXPECT_EQ(FindStructuralFault(*document), std::nullopt);
+    }
+}

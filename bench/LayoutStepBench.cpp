@@ -2,6 +2,7 @@
 // up for export, settings on a document of many spreads, nested groups dissolved beside many shapes, and index topics
 // and links beside many others. Each case times its Execute, Undo and Redo apart (the second argument: 0, 1 and 2).
 
+#include "bench/IndexDocument.h"
 #include "bench/StepTiming.h"
 #include "commands/index/AddIndexCrossReferenceCommand.h"
 #include "commands/index/DeleteIndexCrossReferenceCommand.h"
@@ -22,13 +23,12 @@
 #include "platform/document/SlicePage.h"
 #include "platform/stock/AddIndexTopicCommand.h"
 
-#include <cstdio>
-
 using Kernel::Counted;
 using Kernel::MakeCounted;
 
 namespace {
 
+using Bench::LinkedIndex;
 using Bench::PhasesOf;
 using Bench::TimePhase;
 
@@ -142,34 +142,6 @@ void UngroupAllChain(benchmark::State& state)
                 controller->SetSelection(selection);
         });
 }
-
-/// Names that sort as they count.
-Kernel::String TopicName(std::int64_t number)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "Topic %07lld", static_cast<long long>(number));
-    return name;
-}
-
-/// An index of that many topics at the top, each but the last referring the reader to the next when `linked`.
-struct LinkedIndex
-{
-    Counted<DocumentController> controller = DocumentController::Create({0, 0, 1000, 1000});
-    std::vector<Counted<Story::IndexTopic const>> topics;
-
-    LinkedIndex(std::int64_t count, bool linked)
-    {
-        auto& index = controller->GetDocument()->GetIndex();
-        for (std::int64_t number = 0; number < count; ++number) {
-            topics.push_back(MakeCounted<Story::IndexTopic>(TopicName(number)));
-            index.AddTopic(topics.back());
-        }
-        for (std::size_t each = 0; linked && each + 1 < topics.size(); ++each)
-            index.AddRelatedTo(topics[each], topics[each + 1]);
-    }
-
-    Counted<Story::IndexTopic const> const& Middle() const { return topics[topics.size() / 2]; }
-};
 
 /// A topic at the top moves below another, among that many topics.
 void ReparentIndexTopicStep(benchmark::State& state)

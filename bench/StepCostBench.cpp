@@ -1,8 +1,10 @@
 // Steps that must cost what they change: a data merge step beside many enabled filters or over many records, on a
-// disabled filter (which changes no record) and on an enabled one at the end (which filters what reaches it); a raster
-// step under a 64 by 64 selection on a layer of growing side; a bitmap replaced by one that differs in a pixel or in
-// none. Each case times its Execute, Undo and Redo apart (the second argument: 0, 1 and 2).
+// disabled filter (which changes no record) and on an enabled one at the end (which filters what reaches it); every
+// step of the index on one topic or link, beside many links or many topics; a raster step under a 64 by 64 selection
+// on a layer of growing side; a bitmap replaced by one that differs in a pixel or in none. Each case times its
+// Execute, Undo and Redo apart (the second argument: 0, 1 and 2).
 
+#include "bench/IndexDocument.h"
 #include "bench/RasterDocument.h"
 #include "bench/RecordTable.h"
 #include "bench/StepTiming.h"
@@ -27,12 +29,31 @@
 #include "commands/datamerge/SetDataMergeValueFilterMatchValuesIncludeAllCommand.h"
 #include "commands/datamerge/SetDataMergeValueFilterOperatorCommand.h"
 #include "commands/datamerge/SetDataMergeValueFilterRuleCombineCommand.h"
+#include "commands/index/AddIndexCrossReferenceCommand.h"
+#include "commands/index/DeleteIndexCrossReferenceCommand.h"
+#include "commands/index/DeleteIndexTopicCommand.h"
+#include "commands/index/DeleteTocStyleCommand.h"
+#include "commands/index/InsertIndexMarkWithNewTopicCommand.h"
+#include "commands/index/RenameIndexTopicCommand.h"
+#include "commands/index/RenameTocStyleCommand.h"
+#include "commands/index/ReparentIndexCrossReferenceCommand.h"
+#include "commands/index/ReparentIndexTopicCommand.h"
+#include "commands/index/SetIndexFragmentCommand.h"
+#include "commands/index/SetIndexLanguageCommand.h"
+#include "commands/index/SetIndexOptionCommand.h"
+#include "commands/index/SetIndexTopicGUIDCommand.h"
+#include "commands/index/SetIndexTopicSortCommand.h"
+#include "commands/index/UpdateTocStyleCommand.h"
 #include "commands/shapes/ReplaceBitmapCommand.h"
 #include "platform/document/SelectionRasterNode.h"
 #include "platform/document/Storage.h"
+#include "platform/document/TextSelection.h"
 #include "platform/raster/RasterFilterPlugin.h"
+#include "platform/stock/AddIndexTopicCommand.h"
+#include "platform/story/IndexMarkGlyph.h"
 #include "raster/effects/dither/RasterWebSafeDitherCommand.h"
 #include "raster/effects/pluginfilter/RasterPluginFilterCommand.h"
+#include "raster/effects/polar/RasterPolarToRectangularCommand.h"
 #include "raster/effects/polar/RasterRectangularToPolarCommand.h"
 #include "raster/effects/solarise/RasterSolariseCommand.h"
 #include "raster/pipeline/driver/ProcessEntry.h"
@@ -207,6 +228,111 @@ void AddMergePhases(std::string const& name, std::function<void(benchmark::State
     }
 }
 
+/// The index's steps on one topic or link of a LinkedIndex: its middle topic, the link from it to the next, its first
+/// topic as another end. Each round puts the document back, so a step that sets a value sets the same one each time.
+struct IndexCase : Bench::LinkedIndex
+{
+    IndexCase(std::int64_t count, bool linked) : LinkedIndex(count, linked)
+    {
+        auto& story = frame->GetMutableStory();
+        story.ReplaceText({story, {2, 2}}, Story::GlyphString(MakeCounted<Story::IndexMarkGlyph>(AfterMiddle())));
+        controller->GetTextStyleSheet().SetStyle(AlterTocCommand::MakeTocStyle("Contents"));
+    }
+
+    Counted<Selection const> Caret() const { return SelectText(frame, {{6, 6}}); }
+};
+
+using IndexStep = Counted<DocumentCommand> (*)(IndexCase const&);
+
+std::pair<char const*, IndexStep> const indexSteps[]{
+    {"AddTopic",
+     [](IndexCase const&) -> Counted<DocumentCommand> {
+         return MakeCounted<AddIndexTopicCommand>(std::vector<Kernel::String>{"New"});
+     }},
+    {"AddSubTopic",
+     [](IndexCase const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<AddIndexTopicCommand>(std::vector<Kernel::String>{"New"}, d.Middle());
+     }},
+    {"InsertMark",
+     [](IndexCase const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<InsertIndexMarkCommand>(d.Middle(), "", d.Caret());
+     }},
+    {"InsertMarkByName",
+     [](IndexCase const& d) -> Counted<DocumentCommand> {
+         return InsertIndexMarkWithNewTopicCommand::MakeInsertIndexMarkCommand(
+             d.controller, nullptr, nullptr, d.Middle()->GetName(), "", d.Caret(), "", false);
+     }},
+    {"InsertMarkWithNewTopic",
+     [](IndexCase const& d) -> Counted<DocumentCommand> {
+         return InsertIndexMarkWithNewTopicCommand::MakeInsertIndexMarkCommand(d.controller, nullptr, nullptr, "New",
+                                                                               "", d.Caret(), "", false);
+     }},
+    {"InsertMarkWithNewSubTopic",
+     [](IndexCase const& d) -> Counted<DocumentCommand> {
+         return InsertIndexMarkWithNewTopicCommand::MakeInsertIndexMarkCommand(
+             d.controller, nullptr, nullptr, "New", d.Middle()->GetName(), d.Caret(), "", false);
+     }},
+    {"DeleteTopic",
+     [](IndexCase const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<DeleteIndexTopicCommand>(std::vector<TopicHandle>{d.Middle()});
+     }},
+    {"DeleteMarkedTopic",
+     [](IndexCase const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<DeleteIndexTopicCommand>(std::vector<TopicHandle>{d.AfterMiddle()});
+     }},
+    {"RenameTopic",
+     [](IndexCase const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<RenameIndexTopicCommand>(d.Middle(), "Renamed");
+     }},
+    {"SetTopicSort",
+     [](IndexCase const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<SetIndexTopicSortCommand>(d.Middle(), "Sorted");
+     }},
+    {"SetTopicGUID",
+     [](IndexCase const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<SetIndexTopicGUIDCommand>(d.Middle(), "bound");
+     }},
+    {"ReparentTopic",
+     [](IndexCase const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<ReparentIndexTopicCommand>(d.Middle(), d.topics.front());
+     }},
+    {"AddCrossReference",
+     [](IndexCase const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<AddIndexCrossReferenceCommand>(d.Middle(), d.topics.front());
+     }},
+    {"DeleteCrossReference",
+     [](IndexCase const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<DeleteIndexCrossReferenceCommand>(d.Middle(), d.AfterMiddle());
+     }},
+    {"ReparentCrossReference",
+     [](IndexCase const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<ReparentIndexCrossReferenceCommand>(d.Middle(), d.AfterMiddle(), d.topics.front());
+     }},
+    {"SetOption",
+     [](IndexCase const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<SetIndexOptionCommand>(
+             SetIndexOptionCommand::Option::ExpandCrossReferences,
+             !d.controller->GetDocument()->GetIndex().ShouldExpandCrossReferences());
+     }},
+    {"SetLanguage",
+     [](IndexCase const&) -> Counted<DocumentCommand> { return MakeCounted<SetIndexLanguageCommand>("en-GB"); }},
+    {"SetFragment",
+     [](IndexCase const&) -> Counted<DocumentCommand> {
+         return MakeCounted<SetIndexFragmentCommand>(IndexFragmentSeparator::See, "see");
+     }},
+    {"DeleteTocStyle",
+     [](IndexCase const&) -> Counted<DocumentCommand> { return MakeCounted<DeleteTocStyleCommand>("Contents"); }},
+    {"RenameTocStyle",
+     [](IndexCase const&) -> Counted<DocumentCommand> {
+         return MakeCounted<RenameTocStyleCommand>("Contents", "Table");
+     }},
+    {"UpdateTocStyle",
+     [](IndexCase const&) -> Counted<DocumentCommand> {
+         return MakeCounted<UpdateTocStyleCommand>(
+             "Contents", MakeCounted<Story::TocStyleDelta>(Story::TocAtt{"Contents", {"Heading 1"}}));
+     }},
+};
+
 /// A 64 by 64 selection in the middle of a layer of that side.
 Counted<DocumentController> MakeSmallSelection(std::int64_t side)
 {
@@ -299,12 +425,28 @@ void ReplaceBitmapSavedBytes(benchmark::State& state, bool differs)
         }
     }
 
+    for (auto const& [name, make] : indexSteps) {
+        for (bool const linked : {true, false}) {
+            auto const step = make;
+            Bench::AddPhases(
+                std::string("Index") + name + (linked ? "BesideLinks" : "BesideTopics"),
+                [step, linked](benchmark::State& state) {
+                    IndexCase const document(state.range(0), linked);
+                    Bench::TimePhase(state, *document.controller, [&] { return step(document); });
+                },
+                linked ? std::initializer_list<std::int64_t>{300, 3'000, 30'000}
+                       : std::initializer_list<std::int64_t>{1'000, 10'000, 100'000},
+                benchmark::kMicrosecond);
+        }
+    }
+
     std::initializer_list<std::int64_t> const sides{819, 2'590, 8'192};
     auto const plugin = MakeCounted<InvertPlugin>();
     std::pair<char const*, std::function<Counted<DocumentCommand>()>> const rasterSteps[]{
         {"Solarise", [] { return MakeCounted<RasterSolariseCommand>(); }},
         {"WebSafeDither", [] { return MakeCounted<RasterWebSafeDitherCommand>(); }},
         {"RectangularToPolar", [] { return MakeCounted<RasterRectangularToPolarCommand>(); }},
+        {"PolarToRectangular", [] { return MakeCounted<RasterPolarToRectangularCommand>(); }},
         {"PluginFilter", [plugin] { return MakeCounted<RasterPluginFilterCommand>(plugin); }},
     };
     for (auto const& [name, make] : rasterSteps) {

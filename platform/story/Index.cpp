@@ -9,6 +9,13 @@ namespace Story {
 
 namespace {
 
+/// What an equal_range gives, to be looped over.
+template <class Iterator>
+std::ranges::subrange<Iterator> AsRange(std::pair<Iterator, Iterator> const& range)
+{
+    return {range.first, range.second};
+}
+
 /// Compares full names without building them: each holds its parent's, so building them all would cost the square of a
 /// chain's depth. Each name is folded once, and full case folding is that of the characters one by one.
 class NameMatcher
@@ -120,14 +127,29 @@ void Index::SortInOrder(std::vector<Kernel::Counted<IndexTopic const>>& topics)
 Kernel::Counted<IndexTopic const> Index::FindChild(IndexTopic const* parent, Kernel::String const& name,
                                                    bool matchCase) const
 {
+    std::vector<IndexTopic const*> found;
+    for (auto const& [key, topic] : AsRange(m_byName.equal_range(NameKey(parent, FoldCase(name))))) {
+        if (!matchCase || topic->GetName() == name)
+            found.push_back(topic);
+    }
+    return FindFirstInOrder(found);
+}
+
+IndexTopic const* Index::FindFirstInOrder(std::vector<IndexTopic const*> const& topics) const
+{
     IndexTopic const* first = nullptr;
     std::optional<Order> firstOrder;
-    auto const [from, to] = m_byName.equal_range(NameKey(parent, FoldCase(name)));
-    for (auto each = from; each != to; ++each) {
-        auto const* const topic = each->second;
-        if (matchCase && topic->GetName() != name)
-            continue;
-        if (auto order = GetOrder(*topic); !firstOrder || order < *firstOrder) {
+    for (auto const* topic : topics) {
+        auto order = GetOrder(*topic);
+        if (firstOrder && order == *firstOrder) {
+            // Only topics saved before serials share an order: they stand in the order of their adding.
+            for (auto const& [at, each] : AsRange(m_topics.equal_range(order))) {
+                if (each == first || each == topic) {
+                    first = each;
+                    break;
+                }
+            }
+        } else if (!firstOrder || order < *firstOrder) {
             first = topic;
             firstOrder = std::move(order);
         }
@@ -139,22 +161,31 @@ Kernel::Counted<IndexTopic const> Index::FindTopicByName(Kernel::String const& n
                                                          Kernel::String const& parentName) const
 {
     NameMatcher matcher;
-    auto const foldedName = FoldCase(name);
     auto const foldedParent = FoldCase(parentName);
-    auto const found = std::find_if(begin(), end(), [&](IndexTopic const* topic) {
-        return matcher.GetFolded(*topic) == foldedName &&
-               (topic->m_parent ? matcher.HasFullName(topic->m_parent, foldedParent) : foldedParent.empty());
-    });
-    return found != end() ? *found : nullptr;
+    std::vector<IndexTopic const*> found;
+    for (auto const& [folded, topic] : AsRange(m_byOwnName.equal_range(FoldCase(name)))) {
+        if (topic->m_parent ? matcher.HasFullName(topic->m_parent, foldedParent) : foldedParent.empty())
+            found.push_back(topic);
+    }
+    return FindFirstInOrder(found);
 }
 
 Kernel::Counted<IndexTopic const> Index::FindTopicByName(Kernel::String const& nameWithParents) const
 {
+    // The topic's own name is the whole folded name or what follows one of its separators: only topics of those names
+    // are asked.
     NameMatcher matcher;
     auto const folded = FoldCase(nameWithParents);
-    auto const found =
-        std::ranges::find_if(*this, [&](IndexTopic const* topic) { return matcher.HasFullName(topic, folded); });
-    return found != end() ? *found : nullptr;
+    std::vector<IndexTopic const*> found;
+    for (std::size_t own = 0; own != Kernel::String::npos;) {
+        for (auto const& [name, topic] : AsRange(m_byOwnName.equal_range(folded.substr(own)))) {
+            if (matcher.HasFullName(topic, folded))
+                found.push_back(topic);
+        }
+        own = folded.find(": ", own);
+        own = own == Kernel::String::npos ? own : own + 2;
+    }
+    return FindFirstInOrder(found);
 }
 
 bool Index::AddTopic(Kernel::Counted<IndexTopic const> const& topic)
@@ -187,18 +218,32 @@ void Index::DeleteTopic(IndexTopic const* topic)
     Kernel::Rollback::Extract(this, m_topics, found);
 }
 
-void Index::ForgetName(IndexTopic const* topic)
+namespace {
+
+template <class Owner, class Map>
+void EraseEntry(Owner const* owner, Map& map, typename Map::key_type const& key, IndexTopic const* topic)
 {
-    auto [found, last] = m_byName.equal_range(NameKey(topic->m_parent, FoldCase(topic->m_name)));
+    auto [found, last] = map.equal_range(key);
     while (found != last && found->second != topic)
         ++found;
     if (found != last)
-        Kernel::Rollback::Extract(this, m_byName, found);
+        Kernel::Rollback::Extract(owner, map, found);
+}
+
+} // namespace
+
+void Index::ForgetName(IndexTopic const* topic)
+{
+    auto folded = FoldCase(topic->m_name);
+    EraseEntry(this, m_byName, NameKey(topic->m_parent, folded), topic);
+    EraseEntry(this, m_byOwnName, folded, topic);
 }
 
 void Index::LearnName(IndexTopic const* topic)
 {
-    Kernel::Rollback::Emplace(this, m_byName, std::pair(NameKey(topic->m_parent, FoldCase(topic->m_name)), topic));
+    auto folded = FoldCase(topic->m_name);
+    Kernel::Rollback::Emplace(this, m_byName, std::pair(NameKey(topic->m_parent, folded), topic));
+    Kernel::Rollback::Emplace(this, m_byOwnName, std::pair(std::move(folded), topic));
 }
 
 void Index::CountSerial(std::uint64_t serial, bool more)
@@ -346,6 +391,32 @@ std::optional<std::string> Index::FindFault() const
         if (!link.topic || !link.related || order != GetOrder(link))
             return "A link of the index is not filed by the serials of its topics";
     }
+    // Each look-up holds every topic once, under what it is now.
+    using Entry = std::pair<NameKey, IndexTopic const*>;
+    std::vector<Entry> byName;
+    std::vector<Entry> byOwnName;
+    std::set<IndexTopic const*> members;
+    for (auto const& [order, topic] : m_topics) {
+        if (order != GetOrder(*topic))
+            return "A topic of the index is not filed by its sort string or name";
+        byName.emplace_back(NameKey(topic->m_parent, FoldCase(topic->m_name)), topic);
+        byOwnName.emplace_back(NameKey(nullptr, FoldCase(topic->m_name)), topic);
+        members.insert(topic);
+    }
+    auto const same = [](std::vector<Entry> fresh, auto const& kept, auto key) {
+        std::vector<Entry> held;
+        for (auto const& [at, topic] : kept)
+            held.emplace_back(key(at), topic);
+        std::ranges::sort(fresh);
+        std::ranges::sort(held);
+        return fresh == held;
+    };
+    if (members != m_members)
+        return "The index's members are not its topics";
+    if (!same(std::move(byName), m_byName, [](NameKey const& key) { return key; }))
+        return "The index's look-up by parent and name differs from its topics";
+    if (!same(std::move(byOwnName), m_byOwnName, [](Kernel::String const& name) { return NameKey(nullptr, name); }))
+        return "The index's look-up by name differs from its topics";
     return std::nullopt;
 }
 

@@ -146,6 +146,8 @@ private:
     /// Takes the topic out of the look-ups by its parent and name, before either changes.
     void ForgetName(IndexTopic const* topic);
     void LearnName(IndexTopic const* topic);
+    /// The first of the topics in the index's order; null for none.
+    IndexTopic const* FindFirstInOrder(std::vector<IndexTopic const*> const& topics) const;
     std::uint64_t GetLastSerial() const { return m_serialUses.empty() ? 0 : m_serialUses.rbegin()->first; }
     /// Counts one more or one less use of the serial by a topic or an end of a link.
     void CountSerial(std::uint64_t serial, bool more);
@@ -157,6 +159,8 @@ private:
     Topics m_topics;
     std::set<IndexTopic const*> m_members;
     std::multimap<NameKey, IndexTopic const*> m_byName; ///< By parent and folded name.
+    /// By folded name alone, so that a topic is found by its full name among those of its own name.
+    std::multimap<Kernel::String, IndexTopic const*> m_byOwnName;
     /// How many topics and ends of links use each serial, for the last one.
     std::map<std::uint64_t, std::size_t> m_serialUses;
     /// The links by the serials of their two ends, then by age, which is the order they are saved in: a link is found,

@@ -108,6 +108,50 @@ TEST_F(Index, LinksOfTopicsThatShareASerialStayApart)
     EXPECT_EQ(names("D"), Strings{"A"});
 }
 
+TEST_F(Index, TopicsAreFoundByNameFirstInTheIndexsOrder)
+{
+    // Full names that several topics share, a name that holds the separator, and one renamed since it was added.
+    auto const joined = AddTopic("a: B");
+    auto const later = AddTopic("b", a);
+    auto const deep = AddTopic("c", later);
+    auto const sorted = AddTopic("D");
+    index.SetSortString(sorted, "0");
+    auto const renamed = AddTopic("Old", d);
+    index.RenameTopic(renamed, "e");
+    struct Case
+    {
+        char const* name;
+        char const* parentName; ///< Null for the one that takes the name with its parents.
+        TopicHandle found;
+    };
+    Case const cases[]{
+        {"A: b", nullptr, joined},
+        {"a: b: C", nullptr, c},
+        {"d", nullptr, sorted},
+        {"D: E", nullptr, renamed},
+        {"D: old", nullptr, {}},
+        {"b", nullptr, {}},
+        {"B: C", nullptr, {}},
+        {"", nullptr, {}},
+        {"c", "A: B", c},
+        {"B", "a", b},
+        {"a: b", "", joined},
+        {"e", "d", renamed},
+        {"C", "B", {}},
+        {"C", "A: B: C", {}},
+        {"D", "", sorted},
+    };
+    for (auto const& each : cases) {
+        auto const found =
+            each.parentName ? index.FindTopicByName(each.name, each.parentName) : index.FindTopicByName(each.name);
+        EXPECT_EQ(found, each.found) << each.name << " under " << (each.parentName ? each.parentName : "-");
+    }
+    EXPECT_EQ(FindStructuralFault(*document), std::nullopt);
+    index.DeleteTopic(c);
+    EXPECT_EQ(index.FindTopicByName("A: B: C"), deep);
+    EXPECT_EQ(FindStructuralFault(*document), std::nullopt);
+}
+
 TEST_F(Index, RequestsThatCannotBeMetChangeNothing)
 {
     index.AddRelatedTo(a, d);

@@ -53,8 +53,8 @@ int DocumentController::MergeChannelMask(Kernel::NonCounted<MutableRasterInterfa
 
 bool DocumentController::HasArtboards() const
 {
-    // From the registry of enabled artboards, which stops at the first that lies in a spread's own list, as the walk of
-    // the spreads' lists would: any other lies where no edit puts one.
+    // The first enabled artboard among the spreads' main children, from the registry: one in another list of a spread
+    // counts for nothing, as it never has.
     auto const onSpread = [this](Node const& artboard) {
         Node const* const spread = artboard.GetParent();
         return artboard.GetChildListType() == NodeChildListType::Main && spread &&

@@ -11,17 +11,24 @@
 #include "commands/index/ReparentIndexCrossReferenceCommand.h"
 #include "commands/index/ReparentIndexTopicCommand.h"
 #include "commands/index/SetIndexTopicSortCommand.h"
+#include "commands/settings/AddPressureProfileCommand.h"
 #include "commands/settings/AddViewPointCommand.h"
 #include "commands/settings/AssistantExportSetupCommand.h"
+#include "commands/settings/PageManagementCommands.h"
 #include "commands/settings/SetArtboardPropertiesCommand.h"
+#include "commands/settings/SetFillScaleWithObjectCommands.h"
 #include "commands/settings/SetGuidesFillCommand.h"
+#include "commands/settings/SetLineDescriptorCommand.h"
 #include "commands/settings/SetReflowPagesSettingCommand.h"
+#include "commands/settings/SetScaleLineStyleCommand.h"
 #include "commands/settings/SetScaleOverrideFlagsCommand.h"
+#include "commands/settings/SuspendPreviewCommand.h"
 #include "commands/shapes/UngroupAllNodesCommand.h"
 #include "platform/document/ArtboardNode.h"
 #include "platform/document/GroupNode.h"
 #include "platform/document/SlicePage.h"
 #include "platform/stock/AddIndexTopicCommand.h"
+#include "platform/stock/ExportableCommands.h"
 
 using Kernel::Counted;
 using Kernel::MakeCounted;
@@ -55,12 +62,27 @@ void ExportSetupAll(benchmark::State& state)
     TimePhase(state, *controller, [] { return MakeCounted<Commands::AssistantExportSetupCommand>(); });
 }
 
-/// The middle spread alone is set up.
+/// The middle spread alone needs set-up.
 void ExportSetupOne(benchmark::State& state)
 {
     auto const controller =
         MakeSpreads(state.range(0), [](std::int64_t each, std::int64_t count) { return each == count / 2; });
     TimePhase(state, *controller, [] { return MakeCounted<Commands::AssistantExportSetupCommand>(); });
+}
+
+/// The same, where before each step the last spread has left the document and come back, as when the user has just
+/// added a spread: the step finds the list of spreads changed since it was last counted.
+void ExportSetupOneAfterAnEdit(benchmark::State& state)
+{
+    auto const controller =
+        MakeSpreads(state.range(0), [](std::int64_t each, std::int64_t count) { return each == count / 2; });
+    auto const& document = controller->GetDocument();
+    TimePhase(
+        state, *controller, [] { return MakeCounted<Commands::AssistantExportSetupCommand>(); },
+        [&](Bench::Phase phase) {
+            if (phase == Bench::Phase::Execute)
+                document->AddChildBack(NodeChildListType::Main, document->GetLastChild()->RemoveFromParent());
+        });
 }
 
 /// A setting of the document, each time another value, on a document of that many spreads.
@@ -96,6 +118,133 @@ void ScaleOverrideOnSpreads(benchmark::State& state)
 void ViewPointOnSpreads(benchmark::State& state)
 {
     TimeSetting(state, [](bool) { return MakeCounted<Commands::AddViewPointCommand>(ViewPointData{"View", {1, 2}}); });
+}
+
+void PressureProfileOnSpreads(benchmark::State& state)
+{
+    TimeSetting(state, [](bool) {
+        return MakeCounted<Commands::AddPressureProfileCommand>(MakeCounted<Geometry::CurveDbl>());
+    });
+}
+
+// The page management twins are not stacked: only their Execute is timed.
+void AnchorPagesOnSpreads(benchmark::State& state)
+{
+    TimeSetting(state, [](bool flip) { return MakeCounted<Commands::SetAnchorPagesSettingCommand>(flip); });
+}
+
+void MasterMigrateOnSpreads(benchmark::State& state)
+{
+    TimeSetting(state, [](bool flip) {
+        return MakeCounted<Commands::SetMasterMigratePagesSettingCommand>(static_cast<MasterMigrationStrategy>(flip));
+    });
+}
+
+void SuspendPreviewOnSpreads(benchmark::State& state)
+{
+    TimeSetting(state, [](bool) { return MakeCounted<Commands::SuspendPreviewCommand>([] {}); });
+}
+
+/// That many spreads of a painted shape and an artboard each, as TimeSetting makes them, with the middle spread
+/// current: a step on what lies there leaves every other spread alone.
+struct SpreadsOfShapes
+{
+    Counted<DocumentController> controller;
+    Counted<SpreadNode> middle;
+    Counted<ShapeNode> shape;
+    Counted<ArtboardNode> artboard;
+
+    explicit SpreadsOfShapes(std::int64_t count)
+        : controller(MakeSpreads(count, [](std::int64_t, std::int64_t) { return false; }))
+    {
+        for (auto const& spread : controller->GetDocument()->GetSpreads()) {
+            auto const each = MakeCounted<ShapeNode>(ShapeNode::Kind::Rectangle, Kernel::RectT<double>{10, 10, 20, 20});
+            auto const line = MakeCounted<Renderer::LineStyleDescriptor>(MakeCounted<Renderer::LineStyle>(0.7));
+            each->SetLineStyleDescriptor(line);
+            each->SetPenFillDescriptor(MakeCounted<Renderer::FillDescriptor>(Renderer::Colour{}));
+            each->SetBrushFillDescriptor(MakeCounted<Renderer::FillDescriptor>(Renderer::Colour{1, 0.5F, 0}));
+            spread->AddChildBack(NodeChildListType::Main, each);
+            auto const board = MakeCounted<ArtboardNode>(Kernel::RectT<double>{30, 30, 80, 70});
+            spread->AddChildBack(NodeChildListType::Main, board);
+            if (spread->GetIndexInList() == static_cast<std::size_t>(count / 2)) {
+                middle = spread;
+                shape = each;
+                artboard = board;
+            }
+        }
+        controller->SetCurrentSpread(middle);
+    }
+
+    /// Times the step on the selection of that node, made again before each phase.
+    void Time(benchmark::State& state, Counted<Node> const& selected,
+              std::function<Counted<DocumentCommand>(bool flip)> const& make)
+    {
+        auto const selection = Selection::CreateWithSingleObject(selected);
+        bool flip = false;
+        TimePhase(
+            state, *controller,
+            [&] {
+                flip = !flip;
+                return make(flip);
+            },
+            [&](Bench::Phase) { controller->SetSelection(selection); });
+    }
+};
+
+void LineDescriptorOnSpreads(benchmark::State& state)
+{
+    SpreadsOfShapes spreads(state.range(0));
+    spreads.Time(state, spreads.shape, [](bool flip) {
+        auto const line = MakeCounted<Renderer::LineStyleDescriptor>(MakeCounted<Renderer::LineStyle>(flip ? 2 : 3));
+        return MakeCounted<Commands::SetLineDescriptorCommand>(line, 0);
+    });
+}
+
+void ScaleLineStyleOnSpreads(benchmark::State& state)
+{
+    SpreadsOfShapes spreads(state.range(0));
+    spreads.Time(state, spreads.shape, [](bool flip) { return MakeCounted<Commands::SetScaleLineStyleCommand>(flip); });
+}
+
+void BrushFillScaleOnSpreads(benchmark::State& state)
+{
+    SpreadsOfShapes spreads(state.range(0));
+    spreads.Time(state, spreads.shape,
+                 [](bool flip) { return MakeCounted<Commands::SetBrushFillScaleWithObjectCommand>(flip); });
+}
+
+void PenFillScaleOnSpreads(benchmark::State& state)
+{
+    SpreadsOfShapes spreads(state.range(0));
+    spreads.Time(state, spreads.shape,
+                 [](bool flip) { return MakeCounted<Commands::SetPenFillScaleWithObjectCommand>(flip); });
+}
+
+void ArtboardPropertiesOnSpreads(benchmark::State& state)
+{
+    SpreadsOfShapes spreads(state.range(0));
+    spreads.Time(state, spreads.artboard, [](bool flip) {
+        auto const command = MakeCounted<Commands::SetArtboardPropertiesCommand>();
+        command->SetDimensions({flip ? 60.0 : 50.0, 40});
+        return command;
+    });
+}
+
+/// The export settings of the middle spread's slice page.
+void ExportFilenameOnSpreads(benchmark::State& state)
+{
+    SpreadsOfShapes spreads(state.range(0));
+    spreads.Time(state, spreads.middle, [&](bool flip) {
+        return MakeCounted<SetExportableFilenameCommand>(flip ? "a" : "b", spreads.middle->GetSlicePage());
+    });
+}
+
+void ExportIncludeOnSpreads(benchmark::State& state)
+{
+    SpreadsOfShapes spreads(state.range(0));
+    spreads.Time(state, spreads.middle, [&](bool flip) {
+        return MakeCounted<SetExportableIncludeCommand>(flip, spreads.middle->GetSlicePage());
+    });
 }
 
 /// A grid of that many artboards of 100 by 80, a hundred to a row, whose middle one grows to 150 by 120, so that every
@@ -240,10 +389,22 @@ void LayoutRounds(benchmark::internal::Benchmark* bench, std::initializer_list<s
 
 BENCHMARK(ExportSetupAll)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}, 3); });
 BENCHMARK(ExportSetupOne)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
+BENCHMARK(ExportSetupOneAfterAnEdit)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
 BENCHMARK(GuidesFillOnSpreads)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
 BENCHMARK(ReflowPagesOnSpreads)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
 BENCHMARK(ScaleOverrideOnSpreads)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
 BENCHMARK(ViewPointOnSpreads)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
+BENCHMARK(PressureProfileOnSpreads)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
+BENCHMARK(AnchorPagesOnSpreads)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
+BENCHMARK(MasterMigrateOnSpreads)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
+BENCHMARK(SuspendPreviewOnSpreads)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
+BENCHMARK(LineDescriptorOnSpreads)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
+BENCHMARK(ScaleLineStyleOnSpreads)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
+BENCHMARK(BrushFillScaleOnSpreads)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
+BENCHMARK(PenFillScaleOnSpreads)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
+BENCHMARK(ArtboardPropertiesOnSpreads)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
+BENCHMARK(ExportFilenameOnSpreads)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
+BENCHMARK(ExportIncludeOnSpreads)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
 BENCHMARK(ArtboardPushesRowsBelow)->Apply([](auto* bench) { LayoutRounds(bench, {200, 2'000, 20'000}, 3); });
 BENCHMARK(UngroupAllChain)->Apply([](auto* bench) { LayoutRounds(bench, {2, 20, 200}, 3); });
 BENCHMARK(ReparentIndexTopicStep)->Apply([](auto* bench) { LayoutRounds(bench, {1'000, 10'000, 100'000}); });

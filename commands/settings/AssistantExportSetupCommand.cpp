@@ -23,12 +23,19 @@ void AssistantExportSetupCommand::Do()
     SetDirection(Direction::Do);
     m_didWork = false;
     auto const controller = GetDocumentController();
+    auto const& document = controller->GetDocument();
+    if (!document)
+        return;
+    // The document lists the spreads whose page is not set up, in document order: those that this leaves alone cost
+    // nothing.
+    auto const pending = document->ListRegistered(RegisteredKind::SpreadsToSetUp);
+    if (pending.empty())
+        return;
     bool const include = !controller->HasArtboards();
     auto const listed = m_spreads.size();
-    for (Node* node = controller->GetDocument()->GetFirstChild(); node; node = node->GetNextSibling()) {
+    for (Node* const node : pending) {
         auto* const spread = CachedInterfaceCast<SpreadNode>(node);
-        if (SlicePage const* const page = spread ? spread->GetSlicePage().Get() : nullptr;
-            page && !page->IsExportSetUp()) {
+        if (spread && node->GetParent() == document && node->GetChildListType() == NodeChildListType::Main) {
             SetUp(*spread, include);
             m_spreads.emplace_back(spread);
         }

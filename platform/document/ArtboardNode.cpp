@@ -5,6 +5,24 @@
 
 CORVANE_REGISTER(ArtboardNode, "@Abd"_tag);
 
+ArtboardNode::ArtboardNode(ArtboardNode const& other)
+    : Kernel::Countable(), CurvesNode(other), ArtboardInterface(other), m_box(other.m_box), m_enabled(other.m_enabled),
+      m_properties(other.m_properties)
+{
+    UpdateRegistration(RegisteredKind::EnabledArtboards);
+}
+
+void ArtboardNode::SetArtboardEnabled(bool enabled)
+{
+    Kernel::Rollback::Assign(this, m_enabled, enabled);
+    UpdateRegistration(RegisteredKind::EnabledArtboards);
+}
+
+bool ArtboardNode::BelongsTo(RegisteredKind kind) const
+{
+    return kind == RegisteredKind::EnabledArtboards ? m_enabled : CurvesNode::BelongsTo(kind);
+}
+
 bool ArtboardNode::SetBaseBox(Kernel::RectT<double> const& box)
 {
     if (!Kernel::IsFinite(box) || !StaysFinite(GetTransform().ApplyToBox(box), GetParent())) {
@@ -54,6 +72,7 @@ bool ArtboardNode::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store
 {
     in.LoadType("Box "_tag, m_box);
     in.LoadType("Enab"_tag, m_enabled);
+    UpdateRegistration(RegisteredKind::EnabledArtboards);
     LoadObjectProperty(in, "Prop"_tag, m_properties);
     return m_properties && !in.IsExisting(m_properties) && CurvesNode::Load(in, store, version);
 }

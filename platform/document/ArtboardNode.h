@@ -19,11 +19,16 @@ class CORVANE_API ArtboardNode : public CurvesNode, public ArtboardInterface
 {
     CORVANE_SERIALISABLE(ArtboardNode)
 
-    explicit ArtboardNode(Kernel::RectT<double> const& box = {}) : m_box(box) {}
+    explicit ArtboardNode(Kernel::RectT<double> const& box = {}) : m_box(box)
+    {
+        UpdateRegistration(RegisteredKind::EnabledArtboards);
+    }
+    ArtboardNode(ArtboardNode const& other);
 
     bool IsArtboard() const override { return m_enabled; }
     bool IsArtboardEnabled() const override { return m_enabled; }
-    void SetArtboardEnabled(bool enabled) { Kernel::Rollback::Assign(this, m_enabled, enabled); }
+    void SetArtboardEnabled(bool enabled);
+    bool BelongsTo(RegisteredKind kind) const override;
     ArtboardProperties& GetArtboardProperties() override { return *m_properties; }
     Node& GetNode() override { return *this; }
 
@@ -41,6 +46,10 @@ protected:
     void PlacementChanged() override;
 
 private:
+    friend class NodeRegistry;
+    /// Its place in the registry of its document among the enabled artboards.
+    NodeRegistry::Links m_artboardLinks;
+
     Kernel::RectT<double> m_box;
     bool m_enabled = true;
     Kernel::Counted<ArtboardProperties> m_properties = Kernel::MakeCounted<ArtboardProperties>();

@@ -53,14 +53,15 @@ int DocumentController::MergeChannelMask(Kernel::NonCounted<MutableRasterInterfa
 
 bool DocumentController::HasArtboards() const
 {
-    // Walked in place: a copy of each list would cost an allocation for each spread. The document holds only spreads.
-    for (Node const* spread = m_document->GetFirstChild(); spread; spread = spread->GetNextSibling()) {
-        for (Node const* node = spread->GetFirstChild(); node; node = node->GetNextSibling()) {
-            if (node->IsArtboard())
-                return true;
-        }
-    }
-    return false;
+    // The first enabled artboard among the spreads' main children, from the registry: one in another list of a spread
+    // counts for nothing, as it never has.
+    auto const onSpread = [this](Node const& artboard) {
+        Node const* const spread = artboard.GetParent();
+        return artboard.GetChildListType() == NodeChildListType::Main && spread &&
+               spread->GetChildListType() == NodeChildListType::Main && spread->GetParent() == m_document;
+    };
+    return m_document->CountRegistered(RegisteredKind::EnabledArtboards) != 0 &&
+           m_document->GetNodeRegistry().FindFirst(RegisteredKind::EnabledArtboards, onSpread);
 }
 
 Kernel::Counted<Node> DocumentController::GetSymbolAtIndex(int index) const

@@ -165,6 +165,9 @@ private:
             }
         }
         if (auto const* const spread = CachedInterfaceCast<SpreadNode const>(&node)) {
+            // The page tells its holder when its mark changes, and so keeps the spread's place among those to set up.
+            if (auto const& page = spread->GetSlicePage(); page && page->GetHolder() != spread)
+                return "A spread's slice page names another spread as its holder";
             if (auto const* const index = spread->GetKeptArtboardIndex()) {
                 std::size_t artboards = 0;
                 for (Node const* child = spread->GetFirstChild(); child; child = child->GetNextSibling()) {
@@ -206,6 +209,8 @@ private:
                 if (child->GetParent() != &node || child->GetChildListType() != list ||
                     child->GetPreviousSibling() != previous || count > node.CountChildren(list))
                     return "A child's links do not lead back to its parent and neighbours";
+                if (auto const kept = child->GetKeptIndexInList(); kept && *kept != count)
+                    return "A child keeps another index than its place in its list";
                 previous = child;
                 ++count;
             }

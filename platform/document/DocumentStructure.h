@@ -16,8 +16,9 @@
 enum class StructureCheck
 {
     Tree,
-    /// Also the counts of marks and fields in stories and the landmarks that their flows allow, the artboard index
-    /// and which nodes are symbols, each against a fresh count, as tests and fuzzers check every state.
+    /// Also the counts of marks and fields in stories and the landmarks that their flows allow, the artboard index,
+    /// the holders of slice pages and which nodes are symbols, each against a fresh count, as tests and fuzzers check
+    /// every state.
     EverythingKept,
 };
 

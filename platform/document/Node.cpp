@@ -105,11 +105,23 @@ std::size_t Node::GetIndexInList() const
 {
     if (!m_parent)
         return 0;
-    if (auto const& list = m_parent->GetList(m_listType); !std::exchange(list.indexed, true)) {
-        std::size_t index = 0;
-        for (Node const* node = list.first; node; node = node->m_next)
+    auto const& list = m_parent->GetList(m_listType);
+    if (Node const* const from = list.unindexed; from && from->m_order <= m_order) {
+        std::size_t index = from->m_previous ? from->m_previous->m_index + 1 : 0;
+        for (Node const* node = from; node != m_next.Get(); node = node->m_next)
             node->m_index = index++;
+        list.unindexed = m_next.Get();
     }
+    return m_index;
+}
+
+std::optional<std::size_t> Node::GetKeptIndexInList() const
+{
+    if (!m_parent)
+        return std::nullopt;
+    Node const* const from = m_parent->GetList(m_listType).unindexed;
+    if (from && from->m_order <= m_order)
+        return std::nullopt;
     return m_index;
 }
 
@@ -390,8 +402,10 @@ void Node::Link(NodeChildListType listType, Kernel::Counted<Node> const& child, 
     child->m_previous = std::exchange(next ? next->m_previous : list.last, child);
     child->m_next = std::exchange(child->m_previous ? child->m_previous->m_next : list.first, child);
     ++list.count;
-    list.indexed = false;
     PlaceInOrder(*child, list);
+    // Those in front of it keep their indices.
+    if (!list.unindexed || list.unindexed->m_order > child->m_order)
+        list.unindexed = child.Get();
     if (child->HoldsRegistered())
         Register(*child, true);
     ChildrenChanged();
@@ -448,10 +462,11 @@ Kernel::Counted<Node> Node::RemoveFromParent()
         Register(*this, false);
     ForgetBoxesOf(m_parent, m_listType, true);
     auto& list = m_parent->GetList(m_listType);
+    if (!list.unindexed || list.unindexed->m_order >= m_order)
+        list.unindexed = m_next.Get();
     (m_next ? m_next->m_previous : list.last) = m_previous;
     auto self = std::exchange(m_previous ? m_previous->m_next : list.first, std::move(m_next));
     --list.count;
-    list.indexed = false;
     std::exchange(m_parent, nullptr)->ChildrenChanged();
     m_previous = nullptr;
     return self;

@@ -60,8 +60,11 @@ public:
     Node* GetPreviousSibling() const { return m_previous; }
     /// The list that holds the node in its parent, or that held it last.
     NodeChildListType GetChildListType() const { return m_listType; }
-    /// Constant time, once the list has been counted after its last change.
+    /// Constant time, once the list has been counted after its last change; after a change, the count goes on from
+    /// the first node that the change moved, and no further than this one.
     std::size_t GetIndexInList() const;
+    /// The index that the node keeps, if it is counted: for a check against its place.
+    std::optional<std::size_t> GetKeptIndexInList() const;
     /// Grows from the front of the list to its back, with gaps: siblings compare by it in constant time.
     std::uint64_t GetOrderInList() const { return m_order; }
     bool IsWithin(Node const& ancestor) const;
@@ -220,7 +223,8 @@ private:
         Kernel::Counted<Node> first;
         Node* last = nullptr;
         std::size_t count = 0;
-        mutable bool indexed = false;
+        /// The first node whose index may be stale, those before it being counted; null when none is.
+        mutable Node* unindexed = nullptr;
     };
 
     ChildList& GetList(NodeChildListType list) { return m_children[static_cast<std::size_t>(list)]; }

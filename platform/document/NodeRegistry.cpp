@@ -1,5 +1,7 @@
 #include "platform/document/NodeRegistry.h"
 
+#include "platform/document/ArtboardNode.h"
+#include "platform/document/SpreadNode.h"
 #include "platform/document/TextNode.h"
 
 #include <algorithm>
@@ -29,8 +31,9 @@ bool IsAbove(Node const* one, Node const* other) noexcept
 
 NodeRegistry::Links& NodeRegistry::LinksOf(Node& node, std::size_t kind) noexcept
 {
-    // Only text nodes are of the kinds of text, and they keep those links themselves, so that every other node needs
-    // room for one kind alone. Every kind is named, so that a new one cannot fall to another's links unseen.
+    // Only text nodes are of the kinds of text, only spreads and artboards of theirs, and they keep those links
+    // themselves, so that every other node needs room for one kind alone. Every kind is named, so that a new one cannot
+    // fall to another's links unseen.
     auto const text = [&]() -> auto&
     {
         return static_cast<TextNode&>(node).m_textLinks;
@@ -38,6 +41,10 @@ NodeRegistry::Links& NodeRegistry::LinksOf(Node& node, std::size_t kind) noexcep
     switch (static_cast<RegisteredKind>(kind)) {
     case RegisteredKind::ReadingOrder:
         break;
+    case RegisteredKind::SpreadsToSetUp:
+        return static_cast<SpreadNode&>(node).m_setUpLinks;
+    case RegisteredKind::EnabledArtboards:
+        return static_cast<ArtboardNode&>(node).m_artboardLinks;
     case RegisteredKind::TextFrames:
         return text()[0];
     case RegisteredKind::TextWithObjects:

@@ -21,11 +21,15 @@ enum class RegisteredKind : std::uint8_t
     // hold some, as the story's flow keeps them.
     FramesWithTables = 3,
     FramesWithHeadings = 4,
+    /// the spreads whose slice page has not been given its first export settings
+    SpreadsToSetUp = 5,
+    EnabledArtboards = 6,
 };
 
-inline constexpr std::array AllRegisteredKinds{RegisteredKind::TextFrames, RegisteredKind::ReadingOrder,
-                                               RegisteredKind::TextWithObjects, RegisteredKind::FramesWithTables,
-                                               RegisteredKind::FramesWithHeadings};
+inline constexpr std::array AllRegisteredKinds{RegisteredKind::TextFrames,         RegisteredKind::ReadingOrder,
+                                               RegisteredKind::TextWithObjects,    RegisteredKind::FramesWithTables,
+                                               RegisteredKind::FramesWithHeadings, RegisteredKind::SpreadsToSetUp,
+                                               RegisteredKind::EnabledArtboards};
 
 /// The nodes of each kind in a document's tree, in document order. They form a search tree of their own, through links
 /// in the nodes, so that one joins or leaves it in logarithmic time and without memory: the notes that take a step
@@ -47,6 +51,9 @@ public:
 
     /// The members of the kind that lie within the node, itself included, in document order.
     std::vector<Node*> List(RegisteredKind kind, Node const& within) const;
+    /// The first member of the kind in document order for which the test holds, or null; it stops there.
+    template <class Test>
+    Node* FindFirst(RegisteredKind kind, Test const& test) const;
     /// How many levels the search tree of the kind has: each look-up costs as many steps, so checks that it stays
     /// shallow, whatever the order in which its members came, ask for this.
     std::size_t MeasureHeight(RegisteredKind kind) const;
@@ -84,3 +91,24 @@ private:
 
     std::array<Node*, AllRegisteredKinds.size()> m_roots{};
 };
+
+template <class Test>
+Node* NodeRegistry::FindFirst(RegisteredKind kind, Test const& test) const
+{
+    // In order, without recursion: the left spine of each subtree waits on the stack, which is as deep as the tree.
+    auto const index = static_cast<std::size_t>(kind);
+    std::vector<Node*> pending;
+    for (Node* node = m_roots[index]; node || !pending.empty();) {
+        if (node) {
+            pending.push_back(node);
+            node = Left(*node, index);
+            continue;
+        }
+        node = pending.back();
+        pending.pop_back();
+        if (test(*node))
+            return node;
+        node = Right(*node, index);
+    }
+    return nullptr;
+}

@@ -6,6 +6,13 @@
 
 CORVANE_REGISTER(SlicePage, "@Slc"_tag);
 
+void SlicePage::SetExportSetUp(bool setUp)
+{
+    Kernel::Rollback::Assign(this, m_setUp, setUp);
+    if (m_holder.spread)
+        m_holder.spread->UpdateRegistration(RegisteredKind::SpreadsToSetUp);
+}
+
 Kernel::String SlicePage::GenerateDefaultFilename(DocumentController const& controller) const
 {
     // The document holds nothing but spreads; a page that none holds takes the number after the last.

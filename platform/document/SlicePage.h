@@ -21,14 +21,17 @@ protected:
     bool m_included = false;
 };
 
-/// The export of a whole spread.
+/// The export of a whole spread. One spread at most holds it.
 class CORVANE_API SlicePage : public Kernel::Serialisable, public Selectable, public ExportableInterface
 {
     CORVANE_SERIALISABLE(SlicePage)
 
     /// Whether it has been given its first export settings.
     bool IsExportSetUp() const { return m_setUp; }
-    void SetExportSetUp(bool setUp) { Kernel::Rollback::Assign(this, m_setUp, setUp); }
+    /// The spread that holds the page learns of it, since its document lists the spreads whose page is not set up.
+    void SetExportSetUp(bool setUp);
+    /// Null while no spread holds it; a copy starts without one.
+    SpreadNode* GetHolder() const { return m_holder.spread; }
 
     /// The document's name, numbered by the place of the spread that holds the page when there are several spreads;
     /// empty for a document without a name.
@@ -43,5 +46,16 @@ private:
     /// The document's name with the number, where it needs one.
     static Kernel::String MakeFilename(DocumentController const& controller, std::size_t number);
 
+    friend class SpreadNode;
+    struct Holder
+    {
+        SpreadNode* spread = nullptr;
+
+        Holder() = default;
+        Holder(Holder const& /*other*/) {}
+        Holder& operator=(Holder const&) = delete;
+    };
+
     bool m_setUp = false;
+    Holder m_holder;
 };

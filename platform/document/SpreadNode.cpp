@@ -7,6 +7,50 @@
 
 CORVANE_REGISTER(SpreadNode, "@Spr"_tag);
 
+SpreadNode::SpreadNode(SpreadNode const& other)
+    : Kernel::Countable(), Node(other), m_box(other.m_box), m_pageCount(other.m_pageCount)
+{
+    if (other.m_slicePage)
+        SetSlicePage(Kernel::MakeCounted<SlicePage>(*other.m_slicePage));
+}
+
+SpreadNode::~SpreadNode()
+{
+    // Not noted: a step taken back cannot bring the spread back, so the page must not name it again either.
+    if (m_slicePage && m_slicePage->m_holder.spread == this)
+        m_slicePage->m_holder.spread = nullptr;
+}
+
+bool SpreadNode::SetSlicePage(Kernel::Counted<SlicePage> page)
+{
+    if (page == m_slicePage)
+        return true;
+    if (page && page->m_holder.spread) {
+        Kernel::Rollback::Refuse("A slice page is not given to a spread: another spread holds it\n");
+        return false;
+    }
+    Kernel::Rollback::Note(this, [this, old = m_slicePage, page]() noexcept {
+        if (page)
+            page->m_holder.spread = nullptr;
+        if (old)
+            old->m_holder.spread = this;
+    });
+    if (m_slicePage)
+        m_slicePage->m_holder.spread = nullptr;
+    if (page)
+        page->m_holder.spread = this;
+    Kernel::Rollback::Assign(this, m_slicePage, std::move(page));
+    UpdateRegistration(RegisteredKind::SpreadsToSetUp);
+    return true;
+}
+
+bool SpreadNode::BelongsTo(RegisteredKind kind) const
+{
+    if (kind == RegisteredKind::SpreadsToSetUp)
+        return m_slicePage && !m_slicePage->IsExportSetUp();
+    return Node::BelongsTo(kind);
+}
+
 std::optional<Kernel::String> SpreadNode::DescribeOversize(Kernel::RectT<double> const& box)
 {
     // Whole pixels, as flattening counts them; far beyond the limit the count need not be exact.
@@ -103,10 +147,7 @@ void SpreadNode::NoteIndexChange() const
 
 Kernel::Counted<Node> SpreadNode::CloneWithoutChildren() const
 {
-    auto const copy = Kernel::MakeCounted<SpreadNode>(*this);
-    if (m_slicePage)
-        copy->m_slicePage = Kernel::MakeCounted<SlicePage>(*m_slicePage);
-    return copy;
+    return Kernel::MakeCounted<SpreadNode>(*this);
 }
 
 bool SpreadNode::CanBeChildOf(Node const& parent) const
@@ -126,7 +167,11 @@ bool SpreadNode::Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, 
 {
     in.LoadType("Box "_tag, m_box);
     in.LoadType("Pags"_tag, m_pageCount);
-    LoadObjectProperty(in, "Slce"_tag, m_slicePage);
-    return !in.IsExisting(m_slicePage) && m_pageCount >= 1 && m_pageCount <= MaxPageCount &&
-           Node::Load(in, store, version);
+    auto page = m_slicePage;
+    LoadObjectProperty(in, "Slce"_tag, page);
+    // A page that was in use before, or that another spread of the stream took, is not this one's to take.
+    if (page != m_slicePage && (in.IsExisting(page) || (page && page->GetHolder())))
+        return false;
+    SetSlicePage(std::move(page));
+    return m_pageCount >= 1 && m_pageCount <= MaxPageCount && Node::Load(in, store, version);
 }

@@ -17,6 +17,9 @@ class CORVANE_API SpreadNode : public Node
     /// The pages lie side by side and share the box equally. A box of more pixels than a flattened spread can have
     /// (Raster::DynamicBase::MaxImagePixels) throws Kernel::Exception.
     explicit SpreadNode(Kernel::RectT<double> const& box = {}, int pageCount = 1) { SetPages(box, pageCount); }
+    /// The copy holds a copy of the slice page.
+    SpreadNode(SpreadNode const& other);
+    ~SpreadNode() override;
     void SetPages(Kernel::RectT<double> const& box, int pageCount);
 
     /// Nothing when the box is within the pixel limit, else what is too large.
@@ -43,7 +46,11 @@ class CORVANE_API SpreadNode : public Node
 
     /// May be null.
     Kernel::Counted<SlicePage> const& GetSlicePage() const { return m_slicePage; }
-    void SetSlicePage(Kernel::Counted<SlicePage> page) { Kernel::Rollback::Assign(this, m_slicePage, std::move(page)); }
+    /// Changes nothing and returns false, the step refused, when another spread holds the page: the page tells its
+    /// one holder when its export set-up mark changes.
+    bool SetSlicePage(Kernel::Counted<SlicePage> page);
+
+    bool BelongsTo(RegisteredKind kind) const override;
 
     Kernel::RectT<double> GetBaseBox() const override { return m_box; }
     bool HasOwnBaseBox() const override { return true; }
@@ -72,6 +79,10 @@ private:
 
     /// A step taken back puts boxes back without their setters, so the index is made again after it.
     void NoteIndexChange() const;
+
+    friend class NodeRegistry;
+    /// Its place in the registry of its document among the spreads whose slice page is not set up for export.
+    NodeRegistry::Links m_setUpLinks;
 
     Kernel::RectT<double> m_box;
     int m_pageCount = 1;

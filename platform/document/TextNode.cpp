@@ -64,6 +64,9 @@ bool TextNode::BelongsTo(RegisteredKind kind) const
     case RegisteredKind::FramesWithTables:
     case RegisteredKind::FramesWithHeadings:
         return m_flow->MayHold(GetLandmarkOf(kind));
+    case RegisteredKind::SpreadsToSetUp:
+    case RegisteredKind::EnabledArtboards:
+        break;
     }
     return false;
 }

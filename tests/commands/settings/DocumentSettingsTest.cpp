@@ -8,6 +8,7 @@
 #include "commands/settings/SettingsNotifications.h"
 #include "commands/settings/SuspendPreviewCommand.h"
 #include "platform/document/ArtboardNode.h"
+#include "platform/document/DocumentStructure.h"
 #include "tests/commands/settings/SettingsFixture.h"
 
 using namespace Commands;
@@ -181,6 +182,69 @@ TEST_F(Settings, ExportSetupNamesAndIncludesEachNewSpreadOnce)
     controller->GetQueue().MarkSaved();
     EXPECT_EQ(Execute<AssistantExportSetupCommand>(), Outcome::NotStacked);
     EXPECT_TRUE(notifications.empty() && !controller->GetQueue().IsDirty());
+}
+
+TEST_F(Settings, ExportSetupFindsThePagesToSetUpInDocumentOrderHoweverTheyCame)
+{
+    // Each way that a spread comes to need set-up: put in front, its mark cleared, its page replaced, copied, back in
+    // the document after leaving it, and the document read back. A disabled artboard is no artboard.
+    document->SetUserDescription("doc");
+    AddSlicePage(spread)->SetExportSetUp(true);
+    Add(spread.Get(), MakeCounted<ArtboardNode>())->SetArtboardEnabled(false);
+    auto const front = MakeCounted<SpreadNode>(Box{0, 0, 100, 100});
+    AddSlicePage(front);
+    ASSERT_TRUE(document->InsertChild(NodeChildListType::Main, front, spread));
+    auto const cleared = AddSpread(1);
+    AddSlicePage(cleared)->SetExportSetUp(true);
+    cleared->GetSlicePage()->SetExportSetUp(false);
+    auto const replaced = AddSpread(1);
+    AddSlicePage(replaced)->SetExportSetUp(true);
+    AddSlicePage(replaced);
+    Add(document.Get(), CachedInterfaceCast<SpreadNode>(front->Clone()));
+    auto const away = AddSpread(1);
+    AddSlicePage(away);
+    auto const back = away->RemoveFromParent();
+    AddSpread(1)->SetSlicePage(nullptr);
+    ASSERT_TRUE(document->AddChildBack(NodeChildListType::Main, back));
+    ASSERT_EQ(document->CountRegistered(RegisteredKind::SpreadsToSetUp), 5U);
+    Reload();
+
+    CheckLifeCycle(MakeCounted<AssistantExportSetupCommand>());
+    Strings names;
+    for (auto const& each : document->GetSpreads()) {
+        if (auto const& page = each->GetSlicePage())
+            names.push_back(page->GetExportFilename() + (page->IsIncludedInExport() ? "+" : ""));
+    }
+    EXPECT_EQ(names, (Strings{"doc-1+", "", "doc-3+", "doc-4+", "doc-5+", "doc-7+"}));
+    EXPECT_EQ(document->CountRegistered(RegisteredKind::SpreadsToSetUp), 0U);
+    Undo();
+    EXPECT_EQ(document->CountRegistered(RegisteredKind::SpreadsToSetUp), 5U);
+}
+
+TEST_F(Settings, ASlicePageBelongsToOneSpreadAtATime)
+{
+    auto const page = AddSlicePage(spread);
+    auto const other = AddSpread(1);
+    EXPECT_FALSE(other->SetSlicePage(page));
+    EXPECT_EQ(other->GetSlicePage(), nullptr);
+    {
+        // A step that takes the page from one spread to the other, taken back.
+        Kernel::Rollback rollback;
+        ASSERT_TRUE(spread->SetSlicePage(nullptr) && other->SetSlicePage(page));
+        EXPECT_EQ(page->GetHolder(), other.Get());
+        page->SetExportSetUp(true);
+    }
+    EXPECT_EQ(page->GetHolder(), spread.Get());
+    EXPECT_EQ(other->GetSlicePage(), nullptr);
+    EXPECT_EQ(document->ListRegistered(RegisteredKind::SpreadsToSetUp), std::vector<Node*>{spread.Get()});
+    EXPECT_EQ(FindStructuralFault(*document), std::nullopt);
+    // Gone with its spread, the page is free for another.
+    auto lone = MakeCounted<SpreadNode>();
+    ASSERT_TRUE(lone->SetSlicePage(MakeCounted<SlicePage>()));
+    auto const freed = lone->GetSlicePage();
+    lone = nullptr;
+    EXPECT_EQ(freed->GetHolder(), nullptr);
+    EXPECT_TRUE(other->SetSlicePage(freed));
 }
 
 TEST_F(Settings, ADefaultFilenameIsNumberedByTheSpreadThatHoldsThePage)

@@ -1,4 +1,5 @@
 #include "platform/document/DocumentNode.h"
+#include "platform/document/DocumentStructure.h"
 #include "platform/document/SpreadNode.h"
 #include "tests/support/DocumentTest.h"
 
@@ -58,6 +59,41 @@ TEST_F(LookUp, SiblingsStayInOrderWhereverTheyAreInserted)
         }
         ExpectInOrder(*parent);
     }
+}
+
+TEST_F(LookUp, IndicesFollowInsertsAndRemovalsAnywhereAlsoWhenTakenBack)
+{
+    // Each edit leaves those in front of it counted, so that a question about them, or about one just after the edit,
+    // counts little; each answer is checked against the place, and what stays counted against a fresh walk.
+    auto const parent = AddGroup(spread, "g");
+    std::minstd_rand random(5);
+    auto const at = [&](std::size_t place) {
+        Node* child = parent->GetFirstChild();
+        while (child && place-- > 0)
+            child = child->GetNextSibling();
+        return child;
+    };
+    for (int round = 0; round < 200; ++round) {
+        Kernel::Rollback rollback;
+        for (int edit = 0; edit < 10; ++edit) {
+            auto const count = parent->CountChildren();
+            if (count < 5 || random() % 3) {
+                ASSERT_TRUE(
+                    parent->InsertChild(NodeChildListType::Main, MakeCounted<ShapeNode>(), at(random() % (count + 1))));
+            } else {
+                at(random() % count)->RemoveFromParent();
+            }
+            for (auto questions = random() % 3; questions > 0; --questions) {
+                auto const place = random() % parent->CountChildren();
+                ASSERT_EQ(at(place)->GetIndexInList(), place);
+            }
+        }
+        ASSERT_EQ(FindStructuralFault(*document), std::nullopt);
+        if (random() % 2)
+            rollback.Commit();
+    }
+    EXPECT_EQ(FindStructuralFault(*document), std::nullopt);
+    EXPECT_EQ(parent->GetLastChild()->GetIndexInList(), parent->CountChildren() - 1);
 }
 
 TEST_F(LookUp, AnswersFollowEditsThatAStepTakesBack)

@@ -1,3 +1,4 @@
+#include "platform/document/ArtboardNode.h"
 #include "platform/document/DocumentStructure.h"
 #include "platform/document/ExportArticle.h"
 #include "platform/document/SpreadNode.h"
@@ -83,12 +84,72 @@ TEST_F(NodeRegistryTest, FollowsEveryEditOfTheTreeAndEveryEditTakenBack)
         return parent->InsertChild(list, node, next);
     };
 
+    // Beside each edit below the first spread, one of the spreads after it, which have slice pages to set up for export
+    // and artboards, from a generator of its own, so that the edits below the first spread stay what they were.
+    std::minstd_rand otherRandom(29);
+    std::vector<Counted<SpreadNode>> outsideSpreads;
+    auto const editSpreads = [&] {
+        auto spreads = document->GetSpreads();
+        spreads.erase(spreads.begin());
+        auto const any = [&](std::vector<Counted<SpreadNode>> const& among) {
+            return among.empty() ? nullptr : among[otherRandom() % among.size()];
+        };
+        switch (otherRandom() % 6) {
+        case 0: {
+            // A spread into the document, back into it or out of it.
+            auto joining = otherRandom() % 2 ? any(outsideSpreads) : nullptr;
+            if (!joining) {
+                joining = MakeCounted<SpreadNode>(Kernel::RectT<double>{0, 0, 100, 100});
+                if (otherRandom() % 4)
+                    joining->SetSlicePage(MakeCounted<SlicePage>());
+            }
+            if (!joining->GetParent())
+                document->InsertChild(NodeChildListType::Main, joining, any(spreads));
+            break;
+        }
+        case 1:
+            if (auto const leaving = any(spreads))
+                outsideSpreads.push_back(CachedInterfaceCast<SpreadNode>(leaving->RemoveFromParent()));
+            break;
+        case 2:
+        case 3: {
+            // A slice page set up or not, given, taken away or replaced by a copy, in the document or out of it.
+            spreads.insert(spreads.end(), outsideSpreads.begin(), outsideSpreads.end());
+            auto const chosen = any(spreads);
+            if (!chosen)
+                break;
+            if (auto const& page = chosen->GetSlicePage(); page && otherRandom() % 3)
+                page->SetExportSetUp(!page->IsExportSetUp());
+            else if (page && otherRandom() % 2)
+                chosen->SetSlicePage(nullptr);
+            else
+                chosen->SetSlicePage(page ? MakeCounted<SlicePage>(*page) : MakeCounted<SlicePage>());
+            break;
+        }
+        default: {
+            // An artboard onto a spread or off it, enabled or not.
+            auto const chosen = any(spreads);
+            if (!chosen)
+                break;
+            auto* const artboard = CachedInterfaceCast<ArtboardNode>(chosen->GetFirstChild());
+            if (artboard && otherRandom() % 2)
+                artboard->SetArtboardEnabled(!artboard->IsArtboardEnabled());
+            else if (artboard && otherRandom() % 2)
+                artboard->RemoveFromParent();
+            else
+                chosen->InsertChild(NodeChildListType::Main, MakeCounted<ArtboardNode>(), chosen->GetFirstChild());
+            break;
+        }
+        }
+    };
+
     std::array<std::size_t, AllRegisteredKinds.size()> mostMembers{};
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
         {
             Kernel::Rollback rollback;
             for (int edit = 0; edit < 8; ++edit) {
+                editSpreads();
                 auto const nodes = AllBelow(*spread);
                 switch (random() % 7) {
                 case 6: {
@@ -169,11 +230,23 @@ TEST_F(NodeRegistryTest, FollowsEveryEditOfTheTreeAndEveryEditTakenBack)
                 rollback.Commit();
         }
         ASSERT_EQ(FindStructuralFault(*document), std::nullopt) << "after the edits were taken back";
+        bool onSpreads = false;
+        for (auto const& each : document->GetSpreads()) {
+            for (Node* child = each->GetFirstChild(); child; child = child->GetNextSibling())
+                onSpreads = onSpreads || child->IsArtboard();
+        }
+        ASSERT_EQ(controller->HasArtboards(), onSpreads);
         for (auto const kind : AllRegisteredKinds) {
             auto& most = mostMembers[static_cast<std::size_t>(kind)];
             most = std::max(most, document->CountRegistered(kind));
         }
-        for (auto const& node : outside) {
+        // Those that came back, or whose leaving was taken back, are in the document again.
+        std::erase_if(outsideSpreads, [](auto const& each) { return each->GetParent(); });
+        std::ranges::sort(outsideSpreads);
+        outsideSpreads.erase(std::ranges::unique(outsideSpreads).begin(), outsideSpreads.end());
+        std::vector<Counted<Node>> away(outside.begin(), outside.end());
+        away.insert(away.end(), outsideSpreads.begin(), outsideSpreads.end());
+        for (auto const& node : away) {
             for (auto const kind : AllRegisteredKinds) {
                 ASSERT_EQ(node->ListRegistered(kind), WalkFor(*node, kind));
                 ASSERT_EQ(node->CountRegistered(kind), WalkFor(*node, kind).size());

@@ -93,7 +93,7 @@ std::size_t DataMergeSource::FindStage(Payload const& earlier, DataMergeFilter c
         if (auto const stage = earlier.FindStage(m_filters[at]))
             return *stage;
     }
-    return earlier.stages.size();
+    return earlier.CountStages();
 }
 
 bool DataMergeSource::Holds(Kernel::Serialisable const* part) const
@@ -101,6 +101,37 @@ bool DataMergeSource::Holds(Kernel::Serialisable const* part) const
     bool held = false;
     DataMergeFilter::VisitHolders(part, [&](DataMergeFilter const* filter) { held = held || filter->IsHeldBy(this); });
     return held;
+}
+
+std::optional<std::size_t> Payload::FindStage(DataMergeFilter const* filter) const
+{
+    if (auto const found = shared->places.find(filter); found != shared->places.end() && found->second < sharedCount)
+        return found->second;
+    if (auto const found = own.places.find(filter); found != own.places.end())
+        return sharedCount + found->second;
+    return std::nullopt;
+}
+
+void Payload::TakeStages(Payload const& earlier, std::size_t count)
+{
+    shared = earlier.shared;
+    sharedCount = std::min(count, earlier.sharedCount);
+    own = {};
+    for (auto stage = sharedCount; stage < count; ++stage)
+        own.Add(earlier.GetStage(stage));
+}
+
+void Payload::ShareStages()
+{
+    if (own.stages.size() <= sharedCount)
+        return;
+    auto all = std::make_shared<Stages>();
+    all->stages.reserve(CountStages());
+    for (std::size_t stage = 0; stage < CountStages(); ++stage)
+        all->Add(GetStage(stage));
+    shared = std::move(all);
+    sharedCount = shared->stages.size();
+    own = {};
 }
 
 void DataMergeSource::CommitUpdate(Kernel::Counted<Payload> payload)
@@ -120,14 +151,12 @@ Kernel::Counted<Payload> DataMergeSource::RunFilters(Payload const* earlier, boo
         Kernel::Counted<Payload> payload;
         if (from > 0) {
             // What reached the filter at `from`, or what came of them all when it is a new one at the end.
-            bool const kept = from < earlier->stages.size();
-            auto const& records = kept ? earlier->stages[from].before : earlier->records;
+            bool const kept = from < earlier->CountStages();
+            auto const& records = kept ? earlier->GetStage(from).before : earlier->records;
             payload = Kernel::MakeCounted<Payload>(records, earlier->readFailure, earlier->read);
             payload->warnings =
-                earlier->warnings->CopyFirst(kept ? earlier->stages[from].warnings : earlier->warnings->GetCount());
-            payload->stages.reserve(earlier->stages.size() + 1);
-            for (std::size_t stage = 0; stage < from; ++stage)
-                payload->AddStage(earlier->stages[stage]);
+                earlier->warnings->CopyFirst(kept ? earlier->GetStage(from).warnings : earlier->warnings->GetCount());
+            payload->TakeStages(*earlier, from);
         } else {
             // Records lost to a lack of memory are read again rather than kept lost.
             payload = earlier && earlier->readFailure != OutOfMemory
@@ -138,6 +167,7 @@ Kernel::Counted<Payload> DataMergeSource::RunFilters(Payload const* earlier, boo
                 payload->warnings->AddGeneral(payload->readFailure);
         }
         RunFiltersInto(*payload, edited ? earlier : nullptr, abort, from, edited);
+        payload->ShareStages();
         return Kernel::IsAborted(abort) ? nullptr : payload;
     } catch (std::bad_alloc const&) {
         auto payload = MakeEmptyPayload(OutOfMemory);
@@ -174,10 +204,10 @@ void DataMergeSource::RunFiltersInto(Payload& payload, Payload const* earlier, b
         bool const holds = earlier && filter->Holds(edited);
         auto const kept = earlier && pending == 0 && !holds ? earlier->FindStage(filter) : std::nullopt;
         if (kept && (!lastHeld || *kept > *lastHeld)) {
-            auto const& before = earlier->stages[*kept];
+            auto const& before = earlier->GetStage(*kept);
             if (before.warnings == payload.warnings->GetCount() && payload.records.IsSameAs(before.before)) {
-                for (auto at = *kept; at < earlier->stages.size(); ++at)
-                    payload.AddStage(earlier->stages[at]);
+                for (auto at = *kept; at < earlier->CountStages(); ++at)
+                    payload.AddStage(earlier->GetStage(at));
                 payload.records = earlier->records;
                 payload.warnings->AppendFrom(*earlier->warnings, before.warnings);
                 return;
@@ -198,10 +228,8 @@ std::optional<std::string> DataMergeSource::FindKeptRecordsFault() const
     if (!kept || aborted)
         return std::nullopt;
     auto const fresh = RunFilters(kept, nullptr);
-    if (kept->stages.size() != fresh->stages.size())
+    if (kept->CountStages() != fresh->CountStages())
         return "A data merge source keeps the records before other filters than it has enabled";
-    if (kept->stageOf.size() != kept->stages.size())
-        return "A data merge source keeps the stage of other filters than it kept records for";
     auto const sameRecords = [](DataMergeRecords const& a, DataMergeRecords const& b) {
         if (a.GetOrder() != b.GetOrder())
             return false;
@@ -213,9 +241,9 @@ std::optional<std::string> DataMergeSource::FindKeptRecordsFault() const
         }
         return true;
     };
-    for (std::size_t stage = 0; stage < kept->stages.size(); ++stage) {
-        auto const& [filter, before, warnings] = kept->stages[stage];
-        auto const& expected = fresh->stages[stage];
+    for (std::size_t stage = 0; stage < kept->CountStages(); ++stage) {
+        auto const& [filter, before, warnings] = kept->GetStage(stage);
+        auto const& expected = fresh->GetStage(stage);
         if (filter != expected.filter || warnings != expected.warnings || !sameRecords(before, expected.before))
             return "A data merge source keeps other records before a filter than the filters give";
         if (kept->FindStage(filter) != stage)

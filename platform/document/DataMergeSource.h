@@ -140,21 +140,38 @@ struct CORVANE_API DataMergeSource::DataMergeSourcePayload : virtual Kernel::Cou
     Kernel::String readFailure; ///< Why the table is empty, if it should not be, or why it may not be whole.
     bool read;                  ///< Whether the table is what the data holds, even if it may not be whole.
     Kernel::Counted<DataMergeWarningSink> warnings = Kernel::MakeCounted<DataMergeWarningSink>();
-    /// One for each enabled filter, in order, so that an update can start where the filters first differ.
-    std::vector<Stage> stages;
-    /// The stage of each of those filters.
-    std::unordered_map<DataMergeFilter const*, std::size_t> stageOf;
+    /// Stages and where each filter's is.
+    struct Stages
+    {
+        std::vector<Stage> stages;
+        std::unordered_map<DataMergeFilter const*, std::size_t> places;
 
-    void AddStage(Stage stage)
+        void Add(Stage stage)
+        {
+            places.emplace(stage.filter.Get(), stages.size());
+            stages.push_back(std::move(stage));
+        }
+    };
+
+    /// One stage for each enabled filter, in order, so that an update can start where the filters first differ.
+    std::size_t CountStages() const { return sharedCount + own.stages.size(); }
+    Stage const& GetStage(std::size_t stage) const
     {
-        stageOf.emplace(stage.filter.Get(), stages.size());
-        stages.push_back(std::move(stage));
+        return stage < sharedCount ? shared->stages[stage] : own.stages[stage - sharedCount];
     }
-    std::optional<std::size_t> FindStage(DataMergeFilter const* filter) const
-    {
-        auto const found = stageOf.find(filter);
-        return found == stageOf.end() ? std::nullopt : std::optional(found->second);
-    }
+    std::optional<std::size_t> FindStage(DataMergeFilter const* filter) const;
+    void AddStage(Stage stage) { own.Add(std::move(stage)); }
+    /// Makes the first stages of `earlier` this one's first, sharing what it can.
+    void TakeStages(DataMergeSourcePayload const& earlier, std::size_t count);
+    /// Shares its own stages once they outnumber those that it shares, so that a later update that keeps them shares
+    /// them, and each stage is copied only a few times in all.
+    void ShareStages();
+
+private:
+    /// The first `sharedCount` stages, which updates after the one that made them share.
+    std::shared_ptr<Stages const> shared = std::make_shared<Stages const>();
+    std::size_t sharedCount = 0;
+    Stages own;
 };
 
 /// A change in one data merge source.

@@ -1,7 +1,8 @@
-// Steps that must cost what they change: a data merge step beside many enabled filters or over many records, on a
-// disabled filter (which changes no record) and on an enabled one at the end (which filters what reaches it); a raster
-// step under a 64 by 64 selection on a layer of growing side; a bitmap replaced by one that differs in a pixel or in
-// none. Each case times its Execute, Undo and Redo apart (the second argument: 0, 1 and 2).
+// Steps that must cost what they change: every data merge step beside many enabled filters or over many records, on a
+// disabled filter (which changes no record) and on an enabled one at the end (which filters what reaches it), and the
+// steps on the source itself beside the same filters; a raster step under a 64 by 64 selection on a layer of growing
+// side; a bitmap replaced by one that differs in a pixel or in none. Each case times its Execute, Undo and Redo apart
+// (the second argument: 0, 1 and 2).
 
 #include "bench/RasterDocument.h"
 #include "bench/RecordTable.h"

@@ -1,8 +1,8 @@
-// Steps that must cost what they change: a data merge step beside many enabled filters or over many records, on a
-// disabled filter (which changes no record) and on an enabled one at the end (which filters what reaches it); every
-// step of the index on one topic or link, beside many links or many topics; a raster step under a 64 by 64 selection
-// on a layer of growing side; a bitmap replaced by one that differs in a pixel or in none. Each case times its
-// Execute, Undo and Redo apart (the second argument: 0, 1 and 2).
+// Steps that must cost what they change: every data merge step beside many enabled filters or over many records, on a
+// disabled filter (which changes no record) and on an enabled one at the end (which filters what reaches it), and the
+// steps on the source itself beside the same filters; every step of the index on one topic or link, beside many links
+// or many topics; a raster step under a 64 by 64 selection on a layer of growing side; a bitmap replaced by one that
+// differs in a pixel or in none. Each case times its Execute, Undo and Redo apart (the second argument: 0, 1 and 2).
 
 #include "bench/IndexDocument.h"
 #include "bench/RasterDocument.h"
@@ -13,9 +13,15 @@
 #include "commands/datamerge/AddDataMergeFilterRuleCommand.h"
 #include "commands/datamerge/DeleteDataMergeFilterClauseCommand.h"
 #include "commands/datamerge/DeleteDataMergeFilterCommand.h"
+#include "commands/datamerge/DeleteDataMergeSourceCommand.h"
+#include "commands/datamerge/SetDataMergeEnabledCommand.h"
+#include "commands/datamerge/SetDataMergeFetcherOptionsCommand.h"
 #include "commands/datamerge/SetDataMergeFilterAllowedRecords.h"
 #include "commands/datamerge/SetDataMergeFilterEnabledCommand.h"
+#include "commands/datamerge/SetDataMergeJavaScriptFilterNameCommand.h"
 #include "commands/datamerge/SetDataMergeJavaScriptFilterScriptCommand.h"
+#include "commands/datamerge/SetDataMergeOutputPagesCommand.h"
+#include "commands/datamerge/SetDataMergeParserOptionsCommand.h"
 #include "commands/datamerge/SetDataMergeProcessFilterActionCommand.h"
 #include "commands/datamerge/SetDataMergeProcessFilterReplacementFieldCommand.h"
 #include "commands/datamerge/SetDataMergeProcessFilterReplacementValueCommand.h"
@@ -81,7 +87,6 @@ struct MergeDocument
 {
     MergeDocument(std::int64_t records, std::int64_t filters, bool enabled)
     {
-        source->GetFilters().clear();
         auto& list = source->GetFilters();
         for (std::int64_t number = 0; number < filters; ++number)
             list.push_back(MakeCounted<DataMergeRecordValueFilter>(
@@ -211,6 +216,32 @@ NamedMergeStep const mergeSteps[]{
     {"SetScript",
      [](MergeDocument const& d) -> Counted<DocumentCommand> {
          return MakeCounted<SetDataMergeJavaScriptFilterScriptCommand>(d.source, d.script, "return true;");
+     }},
+    {"SetScriptName",
+     [](MergeDocument const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<SetDataMergeJavaScriptFilterNameCommand>(d.source, d.script, "checks");
+     }},
+    // The steps on the source itself, beside the same filters: the fetcher and parser are the source's data, whose
+    // records are worked out again when next read.
+    {"SetSourceEnabled",
+     [](MergeDocument const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<SetDataMergeEnabledCommand>(d.source, false);
+     }},
+    {"SetOutputPages",
+     [](MergeDocument const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<SetDataMergeOutputPagesCommand>(d.source, false, 0, 0);
+     }},
+    {"SetFetcher",
+     [](MergeDocument const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<SetDataMergeFetcherOptionsCommand>(d.source, d.source->GetFetcher());
+     }},
+    {"SetParser",
+     [](MergeDocument const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<SetDataMergeParserOptionsCommand>(d.source, MakeCounted<DataMergeCsvParser>());
+     }},
+    {"DeleteSource",
+     [](MergeDocument const& d) -> Counted<DocumentCommand> {
+         return MakeCounted<DeleteDataMergeSourceCommand>(d.source);
      }},
 };
 

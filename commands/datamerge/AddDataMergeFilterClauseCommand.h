@@ -6,7 +6,8 @@ namespace Commands {
 
 /// Adds a clause to a rule.
 class CORVANE_API AddDataMergeFilterClauseCommand
-    : public AddDataMergeChildCommand<DataMergeRule, DataMergeRuleClause, &DataMergeRule::GetClauses>
+    : public AddDataMergeChildCommand<DataMergeRule, DataMergeRuleClause, DataMergeRule::ClauseList,
+                                      &DataMergeRule::GetClauses>
 {
     CORVANE_SERIALISABLE(AddDataMergeFilterClauseCommand)
 

@@ -4,7 +4,7 @@ namespace Commands {
 namespace {
 
 Kernel::Counted<DataMergeFilter const> ChoosePosition(DataMergeFilter const& added,
-                                                      DataMergeSource::Filters const& filters)
+                                                      DataMergeSource::FilterList const& filters)
 {
     bool const goesFirst = CachedInterfaceCast<DataMergeSelectedRecordsFilter>(&added);
     for (auto const& filter : filters) {

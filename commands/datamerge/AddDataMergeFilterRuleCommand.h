@@ -6,7 +6,8 @@ namespace Commands {
 
 /// Adds a rule to a record-value filter.
 class CORVANE_API AddDataMergeFilterRuleCommand
-    : public AddDataMergeChildCommand<DataMergeRecordValueFilter, DataMergeRule, &DataMergeRecordValueFilter::GetRules>
+    : public AddDataMergeChildCommand<DataMergeRecordValueFilter, DataMergeRule, DataMergeRecordValueFilter::RuleList,
+                                      &DataMergeRecordValueFilter::GetRules>
 {
     CORVANE_SERIALISABLE(AddDataMergeFilterRuleCommand)
 

@@ -79,7 +79,7 @@ protected:
 };
 
 /// Adds an element to a list that one of the source's filters or rules holds.
-template <class Parent, class Element, std::vector<Kernel::Counted<Element>>& (Parent::*GetList)()>
+template <class Parent, class Element, class List, List& (Parent::*GetList)()>
 class CORVANE_API AddDataMergeChildCommand : public DataMergeEntryCommand<Element>
 {
     using Base = DataMergeEntryCommand<Element>;

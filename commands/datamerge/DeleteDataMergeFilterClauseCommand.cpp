@@ -35,7 +35,7 @@ void DeleteDataMergeFilterClauseCommand::RedoEdit()
         m_filter.EraseFrom(m_source->GetFilters());
 }
 
-DataMergeRecordValueFilter::Rules* DeleteDataMergeFilterClauseCommand::GetRules() const
+DataMergeRecordValueFilter::RuleList* DeleteDataMergeFilterClauseCommand::GetRules() const
 {
     auto const filter = CachedInterfaceCast<DataMergeRecordValueFilter>(m_filter.element);
     return filter ? &filter->GetRules() : nullptr;

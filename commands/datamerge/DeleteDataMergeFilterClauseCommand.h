@@ -28,7 +28,7 @@ private:
     void LoadFields(Kernel::InSerialiser const& in) override;
 
     /// Null unless the filter is a record-value filter.
-    DataMergeRecordValueFilter::Rules* GetRules() const;
+    DataMergeRecordValueFilter::RuleList* GetRules() const;
 
     ListEntry<DataMergeFilter> m_filter;
     ListEntry<DataMergeRule> m_rule;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/kernel/Counted.h"
+#include "platform/document/DataMergeParts.h"
 
 #include <algorithm>
 #include <vector>
@@ -8,42 +8,56 @@
 namespace Commands {
 
 /// An object and its place in a list. Objects are found by identity, and a list holds each at most once; every edit
-/// says whether it changed the list.
+/// says whether it changed the list, and notes only the element that it moves.
 template <class T>
 struct ListEntry
 {
-    using List = std::vector<Kernel::Counted<T>>;
-
     /// In front of the follower, or at the end when the list lacks that.
-    bool InsertInto(List& list) const
+    template <class Holder>
+    bool InsertInto(DataMergeList<T, Holder>& list) const
     {
-        if (Find(list, element) != list.end())
+        if (list.Contains(element))
             return false;
-        list.insert(Find(list, follower), element);
+        list.Insert(list.IndexOf(follower), element);
         return true;
     }
 
-    bool EraseFrom(List& list) const { return std::erase(list, element) != 0; }
+    template <class Holder>
+    bool EraseFrom(DataMergeList<T, Holder>& list) const
+    {
+        auto const at = list.Contains(element) ? list.IndexOf(element) : list.size();
+        if (at == list.size())
+            return false;
+        list.Erase(at);
+        return true;
+    }
+
+    /// The same in a plain list, which the caller notes.
+    bool InsertInto(std::vector<Kernel::Counted<T>>& list) const
+    {
+        auto const find = [&list](T const* object) {
+            return std::ranges::find(list, object, &Kernel::Counted<T>::Get);
+        };
+        if (find(element) != list.end())
+            return false;
+        list.insert(find(follower), element);
+        return true;
+    }
 
     /// Erases, and notes the follower so that InsertInto finds the place again.
-    bool TakeFrom(List& list)
+    template <class Holder>
+    bool TakeFrom(DataMergeList<T, Holder>& list)
     {
-        auto const found = Find(list, element);
-        if (found == list.end())
+        auto const at = list.Contains(element) ? list.IndexOf(element) : list.size();
+        if (at == list.size())
             return false;
-        auto const next = list.erase(found);
-        follower = next == list.end() ? nullptr : *next;
+        follower = at + 1 == list.size() ? nullptr : list[at + 1];
+        list.Erase(at);
         return true;
     }
 
     Kernel::Counted<T> element;
     Kernel::Counted<T const> follower;
-
-private:
-    static typename List::iterator Find(List& list, T const* object)
-    {
-        return std::ranges::find(list, object, &Kernel::Counted<T>::Get);
-    }
 };
 
 } // namespace Commands

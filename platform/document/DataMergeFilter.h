@@ -4,10 +4,11 @@
 #include "platform/kernel/IndexRangeList.h"
 #include "platform/kernel/Rollback.h"
 
+class DataMergeSource;
 class DataMergeWarningSink;
 
 /// One step on the way from a source's data to the records that it merges.
-class CORVANE_API DataMergeFilter : public Kernel::Serialisable
+class CORVANE_API DataMergeFilter : public Kernel::Serialisable, public DataMergeHeld<DataMergeSource>
 {
 public:
     bool IsEnabled() const { return m_enabled; }
@@ -15,7 +16,24 @@ public:
 
     virtual void Apply(DataMergeRecords& records, DataMergeWarningSink& warnings) const = 0;
     /// Whether the part is this filter or one of its rules or clauses, whose edits may change what it does.
-    virtual bool Holds(Kernel::Serialisable const* part) const { return part == this; }
+    bool Holds(Kernel::Serialisable const* part) const;
+    /// Visits the filters that are the part or hold it as a rule or a clause, through the part's own links: the same
+    /// one may come more than once.
+    template <class Visit>
+    static void VisitHolders(Kernel::Serialisable const* part, Visit&& visit)
+    {
+        if (auto const* const filter = dynamic_cast<DataMergeFilter const*>(part)) {
+            visit(filter);
+        } else if (auto const* const rule = dynamic_cast<DataMergeRule const*>(part)) {
+            for (auto const* const holder : rule->GetHolders())
+                visit(holder);
+        } else if (auto const* const clause = dynamic_cast<DataMergeRuleClause const*>(part)) {
+            for (auto const* const inRule : clause->GetHolders()) {
+                for (auto const* const holder : inRule->GetHolders())
+                    visit(holder);
+            }
+        }
+    }
 
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
@@ -51,16 +69,13 @@ class CORVANE_API DataMergeRecordValueFilter : public DataMergeFilter
     CORVANE_SERIALISABLE(DataMergeRecordValueFilter)
 
     using Rules = std::vector<Kernel::Counted<DataMergeRule>>;
+    using RuleList = DataMergeList<DataMergeRule, DataMergeFilter>;
 
-    explicit DataMergeRecordValueFilter(Rules rules = {}) : m_rules(std::move(rules)) {}
+    explicit DataMergeRecordValueFilter(Rules rules = {}) : m_rules(this, std::move(rules)) {}
 
-    /// Changes through it can be taken back. The list is noted whole, since the caller may change any of it: a filter
-    /// has a few rules.
-    Rules& GetRules()
-    {
-        Kernel::Rollback::Keep(this, m_rules);
-        return m_rules;
-    }
+    /// Changes through it can be taken back.
+    RuleList& GetRules() { return m_rules; }
+    RuleList const& GetRules() const { return m_rules; }
     DataMergeRuleAggregateFunction GetAggregateFunction() const { return m_function; }
     void SetAggregateFunction(DataMergeRuleAggregateFunction function)
     {
@@ -68,16 +83,11 @@ class CORVANE_API DataMergeRecordValueFilter : public DataMergeFilter
     }
 
     void Apply(DataMergeRecords& records, DataMergeWarningSink& warnings) const override;
-    bool Holds(Kernel::Serialisable const* part) const override
-    {
-        return DataMergeFilter::Holds(part) ||
-               std::ranges::any_of(m_rules, [part](auto const& rule) { return rule->Holds(part); });
-    }
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
 
 private:
-    Rules m_rules;
+    RuleList m_rules;
     DataMergeRuleAggregateFunction m_function = DataMergeRuleAggregateFunction::All;
 };
 
@@ -107,6 +117,11 @@ class CORVANE_API DataMergeProcessFilter : public DataMergeFilter
 {
     CORVANE_SERIALISABLE(DataMergeProcessFilter)
 
+    DataMergeProcessFilter() { DataMergeHeld<DataMergeFilter>::Link(*m_rule, this); }
+    ~DataMergeProcessFilter() override;
+    DataMergeProcessFilter(DataMergeProcessFilter const&) = delete;
+    DataMergeProcessFilter& operator=(DataMergeProcessFilter const&) = delete;
+
     enum class Action
     {
         Warn = 0,
@@ -134,10 +149,6 @@ class CORVANE_API DataMergeProcessFilter : public DataMergeFilter
     }
 
     void Apply(DataMergeRecords& records, DataMergeWarningSink& warnings) const override;
-    bool Holds(Kernel::Serialisable const* part) const override
-    {
-        return DataMergeFilter::Holds(part) || (m_rule && m_rule->Holds(part));
-    }
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
 

@@ -66,6 +66,14 @@ public:
     /// One field of every record, in order.
     std::vector<Kernel::String> GetValues(Kernel::String const& fieldId) const;
 
+    /// Whether both hold the same records of one table in one order with the same values, which a filter then treats
+    /// alike: the order is compared whole unless they share it.
+    bool IsSameAs(DataMergeRecords const& other) const
+    {
+        return m_table == other.m_table && m_replacements == other.m_replacements &&
+               (m_order == other.m_order || *m_order == *other.m_order);
+    }
+
     std::vector<unsigned> FindAll(Test const& test) const;
     /// Keeps the records that pass the test, in their order.
     void KeepAll(Test const& test);
@@ -96,6 +104,8 @@ public:
     explicit DataMergeKey(std::string_view text);
 
     bool IsNumber() const { return m_isNumber; }
+    /// Zero unless it is one.
+    double GetNumber() const { return m_number; }
 
     bool operator<(DataMergeKey const& other) const
     {

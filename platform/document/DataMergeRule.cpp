@@ -87,12 +87,14 @@ DataMergeRecords::Test DataMergeRule::MakeTest(DataMergeRecords const& records) 
 void DataMergeRule::Save(Kernel::OutSerialiser& out) const
 {
     out.SaveEnum("Func"_tag, m_function, GetEnumSerialiser(m_function));
-    SaveObjectArrayProperty(out, "Clas"_tag, m_clauses);
+    SaveObjectArrayProperty(out, "Clas"_tag, m_clauses.Get());
 }
 
 bool DataMergeRule::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned short)
 {
     in.LoadEnum("Func"_tag, m_function, GetEnumSerialiser(m_function));
-    LoadObjectArrayProperty(in, "Clas"_tag, m_clauses);
-    return AreDistinctObjects(m_clauses);
+    auto clauses = m_clauses.Get();
+    LoadObjectArrayProperty(in, "Clas"_tag, clauses);
+    m_clauses = clauses;
+    return AreDistinctObjects(clauses);
 }

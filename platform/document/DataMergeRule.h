@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/document/DataMergeParts.h"
 #include "platform/document/DataMergeRecords.h"
 #include "platform/kernel/PropType.h"
 #include "platform/kernel/Rollback.h"
@@ -59,8 +60,11 @@ private:
     std::set<Kernel::String, std::less<>> m_exceptions;
 };
 
+class DataMergeFilter;
+class DataMergeRule;
+
 /// A condition on one field of a record.
-class CORVANE_API DataMergeRuleClause : public Kernel::Serialisable
+class CORVANE_API DataMergeRuleClause : public Kernel::Serialisable, public DataMergeHeld<DataMergeRule>
 {
     CORVANE_SERIALISABLE(DataMergeRuleClause)
 
@@ -99,21 +103,18 @@ private:
 };
 
 /// A condition on a record, made of clauses.
-class CORVANE_API DataMergeRule : public Kernel::Serialisable
+class CORVANE_API DataMergeRule : public Kernel::Serialisable, public DataMergeHeld<DataMergeFilter>
 {
     CORVANE_SERIALISABLE(DataMergeRule)
 
     using Clauses = std::vector<Kernel::Counted<DataMergeRuleClause>>;
+    using ClauseList = DataMergeList<DataMergeRuleClause, DataMergeRule>;
 
-    explicit DataMergeRule(Clauses clauses = {}) : m_clauses(std::move(clauses)) {}
+    explicit DataMergeRule(Clauses clauses = {}) : m_clauses(this, std::move(clauses)) {}
 
-    /// Changes through it can be taken back. The list is noted whole, since the caller may change any of it: a rule has
-    /// a few clauses.
-    Clauses& GetClauses()
-    {
-        Kernel::Rollback::Keep(this, m_clauses);
-        return m_clauses;
-    }
+    /// Changes through it can be taken back.
+    ClauseList& GetClauses() { return m_clauses; }
+    ClauseList const& GetClauses() const { return m_clauses; }
     DataMergeRuleAggregateFunction GetAggregateFunction() const { return m_function; }
     void SetAggregateFunction(DataMergeRuleAggregateFunction function)
     {
@@ -125,21 +126,22 @@ class CORVANE_API DataMergeRule : public Kernel::Serialisable
     /// Whether the part is this rule or one of its clauses.
     bool Holds(Kernel::Serialisable const* part) const
     {
-        return part == this || std::ranges::any_of(m_clauses, [part](auto const& clause) { return clause == part; });
+        auto const* const clause = dynamic_cast<DataMergeRuleClause const*>(part);
+        return part == this || (clause && clause->IsHeldBy(this));
     }
 
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;
 
 private:
-    Clauses m_clauses;
+    ClauseList m_clauses;
     DataMergeRuleAggregateFunction m_function = DataMergeRuleAggregateFunction::All;
 };
 
 /// One test from those of several clauses or rules.
-template <class Condition>
-DataMergeRecords::Test CombineTests(std::vector<Kernel::Counted<Condition>> const& conditions,
-                                    DataMergeRuleAggregateFunction function, DataMergeRecords const& records)
+template <class Conditions>
+DataMergeRecords::Test CombineTests(Conditions const& conditions, DataMergeRuleAggregateFunction function,
+                                    DataMergeRecords const& records)
 {
     std::vector<DataMergeRecords::Test> tests;
     for (auto const& condition : conditions)

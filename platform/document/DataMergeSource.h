@@ -8,6 +8,8 @@
 #include "platform/kernel/Rollback.h"
 
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
 
 /// Data that a document is merged with: fetched, parsed and run through filters. The records are worked out when first
 /// needed; after that, a change to a filter shows only once an update has been prepared and committed.
@@ -16,6 +18,7 @@ class CORVANE_API DataMergeSource : public Kernel::Serialisable
     CORVANE_SERIALISABLE(DataMergeSource)
 
     using Filters = std::vector<Kernel::Counted<DataMergeFilter>>;
+    using FilterList = DataMergeList<DataMergeFilter, DataMergeSource>;
 
     /// The outcome of running the filters.
     struct DataMergeSourcePayload;
@@ -24,6 +27,8 @@ class CORVANE_API DataMergeSource : public Kernel::Serialisable
     DataMergeSource(Kernel::Counted<DataMergeFetcher> fetcher, Kernel::Counted<DataMergeParser> parser)
         : m_fetcher(std::move(fetcher)), m_parser(std::move(parser))
     {}
+    DataMergeSource(DataMergeSource const&) = delete;
+    DataMergeSource& operator=(DataMergeSource const&) = delete;
 
     /// A source that lacks a fetcher or a parser has no records. Setting either discards those read so far.
     Kernel::Counted<DataMergeFetcher> const& GetFetcher() const { return m_fetcher; }
@@ -31,24 +36,18 @@ class CORVANE_API DataMergeSource : public Kernel::Serialisable
     Kernel::Counted<DataMergeParser> const& GetParser() const { return m_parser; }
     void SetParser(Kernel::Counted<DataMergeParser> parser);
 
-    /// Changes through it can be taken back. The list is noted whole, since the caller may change any of it: a source
-    /// has a few filters.
-    Filters& GetFilters()
-    {
-        Kernel::Rollback::Keep(this, m_filters);
-        return m_filters;
-    }
-    /// Whether one of the filters is the part or holds it, as a rule or a clause.
-    bool Holds(Kernel::Serialisable const* part) const
-    {
-        return std::ranges::any_of(m_filters, [part](auto const& filter) { return filter->Holds(part); });
-    }
+    /// Changes through it can be taken back.
+    FilterList& GetFilters() { return m_filters; }
+    FilterList const& GetFilters() const { return m_filters; }
+    /// Whether one of the filters is the part or holds it, as a rule or a clause: found through the part's links.
+    bool Holds(Kernel::Serialisable const* part) const;
     /// Runs the enabled filters and changes nothing, so it needs no writer lock. Empty when aborted.
     Kernel::Counted<DataMergeSourcePayload> PrepareFilterUpdate(bool const* abort) const;
-    /// The same after an edit of the part (a filter, or a rule or clause of one), of a list that it holds or of the
-    /// list of filters, and of nothing else since the records were last worked out: the filters run from the first
-    /// enabled one that holds the part or that takes another place among the enabled ones, and not at all when there is
-    /// none. After an update that was aborted, all of them run.
+    /// The same after an edit of the part (a filter, or a rule or clause of one) or of a list that it holds, or after
+    /// the part was added to the list of filters, taken out or moved in it, and after nothing else since the records
+    /// were last worked out: the filters run from the first enabled one that holds the part, or from where it was among
+    /// them, and not at all when there is none. A filter after those that runs on the records that it was given before,
+    /// and all after it, give what they gave. After an update that was aborted, all of them run.
     Kernel::Counted<DataMergeSourcePayload> PrepareFilterUpdate(bool const* abort,
                                                                 Kernel::Serialisable const* part) const;
     /// An empty payload, from an aborted update, leaves the records as they were.
@@ -65,6 +64,9 @@ class CORVANE_API DataMergeSource : public Kernel::Serialisable
     /// What differs between the records kept since the last update and those that all the filters give now, unless an
     /// update was aborted since.
     std::optional<std::string> FindKeptRecordsFault() const;
+    /// What differs between the holders that the filters, rules and clauses of the source know and the lists that
+    /// hold them.
+    std::optional<std::string> FindPartLinksFault() const;
 
     bool IsUserEnabled() const { return m_userEnabled; }
     void SetUserEnabled(bool enabled) { Kernel::Rollback::Assign(this, m_userEnabled, enabled); }
@@ -90,9 +92,15 @@ class CORVANE_API DataMergeSource : public Kernel::Serialisable
 
 private:
     /// Runs the enabled filters from the one at `from` among them on what `earlier` kept before it, or all of them.
+    /// After an edit of the part alone, a filter that gets what it got in `earlier` takes what it and those after it
+    /// gave there.
     Kernel::Counted<DataMergeSourcePayload> RunFilters(DataMergeSourcePayload const* earlier, bool const* abort,
-                                                       std::size_t from = 0) const;
-    void RunFiltersInto(DataMergeSourcePayload& payload, bool const* abort, std::size_t from) const;
+                                                       std::size_t from = 0,
+                                                       Kernel::Serialisable const* edited = nullptr) const;
+    void RunFiltersInto(DataMergeSourcePayload& payload, DataMergeSourcePayload const* earlier, bool const* abort,
+                        std::size_t from, Kernel::Serialisable const* edited) const;
+    /// Where an enabled filter that `earlier` did not run goes among its stages.
+    std::size_t FindStage(DataMergeSourcePayload const& earlier, DataMergeFilter const& filter) const;
     DataMergeSourcePayload const& GetPayload() const;
     void SetPayload(Kernel::Counted<DataMergeSourcePayload> payload);
 
@@ -100,7 +108,7 @@ private:
 
     Kernel::Counted<DataMergeFetcher> m_fetcher;
     Kernel::Counted<DataMergeParser> m_parser;
-    Filters m_filters;
+    FilterList m_filters{this, {}};
     bool m_userEnabled = true;
     bool m_coversWholeDocument = true;
     int m_firstPage = 0;
@@ -132,8 +140,38 @@ struct CORVANE_API DataMergeSource::DataMergeSourcePayload : virtual Kernel::Cou
     Kernel::String readFailure; ///< Why the table is empty, if it should not be, or why it may not be whole.
     bool read;                  ///< Whether the table is what the data holds, even if it may not be whole.
     Kernel::Counted<DataMergeWarningSink> warnings = Kernel::MakeCounted<DataMergeWarningSink>();
-    /// One for each enabled filter, in order, so that an update can start where the filters first differ.
-    std::vector<Stage> stages;
+    /// Stages and where each filter's is.
+    struct Stages
+    {
+        std::vector<Stage> stages;
+        std::unordered_map<DataMergeFilter const*, std::size_t> places;
+
+        void Add(Stage stage)
+        {
+            places.emplace(stage.filter.Get(), stages.size());
+            stages.push_back(std::move(stage));
+        }
+    };
+
+    /// One stage for each enabled filter, in order, so that an update can start where the filters first differ.
+    std::size_t CountStages() const { return sharedCount + own.stages.size(); }
+    Stage const& GetStage(std::size_t stage) const
+    {
+        return stage < sharedCount ? shared->stages[stage] : own.stages[stage - sharedCount];
+    }
+    std::optional<std::size_t> FindStage(DataMergeFilter const* filter) const;
+    void AddStage(Stage stage) { own.Add(std::move(stage)); }
+    /// Makes the first stages of `earlier` this one's first, sharing what it can.
+    void TakeStages(DataMergeSourcePayload const& earlier, std::size_t count);
+    /// Shares its own stages once they outnumber those that it shares, so that a later update that keeps them shares
+    /// them, and each stage is copied only a few times in all.
+    void ShareStages();
+
+private:
+    /// The first `sharedCount` stages, which updates after the one that made them share.
+    std::shared_ptr<Stages const> shared = std::make_shared<Stages const>();
+    std::size_t sharedCount = 0;
+    Stages own;
 };
 
 /// A change in one data merge source.

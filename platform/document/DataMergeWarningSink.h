@@ -41,6 +41,13 @@ public:
         return copy;
     }
 
+    /// Adds those of another sink from the one at `first` on.
+    void AppendFrom(DataMergeWarningSink const& other, std::size_t first)
+    {
+        m_warnings.insert(m_warnings.end(), other.m_warnings.begin() + static_cast<std::ptrdiff_t>(first),
+                          other.m_warnings.end());
+    }
+
     void Notify(Kernel::NotificationList& notifications, DocumentNotification::Controller const& controller) const
     {
         for (auto const& warning : m_warnings)

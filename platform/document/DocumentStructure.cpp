@@ -266,6 +266,8 @@ std::optional<std::string> FindStructuralFault(DocumentNode const& document, Str
     for (auto const& source : document.GetDataMergeSettings()) {
         if (auto fault = source ? source->FindKeptRecordsFault() : std::nullopt)
             return fault;
+        if (auto fault = source ? source->FindPartLinksFault() : std::nullopt)
+            return fault;
     }
     return document.GetIndex().FindFault();
 }

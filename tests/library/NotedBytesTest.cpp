@@ -1,3 +1,6 @@
+#include "commands/datamerge/AddDataMergeFilterCommand.h"
+#include "commands/datamerge/DeleteDataMergeFilterClauseCommand.h"
+#include "commands/datamerge/DeleteDataMergeFilterCommand.h"
 #include "commands/export/AddExportArticleCommand.h"
 #include "commands/export/DeleteExportArticleCommand.h"
 #include "commands/export/MoveExportArticlesCommand.h"
@@ -159,6 +162,35 @@ TEST(NotedBytes, DeletingASymbolNotesAsMuchForEachOfItsInstances)
         // What the step notes beside its instances is what it notes for one, less that one's share.
         auto const perInstance = (few[phase] - one[phase]) / 49;
         EXPECT_LE(many[phase], one[phase] + 499 * perInstance + 499 * perInstance / 10) << "phase " << phase;
+    }
+}
+
+/// A step on the filters of a source that has that many besides the one it edits.
+Noted CountFilterListStep(int filters, int step)
+{
+    auto const controller = DocumentController::Create({0, 0, 100, 100});
+    auto const source = controller->GetDocument()->GetDataMergeSettings().emplace_back(MakeCounted<DataMergeSource>(
+        MakeCounted<DataMergeMemoryFetcher>("name\nAnn\n"), MakeCounted<DataMergeCsvParser>()));
+    for (int each = 0; each < filters; ++each)
+        source->GetFilters().push_back(MakeCounted<DataMergeSortFilter>("name"));
+    auto const process = MakeCounted<DataMergeProcessFilter>();
+    auto const clause = MakeCounted<DataMergeRuleClause>("name", DataMergeRuleOperator::Equal, "Ann");
+    process->GetRule()->GetClauses().push_back(clause);
+    source->GetFilters().Insert(filters / 2, process);
+    std::array<Counted<DocumentCommand>, 3> const steps{
+        MakeCounted<Commands::AddDataMergeFilterCommand>(source, MakeCounted<DataMergeSortFilter>("name"), process),
+        MakeCounted<Commands::DeleteDataMergeFilterCommand>(source, process),
+        MakeCounted<Commands::DeleteDataMergeFilterClauseCommand>(source, process, process->GetRule(), clause),
+    };
+    return RunAndCount(controller->GetQueue(), steps[static_cast<std::size_t>(step)]);
+}
+
+TEST(NotedBytes, AStepOnTheFiltersOfASourceNotesTheFilterAlone)
+{
+    for (int step = 0; step < 3; ++step) {
+        auto const few = CountFilterListStep(10, step);
+        auto const many = CountFilterListStep(100, step);
+        EXPECT_EQ(many, few) << "step " << step;
     }
 }
 

@@ -38,7 +38,7 @@ DataMergeRecordValueFilter::Rules GetMergeRules(Counted<DataMergeFilter> const& 
     if (auto const process = CachedInterfaceCast<DataMergeProcessFilter>(filter))
         return {process->GetRule()};
     auto const byValue = CachedInterfaceCast<DataMergeRecordValueFilter>(filter);
-    return byValue ? byValue->GetRules() : DataMergeRecordValueFilter::Rules();
+    return byValue ? byValue->GetRules().Get() : DataMergeRecordValueFilter::Rules();
 }
 
 } // namespace
@@ -139,16 +139,17 @@ Makers DataMergeMakers()
     return {
         Maker<AddDataMergeFilterCommand>([](Chooser& c) {
             auto const source = ChooseSource(c);
-            return std::tuple{source, MakeRandomFilter(c), ChoosePosition(c, source->GetFilters())};
+            return std::tuple{source, MakeRandomFilter(c), ChoosePosition(c, source->GetFilters().Get())};
         }),
         Maker<AddDataMergeFilterRuleCommand>([](Chooser& c) {
             auto const path = ChoosePathTo<DataMergeRecordValueFilter>(c);
             auto const filter = path.GetEnd<DataMergeRecordValueFilter>();
-            return std::tuple{path.source, filter, MakeRandomRule(c), ChoosePosition(c, filter->GetRules())};
+            return std::tuple{path.source, filter, MakeRandomRule(c), ChoosePosition(c, filter->GetRules().Get())};
         }),
         Maker<AddDataMergeFilterClauseCommand>([](Chooser& c) {
             auto const path = ChoosePathTo<DataMergeRule>(c);
-            return std::tuple{path.source, path.rule, MakeRandomClause(c), ChoosePosition(c, path.rule->GetClauses())};
+            return std::tuple{path.source, path.rule, MakeRandomClause(c),
+                              ChoosePosition(c, path.rule->GetClauses().Get())};
         }),
         Maker<DeleteDataMergeFilterCommand>([](Chooser& c) {
             auto const path = ChoosePathTo<DataMergeFilter>(c);

@@ -90,6 +90,10 @@ TEST_F(DataMergeFilterRuns, AStepRunsTheFiltersFromTheFirstThatItCanChange)
          [&] { return MakeCounted<SetDataMergeValueFilterMatchValueCommand>(source, clause, "35"); },
          {0, 1},
          "Cy"},
+        {"a clause of an enabled filter that keeps what it kept",
+         [&] { return MakeCounted<SetDataMergeValueFilterMatchValueCommand>(source, clause, "29"); },
+         {0, 0},
+         "Ann Cy"},
         {"a rule added to an enabled filter",
          [&] {
              return MakeCounted<AddDataMergeFilterRuleCommand>(source, over25,
@@ -172,6 +176,46 @@ TEST_F(DataMergeFilterRuns, AStepOnAFilterThatAnotherSourceSharesUpdatesBoth)
     Undo();
     EXPECT_EQ(FindStructuralFault(*document), std::nullopt);
     Redo();
+    EXPECT_EQ(FindStructuralFault(*document), std::nullopt);
+}
+
+// A stored document may give two filters of a source one rule: an edit of it runs from the first of them, and past
+// the second even where what the second gets is what it got.
+TEST_F(DataMergeFilterRuns, AnEditOfARuleThatTwoFiltersShareRunsBoth)
+{
+    auto const shared = ValueFilter({rule});
+    SetFilters({first, over25, second, shared});
+    TakeRuns();
+    Execute<SetDataMergeValueFilterMatchValueCommand>(source, clause, "35");
+    EXPECT_EQ(TakeRuns(), (std::pair{0, 1}));
+    EXPECT_EQ(Names(), "Cy");
+    Undo();
+    EXPECT_EQ(TakeRuns(), (std::pair{0, 1}));
+    EXPECT_EQ(Names(), "Ann Cy");
+}
+
+// A filter that moves in front of another runs from its new place, and those that it passed run after it.
+TEST_F(DataMergeFilterRuns, AFilterMovedInFrontRunsFromItsNewPlace)
+{
+    byAge->SetIsEnabled(true);
+    SetFilters({first, over25, second, byAge});
+    TakeRuns();
+    auto& filters = source->GetFilters();
+    filters.Erase(3);
+    filters.Insert(1, byAge);
+    source->CommitUpdate(source->PrepareFilterUpdate(nullptr, byAge.Get()));
+    EXPECT_EQ(TakeRuns(), (std::pair{0, 1}));
+    EXPECT_EQ(Names(), "Ann Cy");
+}
+
+TEST_F(DataMergeFilterRuns, PartsThatDoNotKnowTheirHoldersAreAFault)
+{
+    DataMergeHeld<DataMergeFilter>::Link(*rule, second.Get());
+    EXPECT_EQ(FindStructuralFault(*document), "A data merge rule does not know the filters that hold it");
+    DataMergeHeld<DataMergeFilter>::Unlink(*rule, second.Get());
+    DataMergeHeld<DataMergeRule>::Unlink(*clause, rule.Get());
+    EXPECT_EQ(FindStructuralFault(*document), "A data merge clause does not know the rules that hold it");
+    DataMergeHeld<DataMergeRule>::Link(*clause, rule.Get());
     EXPECT_EQ(FindStructuralFault(*document), std::nullopt);
 }
 

@@ -142,6 +142,20 @@ TEST_F(DataMergeData, NumbersCompareBySizeAndNeverWithTexts)
     }
 }
 
+// Texts that share their first 16 bytes, ties, and numbers among texts, either way.
+TEST_F(DataMergeData, ASortPutsNumbersBeforeTextsAndKeepsTheOrderOfEqualOnes)
+{
+    source->SetFetcher(
+        MakeCounted<DataMergeMemoryFetcher>("name,key\nA,10\nB,x\nC,9.5\nD,prefix-prefix-prefix-b\n"
+                                            "E,prefix-prefix-prefix-a\nF,10\nG,x\nH,\nI,-3\nK,\xc3\xa9\n"));
+    auto const byKey = MakeCounted<DataMergeSortFilter>("key");
+    SetFilters({byKey});
+    EXPECT_EQ(Names(), "I C A F H E D B G K");
+    byKey->SetAscending(false);
+    source->CommitUpdate(source->PrepareFilterUpdate(nullptr));
+    EXPECT_EQ(Names(), "K B G D E H A F C I");
+}
+
 TEST_F(DataMergeData, AStoredListWithAGapOrARepeatIsRefused)
 {
     for (auto const& filters : {Filters{byAge, nullptr}, Filters{byAge, byAge}}) {

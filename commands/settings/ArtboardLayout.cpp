@@ -142,6 +142,38 @@ struct Mover
     unsigned char moves = Stays;
 };
 
+bool Overlap(double start, double end, double otherStart, double otherEnd)
+{
+    return start < otherEnd && otherStart < end;
+}
+
+/// The open stretches of a span that no box seen so far shares.
+class Uncovered
+{
+public:
+    Uncovered(double start, double end) : m_open{{start, end}} {}
+
+    void Cover(double start, double end)
+    {
+        std::vector<std::pair<double, double>> left;
+        for (auto const& [from, to] : m_open) {
+            if (!Overlap(from, to, start, end)) {
+                left.emplace_back(from, to);
+                continue;
+            }
+            if (from < start)
+                left.emplace_back(from, start);
+            if (end < to)
+                left.emplace_back(end, to);
+        }
+        m_open = std::move(left);
+    }
+    bool IsEmpty() const { return m_open.empty(); }
+
+private:
+    std::vector<std::pair<double, double>> m_open;
+};
+
 /// The artboards whose boxes may change: those resized, and those after a neighbour whose far edge may move. A
 /// right edge moves the artboards to its right, a bottom edge those below; growth in both directions also those
 /// diagonally below.
@@ -151,8 +183,15 @@ struct Movers
     std::unordered_map<ArtboardIndex::Key, std::size_t> rank;
 
     bool Contains(ArtboardIndex::Key key) const { return rank.contains(key); }
+    Mover const* Find(ArtboardIndex::Key key) const
+    {
+        auto const found = rank.find(key);
+        return found == rank.end() ? nullptr : &list[found->second];
+    }
 
-    Movers(ArtboardIndex const& index, std::vector<IndexedResize> const& resized)
+    /// Unless `thorough`, a bottom edge pushes only the artboards below it down to those that cover its width, which
+    /// push the rest themselves: as exact as looking at all below, if none of those that move overlaps another.
+    Movers(ArtboardIndex const& index, std::vector<IndexedResize> const& resized, bool thorough)
     {
         std::vector<std::size_t> pending;
         for (auto const& [key, plan] : resized) {
@@ -168,6 +207,7 @@ struct Movers
             auto const i = pending.back();
             pending.pop_back();
             auto const pusher = list[i];
+            Box const& own = pusher.plan.oldBox;
             auto const reach = [&](ArtboardIndex::Key key, Box const& box) {
                 if (key == pusher.key)
                     return false;
@@ -186,16 +226,116 @@ struct Movers
                 return false;
             };
             if (pusher.moves & Right)
-                index.VisitRows(pusher.plan.oldBox.top, pusher.plan.oldBox.bottom, reach);
-            if ((pusher.moves & Bottom) || pusher.plan.grows)
-                index.VisitBelow(pusher.plan.oldBox.bottom, reach);
+                index.VisitRows(own.top, own.bottom, reach);
+            if (pusher.plan.grows || (thorough && (pusher.moves & Bottom))) {
+                index.VisitBelow(own.bottom, reach);
+            } else if (pusher.moves & Bottom) {
+                Uncovered width(own.left, own.right);
+                index.VisitBelow(own.bottom, [&](ArtboardIndex::Key key, Box const& box) {
+                    if (!Overlap(box.left, box.right, own.left, own.right))
+                        return false;
+                    reach(key, box);
+                    width.Cover(box.left, box.right);
+                    return width.IsEmpty();
+                });
+            }
         }
     }
 };
 
-bool Overlap(double start, double end, double otherStart, double otherEnd)
+/// The movers laid out one axis at a time, each after those before it on that axis: across from left to right, with
+/// every neighbour in its rows, and down from top to bottom, with the neighbours above it down to those that cover its
+/// width. Those hide the rest, which lie above them and end no lower than they place their bottoms, so long as no
+/// mover overlaps another artboard or lies above or left of the corner, and none that only moves across is placed
+/// lower than the bottom of one below it that stays. Nothing otherwise.
+std::optional<std::vector<std::pair<ArtboardIndex::Key, Box>>> LayOutByAxes(ArtboardIndex const& index,
+                                                                            Movers const& movers)
 {
-    return start < otherEnd && otherStart < end;
+    auto const& moved = movers.list;
+    std::vector<std::size_t> growers;
+    std::vector<std::size_t> order(moved.size());
+    for (std::size_t m = 0; m < moved.size(); ++m) {
+        if (moved[m].plan.oldBox.left < 0 || moved[m].plan.oldBox.top < 0)
+            return std::nullopt;
+        if (moved[m].plan.grows)
+            growers.push_back(m);
+        order[m] = m;
+    }
+    std::vector<Box> placed(moved.size());
+    auto const newBox = [&](ArtboardIndex::Key key, Box const& box) -> Box const& {
+        auto const* const mover = movers.Find(key);
+        return mover ? placed[static_cast<std::size_t>(mover - moved.data())] : box;
+    };
+    // A grower pushes those wholly below and to its right too, which no look along a row or column finds.
+    auto const addGrowers = [&](Box const& own, Edge& edge, double Box::*farEdge) {
+        for (auto const g : growers) {
+            Box const& box = moved[g].plan.oldBox;
+            if (box.right <= own.left && box.bottom <= own.top)
+                edge.Add(box.*farEdge, placed[g].*farEdge);
+        }
+    };
+
+    std::ranges::sort(order, {}, [&](std::size_t m) { return moved[m].plan.oldBox.left; });
+    for (auto const m : order) {
+        auto const& [key, plan, moves] = moved[m];
+        Box const& own = plan.oldBox;
+        Edge x{0};
+        bool overlaps = false;
+        index.VisitRows(own.top, own.bottom, [&](ArtboardIndex::Key other, Box const& box) {
+            if (other == key)
+                return false;
+            overlaps = Overlap(box.left, box.right, own.left, own.right);
+            if (box.right <= own.left)
+                x.Add(box.right, newBox(other, box).right);
+            return overlaps;
+        });
+        if (overlaps)
+            return std::nullopt;
+        addGrowers(own, x, &Box::right);
+        placed[m].left = x.Place(own.left);
+        placed[m].right = placed[m].left + plan.newSize.width;
+    }
+
+    std::ranges::sort(order, {}, [&](std::size_t m) { return moved[m].plan.oldBox.top; });
+    std::vector<std::size_t> roundedLower;
+    for (auto const m : order) {
+        auto const& [key, plan, moves] = moved[m];
+        Box const& own = plan.oldBox;
+        Edge y{0};
+        Uncovered width(own.left, own.right);
+        index.VisitAbove(own.top, [&](ArtboardIndex::Key other, Box const& box) {
+            if (!Overlap(box.left, box.right, own.left, own.right))
+                return false;
+            y.Add(box.bottom, newBox(other, box).bottom);
+            width.Cover(box.left, box.right);
+            return width.IsEmpty();
+        });
+        addGrowers(own, y, &Box::bottom);
+        placed[m].top = y.Place(own.top);
+        placed[m].bottom = placed[m].top + plan.newSize.height;
+        if (!(moves & Bottom) && placed[m].bottom > own.bottom)
+            roundedLower.push_back(m);
+    }
+    // One that only moves across can come out lower by a rounding, past an artboard below it that hid it.
+    for (auto const m : roundedLower) {
+        Box const& own = moved[m].plan.oldBox;
+        bool passes = false;
+        index.VisitBelow(own.bottom, [&](ArtboardIndex::Key other, Box const& box) {
+            if (box.top >= placed[m].bottom)
+                return true;
+            passes = Overlap(box.left, box.right, own.left, own.right) && box.bottom < placed[m].bottom &&
+                     !movers.Contains(other);
+            return passes;
+        });
+        if (passes)
+            return std::nullopt;
+    }
+
+    std::vector<std::pair<ArtboardIndex::Key, Box>> boxes;
+    boxes.reserve(moved.size());
+    for (std::size_t m = 0; m < moved.size(); ++m)
+        boxes.emplace_back(moved[m].key, placed[m]);
+    return boxes;
 }
 
 } // namespace
@@ -203,7 +343,21 @@ bool Overlap(double start, double end, double otherStart, double otherEnd)
 std::optional<std::vector<std::pair<ArtboardIndex::Key, Box>>>
 LayOutMovedArtboards(ArtboardIndex const& index, std::vector<IndexedResize> const& resized)
 {
-    Movers const movers(index, resized);
+    if (auto boxes = LayOutMovedArtboardsByAxes(index, resized))
+        return boxes;
+    return LayOutMovedArtboardsPairwise(index, resized);
+}
+
+std::optional<std::vector<std::pair<ArtboardIndex::Key, Box>>>
+LayOutMovedArtboardsByAxes(ArtboardIndex const& index, std::vector<IndexedResize> const& resized)
+{
+    return LayOutByAxes(index, Movers(index, resized, false));
+}
+
+std::optional<std::vector<std::pair<ArtboardIndex::Key, Box>>>
+LayOutMovedArtboardsPairwise(ArtboardIndex const& index, std::vector<IndexedResize> const& resized)
+{
+    Movers const movers(index, resized, true);
     auto const& moved = movers.list;
 
     // Against the artboards that stay, which keep their boxes, only the nearest bears on an edge; the moved
@@ -287,28 +441,36 @@ std::vector<Box> LayOutEveryArtboard(std::vector<ArtboardResize> const& artboard
     return boxes;
 }
 
+std::optional<std::vector<Box>> LayOutMovedArtboardsOf(std::vector<ArtboardResize> const& artboards,
+                                                       MovedLayout const& layout)
+{
+    ArtboardIndex index;
+    std::vector<IndexedResize> resized;
+    for (auto const& artboard : artboards) {
+        index.Set(&artboard, artboard.oldBox);
+        if (artboard.newSize.width != artboard.oldBox.Width() || artboard.newSize.height != artboard.oldBox.Height() ||
+            artboard.grows)
+            resized.push_back({&artboard, artboard});
+    }
+    auto const moved = layout(index, resized);
+    if (!moved)
+        return std::nullopt;
+    std::vector<Box> boxes;
+    boxes.reserve(artboards.size());
+    for (auto const& artboard : artboards)
+        boxes.push_back(artboard.oldBox);
+    for (auto const& [key, box] : *moved)
+        boxes[static_cast<std::size_t>(static_cast<ArtboardResize const*>(key) - artboards.data())] = box;
+    return boxes;
+}
+
 std::vector<Box> LayOutArtboards(std::vector<ArtboardResize> const& artboards, Kernel::PointT<double> spreadCorner)
 {
     // Elsewhere every artboard can move, and boxes of no area can stand in a ring of neighbours.
     if (spreadCorner == Kernel::PointT<double>{0, 0} &&
         std::ranges::all_of(artboards, [](ArtboardResize const& each) { return IsProper(each.oldBox); })) {
-        ArtboardIndex index;
-        std::vector<IndexedResize> resized;
-        for (auto const& artboard : artboards) {
-            index.Set(&artboard, artboard.oldBox);
-            if (artboard.newSize.width != artboard.oldBox.Width() ||
-                artboard.newSize.height != artboard.oldBox.Height() || artboard.grows)
-                resized.push_back({&artboard, artboard});
-        }
-        if (auto const moved = LayOutMovedArtboards(index, resized)) {
-            std::vector<Box> boxes;
-            boxes.reserve(artboards.size());
-            for (auto const& artboard : artboards)
-                boxes.push_back(artboard.oldBox);
-            for (auto const& [key, box] : *moved)
-                boxes[static_cast<std::size_t>(static_cast<ArtboardResize const*>(key) - artboards.data())] = box;
-            return boxes;
-        }
+        if (auto boxes = LayOutMovedArtboardsOf(artboards, LayOutMovedArtboards))
+            return std::move(*boxes);
     }
     return LayOutEveryArtboard(artboards, spreadCorner);
 }

@@ -34,19 +34,22 @@ public:
     void VisitAbove(double y, Visit const& visit) const;
 
 private:
+    struct Entry;
+    /// Each filed box by one of its edges, pointing at its entry, which stays where it is until it is erased.
+    using Filed = std::multimap<double, std::pair<Key const, Entry> const*>;
     struct Entry
     {
         Box box;
-        std::multimap<double, Key>::iterator byTop;
-        std::multimap<double, Key>::iterator byBottom;
+        Filed::iterator byTop;
+        Filed::iterator byBottom;
         bool proper = false;
     };
 
     void Unfile(Entry const& entry);
 
     std::unordered_map<Key, Entry> m_boxes;
-    std::multimap<double, Key> m_byTop;
-    std::multimap<double, Key> m_byBottom;
+    Filed m_byTop;
+    Filed m_byBottom;
     /// At least the height of every box filed since the last Clear, so that a band knows how far above to look.
     double m_tallest = 0;
     std::size_t m_improper = 0;

@@ -243,11 +243,69 @@ struct Movers
     }
 };
 
+/// The furthest old and new far edges of the boxes filed over stretches of an axis, for any stretch asked for: a
+/// segment tree over the stretches between the edges that it is made with.
+class Reach
+{
+public:
+    using Far = std::pair<double, double>;
+
+    explicit Reach(std::vector<double> edges) : m_edges(std::move(edges))
+    {
+        std::ranges::sort(m_edges);
+        m_edges.erase(std::unique(m_edges.begin(), m_edges.end()), m_edges.end());
+        m_cover.assign(4 * m_edges.size(), None);
+        m_touch.assign(4 * m_edges.size(), None);
+    }
+
+    /// A box over the open stretch between two of the edges.
+    void File(double start, double end, Far far) { File(1, 0, Count(), Find(start), Find(end), far); }
+    Far Get(double start, double end) const { return Get(1, 0, Count(), Find(start), Find(end)); }
+
+private:
+    static constexpr Far None{std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
+
+    static Far Further(Far a, Far b) { return {std::max(a.first, b.first), std::max(a.second, b.second)}; }
+    std::size_t Count() const { return m_edges.size() - 1; }
+    std::size_t Find(double edge) const
+    {
+        return static_cast<std::size_t>(std::ranges::lower_bound(m_edges, edge) - m_edges.begin());
+    }
+
+    void File(std::size_t node, std::size_t from, std::size_t to, std::size_t start, std::size_t end, Far far)
+    {
+        if (end <= from || to <= start)
+            return;
+        m_touch[node] = Further(m_touch[node], far);
+        if (start <= from && to <= end) {
+            m_cover[node] = Further(m_cover[node], far);
+            return;
+        }
+        auto const middle = from + (to - from) / 2;
+        File(2 * node, from, middle, start, end, far);
+        File(2 * node + 1, middle, to, start, end, far);
+    }
+    Far Get(std::size_t node, std::size_t from, std::size_t to, std::size_t start, std::size_t end) const
+    {
+        if (end <= from || to <= start)
+            return None;
+        if (start <= from && to <= end)
+            return m_touch[node];
+        auto const middle = from + (to - from) / 2;
+        return Further(m_cover[node],
+                       Further(Get(2 * node, from, middle, start, end), Get(2 * node + 1, middle, to, start, end)));
+    }
+
+    std::vector<double> m_edges;
+    std::vector<Far> m_cover; ///< Of the boxes over all of a node's stretches.
+    std::vector<Far> m_touch; ///< Of the boxes over any of them.
+};
+
 /// The movers laid out one axis at a time, each after those before it on that axis: across from left to right, with
-/// every neighbour in its rows, and down from top to bottom, with the neighbours above it down to those that cover its
-/// width. Those hide the rest, which lie above them and end no lower than they place their bottoms, so long as no
-/// mover overlaps another artboard or lies above or left of the corner, and none that only moves across is placed
-/// lower than the bottom of one below it that stays. Nothing otherwise.
+/// every neighbour in its rows, and down from top to bottom, with the movers above it and the nearest of the others,
+/// looked for above it until one is found or movers cover its width. Those hide the rest, which lie above them and end
+/// no lower than they place their bottoms, so long as no mover overlaps another artboard or lies above or left of the
+/// corner. Nothing otherwise.
 std::optional<std::vector<std::pair<ArtboardIndex::Key, Box>>> LayOutByAxes(ArtboardIndex const& index,
                                                                             Movers const& movers)
 {
@@ -296,39 +354,40 @@ std::optional<std::vector<std::pair<ArtboardIndex::Key, Box>>> LayOutByAxes(Artb
         placed[m].right = placed[m].left + plan.newSize.width;
     }
 
+    std::vector<double> edges;
+    std::vector<std::size_t> byBottom(order);
+    for (auto const& mover : moved) {
+        edges.push_back(mover.plan.oldBox.left);
+        edges.push_back(mover.plan.oldBox.right);
+    }
+    Reach above(std::move(edges));
     std::ranges::sort(order, {}, [&](std::size_t m) { return moved[m].plan.oldBox.top; });
-    std::vector<std::size_t> roundedLower;
+    std::ranges::sort(byBottom, {}, [&](std::size_t m) { return moved[m].plan.oldBox.bottom; });
+    auto filed = byBottom.begin();
     for (auto const m : order) {
         auto const& [key, plan, moves] = moved[m];
         Box const& own = plan.oldBox;
+        for (; filed != byBottom.end() && moved[*filed].plan.oldBox.bottom <= own.top; ++filed) {
+            Box const& box = moved[*filed].plan.oldBox;
+            above.File(box.left, box.right, {box.bottom, placed[*filed].bottom});
+        }
         Edge y{0};
+        auto const [bottom, newBottom] = above.Get(own.left, own.right);
+        y.Add(bottom, newBottom);
         Uncovered width(own.left, own.right);
         index.VisitAbove(own.top, [&](ArtboardIndex::Key other, Box const& box) {
             if (!Overlap(box.left, box.right, own.left, own.right))
                 return false;
-            y.Add(box.bottom, newBox(other, box).bottom);
+            if (!movers.Contains(other)) {
+                y.Add(box.bottom, box.bottom);
+                return true;
+            }
             width.Cover(box.left, box.right);
             return width.IsEmpty();
         });
         addGrowers(own, y, &Box::bottom);
         placed[m].top = y.Place(own.top);
         placed[m].bottom = placed[m].top + plan.newSize.height;
-        if (!(moves & Bottom) && placed[m].bottom > own.bottom)
-            roundedLower.push_back(m);
-    }
-    // One that only moves across can come out lower by a rounding, past an artboard below it that hid it.
-    for (auto const m : roundedLower) {
-        Box const& own = moved[m].plan.oldBox;
-        bool passes = false;
-        index.VisitBelow(own.bottom, [&](ArtboardIndex::Key other, Box const& box) {
-            if (box.top >= placed[m].bottom)
-                return true;
-            passes = Overlap(box.left, box.right, own.left, own.right) && box.bottom < placed[m].bottom &&
-                     !movers.Contains(other);
-            return passes;
-        });
-        if (passes)
-            return std::nullopt;
     }
 
     std::vector<std::pair<ArtboardIndex::Key, Box>> boxes;

@@ -35,7 +35,7 @@ CORVANE_API std::optional<std::vector<std::pair<ArtboardIndex::Key, Kernel::Rect
 LayOutMovedArtboards(ArtboardIndex const& index, std::vector<IndexedResize> const& resized);
 
 /// The same boxes, laid out one axis at a time. Nothing when an artboard that moves overlaps another or lies above
-/// or left of (0, 0), or when one that moves only across comes out, by a rounding, lower than one below it that stays.
+/// or left of (0, 0).
 CORVANE_API std::optional<std::vector<std::pair<ArtboardIndex::Key, Kernel::RectT<double>>>>
 LayOutMovedArtboardsByAxes(ArtboardIndex const& index, std::vector<IndexedResize> const& resized);
 

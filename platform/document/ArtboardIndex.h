@@ -34,9 +34,13 @@ public:
     void VisitAbove(double y, Visit const& visit) const;
 
 private:
-    struct Entry;
-    /// Each filed box by one of its edges, pointing at its entry, which stays where it is until it is erased.
-    using Filed = std::multimap<double, std::pair<Key const, Entry> const*>;
+    /// Each filed box by one of its edges, with its key, so that a look along them reads nothing else.
+    struct Filing
+    {
+        Key key;
+        Box box;
+    };
+    using Filed = std::multimap<double, Filing>;
     struct Entry
     {
         Box box;

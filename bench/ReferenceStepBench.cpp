@@ -6,10 +6,15 @@
 #include "commands/index/DeleteTocStyleCommand.h"
 #include "commands/index/RenameTocStyleCommand.h"
 #include "commands/index/UpdateTocStyleCommand.h"
+#include "commands/settings/AddViewPointCommand.h"
+#include "commands/settings/AssistantExportSetupCommand.h"
 #include "commands/settings/SetArtboardPropertiesCommand.h"
+#include "commands/settings/SetGuidesFillCommand.h"
+#include "commands/settings/SetScaleOverrideFlagsCommand.h"
 #include "commands/text/ChangeCrossReferenceCommand.h"
 #include "commands/text/SetAnchorDataGUIDCommand.h"
 #include "platform/document/ArtboardNode.h"
+#include "platform/document/SlicePage.h"
 #include "platform/document/TextNode.h"
 #include "platform/document/TextSelection.h"
 #include "platform/document/TocVisitor.h"
@@ -86,6 +91,88 @@ void ArtboardMargins(benchmark::State& state)
         return command;
     });
 }
+
+/// Every setting of the artboard properties, and the other settings, each on the last artboard of the grid, which
+/// holds a shape and guides, or on the document beside it.
+void AddArtboardSettingCases()
+{
+    using Make = std::function<Counted<DocumentCommand>(Box const& box, bool flip)>;
+    auto const resize = [](SpatialAnchor anchor) -> Make {
+        return [anchor](Box const& box, bool) {
+            auto const command = MakeCounted<Commands::SetArtboardPropertiesCommand>();
+            command->SetDimensions({box.Width() + 15, box.Height() + 10});
+            command->SetAnchorType(anchor);
+            return command;
+        };
+    };
+    auto const set = [](auto apply) -> Make {
+        return [apply](Box const&, bool flip) {
+            auto const command = MakeCounted<Commands::SetArtboardPropertiesCommand>();
+            apply(*command, flip);
+            return command;
+        };
+    };
+    std::vector<std::pair<char const*, Make>> const cases{
+        {"ArtboardResizeStretched", resize(SpatialAnchor::Stretch)},
+        {"ArtboardResizeCentred", resize(SpatialAnchor::Centre)},
+        {"ArtboardResizeContentsAlone", resize(SpatialAnchor::None)},
+        {"ArtboardUseMargins", set([](auto& command, bool flip) { command.SetUseMargins(flip); })},
+        {"ArtboardMarginFill", set([](auto& command, bool flip) {
+             command.SetMarginFill(MakeCounted<Renderer::FillDescriptor>(Renderer::Colour{flip ? 1.0F : 0.0F, 0, 0}));
+         })},
+        {"ArtboardDrawingScale", set([](auto& command, bool flip) {
+             command.SetDrawingScale(flip, MakeCounted<DrawingScale>(flip ? 50 : 20));
+         })},
+        {"ArtboardEverySetting", set([](auto& command, bool flip) {
+             command.SetUseMargins(flip);
+             command.SetMargins({2, 2, 2, 2});
+             command.SetDrawingScale(flip, MakeCounted<DrawingScale>(10));
+             command.SetDimensions({flip ? 70.0 : 60.0, 50});
+         })},
+        {"GuidesFillBesideArtboards",
+         [](Box const&, bool flip) {
+             return MakeCounted<Commands::SetGuidesFillCommand>(
+                 MakeCounted<Renderer::FillDescriptor>(Renderer::Colour{flip ? 1.0F : 0.0F, 0, 0}));
+         }},
+        {"ExportSetupBesideArtboards",
+         [](Box const&, bool) { return MakeCounted<Commands::AssistantExportSetupCommand>(); }},
+        {"ViewPointBesideArtboards",
+         [](Box const&, bool) {
+             return MakeCounted<Commands::AddViewPointCommand>(ViewPointData{"View", {1, 2}});
+         }},
+        {"ScaleOverrideBesideArtboards",
+         [](Box const&, bool flip) { return MakeCounted<Commands::SetScaleOverrideFlagsCommand>(flip); }},
+    };
+    for (auto const& [name, make] : cases) {
+        Bench::AddPhases(name,
+                         [make](benchmark::State& state) {
+                             auto const controller = DocumentController::Create({0, 0, 1000, 1000});
+                             auto const grid = AddArtboardGrid(*controller, state.range(0));
+                             auto& last = *grid.back();
+                             auto const box = last.GetSpreadBaseBox();
+                             last.AddChildBack(
+                                 NodeChildListType::Main,
+                                 MakeCounted<ShapeNode>(ShapeNode::Kind::Rectangle,
+                                                        Box{box.left + 5, box.top + 5, box.left + 20, box.top + 20}));
+                             last.GetArtboardProperties().SetGuides(GridsAndGuidesInterface::Axis::X,
+                                                                    {box.left + 10, box.left + 30});
+                             last.GetArtboardProperties().SetGuides(GridsAndGuidesInterface::Axis::Y, {box.top + 10});
+                             auto const spread = controller->GetCurrentSpread();
+                             spread->SetSlicePage(MakeCounted<SlicePage>());
+                             controller->SetSelection(Selection::CreateWithSingleObject(grid.back()));
+                             bool flip = false;
+                             TimePhase(state, *controller, [&] {
+                                 flip = !flip;
+                                 // Set up anew each time, so that the step has work to do.
+                                 spread->GetSlicePage()->SetExportSetUp(false);
+                                 return make(box, flip);
+                             });
+                         },
+                         {100, 1'000, 10'000});
+    }
+}
+
+int const artboardSettingCases = (AddArtboardSettingCases(), 0);
 
 Counted<FrameTextNode> AddText(DocumentController& controller, std::string const& text)
 {

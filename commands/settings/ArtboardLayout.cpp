@@ -142,6 +142,38 @@ struct Mover
     unsigned char moves = Stays;
 };
 
+bool Overlap(double start, double end, double otherStart, double otherEnd)
+{
+    return start < otherEnd && otherStart < end;
+}
+
+/// The open stretches of a span that no box seen so far shares.
+class Uncovered
+{
+public:
+    Uncovered(double start, double end) : m_open{{start, end}} {}
+
+    void Cover(double start, double end)
+    {
+        std::vector<std::pair<double, double>> left;
+        for (auto const& [from, to] : m_open) {
+            if (!Overlap(from, to, start, end)) {
+                left.emplace_back(from, to);
+                continue;
+            }
+            if (from < start)
+                left.emplace_back(from, start);
+            if (end < to)
+                left.emplace_back(end, to);
+        }
+        m_open = std::move(left);
+    }
+    bool IsEmpty() const { return m_open.empty(); }
+
+private:
+    std::vector<std::pair<double, double>> m_open;
+};
+
 /// The artboards whose boxes may change: those resized, and those after a neighbour whose far edge may move. A
 /// right edge moves the artboards to its right, a bottom edge those below; growth in both directions also those
 /// diagonally below.
@@ -151,8 +183,15 @@ struct Movers
     std::unordered_map<ArtboardIndex::Key, std::size_t> rank;
 
     bool Contains(ArtboardIndex::Key key) const { return rank.contains(key); }
+    Mover const* Find(ArtboardIndex::Key key) const
+    {
+        auto const found = rank.find(key);
+        return found == rank.end() ? nullptr : &list[found->second];
+    }
 
-    Movers(ArtboardIndex const& index, std::vector<IndexedResize> const& resized)
+    /// Unless `thorough`, a bottom edge pushes only the artboards below it down to those that cover its width, which
+    /// push the rest themselves: as exact as looking at all below, if none of those that move overlaps another.
+    Movers(ArtboardIndex const& index, std::vector<IndexedResize> const& resized, bool thorough)
     {
         std::vector<std::size_t> pending;
         for (auto const& [key, plan] : resized) {
@@ -168,6 +207,7 @@ struct Movers
             auto const i = pending.back();
             pending.pop_back();
             auto const pusher = list[i];
+            Box const& own = pusher.plan.oldBox;
             auto const reach = [&](ArtboardIndex::Key key, Box const& box) {
                 if (key == pusher.key)
                     return false;
@@ -186,16 +226,175 @@ struct Movers
                 return false;
             };
             if (pusher.moves & Right)
-                index.VisitRows(pusher.plan.oldBox.top, pusher.plan.oldBox.bottom, reach);
-            if ((pusher.moves & Bottom) || pusher.plan.grows)
-                index.VisitBelow(pusher.plan.oldBox.bottom, reach);
+                index.VisitRows(own.top, own.bottom, reach);
+            if (pusher.plan.grows || (thorough && (pusher.moves & Bottom))) {
+                index.VisitBelow(own.bottom, reach);
+            } else if (pusher.moves & Bottom) {
+                Uncovered width(own.left, own.right);
+                index.VisitBelow(own.bottom, [&](ArtboardIndex::Key key, Box const& box) {
+                    if (!Overlap(box.left, box.right, own.left, own.right))
+                        return false;
+                    reach(key, box);
+                    width.Cover(box.left, box.right);
+                    return width.IsEmpty();
+                });
+            }
         }
     }
 };
 
-bool Overlap(double start, double end, double otherStart, double otherEnd)
+/// The furthest old and new far edges of the boxes filed over stretches of an axis, for any stretch asked for: a
+/// segment tree over the stretches between the edges that it is made with.
+class Reach
 {
-    return start < otherEnd && otherStart < end;
+public:
+    using Far = std::pair<double, double>;
+
+    explicit Reach(std::vector<double> edges) : m_edges(std::move(edges))
+    {
+        std::ranges::sort(m_edges);
+        m_edges.erase(std::unique(m_edges.begin(), m_edges.end()), m_edges.end());
+        m_cover.assign(4 * m_edges.size(), None);
+        m_touch.assign(4 * m_edges.size(), None);
+    }
+
+    /// A box over the open stretch between two of the edges.
+    void File(double start, double end, Far far) { File(1, 0, Count(), Find(start), Find(end), far); }
+    Far Get(double start, double end) const { return Get(1, 0, Count(), Find(start), Find(end)); }
+
+private:
+    static constexpr Far None{std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
+
+    static Far Further(Far a, Far b) { return {std::max(a.first, b.first), std::max(a.second, b.second)}; }
+    std::size_t Count() const { return m_edges.size() - 1; }
+    std::size_t Find(double edge) const
+    {
+        return static_cast<std::size_t>(std::ranges::lower_bound(m_edges, edge) - m_edges.begin());
+    }
+
+    void File(std::size_t node, std::size_t from, std::size_t to, std::size_t start, std::size_t end, Far far)
+    {
+        if (end <= from || to <= start)
+            return;
+        m_touch[node] = Further(m_touch[node], far);
+        if (start <= from && to <= end) {
+            m_cover[node] = Further(m_cover[node], far);
+            return;
+        }
+        auto const middle = from + (to - from) / 2;
+        File(2 * node, from, middle, start, end, far);
+        File(2 * node + 1, middle, to, start, end, far);
+    }
+    Far Get(std::size_t node, std::size_t from, std::size_t to, std::size_t start, std::size_t end) const
+    {
+        if (end <= from || to <= start)
+            return None;
+        if (start <= from && to <= end)
+            return m_touch[node];
+        auto const middle = from + (to - from) / 2;
+        return Further(m_cover[node],
+                       Further(Get(2 * node, from, middle, start, end), Get(2 * node + 1, middle, to, start, end)));
+    }
+
+    std::vector<double> m_edges;
+    std::vector<Far> m_cover; ///< Of the boxes over all of a node's stretches.
+    std::vector<Far> m_touch; ///< Of the boxes over any of them.
+};
+
+/// The movers laid out one axis at a time, each after those before it on that axis: across from left to right, with
+/// every neighbour in its rows, and down from top to bottom, with the movers above it and the nearest of the others,
+/// looked for above it until one is found or movers cover its width. Those hide the rest, which lie above them and end
+/// no lower than they place their bottoms, so long as no mover overlaps another artboard or lies above or left of the
+/// corner. Nothing otherwise.
+std::optional<std::vector<std::pair<ArtboardIndex::Key, Box>>> LayOutByAxes(ArtboardIndex const& index,
+                                                                            Movers const& movers)
+{
+    auto const& moved = movers.list;
+    std::vector<std::size_t> growers;
+    std::vector<std::size_t> order(moved.size());
+    for (std::size_t m = 0; m < moved.size(); ++m) {
+        if (moved[m].plan.oldBox.left < 0 || moved[m].plan.oldBox.top < 0)
+            return std::nullopt;
+        if (moved[m].plan.grows)
+            growers.push_back(m);
+        order[m] = m;
+    }
+    std::vector<Box> placed(moved.size());
+    auto const newBox = [&](ArtboardIndex::Key key, Box const& box) -> Box const& {
+        auto const* const mover = movers.Find(key);
+        return mover ? placed[static_cast<std::size_t>(mover - moved.data())] : box;
+    };
+    // A grower pushes those wholly below and to its right too, which no look along a row or column finds.
+    auto const addGrowers = [&](Box const& own, Edge& edge, double Box::*farEdge) {
+        for (auto const g : growers) {
+            Box const& box = moved[g].plan.oldBox;
+            if (box.right <= own.left && box.bottom <= own.top)
+                edge.Add(box.*farEdge, placed[g].*farEdge);
+        }
+    };
+
+    std::ranges::sort(order, {}, [&](std::size_t m) { return moved[m].plan.oldBox.left; });
+    for (auto const m : order) {
+        auto const& [key, plan, moves] = moved[m];
+        Box const& own = plan.oldBox;
+        Edge x{0};
+        bool overlaps = false;
+        index.VisitRows(own.top, own.bottom, [&](ArtboardIndex::Key other, Box const& box) {
+            if (other == key)
+                return false;
+            overlaps = Overlap(box.left, box.right, own.left, own.right);
+            if (box.right <= own.left)
+                x.Add(box.right, newBox(other, box).right);
+            return overlaps;
+        });
+        if (overlaps)
+            return std::nullopt;
+        addGrowers(own, x, &Box::right);
+        placed[m].left = x.Place(own.left);
+        placed[m].right = placed[m].left + plan.newSize.width;
+    }
+
+    std::vector<double> edges;
+    std::vector<std::size_t> byBottom(order);
+    for (auto const& mover : moved) {
+        edges.push_back(mover.plan.oldBox.left);
+        edges.push_back(mover.plan.oldBox.right);
+    }
+    Reach above(std::move(edges));
+    std::ranges::sort(order, {}, [&](std::size_t m) { return moved[m].plan.oldBox.top; });
+    std::ranges::sort(byBottom, {}, [&](std::size_t m) { return moved[m].plan.oldBox.bottom; });
+    auto filed = byBottom.begin();
+    for (auto const m : order) {
+        auto const& [key, plan, moves] = moved[m];
+        Box const& own = plan.oldBox;
+        for (; filed != byBottom.end() && moved[*filed].plan.oldBox.bottom <= own.top; ++filed) {
+            Box const& box = moved[*filed].plan.oldBox;
+            above.File(box.left, box.right, {box.bottom, placed[*filed].bottom});
+        }
+        Edge y{0};
+        auto const [bottom, newBottom] = above.Get(own.left, own.right);
+        y.Add(bottom, newBottom);
+        Uncovered width(own.left, own.right);
+        index.VisitAbove(own.top, [&](ArtboardIndex::Key other, Box const& box) {
+            if (!Overlap(box.left, box.right, own.left, own.right))
+                return false;
+            if (!movers.Contains(other)) {
+                y.Add(box.bottom, box.bottom);
+                return true;
+            }
+            width.Cover(box.left, box.right);
+            return width.IsEmpty();
+        });
+        addGrowers(own, y, &Box::bottom);
+        placed[m].top = y.Place(own.top);
+        placed[m].bottom = placed[m].top + plan.newSize.height;
+    }
+
+    std::vector<std::pair<ArtboardIndex::Key, Box>> boxes;
+    boxes.reserve(moved.size());
+    for (std::size_t m = 0; m < moved.size(); ++m)
+        boxes.emplace_back(moved[m].key, placed[m]);
+    return boxes;
 }
 
 } // namespace
@@ -203,7 +402,21 @@ bool Overlap(double start, double end, double otherStart, double otherEnd)
 std::optional<std::vector<std::pair<ArtboardIndex::Key, Box>>>
 LayOutMovedArtboards(ArtboardIndex const& index, std::vector<IndexedResize> const& resized)
 {
-    Movers const movers(index, resized);
+    if (auto boxes = LayOutMovedArtboardsByAxes(index, resized))
+        return boxes;
+    return LayOutMovedArtboardsPairwise(index, resized);
+}
+
+std::optional<std::vector<std::pair<ArtboardIndex::Key, Box>>>
+LayOutMovedArtboardsByAxes(ArtboardIndex const& index, std::vector<IndexedResize> const& resized)
+{
+    return LayOutByAxes(index, Movers(index, resized, false));
+}
+
+std::optional<std::vector<std::pair<ArtboardIndex::Key, Box>>>
+LayOutMovedArtboardsPairwise(ArtboardIndex const& index, std::vector<IndexedResize> const& resized)
+{
+    Movers const movers(index, resized, true);
     auto const& moved = movers.list;
 
     // Against the artboards that stay, which keep their boxes, only the nearest bears on an edge; the moved
@@ -287,28 +500,36 @@ std::vector<Box> LayOutEveryArtboard(std::vector<ArtboardResize> const& artboard
     return boxes;
 }
 
+std::optional<std::vector<Box>> LayOutMovedArtboardsOf(std::vector<ArtboardResize> const& artboards,
+                                                       MovedLayout const& layout)
+{
+    ArtboardIndex index;
+    std::vector<IndexedResize> resized;
+    for (auto const& artboard : artboards) {
+        index.Set(&artboard, artboard.oldBox);
+        if (artboard.newSize.width != artboard.oldBox.Width() || artboard.newSize.height != artboard.oldBox.Height() ||
+            artboard.grows)
+            resized.push_back({&artboard, artboard});
+    }
+    auto const moved = layout(index, resized);
+    if (!moved)
+        return std::nullopt;
+    std::vector<Box> boxes;
+    boxes.reserve(artboards.size());
+    for (auto const& artboard : artboards)
+        boxes.push_back(artboard.oldBox);
+    for (auto const& [key, box] : *moved)
+        boxes[static_cast<std::size_t>(static_cast<ArtboardResize const*>(key) - artboards.data())] = box;
+    return boxes;
+}
+
 std::vector<Box> LayOutArtboards(std::vector<ArtboardResize> const& artboards, Kernel::PointT<double> spreadCorner)
 {
     // Elsewhere every artboard can move, and boxes of no area can stand in a ring of neighbours.
     if (spreadCorner == Kernel::PointT<double>{0, 0} &&
         std::ranges::all_of(artboards, [](ArtboardResize const& each) { return IsProper(each.oldBox); })) {
-        ArtboardIndex index;
-        std::vector<IndexedResize> resized;
-        for (auto const& artboard : artboards) {
-            index.Set(&artboard, artboard.oldBox);
-            if (artboard.newSize.width != artboard.oldBox.Width() ||
-                artboard.newSize.height != artboard.oldBox.Height() || artboard.grows)
-                resized.push_back({&artboard, artboard});
-        }
-        if (auto const moved = LayOutMovedArtboards(index, resized)) {
-            std::vector<Box> boxes;
-            boxes.reserve(artboards.size());
-            for (auto const& artboard : artboards)
-                boxes.push_back(artboard.oldBox);
-            for (auto const& [key, box] : *moved)
-                boxes[static_cast<std::size_t>(static_cast<ArtboardResize const*>(key) - artboards.data())] = box;
-            return boxes;
-        }
+        if (auto boxes = LayOutMovedArtboardsOf(artboards, LayOutMovedArtboards))
+            return std::move(*boxes);
     }
     return LayOutEveryArtboard(artboards, spreadCorner);
 }

@@ -58,6 +58,7 @@ bool SetArtboardPropertiesCommand::ValidateUntrusted()
 void SetArtboardPropertiesCommand::Do()
 {
     m_records.clear();
+    m_recordAt.clear();
     SelectionCommand::Do();
     if (Changes(Size))
         PrepareTransforms();
@@ -90,8 +91,16 @@ void SetArtboardPropertiesCommand::Redo()
 
 SetArtboardPropertiesCommand::UndoData& SetArtboardPropertiesCommand::GetRecord(ArtboardInterface& artboard)
 {
-    auto const found = std::ranges::find_if(m_records, [&](auto const& record) { return record.first == &artboard; });
-    return (found != m_records.end() ? *found : m_records.emplace_back(&artboard, UndoData())).second;
+    // Records are only ever added here, or replaced all at once, which empties the look-up.
+    if (m_recordAt.size() != m_records.size()) {
+        m_recordAt.clear();
+        for (std::size_t at = 0; at < m_records.size(); ++at)
+            m_recordAt.try_emplace(m_records[at].first.Get(), at);
+    }
+    auto const [found, added] = m_recordAt.try_emplace(&artboard, m_records.size());
+    if (added)
+        m_records.emplace_back(&artboard, UndoData());
+    return m_records[found->second].second;
 }
 
 void SetArtboardPropertiesCommand::ReceiveInterface(Kernel::NonCounted<ArtboardInterface> artboard)
@@ -148,6 +157,7 @@ bool SetArtboardPropertiesCommand::Load(Kernel::InSerialiser const& in, Kernel::
 {
     in.LoadType("chgs"_tag, m_changes);
     LoadMapProperty(in, "olpt"_tag, m_records);
+    m_recordAt.clear();
     LoadObjectProperty(in, "nwpt"_tag, m_newProperties);
     if (Kernel::PointT<double> size; in.LoadType("nwsz"_tag, size))
         m_newSize = {size.x, size.y};

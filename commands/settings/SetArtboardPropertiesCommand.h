@@ -5,6 +5,8 @@
 #include "platform/document/ArtboardNode.h"
 #include "platform/document/SpatialAnchor.h"
 
+#include <unordered_map>
+
 namespace Commands {
 
 struct ArtboardResize;
@@ -88,6 +90,8 @@ private:
 
     std::uint64_t m_changes = 0;
     std::vector<std::pair<Kernel::Counted<ArtboardInterface>, UndoData>> m_records;
+    /// Where each artboard's record stands, while it counts as many as there are; rebuilt when it does not.
+    std::unordered_map<ArtboardInterface const*, std::size_t> m_recordAt;
     Kernel::Counted<ArtboardProperties> m_newProperties = Kernel::MakeCounted<ArtboardProperties>();
     Kernel::SizeT<double> m_newSize;
     SpatialAnchor m_anchor = SpatialAnchor::TopLeft;

@@ -36,9 +36,9 @@ void ArtboardIndex::Set(Key key, Box const& box)
     try {
         Entry entry{box, m_byTop.end(), m_byBottom.end(), IsProper(box)};
         if (entry.proper) {
-            entry.byTop = m_byTop.emplace(box.top, key);
+            entry.byTop = m_byTop.emplace(box.top, Filing{key, box});
             try {
-                entry.byBottom = m_byBottom.emplace(box.bottom, key);
+                entry.byBottom = m_byBottom.emplace(box.bottom, Filing{key, box});
             } catch (...) {
                 m_byTop.erase(entry.byTop);
                 throw;
@@ -71,8 +71,8 @@ void ArtboardIndex::VisitRows(double top, double bottom, Visit const& visit) con
     double const reach = top - m_tallest;
     double const from = reach - (std::abs(reach) + m_tallest) * 1e-9;
     for (auto each = m_byTop.lower_bound(from); each != m_byTop.end() && each->first < bottom; ++each) {
-        Box const& box = m_boxes.find(each->second)->second.box;
-        if (top < box.bottom && visit(each->second, box))
+        auto const& [key, box] = each->second;
+        if (top < box.bottom && visit(key, box))
             return;
     }
 }
@@ -80,7 +80,7 @@ void ArtboardIndex::VisitRows(double top, double bottom, Visit const& visit) con
 void ArtboardIndex::VisitBelow(double y, Visit const& visit) const
 {
     for (auto each = m_byTop.lower_bound(y); each != m_byTop.end(); ++each) {
-        if (visit(each->second, m_boxes.find(each->second)->second.box))
+        if (visit(each->second.key, each->second.box))
             return;
     }
 }
@@ -89,7 +89,7 @@ void ArtboardIndex::VisitAbove(double y, Visit const& visit) const
 {
     for (auto each = m_byBottom.upper_bound(y); each != m_byBottom.begin();) {
         --each;
-        if (visit(each->second, m_boxes.find(each->second)->second.box))
+        if (visit(each->second.key, each->second.box))
             return;
     }
 }

@@ -34,19 +34,26 @@ public:
     void VisitAbove(double y, Visit const& visit) const;
 
 private:
+    /// Each filed box by one of its edges, with its key, so that a look along them reads nothing else.
+    struct Filing
+    {
+        Key key;
+        Box box;
+    };
+    using Filed = std::multimap<double, Filing>;
     struct Entry
     {
         Box box;
-        std::multimap<double, Key>::iterator byTop;
-        std::multimap<double, Key>::iterator byBottom;
+        Filed::iterator byTop;
+        Filed::iterator byBottom;
         bool proper = false;
     };
 
     void Unfile(Entry const& entry);
 
     std::unordered_map<Key, Entry> m_boxes;
-    std::multimap<double, Key> m_byTop;
-    std::multimap<double, Key> m_byBottom;
+    Filed m_byTop;
+    Filed m_byBottom;
     /// At least the height of every box filed since the last Clear, so that a band knows how far above to look.
     double m_tallest = 0;
     std::size_t m_improper = 0;

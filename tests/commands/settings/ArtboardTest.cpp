@@ -206,6 +206,110 @@ TEST(ArtboardLayout, LayingOutOnlyWhatCanMoveGivesTheBoxesOfTheWholeLayout)
     }
 }
 
+/// Random artboards, resized in random ways, in an index as a spread keeps them.
+class RandomLayouts
+{
+public:
+    explicit RandomLayouts(unsigned seed) : m_random(seed) {}
+
+    /// Rows of artboards of mixed sizes, with gaps of their own or none, each a little lower than the one before it.
+    std::vector<ArtboardResize> MakeRows(double unit)
+    {
+        std::vector<ArtboardResize> artboards;
+        double top = UpTo(3) * unit;
+        for (auto rows = 1 + UpTo(5); rows > 0; --rows) {
+            double left = UpTo(3) * unit;
+            double lowest = top;
+            for (auto columns = 1 + UpTo(7); columns > 0; --columns) {
+                double const below = top + UpTo(2) * unit;
+                Box const box{left, below, left + (1 + UpTo(6)) * unit, below + (1 + UpTo(6)) * unit};
+                artboards.push_back(Still(box));
+                left = box.right + UpTo(2) * unit;
+                lowest = std::max(lowest, box.bottom);
+            }
+            top = lowest + UpTo(2) * unit;
+        }
+        return artboards;
+    }
+
+    /// Artboards anywhere, overlapping others or not.
+    std::vector<ArtboardResize> Scatter(bool overlapping)
+    {
+        std::vector<ArtboardResize> artboards;
+        for (int attempt = 0; attempt < 40 && artboards.size() < 14; ++attempt) {
+            double const left = UpTo(30);
+            double const top = UpTo(30);
+            Box const box{left, top, left + 1 + UpTo(8), top + 1 + UpTo(8)};
+            if (overlapping || std::ranges::none_of(artboards, [&](ArtboardResize const& other) {
+                    return box.left < other.oldBox.right && other.oldBox.left < box.right &&
+                           box.top < other.oldBox.bottom && other.oldBox.top < box.bottom;
+                }))
+                artboards.push_back(Still(box));
+        }
+        return artboards;
+    }
+
+    /// One to three of them wider, narrower, taller or shorter, some in both directions.
+    void Resize(std::vector<ArtboardResize>& artboards, double unit)
+    {
+        for (auto resizes = 1 + UpTo(2); resizes > 0; --resizes) {
+            auto& resized = artboards[m_random() % artboards.size()];
+            auto const old = resized.oldBox;
+            auto const change = [&](double length) { return UpTo(2) == 0 ? length : (1 + UpTo(8)) * unit; };
+            resized.newSize = {change(old.Width()), change(old.Height())};
+            resized.grows = resized.newSize.width > old.Width() && resized.newSize.height > old.Height();
+        }
+    }
+
+private:
+    static ArtboardResize Still(Box const& box) { return {box, {box.Width(), box.Height()}}; }
+    double UpTo(int most) { return static_cast<double>(m_random() % static_cast<unsigned>(most + 1)); }
+
+    std::minstd_rand m_random;
+};
+
+TEST(ArtboardLayout, LayingOutByAxesGivesTheBoxesOfComparingThoseThatMove)
+{
+    struct Case
+    {
+        char const* name;
+        bool rows;
+        double unit; ///< Of the rows' lengths; one that binary fractions cannot hold makes every sum round.
+        bool overlapping;
+    };
+    std::vector<Case> const cases{{"rows", true, 1, false},
+                                  {"rows of fractions", true, 0.7, false},
+                                  {"scattered", false, 1, false},
+                                  {"overlapping", false, 1, true}};
+    for (auto const& [name, rows, unit, overlapping] : cases) {
+        RandomLayouts random(31);
+        int declined = 0;
+        for (int trial = 0; trial < 3000; ++trial) {
+            auto artboards = rows ? random.MakeRows(unit) : random.Scatter(overlapping);
+            random.Resize(artboards, unit);
+            auto const byAxes = LayOutMovedArtboardsOf(artboards, LayOutMovedArtboardsByAxes);
+            auto const pairwise = LayOutMovedArtboardsOf(artboards, LayOutMovedArtboardsPairwise);
+            if (!byAxes) {
+                ++declined;
+                continue;
+            }
+            // Where it answers, no moved artboard overlaps another, so they form no ring.
+            ASSERT_TRUE(pairwise) << name << ' ' << trial;
+            ASSERT_EQ(*byAxes, *pairwise) << name << ' ' << trial;
+            if (unit == 1 && !overlapping) {
+                ASSERT_EQ(*byAxes, LayOutEveryArtboard(artboards, {0, 0})) << name << ' ' << trial;
+            }
+        }
+        // Only overlapping artboards leave it to the pairwise layout, and not always.
+        if (overlapping) {
+            EXPECT_GT(declined, 0);
+            EXPECT_LT(declined, 3000);
+        } else {
+            EXPECT_EQ(declined, 0) << name;
+        }
+    }
+}
+
 TEST(ArtboardLayout, ARingOfOverlappingArtboardsStaysWhereItIsWhenAnotherIsResized)
 {
     // Each of these comes after another of them, to its left or above it, all the way round.

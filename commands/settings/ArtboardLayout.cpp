@@ -337,10 +337,12 @@ std::optional<std::vector<std::pair<ArtboardIndex::Key, Box>>> LayOutByAxes(Artb
     for (auto const m : order) {
         auto const& [key, plan, moves] = moved[m];
         Box const& own = plan.oldBox;
+        // A lambda may not capture a structured binding in every compiler that builds this.
+        ArtboardIndex::Key const self = key;
         Edge x{0};
         bool overlaps = false;
         index.VisitRows(own.top, own.bottom, [&](ArtboardIndex::Key other, Box const& box) {
-            if (other == key)
+            if (other == self)
                 return false;
             overlaps = Overlap(box.left, box.right, own.left, own.right);
             if (box.right <= own.left)

@@ -10,8 +10,18 @@ namespace Story {
 namespace {
 
 /// What an equal_range gives, to be looped over.
+/// A plain pair of iterators: not every compiler that builds this takes a subrange of a map of pairs.
 template <class Iterator>
-std::ranges::subrange<Iterator> AsRange(std::pair<Iterator, Iterator> const& range)
+struct IteratorRange
+{
+    Iterator first;
+    Iterator last;
+    Iterator begin() const { return first; }
+    Iterator end() const { return last; }
+};
+
+template <class Iterator>
+IteratorRange<Iterator> AsRange(std::pair<Iterator, Iterator> const& range)
 {
     return {range.first, range.second};
 }

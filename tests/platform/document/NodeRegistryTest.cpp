@@ -8,6 +8,7 @@
 #include "platform/story/IndexMarkGlyph.h"
 #include "tests/support/DocumentTest.h"
 
+#include <algorithm>
 #include <bit>
 #include <random>
 
@@ -242,8 +243,8 @@ TEST_F(NodeRegistryTest, FollowsEveryEditOfTheTreeAndEveryEditTakenBack)
         }
         // Those that came back, or whose leaving was taken back, are in the document again.
         std::erase_if(outsideSpreads, [](auto const& each) { return each->GetParent(); });
-        std::ranges::sort(outsideSpreads);
-        outsideSpreads.erase(std::ranges::unique(outsideSpreads).begin(), outsideSpreads.end());
+        std::sort(outsideSpreads.begin(), outsideSpreads.end());
+        outsideSpreads.erase(std::unique(outsideSpreads.begin(), outsideSpreads.end()), outsideSpreads.end());
         std::vector<Counted<Node>> away(outside.begin(), outside.end());
         away.insert(away.end(), outsideSpreads.begin(), outsideSpreads.end());
         for (auto const& node : away) {

@@ -143,7 +143,9 @@ void AddArtboardSettingCases()
         {"ScaleOverrideBesideArtboards",
          [](Box const&, bool flip) { return MakeCounted<Commands::SetScaleOverrideFlagsCommand>(flip); }},
     };
-    for (auto const& [name, make] : cases) {
+    for (auto const& [name, makeStep] : cases) {
+        // A copy to capture: a lambda may not capture a structured binding in every compiler that builds this.
+        auto const make = makeStep;
         Bench::AddPhases(name,
                          [make](benchmark::State& state) {
                              auto const controller = DocumentController::Create({0, 0, 1000, 1000});

@@ -1,16 +1,10 @@
 // Steps beside much that they leave alone, or that move a growing part of the document: spreads beside the one set
-// up for export, settings on a document of many spreads, nested groups dissolved beside many shapes, and index topics
-// and links beside many others. Each case times its Execute, Undo and Redo apart (the second argument: 0, 1 and 2).
+// up for export, settings on a document of many spreads, rows of artboards pushed down, nested groups dissolved beside
+// many shapes, and the building of many index links (the index's steps beside them are timed with its others). Each
+// case times its Execute, Undo and Redo apart (the second argument: 0, 1 and 2).
 
 #include "bench/IndexDocument.h"
 #include "bench/StepTiming.h"
-#include "commands/index/AddIndexCrossReferenceCommand.h"
-#include "commands/index/DeleteIndexCrossReferenceCommand.h"
-#include "commands/index/DeleteIndexTopicCommand.h"
-#include "commands/index/RenameIndexTopicCommand.h"
-#include "commands/index/ReparentIndexCrossReferenceCommand.h"
-#include "commands/index/ReparentIndexTopicCommand.h"
-#include "commands/index/SetIndexTopicSortCommand.h"
 #include "commands/settings/AddPressureProfileCommand.h"
 #include "commands/settings/AddViewPointCommand.h"
 #include "commands/settings/AssistantExportSetupCommand.h"
@@ -27,7 +21,6 @@
 #include "platform/document/ArtboardNode.h"
 #include "platform/document/GroupNode.h"
 #include "platform/document/SlicePage.h"
-#include "platform/stock/AddIndexTopicCommand.h"
 #include "platform/stock/ExportableCommands.h"
 
 using Kernel::Counted;
@@ -36,7 +29,6 @@ using Kernel::MakeCounted;
 namespace {
 
 using Bench::LinkedIndex;
-using Bench::PhasesOf;
 using Bench::TimePhase;
 
 /// A named document of that many spreads, each with a slice page, set up already unless `fresh` says otherwise.
@@ -85,65 +77,37 @@ void ExportSetupOneAfterAnEdit(benchmark::State& state)
         });
 }
 
-/// A setting of the document, each time another value, on a document of that many spreads.
-template <class Make>
-void TimeSetting(benchmark::State& state, Make make)
-{
-    auto const controller = MakeSpreads(state.range(0), [](std::int64_t, std::int64_t) { return false; });
-    bool flip = false;
-    TimePhase(state, *controller, [&] {
-        flip = !flip;
-        return make(flip);
-    });
-}
+using Setting = Counted<DocumentCommand> (*)(bool flip);
 
-void GuidesFillOnSpreads(benchmark::State& state)
-{
-    TimeSetting(state, [](bool flip) {
-        return MakeCounted<Commands::SetGuidesFillCommand>(
-            MakeCounted<Renderer::FillDescriptor>(Renderer::Colour{flip ? 1.0F : 0.0F, 0, 0}));
-    });
-}
-
-void ReflowPagesOnSpreads(benchmark::State& state)
-{
-    TimeSetting(state, [](bool flip) { return MakeCounted<Commands::SetReflowPagesSettingCommand>(flip); });
-}
-
-void ScaleOverrideOnSpreads(benchmark::State& state)
-{
-    TimeSetting(state, [](bool flip) { return MakeCounted<Commands::SetScaleOverrideFlagsCommand>(flip); });
-}
-
-void ViewPointOnSpreads(benchmark::State& state)
-{
-    TimeSetting(state, [](bool) { return MakeCounted<Commands::AddViewPointCommand>(ViewPointData{"View", {1, 2}}); });
-}
-
-void PressureProfileOnSpreads(benchmark::State& state)
-{
-    TimeSetting(state, [](bool) {
-        return MakeCounted<Commands::AddPressureProfileCommand>(MakeCounted<Geometry::CurveDbl>());
-    });
-}
-
-// The page management twins are not stacked: only their Execute is timed.
-void AnchorPagesOnSpreads(benchmark::State& state)
-{
-    TimeSetting(state, [](bool flip) { return MakeCounted<Commands::SetAnchorPagesSettingCommand>(flip); });
-}
-
-void MasterMigrateOnSpreads(benchmark::State& state)
-{
-    TimeSetting(state, [](bool flip) {
-        return MakeCounted<Commands::SetMasterMigratePagesSettingCommand>(static_cast<MasterMigrationStrategy>(flip));
-    });
-}
-
-void SuspendPreviewOnSpreads(benchmark::State& state)
-{
-    TimeSetting(state, [](bool) { return MakeCounted<Commands::SuspendPreviewCommand>([] {}); });
-}
+/// Settings of the document, each time another value, on a document of that many spreads. The page management twins
+/// are not stacked: only their Execute is timed.
+std::pair<char const*, Setting> const documentSettings[]{
+    {"GuidesFillOnSpreads",
+     [](bool flip) -> Counted<DocumentCommand> {
+         return MakeCounted<Commands::SetGuidesFillCommand>(
+             MakeCounted<Renderer::FillDescriptor>(Renderer::Colour{flip ? 1.0F : 0.0F, 0, 0}));
+     }},
+    {"ReflowPagesOnSpreads",
+     [](bool flip) -> Counted<DocumentCommand> { return MakeCounted<Commands::SetReflowPagesSettingCommand>(flip); }},
+    {"ScaleOverrideOnSpreads",
+     [](bool flip) -> Counted<DocumentCommand> { return MakeCounted<Commands::SetScaleOverrideFlagsCommand>(flip); }},
+    {"ViewPointOnSpreads",
+     [](bool) -> Counted<DocumentCommand> {
+         return MakeCounted<Commands::AddViewPointCommand>(ViewPointData{"View", {1, 2}});
+     }},
+    {"PressureProfileOnSpreads",
+     [](bool) -> Counted<DocumentCommand> {
+         return MakeCounted<Commands::AddPressureProfileCommand>(MakeCounted<Geometry::CurveDbl>());
+     }},
+    {"AnchorPagesOnSpreads",
+     [](bool flip) -> Counted<DocumentCommand> { return MakeCounted<Commands::SetAnchorPagesSettingCommand>(flip); }},
+    {"MasterMigrateOnSpreads",
+     [](bool flip) -> Counted<DocumentCommand> {
+         return MakeCounted<Commands::SetMasterMigratePagesSettingCommand>(static_cast<MasterMigrationStrategy>(flip));
+     }},
+    {"SuspendPreviewOnSpreads",
+     [](bool) -> Counted<DocumentCommand> { return MakeCounted<Commands::SuspendPreviewCommand>([] {}); }},
+};
 
 /// That many spreads of a painted shape and an artboard each, as TimeSetting makes them, with the middle spread
 /// current: a step on what lies there leaves every other spread alone.
@@ -191,61 +155,63 @@ struct SpreadsOfShapes
     }
 };
 
-void LineDescriptorOnSpreads(benchmark::State& state)
+Counted<Node> TheShape(SpreadsOfShapes const& spreads)
 {
-    SpreadsOfShapes spreads(state.range(0));
-    spreads.Time(state, spreads.shape, [](bool flip) {
-        auto const line = MakeCounted<Renderer::LineStyleDescriptor>(MakeCounted<Renderer::LineStyle>(flip ? 2 : 3));
-        return MakeCounted<Commands::SetLineDescriptorCommand>(line, 0);
-    });
+    return spreads.shape;
 }
 
-void ScaleLineStyleOnSpreads(benchmark::State& state)
+Counted<Node> TheArtboard(SpreadsOfShapes const& spreads)
 {
-    SpreadsOfShapes spreads(state.range(0));
-    spreads.Time(state, spreads.shape, [](bool flip) { return MakeCounted<Commands::SetScaleLineStyleCommand>(flip); });
+    return spreads.artboard;
 }
 
-void BrushFillScaleOnSpreads(benchmark::State& state)
+Counted<Node> TheMiddleSpread(SpreadsOfShapes const& spreads)
 {
-    SpreadsOfShapes spreads(state.range(0));
-    spreads.Time(state, spreads.shape,
-                 [](bool flip) { return MakeCounted<Commands::SetBrushFillScaleWithObjectCommand>(flip); });
+    return spreads.middle;
 }
 
-void PenFillScaleOnSpreads(benchmark::State& state)
+/// Steps on what the middle spread holds, each time another value.
+struct SelectionSetting
 {
-    SpreadsOfShapes spreads(state.range(0));
-    spreads.Time(state, spreads.shape,
-                 [](bool flip) { return MakeCounted<Commands::SetPenFillScaleWithObjectCommand>(flip); });
-}
+    char const* name;
+    Counted<Node> (*selected)(SpreadsOfShapes const& spreads);
+    Counted<DocumentCommand> (*make)(SpreadsOfShapes const& spreads, bool flip);
+};
 
-void ArtboardPropertiesOnSpreads(benchmark::State& state)
-{
-    SpreadsOfShapes spreads(state.range(0));
-    spreads.Time(state, spreads.artboard, [](bool flip) {
-        auto const command = MakeCounted<Commands::SetArtboardPropertiesCommand>();
-        command->SetDimensions({flip ? 60.0 : 50.0, 40});
-        return command;
-    });
-}
-
-/// The export settings of the middle spread's slice page.
-void ExportFilenameOnSpreads(benchmark::State& state)
-{
-    SpreadsOfShapes spreads(state.range(0));
-    spreads.Time(state, spreads.middle, [&](bool flip) {
-        return MakeCounted<SetExportableFilenameCommand>(flip ? "a" : "b", spreads.middle->GetSlicePage());
-    });
-}
-
-void ExportIncludeOnSpreads(benchmark::State& state)
-{
-    SpreadsOfShapes spreads(state.range(0));
-    spreads.Time(state, spreads.middle, [&](bool flip) {
-        return MakeCounted<SetExportableIncludeCommand>(flip, spreads.middle->GetSlicePage());
-    });
-}
+SelectionSetting const selectionSettings[]{
+    {"LineDescriptorOnSpreads", TheShape,
+     [](SpreadsOfShapes const&, bool flip) -> Counted<DocumentCommand> {
+         auto const line = MakeCounted<Renderer::LineStyleDescriptor>(MakeCounted<Renderer::LineStyle>(flip ? 2 : 3));
+         return MakeCounted<Commands::SetLineDescriptorCommand>(line, 0);
+     }},
+    {"ScaleLineStyleOnSpreads", TheShape,
+     [](SpreadsOfShapes const&, bool flip) -> Counted<DocumentCommand> {
+         return MakeCounted<Commands::SetScaleLineStyleCommand>(flip);
+     }},
+    {"BrushFillScaleOnSpreads", TheShape,
+     [](SpreadsOfShapes const&, bool flip) -> Counted<DocumentCommand> {
+         return MakeCounted<Commands::SetBrushFillScaleWithObjectCommand>(flip);
+     }},
+    {"PenFillScaleOnSpreads", TheShape,
+     [](SpreadsOfShapes const&, bool flip) -> Counted<DocumentCommand> {
+         return MakeCounted<Commands::SetPenFillScaleWithObjectCommand>(flip);
+     }},
+    {"ArtboardPropertiesOnSpreads", TheArtboard,
+     [](SpreadsOfShapes const&, bool flip) -> Counted<DocumentCommand> {
+         auto const command = MakeCounted<Commands::SetArtboardPropertiesCommand>();
+         command->SetDimensions({flip ? 60.0 : 50.0, 40});
+         return command;
+     }},
+    // The export settings of the middle spread's slice page.
+    {"ExportFilenameOnSpreads", TheMiddleSpread,
+     [](SpreadsOfShapes const& spreads, bool flip) -> Counted<DocumentCommand> {
+         return MakeCounted<SetExportableFilenameCommand>(flip ? "a" : "b", spreads.middle->GetSlicePage());
+     }},
+    {"ExportIncludeOnSpreads", TheMiddleSpread,
+     [](SpreadsOfShapes const& spreads, bool flip) -> Counted<DocumentCommand> {
+         return MakeCounted<SetExportableIncludeCommand>(flip, spreads.middle->GetSlicePage());
+     }},
+};
 
 /// A grid of that many artboards of 100 by 80, a hundred to a row, whose middle one grows to 150 by 120, so that every
 /// row below moves down.
@@ -292,131 +258,42 @@ void UngroupAllChain(benchmark::State& state)
         });
 }
 
-/// A topic at the top moves below another, among that many topics.
-void ReparentIndexTopicStep(benchmark::State& state)
-{
-    LinkedIndex const index(state.range(0), false);
-    auto const& topic = index.Middle();
-    auto const& parent = index.topics.front();
-    TimePhase(state, *index.controller,
-              [&] { return MakeCounted<Commands::ReparentIndexTopicCommand>(topic, parent); });
-}
-
-/// Building an index of that many links, outside any step.
+/// Building an index of that many links, outside any step. The steps beside them are timed with the index's others.
 void BuildIndexLinks(benchmark::State& state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(LinkedIndex(state.range(0), true).topics.size());
 }
 
-void DeleteIndexLinkStep(benchmark::State& state)
-{
-    LinkedIndex const index(state.range(0), true);
-    auto const& topic = index.Middle();
-    auto const& related = index.topics[index.topics.size() / 2 + 1];
-    TimePhase(state, *index.controller,
-              [&] { return MakeCounted<Commands::DeleteIndexCrossReferenceCommand>(topic, related); });
-}
+[[maybe_unused]] bool const settingCases = [] {
+    for (auto const& setting : documentSettings) {
+        Bench::AddPhases(
+            setting.first,
+            [make = setting.second](benchmark::State& state) {
+                auto const controller = MakeSpreads(state.range(0), [](std::int64_t, std::int64_t) { return false; });
+                bool flip = false;
+                TimePhase(state, *controller, [&] { return make(flip = !flip); });
+            },
+            {100, 1'000, 10'000}, benchmark::kMillisecond, 7);
+    }
+    for (auto const& setting : selectionSettings) {
+        Bench::AddPhases(
+            setting.name,
+            [&setting](benchmark::State& state) {
+                SpreadsOfShapes spreads(state.range(0));
+                spreads.Time(state, setting.selected(spreads), [&](bool flip) { return setting.make(spreads, flip); });
+            },
+            {100, 1'000, 10'000}, benchmark::kMillisecond, 7);
+    }
+    return true;
+}();
 
-void ReparentIndexLinkStep(benchmark::State& state)
-{
-    LinkedIndex const index(state.range(0), true);
-    auto const& topic = index.Middle();
-    auto const& related = index.topics[index.topics.size() / 2 + 1];
-    auto const& other = index.topics.front();
-    TimePhase(state, *index.controller,
-              [&] { return MakeCounted<Commands::ReparentIndexCrossReferenceCommand>(topic, related, other); });
-}
-
-void AddIndexLinkStep(benchmark::State& state)
-{
-    LinkedIndex const index(state.range(0), true);
-    auto const& topic = index.Middle();
-    auto const& other = index.topics.front();
-    TimePhase(state, *index.controller,
-              [&] { return MakeCounted<Commands::AddIndexCrossReferenceCommand>(topic, other); });
-}
-
-/// The other steps on a topic, beside the links.
-void ReparentLinkedTopicStep(benchmark::State& state)
-{
-    LinkedIndex const index(state.range(0), true);
-    auto const& topic = index.Middle();
-    auto const& parent = index.topics.front();
-    TimePhase(state, *index.controller,
-              [&] { return MakeCounted<Commands::ReparentIndexTopicCommand>(topic, parent); });
-}
-
-void RenameLinkedTopicStep(benchmark::State& state)
-{
-    LinkedIndex const index(state.range(0), true);
-    auto const& topic = index.Middle();
-    TimePhase(state, *index.controller,
-              [&] { return MakeCounted<Commands::RenameIndexTopicCommand>(topic, "Renamed"); });
-}
-
-void SortLinkedTopicStep(benchmark::State& state)
-{
-    LinkedIndex const index(state.range(0), true);
-    auto const& topic = index.Middle();
-    TimePhase(state, *index.controller,
-              [&] { return MakeCounted<Commands::SetIndexTopicSortCommand>(topic, "Sorted"); });
-}
-
-void DeleteLinkedTopicStep(benchmark::State& state)
-{
-    LinkedIndex const index(state.range(0), true);
-    auto const& topic = index.Middle();
-    TimePhase(state, *index.controller, [&] {
-        return MakeCounted<Commands::DeleteIndexTopicCommand>(std::vector<Counted<Story::IndexTopic const>>{topic});
-    });
-}
-
-void AddTopicBesideLinksStep(benchmark::State& state)
-{
-    LinkedIndex const index(state.range(0), true);
-    TimePhase(state, *index.controller,
-              [] { return MakeCounted<AddIndexTopicCommand>(std::vector<Kernel::String>{"New"}); });
-}
-
-/// A few rounds each, since a round holds all three phases and the build before these steps spent seconds on one.
-void LayoutRounds(benchmark::internal::Benchmark* bench, std::initializer_list<std::int64_t> sizes,
-                  std::int64_t rounds = 7)
-{
-    PhasesOf(bench, sizes);
-    bench->Iterations(rounds);
-}
-
-BENCHMARK(ExportSetupAll)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}, 3); });
-BENCHMARK(ExportSetupOne)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
-BENCHMARK(ExportSetupOneAfterAnEdit)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
-BENCHMARK(GuidesFillOnSpreads)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
-BENCHMARK(ReflowPagesOnSpreads)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
-BENCHMARK(ScaleOverrideOnSpreads)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
-BENCHMARK(ViewPointOnSpreads)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
-BENCHMARK(PressureProfileOnSpreads)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
-BENCHMARK(AnchorPagesOnSpreads)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
-BENCHMARK(MasterMigrateOnSpreads)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
-BENCHMARK(SuspendPreviewOnSpreads)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
-BENCHMARK(LineDescriptorOnSpreads)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
-BENCHMARK(ScaleLineStyleOnSpreads)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
-BENCHMARK(BrushFillScaleOnSpreads)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
-BENCHMARK(PenFillScaleOnSpreads)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
-BENCHMARK(ArtboardPropertiesOnSpreads)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
-BENCHMARK(ExportFilenameOnSpreads)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
-BENCHMARK(ExportIncludeOnSpreads)->Apply([](auto* bench) { LayoutRounds(bench, {100, 1'000, 10'000}); });
-BENCHMARK(ArtboardPushesRowsBelow)->Apply([](auto* bench) { LayoutRounds(bench, {200, 2'000, 20'000}, 3); });
-BENCHMARK(UngroupAllChain)->Apply([](auto* bench) { LayoutRounds(bench, {2, 20, 200}, 3); });
-BENCHMARK(ReparentIndexTopicStep)->Apply([](auto* bench) { LayoutRounds(bench, {1'000, 10'000, 100'000}); });
-// Links beside 100,000 others took main's build minutes to make, so these stop at 30,000.
+BENCHMARK(ExportSetupAll)->Apply([](auto* bench) { Bench::Rounds(bench, {100, 1'000, 10'000}, 3); });
+BENCHMARK(ExportSetupOne)->Apply([](auto* bench) { Bench::Rounds(bench, {100, 1'000, 10'000}); });
+BENCHMARK(ExportSetupOneAfterAnEdit)->Apply([](auto* bench) { Bench::Rounds(bench, {100, 1'000, 10'000}); });
+BENCHMARK(ArtboardPushesRowsBelow)->Apply([](auto* bench) { Bench::Rounds(bench, {200, 2'000, 20'000}, 3); });
+BENCHMARK(UngroupAllChain)->Apply([](auto* bench) { Bench::Rounds(bench, {2, 20, 200}, 3); });
+// Links beside 100,000 others took the build before them minutes to make, so these stop at 30,000.
 BENCHMARK(BuildIndexLinks)->Arg(300)->Arg(3'000)->Arg(30'000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(DeleteIndexLinkStep)->Apply([](auto* bench) { LayoutRounds(bench, {300, 3'000, 30'000}); });
-BENCHMARK(ReparentIndexLinkStep)->Apply([](auto* bench) { LayoutRounds(bench, {300, 3'000, 30'000}); });
-BENCHMARK(AddIndexLinkStep)->Apply([](auto* bench) { LayoutRounds(bench, {300, 3'000, 30'000}); });
-BENCHMARK(ReparentLinkedTopicStep)->Apply([](auto* bench) { LayoutRounds(bench, {300, 3'000, 30'000}); });
-BENCHMARK(RenameLinkedTopicStep)->Apply([](auto* bench) { LayoutRounds(bench, {300, 3'000, 30'000}); });
-BENCHMARK(SortLinkedTopicStep)->Apply([](auto* bench) { LayoutRounds(bench, {300, 3'000, 30'000}); });
-BENCHMARK(DeleteLinkedTopicStep)->Apply([](auto* bench) { LayoutRounds(bench, {300, 3'000, 30'000}); });
-BENCHMARK(AddTopicBesideLinksStep)->Apply([](auto* bench) { LayoutRounds(bench, {300, 3'000, 30'000}); });
 
 } // namespace

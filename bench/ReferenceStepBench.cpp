@@ -26,7 +26,7 @@ using Kernel::MakeCounted;
 namespace {
 
 using Bench::Phase;
-using Bench::PhasesOf;
+using Bench::Rounds;
 using Bench::TimePhase;
 
 using Box = Kernel::RectT<double>;
@@ -299,13 +299,6 @@ void SetAnchorGuidStep(benchmark::State& state)
     CrossReferenceDocument const document(state.range(0));
     TimePhase(state, *document.controller,
               [&] { return MakeCounted<Commands::SetAnchorDataGUIDCommand>(document.anchor, "new"); });
-}
-
-/// A few rounds each, since a round holds all three phases and the build before these steps spent seconds on one.
-void Rounds(benchmark::internal::Benchmark* bench, std::initializer_list<std::int64_t> sizes, std::int64_t rounds = 7)
-{
-    PhasesOf(bench, sizes);
-    bench->Iterations(rounds);
 }
 
 BENCHMARK(ArtboardResizeLast)->Apply([](auto* bench) { Rounds(bench, {100, 1'000, 10'000}); });

@@ -245,20 +245,6 @@ NamedMergeStep const mergeSteps[]{
      }},
 };
 
-/// A fixed count of rounds: the build before this change takes a second for each phase of the larger cases.
-void AddMergePhases(std::string const& name, std::function<void(benchmark::State&)> run,
-                    std::initializer_list<std::int64_t> sizes)
-{
-    for (auto const size : sizes) {
-        for (std::int64_t phase = 0; phase < 3; ++phase)
-            benchmark::RegisterBenchmark(name.c_str(), run)
-                ->Args({size, phase})
-                ->Iterations(5)
-                ->UseManualTime()
-                ->Unit(benchmark::kMicrosecond);
-    }
-}
-
 /// The index's steps on one topic or link of a LinkedIndex: its middle topic, the link from it to the next, its first
 /// topic as another end. Each round puts the document back, so a step that sets a value sets the same one each time.
 struct IndexCase : Bench::LinkedIndex
@@ -436,23 +422,28 @@ void ReplaceBitmapSavedBytes(benchmark::State& state, bool differs)
         state.counters["bytes"] = static_cast<double>(SaveDocumentAndHistory(*controller).size() - before);
 }
 
+/// A fixed count of rounds: the build before this change takes a second for each phase of the larger cases.
+constexpr std::int64_t MergeRounds = 5;
+
 [[maybe_unused]] bool const stepCostCases = [] {
     for (auto const& [name, make] : mergeSteps) {
         for (bool const enabled : {false, true}) {
             auto const prefix = std::string("Merge") + name + (enabled ? "OnEnabled" : "OnDisabled");
             auto const step = make;
-            AddMergePhases(prefix + "BesideFilters",
-                           [step, enabled](benchmark::State& state) {
-                               MergeDocument const document(10'000, state.range(0), enabled);
-                               Bench::TimePhase(state, *document.controller, [&] { return step(document); });
-                           },
-                           {10, 100, 1'000});
-            AddMergePhases(prefix + "OverRecords",
-                           [step, enabled](benchmark::State& state) {
-                               MergeDocument const document(state.range(0), 10, enabled);
-                               Bench::TimePhase(state, *document.controller, [&] { return step(document); });
-                           },
-                           {1'000, 10'000, 100'000});
+            Bench::AddPhases(
+                prefix + "BesideFilters",
+                [step, enabled](benchmark::State& state) {
+                    MergeDocument const document(10'000, state.range(0), enabled);
+                    Bench::TimePhase(state, *document.controller, [&] { return step(document); });
+                },
+                {10, 100, 1'000}, benchmark::kMicrosecond, MergeRounds);
+            Bench::AddPhases(
+                prefix + "OverRecords",
+                [step, enabled](benchmark::State& state) {
+                    MergeDocument const document(state.range(0), 10, enabled);
+                    Bench::TimePhase(state, *document.controller, [&] { return step(document); });
+                },
+                {1'000, 10'000, 100'000}, benchmark::kMicrosecond, MergeRounds);
         }
     }
 

@@ -65,20 +65,28 @@ inline void PhasesOf(benchmark::internal::Benchmark* bench, std::initializer_lis
 }
 
 /// Registers the case at each size and phase. What is not timed (the other phases, the clean-up) may cost far more
-/// than the phase, so each runs a fixed count of rounds, fewer at larger sizes, rather than until the phase has taken
-/// long enough.
+/// than the phase, so each runs a fixed count of rounds, `rounds` or else fewer at larger sizes, rather than until the
+/// phase has taken long enough.
 template <class Case>
 void AddPhases(std::string const& name, Case run, std::initializer_list<std::int64_t> sizes,
-               benchmark::TimeUnit unit = benchmark::kMillisecond)
+               benchmark::TimeUnit unit = benchmark::kMillisecond, std::int64_t rounds = 0)
 {
     for (auto const size : sizes) {
         for (std::int64_t phase = 0; phase < 3; ++phase)
             benchmark::RegisterBenchmark(name.c_str(), run)
                 ->Args({size, phase})
-                ->Iterations(std::clamp<std::int64_t>(50'000 / size, 3, 200))
+                ->Iterations(rounds > 0 ? rounds : std::clamp<std::int64_t>(50'000 / size, 3, 200))
                 ->UseManualTime()
                 ->Unit(unit);
     }
+}
+
+/// PhasesOf with a few rounds each, for steps whose document takes long to build: a round holds all three phases.
+inline void Rounds(benchmark::internal::Benchmark* bench, std::initializer_list<std::int64_t> sizes,
+                   std::int64_t rounds = 7)
+{
+    PhasesOf(bench, sizes);
+    bench->Iterations(rounds);
 }
 
 /// A document of that many shapes, on its spread or in the given holder, which goes on the spread.

@@ -125,13 +125,16 @@ Noted CountReadingOrderStep(int groups, int step)
     return RunAndCount(controller->GetQueue(), steps[static_cast<std::size_t>(step)]);
 }
 
+/// Each of the steps, counted beside 10 and beside 100 of what it leaves alone, notes the same bytes in each phase.
+void ExpectEachStepNotesAlike(Noted (*count)(int besides, int step), int steps)
+{
+    for (int step = 0; step < steps; ++step)
+        EXPECT_EQ(count(100, step), count(10, step)) << "step " << step;
+}
+
 TEST(NotedBytes, AStepOfTheReadingOrderNotesTheRecordsThatItChangesAlone)
 {
-    for (int step = 0; step < 4; ++step) {
-        auto const few = CountReadingOrderStep(10, step);
-        auto const many = CountReadingOrderStep(100, step);
-        EXPECT_EQ(many, few) << "step " << step;
-    }
+    ExpectEachStepNotesAlike(CountReadingOrderStep, 4);
 }
 
 /// A symbol with that many instances, each a group of one shape linked to the symbol's one part.
@@ -187,11 +190,7 @@ Noted CountFilterListStep(int filters, int step)
 
 TEST(NotedBytes, AStepOnTheFiltersOfASourceNotesTheFilterAlone)
 {
-    for (int step = 0; step < 3; ++step) {
-        auto const few = CountFilterListStep(10, step);
-        auto const many = CountFilterListStep(100, step);
-        EXPECT_EQ(many, few) << "step " << step;
-    }
+    ExpectEachStepNotesAlike(CountFilterListStep, 3);
 }
 
 } // namespace

@@ -50,29 +50,29 @@ void DecorationStep(benchmark::State& state)
 }
 
 /// The same marks on that many selected shapes, in a document that also holds twice as many children of groups, as
-/// many instances of a symbol and a tenth as many raster layers, none of them selected.
+/// many instances of a symbol and a tenth as many raster layers, none of them selected, made in turn with the shapes.
 void DecorationInMixedDocument(benchmark::State& state)
 {
-    auto const count = state.range(0);
-    auto const controller = Bench::MakeShapes(count);
-    auto const selection = Bench::SelectAll(*controller);
+    auto const controller = DocumentController::Create({0, 0, 1000, 1000});
     auto const spread = controller->GetCurrentSpread();
-    for (std::int64_t i = 0; i < count / 5; ++i) {
-        auto const group = MakeCounted<GroupNode>();
-        for (int child = 0; child < 10; ++child)
-            group->AddChildBack(NodeChildListType::Main, MakeCounted<ShapeNode>());
-        spread->AddChildBack(NodeChildListType::Main, group);
-    }
     auto const symbol = MakeCounted<GroupNode>();
     symbol->AddChildBack(NodeChildListType::Main, MakeCounted<ShapeNode>());
     controller->InsertSymbolAtIndex(symbol, 0);
-    for (std::int64_t i = 0; i < count; ++i) {
+    std::vector<Counted<Node>> shapes;
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        shapes.push_back(MakeCounted<ShapeNode>());
+        spread->AddChildBack(NodeChildListType::Main, shapes.back());
+        auto const group = MakeCounted<GroupNode>();
+        for (int child = 0; child < 2; ++child)
+            group->AddChildBack(NodeChildListType::Main, MakeCounted<ShapeNode>());
+        spread->AddChildBack(NodeChildListType::Main, group);
         auto const instance = MakeCounted<GroupNode>();
         spread->AddChildBack(NodeChildListType::Main, instance);
         instance->SetLinkMaster(symbol);
+        if (i % 10 == 0)
+            spread->AddChildBack(NodeChildListType::Main, MakeCounted<RasterNode>());
     }
-    for (std::int64_t i = 0; i < count / 10; ++i)
-        spread->AddChildBack(NodeChildListType::Main, MakeCounted<RasterNode>());
+    auto const selection = Selection::CreateWithNodes(shapes);
     Bench::TimePhase(state, *controller,
                      [&] { return MakeCounted<Commands::SetMarkAsDecorationCommand>(true, selection); });
 }

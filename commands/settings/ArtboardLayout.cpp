@@ -321,6 +321,66 @@ private:
     std::vector<Far> m_touch; ///< Of the boxes over any of them.
 };
 
+/// The movers in order of their near edges along one axis, each given the furthest old and new far edges of the movers
+/// that end before it and share some of its stretch across, from a segment tree of them filed as the sweep passes
+/// their far edges. Each is placed before the sweep passes it.
+class Sweep
+{
+public:
+    struct Axis
+    {
+        double Box::*nearEdge;
+        double Box::*farEdge;
+        double Box::*acrossStart;
+        double Box::*acrossEnd;
+    };
+
+    Sweep(std::vector<Mover> const& moved, std::vector<Box> const& placed, Axis axis)
+        : m_moved(moved), m_placed(placed), m_axis(axis), m_reach(AcrossEdges(moved, axis)), m_order(moved.size())
+    {
+        for (std::size_t m = 0; m < moved.size(); ++m)
+            m_order[m] = m;
+        m_byFarEdge = m_order;
+        std::ranges::sort(m_order, {}, [&](std::size_t m) { return Of(m).*axis.nearEdge; });
+        std::ranges::sort(m_byFarEdge, {}, [&](std::size_t m) { return Of(m).*axis.farEdge; });
+        m_passed = m_byFarEdge.begin();
+    }
+
+    std::vector<std::size_t> const& GetOrder() const { return m_order; }
+
+    /// For the mover that comes next in the order.
+    Reach::Far GetBefore(std::size_t m)
+    {
+        Box const& own = Of(m);
+        for (; m_passed != m_byFarEdge.end() && Of(*m_passed).*m_axis.farEdge <= own.*m_axis.nearEdge; ++m_passed) {
+            Box const& box = Of(*m_passed);
+            m_reach.File(box.*m_axis.acrossStart, box.*m_axis.acrossEnd,
+                         {box.*m_axis.farEdge, m_placed[*m_passed].*m_axis.farEdge});
+        }
+        return m_reach.Get(own.*m_axis.acrossStart, own.*m_axis.acrossEnd);
+    }
+
+private:
+    static std::vector<double> AcrossEdges(std::vector<Mover> const& moved, Axis axis)
+    {
+        std::vector<double> edges;
+        for (auto const& mover : moved) {
+            edges.push_back(mover.plan.oldBox.*axis.acrossStart);
+            edges.push_back(mover.plan.oldBox.*axis.acrossEnd);
+        }
+        return edges;
+    }
+    Box const& Of(std::size_t m) const { return m_moved[m].plan.oldBox; }
+
+    std::vector<Mover> const& m_moved;
+    std::vector<Box> const& m_placed;
+    Axis m_axis;
+    Reach m_reach;
+    std::vector<std::size_t> m_order;
+    std::vector<std::size_t> m_byFarEdge;
+    std::vector<std::size_t>::const_iterator m_passed;
+};
+
 /// The movers laid out one axis at a time, each after those before it on that axis: across from left to right, with
 /// the movers to its left in its rows and the nearest of the others, and down from top to bottom, with the movers above
 /// it and the nearest of the others, looked for above it until one is found or movers cover its width. Those hide the
@@ -331,13 +391,11 @@ std::optional<std::vector<std::pair<ArtboardIndex::Key, Box>>> LayOutByAxes(Artb
 {
     auto const& moved = movers.list;
     std::vector<std::size_t> growers;
-    std::vector<std::size_t> order(moved.size());
     for (std::size_t m = 0; m < moved.size(); ++m) {
         if (moved[m].plan.oldBox.left < 0 || moved[m].plan.oldBox.top < 0)
             return std::nullopt;
         if (moved[m].plan.grows)
             growers.push_back(m);
-        order[m] = m;
     }
     std::vector<Box> placed(moved.size());
     // A grower pushes those wholly below and to its right too, which no look along a row or column finds.
@@ -349,28 +407,14 @@ std::optional<std::vector<std::pair<ArtboardIndex::Key, Box>>> LayOutByAxes(Artb
         }
     };
 
-    // Across: the movers to the left in its rows from a segment tree of them over their heights, filed as the sweep
-    // passes their right edges, and the nearest of the others, looked for from right to left in each row until no
-    // artboard further left can reach as far as those found.
-    std::vector<double> heights;
-    for (auto const& mover : moved) {
-        heights.push_back(mover.plan.oldBox.top);
-        heights.push_back(mover.plan.oldBox.bottom);
-    }
-    Reach left(std::move(heights));
-    std::ranges::sort(order, {}, [&](std::size_t m) { return moved[m].plan.oldBox.left; });
-    std::vector<std::size_t> byRight(order);
-    std::ranges::sort(byRight, {}, [&](std::size_t m) { return moved[m].plan.oldBox.right; });
-    auto passed = byRight.begin();
-    for (auto const m : order) {
+    // Across: the movers to the left in its rows, and the nearest of the others, looked for from right to left in each
+    // row until no artboard further left can reach as far as those found.
+    Sweep across(moved, placed, {&Box::left, &Box::right, &Box::top, &Box::bottom});
+    for (auto const m : across.GetOrder()) {
         auto const& [key, plan, moves, passedOn] = moved[m];
         Box const& own = plan.oldBox;
-        for (; passed != byRight.end() && moved[*passed].plan.oldBox.right <= own.left; ++passed) {
-            Box const& box = moved[*passed].plan.oldBox;
-            left.File(box.top, box.bottom, {box.right, placed[*passed].right});
-        }
         Edge x{0};
-        auto const [right, newRight] = left.Get(own.top, own.bottom);
+        auto const [right, newRight] = across.GetBefore(m);
         x.Add(right, newRight);
         // An artboard that stays ends where it did; one that ends no further right than both of those changes nothing.
         double enough = std::min(right, newRight);
@@ -399,25 +443,12 @@ std::optional<std::vector<std::pair<ArtboardIndex::Key, Box>>> LayOutByAxes(Artb
         placed[m].right = placed[m].left + plan.newSize.width;
     }
 
-    std::vector<double> edges;
-    std::vector<std::size_t> byBottom(order);
-    for (auto const& mover : moved) {
-        edges.push_back(mover.plan.oldBox.left);
-        edges.push_back(mover.plan.oldBox.right);
-    }
-    Reach above(std::move(edges));
-    std::ranges::sort(order, {}, [&](std::size_t m) { return moved[m].plan.oldBox.top; });
-    std::ranges::sort(byBottom, {}, [&](std::size_t m) { return moved[m].plan.oldBox.bottom; });
-    auto filed = byBottom.begin();
-    for (auto const m : order) {
+    Sweep down(moved, placed, {&Box::top, &Box::bottom, &Box::left, &Box::right});
+    for (auto const m : down.GetOrder()) {
         auto const& [key, plan, moves, passedOn] = moved[m];
         Box const& own = plan.oldBox;
-        for (; filed != byBottom.end() && moved[*filed].plan.oldBox.bottom <= own.top; ++filed) {
-            Box const& box = moved[*filed].plan.oldBox;
-            above.File(box.left, box.right, {box.bottom, placed[*filed].bottom});
-        }
         Edge y{0};
-        auto const [bottom, newBottom] = above.Get(own.left, own.right);
+        auto const [bottom, newBottom] = down.GetBefore(m);
         y.Add(bottom, newBottom);
         Uncovered width(own.left, own.right);
         index.VisitAbove(own.top, [&](ArtboardIndex::Key other, Box const& box) {

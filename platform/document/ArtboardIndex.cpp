@@ -41,9 +41,27 @@ void ArtboardIndex::Unfile(Entry const& entry)
     m_byBottom.erase(entry.byBottom);
 }
 
+ArtboardIndex::Filed::iterator ArtboardIndex::Refile(Filed& filed, Filed::iterator at, std::pair<double, double> edges,
+                                                     Box const& box)
+{
+    auto node = filed.extract(at);
+    node.key() = edges;
+    node.mapped().box = box;
+    return filed.insert(std::move(node));
+}
+
 void ArtboardIndex::Set(Key key, Box const& box)
 {
     auto [found, added] = m_boxes.try_emplace(key);
+    if (Entry& filed = found->second; !added && filed.proper && IsProper(box)) {
+        // A box that moves takes its filings along, which needs no memory: a push moves many.
+        filed.byTop = Refile(m_byTop, filed.byTop, {box.top, box.left}, box);
+        filed.byBottom = Refile(m_byBottom, filed.byBottom, {box.bottom, box.left}, box);
+        filed.box = box;
+        m_tallest = std::max(m_tallest, box.bottom - box.top);
+        m_widest = std::max(m_widest, box.right - box.left);
+        return;
+    }
     try {
         Entry entry{box, m_byTop.end(), m_byBottom.end(), IsProper(box)};
         if (entry.proper) {

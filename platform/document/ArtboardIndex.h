@@ -59,6 +59,7 @@ private:
     };
 
     void Unfile(Entry const& entry);
+    static Filed::iterator Refile(Filed& filed, Filed::iterator at, std::pair<double, double> edges, Box const& box);
     /// The first filing by top of a box that may share height with a band from `top` down.
     Filed::const_iterator FirstOfRows(double top) const;
     /// Each row of boxes of one top, that may share height with the band, as its first and end filing.

@@ -34,9 +34,9 @@ using Box = Kernel::RectT<double>;
 /// Rows of ten artboards of three widths and two heights, as many rows as that count needs.
 constexpr std::int64_t RowLength = 10;
 
-std::vector<Counted<ArtboardNode>> AddArtboardGrid(DocumentController& controller, std::int64_t count)
+std::vector<Counted<ArtboardNode>> AddArtboardGrid(DocumentController& controller, std::int64_t count,
+                                                   std::int64_t side = RowLength)
 {
-    auto const side = RowLength;
     std::vector<Counted<ArtboardNode>> grid;
     for (std::int64_t i = 0; i < count; ++i) {
         double const left = static_cast<double>(i % side) * 80;
@@ -50,10 +50,11 @@ std::vector<Counted<ArtboardNode>> AddArtboardGrid(DocumentController& controlle
 }
 
 /// Resizes one artboard of the grid, wider: `pick` chooses which from the count.
-void TimeArtboardResize(benchmark::State& state, std::size_t (*pick)(std::size_t count))
+void TimeArtboardResize(benchmark::State& state, std::size_t (*pick)(std::size_t count),
+                        std::int64_t rowLength = RowLength)
 {
     auto const controller = DocumentController::Create({0, 0, 1000, 1000});
-    auto const grid = AddArtboardGrid(*controller, state.range(0));
+    auto const grid = AddArtboardGrid(*controller, state.range(0), rowLength);
     auto const& resized = grid[pick(grid.size())];
     controller->SetSelection(Selection::CreateWithSingleObject(resized));
     auto const box = resized->GetSpreadBaseBox();
@@ -75,6 +76,20 @@ void ArtboardResizeLast(benchmark::State& state)
 void ArtboardResizeMiddle(benchmark::State& state)
 {
     TimeArtboardResize(state, [](std::size_t count) { return count / 2 + RowLength / 2 - 1; });
+}
+
+/// In one row of all the artboards, the first pushes every other one.
+void ArtboardRowResizeFirst(benchmark::State& state)
+{
+    TimeArtboardResize(
+        state, [](std::size_t) -> std::size_t { return 0; }, state.range(0));
+}
+
+/// The last of that row pushes none, beside all the others in its row.
+void ArtboardRowResizeLast(benchmark::State& state)
+{
+    TimeArtboardResize(
+        state, [](std::size_t count) { return count - 1; }, state.range(0));
 }
 
 /// Margins move no artboard.
@@ -303,6 +318,8 @@ void SetAnchorGuidStep(benchmark::State& state)
 
 BENCHMARK(ArtboardResizeLast)->Apply([](auto* bench) { Rounds(bench, {100, 1'000, 10'000}); });
 BENCHMARK(ArtboardResizeMiddle)->Apply([](auto* bench) { Rounds(bench, {100, 1'000, 10'000}); });
+BENCHMARK(ArtboardRowResizeFirst)->Apply([](auto* bench) { Rounds(bench, {100, 1'000, 10'000}, 3); });
+BENCHMARK(ArtboardRowResizeLast)->Apply([](auto* bench) { Rounds(bench, {100, 1'000, 10'000}); });
 BENCHMARK(ArtboardMargins)->Apply([](auto* bench) { Rounds(bench, {100, 1'000, 10'000}); });
 BENCHMARK(UpdateTocStyleStep)->Apply([](auto* bench) { Rounds(bench, {100, 1'000, 10'000}); });
 BENCHMARK(RenameTocStyleStep)->Apply([](auto* bench) { Rounds(bench, {100, 1'000, 10'000}); });

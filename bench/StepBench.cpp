@@ -8,6 +8,7 @@
 #include "platform/document/CurvesNode.h"
 #include "platform/document/DocumentController.h"
 #include "platform/document/GroupNode.h"
+#include "platform/document/RasterNode.h"
 #include "platform/document/TextSelection.h"
 #include "platform/stock/ReplaceTextCommands.h"
 #include "platform/stock/TransformCommand.h"
@@ -44,6 +45,34 @@ void DecorationStep(benchmark::State& state)
 {
     auto const controller = Bench::MakeShapes(state.range(0));
     auto const selection = Bench::SelectAll(*controller);
+    Bench::TimePhase(state, *controller,
+                     [&] { return MakeCounted<Commands::SetMarkAsDecorationCommand>(true, selection); });
+}
+
+/// The same marks on that many selected shapes, in a document that also holds twice as many children of groups, as
+/// many instances of a symbol and a tenth as many raster layers, none of them selected, made in turn with the shapes.
+void DecorationInMixedDocument(benchmark::State& state)
+{
+    auto const controller = DocumentController::Create({0, 0, 1000, 1000});
+    auto const spread = controller->GetCurrentSpread();
+    auto const symbol = MakeCounted<GroupNode>();
+    symbol->AddChildBack(NodeChildListType::Main, MakeCounted<ShapeNode>());
+    controller->InsertSymbolAtIndex(symbol, 0);
+    std::vector<Counted<Node>> shapes;
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        shapes.push_back(MakeCounted<ShapeNode>());
+        spread->AddChildBack(NodeChildListType::Main, shapes.back());
+        auto const group = MakeCounted<GroupNode>();
+        for (int child = 0; child < 2; ++child)
+            group->AddChildBack(NodeChildListType::Main, MakeCounted<ShapeNode>());
+        spread->AddChildBack(NodeChildListType::Main, group);
+        auto const instance = MakeCounted<GroupNode>();
+        spread->AddChildBack(NodeChildListType::Main, instance);
+        instance->SetLinkMaster(symbol);
+        if (i % 10 == 0)
+            spread->AddChildBack(NodeChildListType::Main, MakeCounted<RasterNode>());
+    }
+    auto const selection = Selection::CreateWithNodes(shapes);
     Bench::TimePhase(state, *controller,
                      [&] { return MakeCounted<Commands::SetMarkAsDecorationCommand>(true, selection); });
 }
@@ -167,6 +196,7 @@ void LongHistory(benchmark::State& state)
 BENCHMARK(UngroupStep)->Apply([](auto* bench) { Bench::PhasesOf(bench, {1'000, 10'000, 100'000}); });
 BENCHMARK(TransformStep)->Apply([](auto* bench) { Bench::PhasesOf(bench, {1'000, 10'000, 100'000}); });
 BENCHMARK(DecorationStep)->Apply([](auto* bench) { Bench::PhasesOf(bench, {1'000, 10'000, 100'000}); });
+BENCHMARK(DecorationInMixedDocument)->Apply([](auto* bench) { Bench::Rounds(bench, {1'000, 10'000, 100'000}); });
 BENCHMARK(TextEditStep)->Apply([](auto* bench) {
     Bench::PhasesOf(bench, {10'000, 100'000, 1'000'000});
     bench->Unit(benchmark::kMicrosecond);

@@ -422,6 +422,18 @@ void ReplaceBitmapSavedBytes(benchmark::State& state, bool differs)
         state.counters["bytes"] = static_cast<double>(SaveDocumentAndHistory(*controller).size() - before);
 }
 
+/// One source of that many deleted, each a short table of its own: the last one, or the one in the middle.
+void DeleteSourceAmongSources(benchmark::State& state, bool middle)
+{
+    auto const controller = DocumentController::Create({0, 0, 100, 100});
+    auto& sources = controller->GetDocument()->GetDataMergeSettings();
+    for (auto count = state.range(0); count > 0; --count)
+        sources.push_back(MakeCounted<DataMergeSource>(MakeCounted<DataMergeMemoryFetcher>(Bench::MakeRecordTable(3)),
+                                                       MakeCounted<DataMergeCsvParser>()));
+    auto const source = sources[middle ? sources.size() / 2 : sources.size() - 1];
+    Bench::TimePhase(state, *controller, [&] { return MakeCounted<DeleteDataMergeSourceCommand>(source); });
+}
+
 /// A fixed count of rounds: the build before this change takes a second for each phase of the larger cases.
 constexpr std::int64_t MergeRounds = 5;
 
@@ -445,6 +457,13 @@ constexpr std::int64_t MergeRounds = 5;
                 },
                 {1'000, 10'000, 100'000}, benchmark::kMicrosecond, MergeRounds);
         }
+    }
+
+    for (bool const middle : {false, true}) {
+        Bench::AddPhases(
+            middle ? "MergeDeleteMiddleSourceAmongSources" : "MergeDeleteLastSourceAmongSources",
+            [middle](benchmark::State& state) { DeleteSourceAmongSources(state, middle); }, {1'000, 10'000, 100'000},
+            benchmark::kMicrosecond, MergeRounds);
     }
 
     for (auto const& [name, make] : indexSteps) {

@@ -5,7 +5,9 @@
 #include "platform/document/DocumentController.h"
 #include "platform/stock/SetDataMergePreviewCommand.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace Commands {
 
@@ -76,9 +78,20 @@ protected:
             source.CommitUpdate(std::move(payload));
         };
         update(*this->m_source);
+        // The part's own links name the sources that hold it, so a document of many sources is walked only when
+        // another one does, in its order.
+        std::vector<DataMergeSource const*> others;
+        DataMergeFilter::VisitHolders(part, [&](DataMergeFilter const* filter) {
+            for (auto const* const holder : filter->GetHolders()) {
+                if (holder != this->m_source.Get() && std::ranges::find(others, holder) == others.end())
+                    others.push_back(holder);
+            }
+        });
+        if (others.empty())
+            return;
         auto const document = this->GetDocumentController()->GetDocument();
         for (auto const& other : std::as_const(*document).GetDataMergeSettings()) {
-            if (other && other != this->m_source && part && other->Holds(part))
+            if (other && std::ranges::find(others, other.Get()) != others.end())
                 update(*other);
         }
     }

@@ -1,6 +1,7 @@
 #include "commands/datamerge/DeleteDataMergeSourceCommand.h"
 
-#include "commands/datamerge/ListEntry.h"
+#include <algorithm>
+#include <utility>
 
 namespace Commands {
 
@@ -8,15 +9,14 @@ void DeleteDataMergeSourceCommand::Do()
 {
     SetDirection(Direction::Do);
     m_index = NotRemoved;
-    auto& sources = GetSources();
-    auto const found = std::find(sources.begin(), sources.end(), m_source);
-    if (found == sources.end())
+    auto const at = Find(m_source);
+    if (!at)
         return;
     constexpr bool shown = false;
     RunPreviewCommand(
         Kernel::MakeCounted<SetDataMergePreviewCommand>(m_source, shown, SetDataMergePreviewCommand::KeepRow));
-    m_index = static_cast<int>(found - sources.begin());
-    sources.erase(found);
+    m_index = static_cast<int>(*at);
+    GetDocument().RemoveDataMergeSource(*at);
 }
 
 void DeleteDataMergeSourceCommand::Undo()
@@ -24,9 +24,11 @@ void DeleteDataMergeSourceCommand::Undo()
     SetDirection(Direction::Undo);
     if (!WasRemoved())
         return;
-    auto& sources = GetSources();
-    ListEntry<DataMergeSource> const entry{m_source, m_index < std::ssize(sources) ? sources[m_index] : nullptr};
-    entry.InsertInto(sources);
+    // Back in front of the source that now stands at its old place, or at the end; never twice.
+    if (!Find(m_source)) {
+        auto const count = std::as_const(GetDocument()).GetDataMergeSettings().size();
+        GetDocument().InsertDataMergeSource(std::min(static_cast<std::size_t>(m_index), count), m_source);
+    }
     m_previewCommand.Undo();
 }
 
@@ -36,7 +38,8 @@ void DeleteDataMergeSourceCommand::Redo()
     if (!WasRemoved())
         return;
     m_previewCommand.Redo();
-    std::erase(GetSources(), m_source);
+    if (auto const at = Find(m_source))
+        GetDocument().RemoveDataMergeSource(*at);
 }
 
 void DeleteDataMergeSourceCommand::Notify(Kernel::NotificationList& notifications)
@@ -49,9 +52,20 @@ void DeleteDataMergeSourceCommand::Notify(Kernel::NotificationList& notification
     m_previewCommand.Notify(notifications);
 }
 
-std::vector<Kernel::Counted<DataMergeSource>>& DeleteDataMergeSourceCommand::GetSources() const
+DocumentNode& DeleteDataMergeSourceCommand::GetDocument() const
 {
-    return GetDocumentController()->GetDocument()->GetDataMergeSettings();
+    return *GetDocumentController()->GetDocument();
+}
+
+std::optional<std::size_t> DeleteDataMergeSourceCommand::Find(DataMergeSource const* source) const
+{
+    auto const& sources = std::as_const(GetDocument()).GetDataMergeSettings();
+    // A lambda, which the compiler inlines, rather than a pointer to Get, which it calls for every source.
+    auto const found = std::ranges::find_if(
+        sources, [source](Kernel::Counted<DataMergeSource> const& each) { return each.Get() == source; });
+    if (found == sources.end())
+        return std::nullopt;
+    return static_cast<std::size_t>(found - sources.begin());
 }
 
 void DeleteDataMergeSourceCommand::Save(Kernel::OutSerialiser& out) const

@@ -2,6 +2,8 @@
 
 #include "commands/datamerge/DataMergeCommand.h"
 
+#include <optional>
+
 namespace Commands {
 
 /// Hides a data merge source's preview and removes the source from the document.
@@ -28,7 +30,9 @@ private:
     DeleteDataMergeSourceCommand() = default;
 
     bool WasRemoved() const { return m_source && m_index >= 0; }
-    std::vector<Kernel::Counted<DataMergeSource>>& GetSources() const;
+    DocumentNode& GetDocument() const;
+    /// Where the source stands in the document's list of them, if it does.
+    std::optional<std::size_t> Find(DataMergeSource const* source) const;
 
     int m_index = NotRemoved;
 };

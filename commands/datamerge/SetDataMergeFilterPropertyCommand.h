@@ -94,8 +94,7 @@ public:
 protected:
     SetDataMergeFilterPropertyCommand() = default;
 
-    /// False for a property that no filter reads, such as a name: the records and their warnings stay as they are, and
-    /// are announced as for any other edit.
+    /// False for a property that no filter reads, such as a name: the records and their warnings stay as they are.
     virtual bool ChangesRecords() const { return true; }
 
     Kernel::Counted<Owner> m_target;
@@ -105,11 +104,21 @@ private:
     /// leave behind: it changes nothing.
     bool HasTarget() const final { return this->m_source && m_target && this->m_source->Holds(m_target.Get()); }
 
+    /// Keeps the warnings of the update, or none when it left the source's warnings as they were, as an edit of a
+    /// disabled filter does: it passes on only what it changes. An edit that runs no update, of a name, announces them
+    /// as any edit of a filter that runs does.
     void UpdateFiltersAndWarnings()
     {
+        auto const before = this->m_source->GetWarnings();
+        bool running = false;
         if (ChangesRecords())
             this->UpdateFilters(m_target);
-        m_warnings = this->m_source->GetWarnings();
+        else
+            DataMergeFilter::VisitHolders(m_target.Get(), [&](DataMergeFilter const* filter) {
+                running = running || (filter->IsEnabled() && filter->IsHeldBy(this->m_source.Get()));
+            });
+        auto after = this->m_source->GetWarnings();
+        m_warnings = after == before && !running ? nullptr : std::move(after);
     }
 
     unsigned m_oldPreviewRow = 0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <queue>
 #include <unordered_map>
 
 namespace Commands {
@@ -140,7 +141,14 @@ struct Mover
     ArtboardIndex::Key key;
     ArtboardResize plan;
     unsigned char moves = Stays;
+    /// The moves whose pushes are passed on, by this artboard or by one whose rows hold all of its own.
+    unsigned char passedOn = Stays;
 };
+
+bool HoldsRows(Box const& outer, Box const& inner)
+{
+    return outer.top <= inner.top && inner.bottom <= outer.bottom;
+}
 
 bool Overlap(double start, double end, double otherStart, double otherEnd)
 {
@@ -183,31 +191,36 @@ struct Movers
     std::unordered_map<ArtboardIndex::Key, std::size_t> rank;
 
     bool Contains(ArtboardIndex::Key key) const { return rank.contains(key); }
-    Mover const* Find(ArtboardIndex::Key key) const
-    {
-        auto const found = rank.find(key);
-        return found == rank.end() ? nullptr : &list[found->second];
-    }
 
     /// Unless `thorough`, a bottom edge pushes only the artboards below it down to those that cover its width, which
     /// push the rest themselves: as exact as looking at all below, if none of those that move overlaps another.
     Movers(ArtboardIndex const& index, std::vector<IndexedResize> const& resized, bool thorough)
     {
-        std::vector<std::size_t> pending;
+        // The leftmost first, so that a push along a row is passed on by the first that it reaches, whose rows hold
+        // those of the rest, once for all of them.
+        auto const later = [this](std::size_t a, std::size_t b) {
+            return list[b].plan.oldBox.left < list[a].plan.oldBox.left;
+        };
+        std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(later)> pending(later);
         for (auto const& [key, plan] : resized) {
             auto const moves =
                 static_cast<unsigned char>((plan.newSize.width != plan.oldBox.Width() ? Right : Stays) |
                                            (plan.newSize.height != plan.oldBox.Height() ? Bottom : Stays));
             if ((moves != Stays || plan.grows) && rank.try_emplace(key, list.size()).second) {
-                pending.push_back(list.size());
                 list.push_back({key, plan, moves});
+                pending.push(list.size() - 1);
             }
         }
         while (!pending.empty()) {
-            auto const i = pending.back();
-            pending.pop_back();
+            auto const i = pending.top();
+            pending.pop();
             auto const pusher = list[i];
+            auto const fresh = static_cast<unsigned char>(pusher.moves & ~pusher.passedOn);
+            if (fresh == Stays && !(pusher.plan.grows && pusher.passedOn == Stays))
+                continue; // met again on its way out of the queue
+            list[i].passedOn = pusher.moves;
             Box const& own = pusher.plan.oldBox;
+            bool alongRows = false;
             auto const reach = [&](ArtboardIndex::Key key, Box const& box) {
                 if (key == pusher.key)
                     return false;
@@ -219,17 +232,24 @@ struct Movers
                 auto const [found, isNew] = rank.try_emplace(key, list.size());
                 if (isNew)
                     list.push_back({key, {box, {box.Width(), box.Height()}}});
-                if (auto& moves = list[found->second].moves; (moves | added) != moves) {
-                    moves |= added;
-                    pending.push_back(found->second);
+                auto& mover = list[found->second];
+                // What this push reaches along its rows holds all that the other's push would.
+                if (alongRows && HoldsRows(own, box))
+                    mover.passedOn |= Right;
+                if ((mover.moves | added) != mover.moves) {
+                    mover.moves |= added;
+                    pending.push(found->second);
                 }
                 return false;
             };
-            if (pusher.moves & Right)
-                index.VisitRows(own.top, own.bottom, reach);
+            if (fresh & Right) {
+                alongRows = true;
+                index.VisitRowsRightOf(own.top, own.bottom, own.right, reach);
+                alongRows = false;
+            }
             if (pusher.plan.grows || (thorough && (pusher.moves & Bottom))) {
                 index.VisitBelow(own.bottom, reach);
-            } else if (pusher.moves & Bottom) {
+            } else if (fresh & Bottom) {
                 Uncovered width(own.left, own.right);
                 index.VisitBelow(own.bottom, [&](ArtboardIndex::Key key, Box const& box) {
                     if (!Overlap(box.left, box.right, own.left, own.right))
@@ -301,29 +321,83 @@ private:
     std::vector<Far> m_touch; ///< Of the boxes over any of them.
 };
 
+/// The movers in order of their near edges along one axis, each given the furthest old and new far edges of the movers
+/// that end before it and share some of its stretch across, from a segment tree of them filed as the sweep passes
+/// their far edges. Each is placed before the sweep passes it.
+class Sweep
+{
+public:
+    struct Axis
+    {
+        double Box::*nearEdge;
+        double Box::*farEdge;
+        double Box::*acrossStart;
+        double Box::*acrossEnd;
+    };
+
+    Sweep(std::vector<Mover> const& moved, std::vector<Box> const& placed, Axis axis)
+        : m_moved(moved), m_placed(placed), m_axis(axis), m_reach(AcrossEdges(moved, axis)), m_order(moved.size())
+    {
+        for (std::size_t m = 0; m < moved.size(); ++m)
+            m_order[m] = m;
+        m_byFarEdge = m_order;
+        std::ranges::sort(m_order, {}, [&](std::size_t m) { return Of(m).*axis.nearEdge; });
+        std::ranges::sort(m_byFarEdge, {}, [&](std::size_t m) { return Of(m).*axis.farEdge; });
+        m_passed = m_byFarEdge.begin();
+    }
+
+    std::vector<std::size_t> const& GetOrder() const { return m_order; }
+
+    /// For the mover that comes next in the order.
+    Reach::Far GetBefore(std::size_t m)
+    {
+        Box const& own = Of(m);
+        for (; m_passed != m_byFarEdge.end() && Of(*m_passed).*m_axis.farEdge <= own.*m_axis.nearEdge; ++m_passed) {
+            Box const& box = Of(*m_passed);
+            m_reach.File(box.*m_axis.acrossStart, box.*m_axis.acrossEnd,
+                         {box.*m_axis.farEdge, m_placed[*m_passed].*m_axis.farEdge});
+        }
+        return m_reach.Get(own.*m_axis.acrossStart, own.*m_axis.acrossEnd);
+    }
+
+private:
+    static std::vector<double> AcrossEdges(std::vector<Mover> const& moved, Axis axis)
+    {
+        std::vector<double> edges;
+        for (auto const& mover : moved) {
+            edges.push_back(mover.plan.oldBox.*axis.acrossStart);
+            edges.push_back(mover.plan.oldBox.*axis.acrossEnd);
+        }
+        return edges;
+    }
+    Box const& Of(std::size_t m) const { return m_moved[m].plan.oldBox; }
+
+    std::vector<Mover> const& m_moved;
+    std::vector<Box> const& m_placed;
+    Axis m_axis;
+    Reach m_reach;
+    std::vector<std::size_t> m_order;
+    std::vector<std::size_t> m_byFarEdge;
+    std::vector<std::size_t>::const_iterator m_passed;
+};
+
 /// The movers laid out one axis at a time, each after those before it on that axis: across from left to right, with
-/// every neighbour in its rows, and down from top to bottom, with the movers above it and the nearest of the others,
-/// looked for above it until one is found or movers cover its width. Those hide the rest, which lie above them and end
-/// no lower than they place their bottoms, so long as no mover overlaps another artboard or lies above or left of the
-/// corner. Nothing otherwise.
+/// the movers to its left in its rows and the nearest of the others, and down from top to bottom, with the movers above
+/// it and the nearest of the others, looked for above it until one is found or movers cover its width. Those hide the
+/// rest, which lie above them and end no lower than they place their bottoms, so long as no mover overlaps another
+/// artboard or lies above or left of the corner. Nothing otherwise.
 std::optional<std::vector<std::pair<ArtboardIndex::Key, Box>>> LayOutByAxes(ArtboardIndex const& index,
                                                                             Movers const& movers)
 {
     auto const& moved = movers.list;
     std::vector<std::size_t> growers;
-    std::vector<std::size_t> order(moved.size());
     for (std::size_t m = 0; m < moved.size(); ++m) {
         if (moved[m].plan.oldBox.left < 0 || moved[m].plan.oldBox.top < 0)
             return std::nullopt;
         if (moved[m].plan.grows)
             growers.push_back(m);
-        order[m] = m;
     }
     std::vector<Box> placed(moved.size());
-    auto const newBox = [&](ArtboardIndex::Key key, Box const& box) -> Box const& {
-        auto const* const mover = movers.Find(key);
-        return mover ? placed[static_cast<std::size_t>(mover - moved.data())] : box;
-    };
     // A grower pushes those wholly below and to its right too, which no look along a row or column finds.
     auto const addGrowers = [&](Box const& own, Edge& edge, double Box::*farEdge) {
         for (auto const g : growers) {
@@ -333,21 +407,34 @@ std::optional<std::vector<std::pair<ArtboardIndex::Key, Box>>> LayOutByAxes(Artb
         }
     };
 
-    std::ranges::sort(order, {}, [&](std::size_t m) { return moved[m].plan.oldBox.left; });
-    for (auto const m : order) {
-        auto const& [key, plan, moves] = moved[m];
+    // Across: the movers to the left in its rows, and the nearest of the others, looked for from right to left in each
+    // row until no artboard further left can reach as far as those found.
+    Sweep across(moved, placed, {&Box::left, &Box::right, &Box::top, &Box::bottom});
+    for (auto const m : across.GetOrder()) {
+        auto const& [key, plan, moves, passedOn] = moved[m];
         Box const& own = plan.oldBox;
+        Edge x{0};
+        auto const [right, newRight] = across.GetBefore(m);
+        x.Add(right, newRight);
+        // An artboard that stays ends where it did; one that ends no further right than both of those changes nothing.
+        double enough = std::min(right, newRight);
         // A lambda may not capture a structured binding in every compiler that builds this.
         ArtboardIndex::Key const self = key;
-        Edge x{0};
         bool overlaps = false;
-        index.VisitRows(own.top, own.bottom, [&](ArtboardIndex::Key other, Box const& box) {
+        index.VisitRowsLeftOf(own.top, own.bottom, own.right, [&](ArtboardIndex::Key other, Box const& box) {
+            if (overlaps)
+                return true;
             if (other == self)
                 return false;
-            overlaps = Overlap(box.left, box.right, own.left, own.right);
-            if (box.right <= own.left)
-                x.Add(box.right, newBox(other, box).right);
-            return overlaps;
+            if (box.right > own.left) {
+                overlaps = true;
+                return true;
+            }
+            if (!movers.Contains(other)) {
+                x.Add(box.right, box.right);
+                enough = std::max(enough, box.right);
+            }
+            return !index.MayReachPast(box.left, enough);
         });
         if (overlaps)
             return std::nullopt;
@@ -356,25 +443,12 @@ std::optional<std::vector<std::pair<ArtboardIndex::Key, Box>>> LayOutByAxes(Artb
         placed[m].right = placed[m].left + plan.newSize.width;
     }
 
-    std::vector<double> edges;
-    std::vector<std::size_t> byBottom(order);
-    for (auto const& mover : moved) {
-        edges.push_back(mover.plan.oldBox.left);
-        edges.push_back(mover.plan.oldBox.right);
-    }
-    Reach above(std::move(edges));
-    std::ranges::sort(order, {}, [&](std::size_t m) { return moved[m].plan.oldBox.top; });
-    std::ranges::sort(byBottom, {}, [&](std::size_t m) { return moved[m].plan.oldBox.bottom; });
-    auto filed = byBottom.begin();
-    for (auto const m : order) {
-        auto const& [key, plan, moves] = moved[m];
+    Sweep down(moved, placed, {&Box::top, &Box::bottom, &Box::left, &Box::right});
+    for (auto const m : down.GetOrder()) {
+        auto const& [key, plan, moves, passedOn] = moved[m];
         Box const& own = plan.oldBox;
-        for (; filed != byBottom.end() && moved[*filed].plan.oldBox.bottom <= own.top; ++filed) {
-            Box const& box = moved[*filed].plan.oldBox;
-            above.File(box.left, box.right, {box.bottom, placed[*filed].bottom});
-        }
         Edge y{0};
-        auto const [bottom, newBottom] = above.Get(own.left, own.right);
+        auto const [bottom, newBottom] = down.GetBefore(m);
         y.Add(bottom, newBottom);
         Uncovered width(own.left, own.right);
         index.VisitAbove(own.top, [&](ArtboardIndex::Key other, Box const& box) {

@@ -1,8 +1,18 @@
 #include "platform/document/ArtboardIndex.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
+
+constexpr double Lowest = std::numeric_limits<double>::lowest();
+constexpr double Highest = std::numeric_limits<double>::max();
+
+/// A little more than `reach`, a sum of `length` that may have rounded below it.
+double Margin(double reach, double length)
+{
+    return reach + (std::abs(reach) + length) * 1e-9;
+}
 
 bool IsProper(Kernel::RectT<double> const& box)
 {
@@ -17,6 +27,7 @@ void ArtboardIndex::Clear()
     m_byTop.clear();
     m_byBottom.clear();
     m_tallest = 0;
+    m_widest = 0;
     m_improper = 0;
 }
 
@@ -30,20 +41,39 @@ void ArtboardIndex::Unfile(Entry const& entry)
     m_byBottom.erase(entry.byBottom);
 }
 
+ArtboardIndex::Filed::iterator ArtboardIndex::Refile(Filed& filed, Filed::iterator at, std::pair<double, double> edges,
+                                                     Box const& box)
+{
+    auto node = filed.extract(at);
+    node.key() = edges;
+    node.mapped().box = box;
+    return filed.insert(std::move(node));
+}
+
 void ArtboardIndex::Set(Key key, Box const& box)
 {
     auto [found, added] = m_boxes.try_emplace(key);
+    if (Entry& filed = found->second; !added && filed.proper && IsProper(box)) {
+        // A box that moves takes its filings along, which needs no memory: a push moves many.
+        filed.byTop = Refile(m_byTop, filed.byTop, {box.top, box.left}, box);
+        filed.byBottom = Refile(m_byBottom, filed.byBottom, {box.bottom, box.left}, box);
+        filed.box = box;
+        m_tallest = std::max(m_tallest, box.bottom - box.top);
+        m_widest = std::max(m_widest, box.right - box.left);
+        return;
+    }
     try {
         Entry entry{box, m_byTop.end(), m_byBottom.end(), IsProper(box)};
         if (entry.proper) {
-            entry.byTop = m_byTop.emplace(box.top, Filing{key, box});
+            entry.byTop = m_byTop.emplace(std::pair{box.top, box.left}, Filing{key, box});
             try {
-                entry.byBottom = m_byBottom.emplace(box.bottom, Filing{key, box});
+                entry.byBottom = m_byBottom.emplace(std::pair{box.bottom, box.left}, Filing{key, box});
             } catch (...) {
                 m_byTop.erase(entry.byTop);
                 throw;
             }
             m_tallest = std::max(m_tallest, box.bottom - box.top);
+            m_widest = std::max(m_widest, box.right - box.left);
         } else {
             ++m_improper;
         }
@@ -65,21 +95,64 @@ std::optional<ArtboardIndex::Box> ArtboardIndex::Find(Key key) const
     return found->second.box;
 }
 
-void ArtboardIndex::VisitRows(double top, double bottom, Visit const& visit) const
+ArtboardIndex::Filed::const_iterator ArtboardIndex::FirstOfRows(double top) const
 {
     // A box that reaches down into the band starts at most the tallest height above it; the margin covers rounding.
     double const reach = top - m_tallest;
-    double const from = reach - (std::abs(reach) + m_tallest) * 1e-9;
-    for (auto each = m_byTop.lower_bound(from); each != m_byTop.end() && each->first < bottom; ++each) {
+    return m_byTop.lower_bound({reach - (std::abs(reach) + m_tallest) * 1e-9, Lowest});
+}
+
+void ArtboardIndex::VisitRowRanges(
+    double top, double bottom,
+    std::function<void(Filed::const_iterator first, Filed::const_iterator end)> const& visit) const
+{
+    for (auto first = FirstOfRows(top); first != m_byTop.end() && first->first.first < bottom;) {
+        auto const end = m_byTop.upper_bound({first->first.first, Highest});
+        visit(first, end);
+        first = end;
+    }
+}
+
+void ArtboardIndex::VisitRows(double top, double bottom, Visit const& visit) const
+{
+    for (auto each = FirstOfRows(top); each != m_byTop.end() && each->first.first < bottom; ++each) {
         auto const& [key, box] = each->second;
         if (top < box.bottom && visit(key, box))
             return;
     }
 }
 
+void ArtboardIndex::VisitRowsRightOf(double top, double bottom, double x, Visit const& visit) const
+{
+    bool stopped = false;
+    VisitRowRanges(top, bottom, [&](Filed::const_iterator first, Filed::const_iterator end) {
+        for (auto each = m_byTop.lower_bound({first->first.first, x}); !stopped && each != end; ++each) {
+            auto const& [key, box] = each->second;
+            stopped = top < box.bottom && visit(key, box);
+        }
+    });
+}
+
+void ArtboardIndex::VisitRowsLeftOf(double top, double bottom, double x, Visit const& visit) const
+{
+    VisitRowRanges(top, bottom, [&](Filed::const_iterator first, Filed::const_iterator) {
+        for (auto each = m_byTop.lower_bound({first->first.first, x}); each != first;) {
+            --each;
+            auto const& [key, box] = each->second;
+            if (top < box.bottom && visit(key, box))
+                return;
+        }
+    });
+}
+
+bool ArtboardIndex::MayReachPast(double left, double edge) const
+{
+    return Margin(left + m_widest, m_widest) > edge;
+}
+
 void ArtboardIndex::VisitBelow(double y, Visit const& visit) const
 {
-    for (auto each = m_byTop.lower_bound(y); each != m_byTop.end(); ++each) {
+    for (auto each = m_byTop.lower_bound({y, Lowest}); each != m_byTop.end(); ++each) {
         if (visit(each->second.key, each->second.box))
             return;
     }
@@ -87,7 +160,7 @@ void ArtboardIndex::VisitBelow(double y, Visit const& visit) const
 
 void ArtboardIndex::VisitAbove(double y, Visit const& visit) const
 {
-    for (auto each = m_byBottom.upper_bound(y); each != m_byBottom.begin();) {
+    for (auto each = m_byBottom.upper_bound({y, Highest}); each != m_byBottom.begin();) {
         --each;
         if (visit(each->second.key, each->second.box))
             return;

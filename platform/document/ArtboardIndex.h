@@ -28,6 +28,14 @@ public:
 
     /// The boxes that share some height with the band between the two, in no particular order.
     void VisitRows(double top, double bottom, Visit const& visit) const;
+    /// Those of them whose left edge is at or right of x, each row of boxes of one top from left to right.
+    void VisitRowsRightOf(double top, double bottom, double x, Visit const& visit) const;
+    /// Those of them whose left edge is left of x, each row of boxes of one top from right to left: here `visit`
+    /// returns true to go on to the next row.
+    void VisitRowsLeftOf(double top, double bottom, double x, Visit const& visit) const;
+    /// Whether a box whose left edge is at most `left` may reach right of `edge`, as far as the widest box filed since
+    /// the last Clear tells.
+    bool MayReachPast(double left, double edge) const;
     /// The boxes whose top is at or below y.
     void VisitBelow(double y, Visit const& visit) const;
     /// The boxes whose bottom is at or above y, the lowest first.
@@ -40,7 +48,8 @@ private:
         Key key;
         Box box;
     };
-    using Filed = std::multimap<double, Filing>;
+    /// By one edge, and then by the left edge, so that a row of one top is in order across.
+    using Filed = std::multimap<std::pair<double, double>, Filing>;
     struct Entry
     {
         Box box;
@@ -50,11 +59,18 @@ private:
     };
 
     void Unfile(Entry const& entry);
+    static Filed::iterator Refile(Filed& filed, Filed::iterator at, std::pair<double, double> edges, Box const& box);
+    /// The first filing by top of a box that may share height with a band from `top` down.
+    Filed::const_iterator FirstOfRows(double top) const;
+    /// Each row of boxes of one top, that may share height with the band, as its first and end filing.
+    void VisitRowRanges(double top, double bottom,
+                        std::function<void(Filed::const_iterator first, Filed::const_iterator end)> const& visit) const;
 
     std::unordered_map<Key, Entry> m_boxes;
     Filed m_byTop;
     Filed m_byBottom;
     /// At least the height of every box filed since the last Clear, so that a band knows how far above to look.
     double m_tallest = 0;
+    double m_widest = 0; ///< The same across.
     std::size_t m_improper = 0;
 };

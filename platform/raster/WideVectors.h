@@ -1,6 +1,35 @@
 #pragma once
 
+#include "platform/kernel/Export.h"
+
 namespace Raster {
+
+/// The vectors that a loop may be compiled for, narrowest first. The baseline is what every x86-64 has.
+enum class VectorWidth : unsigned char
+{
+    Baseline = 0,
+    Avx2 = 1,
+    Avx512 = 2,
+};
+
+/// The widest vectors of this processor, within the limit below.
+CORVANE_API VectorWidth GetVectorWidth();
+/// Keeps WithWidestVectors to vectors no wider than these, in every thread, so that a test can compare each route
+/// with the narrower ones. No limit, at first.
+CORVANE_API void LimitVectorWidth(VectorWidth widest);
+
+/// A limit for a scope, which puts the earlier one back at its end.
+class CORVANE_API VectorWidthLimit
+{
+public:
+    explicit VectorWidthLimit(VectorWidth widest);
+    ~VectorWidthLimit();
+    VectorWidthLimit(VectorWidthLimit const&) = delete;
+    VectorWidthLimit& operator=(VectorWidthLimit const&) = delete;
+
+private:
+    VectorWidth m_earlier;
+};
 
 #if defined(__x86_64__) && defined(__GNUC__) && defined(__OPTIMIZE__)
 
@@ -25,12 +54,17 @@ template <class Body>
 template <class Body>
 void WithWidestVectors(Body const& body)
 {
-    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq"))
+    switch (GetVectorWidth()) {
+    case VectorWidth::Avx512:
         Detail::WithAvx512(body);
-    else if (__builtin_cpu_supports("avx2"))
+        break;
+    case VectorWidth::Avx2:
         Detail::WithAvx2(body);
-    else
+        break;
+    case VectorWidth::Baseline:
         body();
+        break;
+    }
 }
 
 #else

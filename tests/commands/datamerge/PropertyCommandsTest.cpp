@@ -89,6 +89,33 @@ TEST_F(DataMergeProperties, ASourceWithoutRecordsAllowsNoneAndUndoGivesBackTheEa
     EXPECT_EQ(selected->GetAllowedIndexes(), Kernel::IndexRangeList());
 }
 
+TEST_F(DataMergeProperties, AStepThatLeavesTheWarningsAsTheyArePassesNoneOfThemOn)
+{
+    process->GetRule()->GetClauses() = {Clause("age", Operator::Greater, "25")};
+    process->SetWarningMessageValue("Too old");
+    over25->SetIsEnabled(false);
+    auto const script = MakeCounted<DataMergeJavaScriptFilter>();
+    script->SetIsEnabled(false);
+    SetFilters({process, over25, script});
+    std::pair<Counted<DocumentCommand>, bool> const steps[]{
+        {MakeCounted<SetDataMergeValueFilterMatchValueCommand>(source, clause, "41"), false},
+        {MakeCounted<SetDataMergeJavaScriptFilterNameCommand>(source, script, "Tidy"), false},
+        {MakeCounted<SetDataMergeProcessFilterWarningMessageCommand>(source, process, "Older"), true},
+    };
+    for (auto const& [step, changes] : steps) {
+        SCOPED_TRACE(step->GetDescription().ToString());
+        Execute(step);
+        for (auto const phase : {0, 1, 2}) {
+            if (phase == 1)
+                Undo();
+            else if (phase == 2)
+                Redo();
+            EXPECT_EQ(FindNotification<DataMergeWarningNotification>() != nullptr, changes) << phase;
+            EXPECT_TRUE(FindNotification<DataMergeFilterOptionsChangedNotification>()) << phase;
+        }
+    }
+}
+
 TEST_F(DataMergeProperties, ASourceReadWithAWarningStillFitsANewChoiceToItsRecords)
 {
     source->SetFetcher(MakeCounted<WarnedFetcher>("name\nAnn\nBob\nCy\n"));

@@ -212,8 +212,9 @@ class RandomLayouts
 public:
     explicit RandomLayouts(unsigned seed) : m_random(seed) {}
 
-    /// Rows of artboards of mixed sizes, with gaps of their own or none, each a little lower than the one before it.
-    std::vector<ArtboardResize> MakeRows(double unit)
+    /// Rows of artboards of mixed sizes, with gaps of their own or none, each a little lower than the one before it,
+    /// or all of one top.
+    std::vector<ArtboardResize> MakeRows(double unit, bool aligned = false)
     {
         std::vector<ArtboardResize> artboards;
         double top = UpTo(3) * unit;
@@ -221,7 +222,7 @@ public:
             double left = UpTo(3) * unit;
             double lowest = top;
             for (auto columns = 1 + UpTo(7); columns > 0; --columns) {
-                double const below = top + UpTo(2) * unit;
+                double const below = aligned ? top : top + UpTo(2) * unit;
                 Box const box{left, below, left + (1 + UpTo(6)) * unit, below + (1 + UpTo(6)) * unit};
                 artboards.push_back(Still(box));
                 left = box.right + UpTo(2) * unit;
@@ -276,16 +277,19 @@ TEST(ArtboardLayout, LayingOutByAxesGivesTheBoxesOfComparingThoseThatMove)
         bool rows;
         double unit; ///< Of the rows' lengths; one that binary fractions cannot hold makes every sum round.
         bool overlapping;
+        bool aligned = false; ///< Each row of one top.
     };
     std::vector<Case> const cases{{"rows", true, 1, false},
                                   {"rows of fractions", true, 0.7, false},
+                                  {"rows of one top", true, 1, false, true},
+                                  {"rows of one top and fractions", true, 0.7, false, true},
                                   {"scattered", false, 1, false},
                                   {"overlapping", false, 1, true}};
-    for (auto const& [name, rows, unit, overlapping] : cases) {
+    for (auto const& [name, rows, unit, overlapping, aligned] : cases) {
         RandomLayouts random(31);
         int declined = 0;
         for (int trial = 0; trial < 3000; ++trial) {
-            auto artboards = rows ? random.MakeRows(unit) : random.Scatter(overlapping);
+            auto artboards = rows ? random.MakeRows(unit, aligned) : random.Scatter(overlapping);
             random.Resize(artboards, unit);
             auto const byAxes = LayOutMovedArtboardsOf(artboards, LayOutMovedArtboardsByAxes);
             auto const pairwise = LayOutMovedArtboardsOf(artboards, LayOutMovedArtboardsPairwise);
@@ -307,6 +311,34 @@ TEST(ArtboardLayout, LayingOutByAxesGivesTheBoxesOfComparingThoseThatMove)
         } else {
             EXPECT_EQ(declined, 0) << name;
         }
+    }
+}
+
+TEST(ArtboardLayout, ALongRowPushedFromItsStartOrEndGivesTheBoxesOfTheWholeLayout)
+{
+    // Of one top and alternating heights, so that no artboard's rows hold those of all after it; some narrower than
+    // the gaps, some wider.
+    std::vector<ArtboardResize> row;
+    for (int i = 0; i < 400; ++i) {
+        double const left = i * 80.0;
+        Box const box{left, 0, left + 50 + (i % 3) * 10, 40.0 + (i % 2) * 10};
+        row.push_back({box, {box.Width(), box.Height()}});
+    }
+    struct Case
+    {
+        std::size_t resized;
+        Kernel::SizeT<double> change;
+    };
+    for (auto const& [resized, change] : {Case{0, {15, 0}}, Case{1, {-20, 0}}, Case{0, {15, 30}}, Case{199, {-30, -10}},
+                                          Case{399, {15, 0}}, Case{399, {-10, 20}}}) {
+        auto artboards = row;
+        auto& plan = artboards[resized];
+        plan.newSize = {plan.oldBox.Width() + change.width, plan.oldBox.Height() + change.height};
+        plan.grows = change.width > 0 && change.height > 0;
+        auto const byAxes = LayOutMovedArtboardsOf(artboards, LayOutMovedArtboardsByAxes);
+        ASSERT_TRUE(byAxes) << resized;
+        EXPECT_EQ(*byAxes, LayOutEveryArtboard(artboards, {0, 0})) << resized;
+        EXPECT_EQ(*byAxes, *LayOutMovedArtboardsOf(artboards, LayOutMovedArtboardsPairwise)) << resized;
     }
 }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 using namespace Kernel;
 
 namespace {
@@ -64,3 +67,80 @@ TEST(ArtboardIndex, FollowsEveryMoveOfTheArtboardsAlsoWhenAStepIsTakenBack)
 }
 
 } // namespace
+
+namespace {
+
+/// The keys of the boxes that a look gives, in order, or by brute force over the boxes as they now are.
+using Keys = std::vector<ArtboardIndex::Key>;
+
+Keys Sorted(Keys keys)
+{
+    std::ranges::sort(keys);
+    return keys;
+}
+
+} // namespace
+
+TEST(ArtboardIndex, LooksAlongRowsGiveWhatAWalkOfEveryBoxGivesAfterMoves)
+{
+    // Rows of shared tops and of staggered ones, boxes of many widths, some moved again and again, some without area.
+    std::mt19937 random(5);
+    auto const upTo = [&](int most) { return static_cast<double>(random() % static_cast<unsigned>(most + 1)); };
+    std::vector<Box> boxes(60);
+    ArtboardIndex index;
+    auto const key = [&](std::size_t i) -> ArtboardIndex::Key { return &boxes[i]; };
+    auto const place = [&](std::size_t i) {
+        double const left = upTo(40);
+        double const top = 10 * upTo(4) + (random() % 3 == 0 ? upTo(9) : 0);
+        boxes[i] = {left, top, left + (random() % 10 == 0 ? 0 : 1 + upTo(12)), top + 1 + upTo(15)};
+        index.Set(key(i), boxes[i]);
+    };
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        place(i);
+    auto const proper = [](Box const& box) { return box.right > box.left && box.bottom > box.top; };
+    for (int trial = 0; trial < 400; ++trial) {
+        place(random() % boxes.size());
+        double const top = upTo(50);
+        double const bottom = top + 1 + upTo(12);
+        double const x = upTo(50);
+        Keys rows, right, left, expectedRows, expectedRight, expectedLeft;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            auto const& box = boxes[i];
+            if (!proper(box) || !(top < box.bottom && box.top < bottom))
+                continue;
+            expectedRows.push_back(key(i));
+            (box.left >= x ? expectedRight : expectedLeft).push_back(key(i));
+        }
+        index.VisitRows(top, bottom, [&](ArtboardIndex::Key k, Box const& box) {
+            EXPECT_EQ(box, *static_cast<Box const*>(k));
+            rows.push_back(k);
+            return false;
+        });
+        double lastTop = -1;
+        double lastLeft = 0;
+        index.VisitRowsRightOf(top, bottom, x, [&](ArtboardIndex::Key k, Box const& box) {
+            // Each row of one top across, from left to right.
+            EXPECT_TRUE(box.top != lastTop || box.left >= lastLeft) << trial;
+            lastTop = box.top;
+            lastLeft = box.left;
+            right.push_back(k);
+            return false;
+        });
+        lastTop = -1;
+        index.VisitRowsLeftOf(top, bottom, x, [&](ArtboardIndex::Key k, Box const& box) {
+            EXPECT_TRUE(box.top != lastTop || box.left <= lastLeft) << trial;
+            lastTop = box.top;
+            lastLeft = box.left;
+            left.push_back(k);
+            return false;
+        });
+        ASSERT_EQ(Sorted(rows), Sorted(expectedRows)) << trial;
+        ASSERT_EQ(Sorted(right), Sorted(expectedRight)) << trial;
+        ASSERT_EQ(Sorted(left), Sorted(expectedLeft)) << trial;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            if (proper(boxes[i])) {
+                ASSERT_TRUE(index.MayReachPast(boxes[i].left, boxes[i].right - 1e-9)) << trial;
+            }
+        }
+    }
+}

@@ -1,5 +1,6 @@
 #include "platform/kernel/Numeric.h"
 #include "platform/raster/PixelAccessor.h"
+#include "platform/raster/WideVectors.h"
 #include "raster/effects/polar/ArcTangentEstimate.h"
 #include "raster/effects/polar/RasterPolarToRectangularCommand.h"
 #include "raster/effects/polar/RasterRectangularToPolarCommand.h"
@@ -310,23 +311,30 @@ void ExpectTheSampleOfEachSubsample(DynamicBitmap const& source, PolarParams con
     auto const expected = SampleOneByOne(source, chain, scale, rect);
     DynamicBuffer actual(rect.right, rect.bottom, source.GetFormat());
     auto const& format = source.GetFormatInfo();
-    for (int const map : {0, 1}) {
-        auto const sampler = CreateSupersamplingSampler(
-            source, scale, map ? CreateFastestMap(chain) : std::make_unique<PointByPointMap<PolarStage>>(chain));
-        SpanStorage scratch;
-        for (int y = rect.top; y < rect.bottom; ++y) {
-            for (int x = rect.left, count = 1; x < rect.right; x += count, count = count * 3 % MaxSpanLength + 1) {
-                count = std::min(count, rect.right - x);
-                Interleave(format, sampler->SpanRead(x, y, count, scratch.Get()), actual.GetPixel(x, y), count);
+    // Every route that this processor can take gives the same bytes, the baseline's among them.
+    for (auto const width : {VectorWidth::Baseline, VectorWidth::Avx2, VectorWidth::Avx512}) {
+        if (width > GetVectorWidth())
+            continue;
+        VectorWidthLimit const limit(width);
+        for (int const map : {0, 1}) {
+            auto const sampler = CreateSupersamplingSampler(
+                source, scale, map ? CreateFastestMap(chain) : std::make_unique<PointByPointMap<PolarStage>>(chain));
+            SpanStorage scratch;
+            for (int y = rect.top; y < rect.bottom; ++y) {
+                for (int x = rect.left, count = 1; x < rect.right; x += count, count = count * 3 % MaxSpanLength + 1) {
+                    count = std::min(count, rect.right - x);
+                    Interleave(format, sampler->SpanRead(x, y, count, scratch.Get()), actual.GetPixel(x, y), count);
+                }
+                // A job's end, after which the sampler must read again whatever it kept.
+                if (y % 3 == 1)
+                    sampler->ReleaseTiles();
             }
-            // A job's end, after which the sampler must read again whatever it kept.
-            if (y % 3 == 1)
-                sampler->ReleaseTiles();
+            auto const bytes = [](DynamicBuffer const& buffer) {
+                return std::vector(buffer.GetBuffer().begin(), buffer.GetBuffer().end());
+            };
+            ASSERT_EQ(bytes(actual), bytes(expected)) << format.name << (map ? ", fastest map" : "") << ", scale "
+                                                      << scale << ", vectors " << static_cast<int>(width);
         }
-        auto const bytes = [](DynamicBuffer const& buffer) {
-            return std::vector(buffer.GetBuffer().begin(), buffer.GetBuffer().end());
-        };
-        ASSERT_EQ(bytes(actual), bytes(expected)) << format.name << (map ? ", fastest map" : "") << ", scale " << scale;
     }
 }
 
@@ -335,11 +343,21 @@ TEST(PolarSampler, ReadsWhatEachSubsampleReadsInEveryFormat)
     for (FormatInfo const& format : Formats) {
         // Odd sides, across the tiles of each format; the mapping reaches beyond every edge.
         auto const source = MakeRandomPicture(format.format, 263, 261, static_cast<unsigned>(format.format));
-        // Sheared, and upright, where more of the mapping is taken once for a row or a column.
-        for (Transform const& placement :
-             {Transform{0.9, 0, -20.5, 0.1, 1.7, -30}, Transform{0.9, 0, -20.5, 0, 1.7, -30}}) {
+        // Sheared, and upright, where more of the mapping is taken once for a row or a column, and one at random.
+        std::mt19937 random(static_cast<unsigned>(format.format) + 100);
+        std::uniform_real_distribution<double> term(-2, 2);
+        Transform drawn;
+        do
+            drawn =
+                Transform{term(random), term(random), 10 * term(random), term(random), term(random), 10 * term(random)};
+        while (std::abs(drawn.Determinant()) < 0.2);
+        using Size = Kernel::PointT<double>;
+        for (auto const& [placement, size] :
+             {std::pair{Transform{0.9, 0, -20.5, 0.1, 1.7, -30}, Size{330, 290}},
+              std::pair{Transform{0.9, 0, -20.5, 0, 1.7, -30}, Size{330, 290}},
+              std::pair{drawn, Size{std::uniform_real_distribution<double>(50, 400)(random), 170}}}) {
             for (double const scale : {1.0, 0.5}) {
-                PolarParams const params{placement, {3, -4}, {140, 120}, {330, 290}, InverseAffineParams(placement)};
+                PolarParams const params{placement, {3, -4}, {140, 120}, size, InverseAffineParams(placement)};
                 ExpectTheSampleOfEachSubsample<PolarToRectangularTransform>(*source, params, scale);
                 ExpectTheSampleOfEachSubsample<RectangularToPolarTransform>(*source, params, scale);
             }

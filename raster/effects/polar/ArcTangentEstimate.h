@@ -36,13 +36,10 @@ inline double EstimateAtan2(double opposite, double adjacent)
     double const nearDiagonal = shorter > Detail::TanOfEighthPi * longer;
     double const tangent = (shorter - nearDiagonal * longer) / (longer + nearDiagonal * shorter);
 
-    // In pairs of terms, which take their products side by side rather than one after another: the loop that calls
-    // this waits on the chain of products, not on the arithmetic.
-    auto const& c = Detail::ArcTangentCoefficients;
     double const square = tangent * tangent;
-    double const fourth = square * square;
-    double const polynomial =
-        (c[0] + square * c[1]) + fourth * ((c[2] + square * c[3]) + fourth * ((c[4] + square * c[5]) + fourth * c[6]));
+    double polynomial = Detail::ArcTangentCoefficients.back();
+    for (auto term = Detail::ArcTangentCoefficients.rbegin() + 1; term != Detail::ArcTangentCoefficients.rend(); ++term)
+        polynomial = *term + square * polynomial;
     double const inOctant = nearDiagonal * (std::numbers::pi / 4) + tangent * polynomial;
     double const inQuadrant = a < b ? inOctant : std::numbers::pi / 2 - inOctant;
     return std::copysign(adjacent < 0 ? std::numbers::pi - inQuadrant : inQuadrant, opposite);

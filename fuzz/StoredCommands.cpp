@@ -12,6 +12,7 @@
 #include "platform/stock/CompoundCommand.h"
 #include "platform/stock/TransformCommand.h"
 #include "raster/effects/flatten/FlattenCommand.h"
+#include "raster/effects/inflate/InflateUntrustedRasterNodesCommand.h"
 #include "tests/support/CommandCatalogue.h"
 #include "tests/support/MixedDocument.h"
 
@@ -52,6 +53,7 @@ public:
 
     bool Equals(DocumentNode const& document) const { return Save(document) == m_bytes; }
     void SaveAndLoad(Kernel::Serialisable const& root) const { Load(Save(root)); }
+    Bytes Save(Kernel::Serialisable const& root) const { return Kernel::SaveArchive(root, {.existing = m_tiles}); }
 
 private:
     Original()
@@ -63,7 +65,6 @@ private:
         m_bytes = Save(*controller->GetDocument());
     }
 
-    Bytes Save(Kernel::Serialisable const& root) const { return Kernel::SaveArchive(root, {.existing = m_tiles}); }
     Kernel::ObjectList Load(Bytes bytes) const { return Kernel::LoadArchive(std::move(bytes), m_tiles); }
 
     Kernel::ObjectList m_tiles;
@@ -79,6 +80,26 @@ Counted<DocumentController> OpenAt(std::uint8_t spreadIndex, std::uint8_t nodeIn
     if (auto const nodes = spread->GetChildren(); nodeIndex < nodes.size())
         controller->SetSelection(Selection::CreateWithSingleObject(nodes[nodeIndex]));
     return controller;
+}
+
+/// Runs the preview that the byte chooses, if any, as if the user were dragging a slider when the stored command comes,
+/// and then puts back the spread and the selection that the input chose.
+void StartPreview(DocumentController& controller, std::uint8_t choice)
+{
+    auto const& catalogue = Testing::GetCommandCatalogue();
+    if (choice == 0)
+        return;
+    auto const spread = controller.GetCurrentSpread();
+    auto const selection = controller.GetSelection();
+    Testing::Random random(choice);
+    auto const command = catalogue[(choice - 1u) % catalogue.size()].Make(controller, random);
+    // Its Undo does nothing, so it is never previewed.
+    if (command && !CachedInterfaceCast<Commands::InflateUntrustedRasterNodesCommand>(command)) {
+        command->SetPreview(true);
+        controller.GetQueue().Execute(command);
+    }
+    controller.SetCurrentSpread(spread);
+    controller.SetSelection(selection);
 }
 
 Counted<DocumentCommand> TryToLoad(DocumentController& controller, Kernel::ByteSpan stream)
@@ -109,8 +130,9 @@ void UndoAndRedo(DocumentController& controller, DocumentCommand const& command)
 class SeedWriter
 {
 public:
-    SeedWriter(DocumentController& controller, std::set<Bytes>& seeds)
-        : m_existing(Kernel::EnumerateObjects(*controller.GetDocument())), m_seeds(seeds)
+    /// The preview is chosen as in an input.
+    SeedWriter(DocumentController& controller, std::set<Bytes>& seeds, std::uint8_t preview = 0)
+        : m_existing(Kernel::EnumerateObjects(*controller.GetDocument())), m_seeds(seeds), m_preview(preview)
     {
         auto const spreads = controller.GetDocument()->GetSpreads();
         m_spread =
@@ -124,7 +146,7 @@ public:
             if (!CachedInterfaceCast<DocumentCommand>(object))
                 continue;
             auto seed = Kernel::SaveArchive(*object, {.existing = m_existing});
-            seed.insert(seed.begin(), {m_spread, 0});
+            seed.insert(seed.begin(), {m_spread, 0, m_preview});
             m_seeds.insert(std::move(seed));
         }
     }
@@ -133,6 +155,7 @@ private:
     Kernel::ObjectList m_existing;
     std::set<Bytes>& m_seeds;
     std::uint8_t m_spread = 0;
+    std::uint8_t m_preview = 0;
 };
 
 Counted<DocumentCommand> Chain(Counted<DocumentCommand> first, Counted<DocumentCommand> second)
@@ -194,12 +217,19 @@ void AddDeepSeeds(std::set<Bytes>& seeds)
     writer.Add(*Chain(add, deeper));
 }
 
+/// Each blank command also comes while a preview is live, each preview of the catalogue in turn.
 void AddBlankSeeds(std::set<Bytes>& seeds)
 {
     SeedWriter writer(*OpenMixedDocument(), seeds);
+    auto const previews = static_cast<unsigned>(Testing::GetCommandCatalogue().size());
+    unsigned next = 0;
     for (auto const* const type : Kernel::ClassProperties::GetAll()) {
-        if (auto const blank = CachedInterfaceCast<DocumentCommand>(type->CreateObject()))
-            writer.Add(*blank);
+        auto const blank = CachedInterfaceCast<DocumentCommand>(type->CreateObject());
+        if (!blank)
+            continue;
+        writer.Add(*blank);
+        SeedWriter previewing(*OpenMixedDocument(), seeds, static_cast<std::uint8_t>(1 + next++ % previews));
+        previewing.Add(*blank);
     }
 }
 
@@ -229,14 +259,18 @@ bool RunStoredCommand(Kernel::ByteSpan input)
         return false;
     Kernel::TraceSession const quiet([](std::string_view) {});
     auto const controller = OpenAt(input[0], input[1]);
+    // Read against the document as it was written for, as a command from someone else is.
     auto command = TryToLoad(*controller, input.subspan(PreambleSize));
+    StartPreview(*controller, input[2]);
+    auto const previewed = input[2] ? Original::Get().Save(*controller->GetDocument()) : Bytes();
     if (command && controller->GetQueue().Execute(command) != CommandQueue::Outcome::Refused) {
         UndoAndRedo(*controller, *command);
         return true;
     }
 
     command = nullptr;
-    if (!Original::Get().Equals(*controller->GetDocument()))
+    if (input[2] ? Original::Get().Save(*controller->GetDocument()) != previewed
+                 : !Original::Get().Equals(*controller->GetDocument()))
         throw std::logic_error("A refused command has changed the document");
     return false;
 }

@@ -6,6 +6,7 @@
 #include "platform/kernel/Environment.h"
 #include "platform/kernel/StoreFile.h"
 #include "platform/kernel/Timer.h"
+#include "platform/raster/DriverCache.h"
 #include "platform/raster/Hardware.h"
 #include "platform/raster/KernelWait.h"
 #include "platform/raster/Transfer.h"
@@ -33,13 +34,9 @@ Kernel::Counted<DocumentCommand> CreateCommand(std::string const& identifier)
     auto const* const properties = tag ? Kernel::ClassProperties::Find(*tag) : nullptr;
     if (!properties)
         throw UsageException("no command has the identifier '" + identifier + "'");
-    auto const command = CachedInterfaceCast<DocumentCommand>(properties->CreateObject());
-    if (!CachedInterfaceCast<RasterCommand>(command) && *tag != FlattenIdentifier)
-        throw UsageException("'" + identifier + "' is not a raster command");
-    // These would change nothing, and the unchanged picture would pass for their result.
-    if (*tag == RemoveBackgroundIdentifier || *tag == PluginFilterIdentifier)
-        throw UsageException("'" + identifier + "' needs an inference service or a plug-in; this host has neither");
-    return command;
+    if (auto const why = FindWhyNotApplied(*properties))
+        throw UsageException("'" + identifier + "' " + *why);
+    return CachedInterfaceCast<DocumentCommand>(properties->CreateObject());
 }
 
 /// A side of a layout: digits alone, without the signs and spaces that a stream would take.
@@ -171,9 +168,17 @@ std::filesystem::path GetKernelStore()
 std::shared_ptr<Raster::HardwareDevice> OpenDevice()
 {
     auto const store = GetKernelStore();
-    if (store.empty())
-        std::cerr << "Kernels built here are not kept for later processes: neither XDG_CACHE_HOME nor HOME names a "
-                     "folder\n";
+    if (store.empty()) {
+        // The driver's folder falls back for the same reason, which is said once for both.
+        Raster::DriverCache::Report driver;
+        bool const together = Raster::DriverCache::Choose(&driver) && driver.namesNoFolder;
+        std::cerr << "Kernels built here are not kept for later processes"
+                  << (together ? ", and the OpenCL driver keeps its own in " + Raster::DriverCache::GetFolder().string()
+                               : "")
+                  << ": neither XDG_CACHE_HOME nor HOME names an absolute folder\n";
+        if (!together)
+            std::cerr << driver.text;
+    }
     auto device = Raster::OpenOpenCLDevice(store);
     if (!device)
         throw Kernel::Exception("--device: no OpenCL device can be opened");
@@ -181,6 +186,18 @@ std::shared_ptr<Raster::HardwareDevice> OpenDevice()
 }
 
 } // namespace
+
+std::optional<std::string> FindWhyNotApplied(Kernel::ClassProperties const& properties)
+{
+    auto const tag = properties.GetClassUID();
+    auto const command = CachedInterfaceCast<DocumentCommand>(properties.CreateObject());
+    if (!CachedInterfaceCast<RasterCommand>(command) && tag != FlattenIdentifier)
+        return "is not a raster command";
+    // These would change nothing, and the unchanged picture would pass for their result.
+    if (tag == RemoveBackgroundIdentifier || tag == PluginFilterIdentifier)
+        return "needs an inference service or a plug-in; this host has neither";
+    return std::nullopt;
+}
 
 void Apply(ApplyOptions const& options)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/kernel/Exception.h"
+#include "platform/kernel/Serialisable.h"
 #include "platform/raster/Format.h"
 
 #include <filesystem>
@@ -27,6 +28,9 @@ class UsageException : public Kernel::Exception
 public:
     using Kernel::Exception::Exception;
 };
+
+/// Why `apply` does not run commands of the class, or nothing when it does.
+std::optional<std::string> FindWhyNotApplied(Kernel::ClassProperties const& properties);
 
 /// Runs one raster command on a document that has the input as its only layer, and writes that layer. The command
 /// library must be loaded. Throws Kernel::Exception, UsageException for bad usage, and then leaves no output.

@@ -26,7 +26,8 @@ void ListClasses(CommandLibrary const& library)
         auto const& object = *command;
         std::cout << Kernel::ToString(properties->GetClassUID()) << ' ' << properties->GetVersion() << ' '
                   << (properties->GetParent() ? properties->GetParent()->GetName() : "-") << ' '
-                  << CommandCoverage::Instance().FindName(typeid(object)).value_or("-") << '\n';
+                  << CommandCoverage::Instance().FindName(typeid(object)).value_or("-") << ' '
+                  << (FindWhyNotApplied(*properties) ? "-" : "apply") << '\n';
     }
 }
 
@@ -44,7 +45,7 @@ CLI::Validator WholeNumber(long long least, long long most)
                 return text + " is not a whole number";
             return {};
         },
-        "INT");
+        ""); // the option's own type, INT, is shown already
 }
 
 /// A path that is not empty, and for the output not the standard output.
@@ -66,7 +67,10 @@ CLI::App& AddApply(CLI::App& app, ApplyOptions& options)
     CLI::App& apply = *app.add_subcommand("apply", "Run a raster command on a picture");
     apply.add_option("identifier", options.identifier, "The command's class, such as Slze")->required();
     apply.add_option("input", options.input, "The picture to read")->required()->check(FilePath("input"));
-    apply.add_option("output", options.output, "The picture to write: PNG, or bare samples with --raw")
+    apply
+        .add_option("output", options.output,
+                    "The picture to write: PNG, or bare samples with --raw. It has alpha, opaque where the input had "
+                    "none, since every layer has alpha")
         ->required()
         ->check(FilePath("output"));
     std::string formats;
@@ -147,7 +151,8 @@ int Run(int argc, char** argv)
     std::string libraryPath = CommandLibrary::GetDefaultPath();
     app.add_option("--library", libraryPath, "The command library to load");
 
-    app.add_subcommand("classes", "List identifier, version, parent and announced name of each command class")
+    app.add_subcommand("classes", "List identifier, version, parent and announced name of each command class, and "
+                                  "'apply' where apply runs it, else '-'")
         ->callback([&] { ListClasses(CommandLibrary(libraryPath)); });
 
     ApplyOptions applyOptions;
@@ -178,8 +183,8 @@ int Run(int argc, char** argv)
                 names += (names.empty() ? "" : ", ") + command->get_name();
             return ExitForBadUsage(UsageException("there is no command '" + left[0] + "'; the commands are " + names));
         }
-        if (auto const option =
-                dynamic_cast<CLI::ExtrasError const*>(&error) ? FindUnknownOption(app, argc, argv) : std::nullopt)
+        // Named before what else is wrong, such as an argument that is missing: the misspelling may be why.
+        if (auto const option = FindUnknownOption(app, argc, argv))
             return ExitForBadUsage(UsageException("there is no option '" + *option + "'"));
         return ExitForBadUsage(error);
     } catch (UsageException const& error) {

@@ -6,6 +6,11 @@
 #include "platform/epub/FlowingEPubExporter.h"
 #include "platform/story/StoryWriters.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+#include <utility>
+
 namespace Commands {
 namespace {
 
@@ -16,6 +21,29 @@ Kernel::String GetExtension(Kernel::String const& path)
 {
     auto const last = path.find_last_of("./\\");
     return last != Kernel::String::npos && last > 0 && path[last] == '.' ? path.substr(last + 1) : "";
+}
+
+enum class Format
+{
+    None,
+    Rtf,
+    Text,
+    Book,
+    Html,
+};
+
+/// By the path's extension, whatever its case: a user who asks for a page names it as pages are named.
+Format ChooseFormat(Kernel::String const& path)
+{
+    static constexpr std::pair<std::string_view, Format> Extensions[]{
+        {"rtf", Format::Rtf},  {"txt", Format::Text},  {"epub", Format::Book},
+        {"htm", Format::Html}, {"html", Format::Html}, {"xhtml", Format::Html},
+    };
+    auto extension = GetExtension(path);
+    std::ranges::transform(extension, extension.begin(), [](char each) { return std::tolower(each & 0xff); });
+    auto const found =
+        std::ranges::find(Extensions, std::string_view(extension), &std::pair<std::string_view, Format>::first);
+    return found != std::end(Extensions) ? found->second : Format::None;
 }
 
 ExportResult WriteFile(Kernel::String const& path, Kernel::String const& content, std::string& problem)
@@ -141,15 +169,23 @@ void ExportStoryCommand::Do()
 
     m_result = ExportResult::WriteFailed;
     m_problem.clear();
-    auto const extension = GetExtension(m_path);
-    if (extension == "rtf")
+    switch (ChooseFormat(m_path)) {
+    case Format::Rtf:
         m_result = WriteFile(m_path, MakeRtf(*GetDocumentController(), *frame), m_problem);
-    else if (extension == "txt")
+        break;
+    case Format::Text:
         m_result = WriteFile(m_path, StoryToText(frame->GetStory(), frame->GetFieldDataSource()), m_problem);
-    else if (extension == "epub")
+        break;
+    case Format::Book:
         ExportBook<EPub::FlowingEPubExporter>(*frame);
-    else if (extension == "htm")
+        break;
+    case Format::Html:
         ExportBook<EPub::HtmlExporter>(*frame);
+        break;
+    case Format::None:
+        m_problem = "the path's extension names no format: rtf, txt, epub, htm, html or xhtml";
+        break;
+    }
 }
 
 void ExportStoryCommand::DoExport(EPub::HtmlExporter& exporter, TextNode& frame)

@@ -196,8 +196,11 @@ CommandQueue::Outcome CommandQueue::Dequeue(Kernel::Counted<DocumentCommand> com
         return Outcome::Refused;
     }
     command->PostDequeueWithMutableController(&m_controller);
-    if (command->IsUntrusted() && !command->ValidateUntrusted())
+    // Refused as a limit is, so that what was undone for it, the preview too, comes back.
+    if (command->IsUntrusted() && !command->ValidateUntrusted()) {
+        Kernel::Rollback::Refuse("A stored command is not run: it does not suit the document\n");
         return Outcome::Refused;
+    }
     if (auto replacement = command->GetReplacementCommand()) {
         replacement->SetPreview(command->IsPreview());
         if (command->IsUntrusted())

@@ -114,6 +114,14 @@ void DocumentExportSettings::SetArticles(ArticleMap articles)
 
 void DocumentExportSettings::SetArticle(int number, Kernel::Counted<ExportArticle> article)
 {
+    // The record, its key and its run change one after the other. Outside a step nothing would take back the first
+    // when memory fails for the next, so the setter notes them itself.
+    if (!Kernel::Rollback::IsOpen()) {
+        Kernel::Rollback whole;
+        SetArticle(number, std::move(article));
+        whole.Commit();
+        return;
+    }
     if (auto const found = m_articles.find(number); found != m_articles.end()) {
         if (found->second == article)
             return;
@@ -151,6 +159,15 @@ std::optional<int> DocumentExportSettings::FindEndOfKeyRun(int key) const
     if (run == m_runs.begin() || std::prev(run)->second < key)
         return std::nullopt;
     return std::prev(run)->second;
+}
+
+std::optional<std::string> DocumentExportSettings::FindKeptKeysFault() const
+{
+    if (m_keys != ListKeys(m_articles))
+        return "The keys kept for the article records differ from the records";
+    if (m_runs != ListRuns(m_articles))
+        return "The runs kept of the article records' keys differ from the keys";
+    return std::nullopt;
 }
 
 int DocumentExportSettings::GetHighestArticleNumber(Node const& root) const

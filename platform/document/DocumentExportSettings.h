@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <unordered_map>
 
 /// What a document keeps for e-book export. A base of DocumentNode.
@@ -30,6 +31,8 @@ public:
     /// The last of the consecutive keys from the key on, or nothing when it is no key: a step that renumbers the
     /// reading order passes by it, at once, the groups that keep their numbers.
     std::optional<int> FindEndOfKeyRun(int key) const;
+    /// What is kept of the records' keys beside the map, against a fresh count: nothing when all is as the map says.
+    std::optional<std::string> FindKeptKeysFault() const;
 
     static constexpr int AtEnd = -1;
     EPub::CSSFiles const& GetCssFiles() const { return m_cssFiles; }

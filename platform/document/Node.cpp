@@ -1,6 +1,7 @@
 #include "platform/document/Node.h"
 
 #include "platform/document/SpreadNode.h"
+#include "platform/kernel/Exception.h"
 #include "platform/kernel/Properties.h"
 #include "platform/kernel/Rollback.h"
 
@@ -284,22 +285,38 @@ std::vector<Kernel::Counted<Node>> Node::GetChildren(NodeChildListType list) con
     return children;
 }
 
-bool Node::CanInsertChild(NodeChildListType listType, Node const& child, Node const* next) const
+namespace {
+
+std::string DescribeTooDeep()
+{
+    return "A node is not inserted: the tree would have more levels than MaxTreeDepth (" +
+           std::to_string(Kernel::MaxTreeDepth) + ")";
+}
+
+} // namespace
+
+Node::Placement Node::FindPlacement(NodeChildListType listType, Node const& child, Node const* next) const
 {
     // One walk up tells both whether this node lies within the child and how many ancestors it has.
     int ancestors = -1;
     for (Node const* node = this; node; node = node->m_parent, ++ancestors) {
         if (node == &child)
-            return false;
+            return Placement::Improper;
     }
     if (!CanTakeChildAt(listType, child, next))
-        return false;
+        return Placement::Improper;
     int const room = Kernel::MaxTreeDepth - ancestors - 1;
     if (room >= 0 && (child.m_levelsBound <= room || child.CountLevelsBelow(room) <= room))
-        return true;
-    Kernel::Rollback::Refuse("A node is not inserted: the tree would have more levels than MaxTreeDepth (" +
-                             std::to_string(Kernel::MaxTreeDepth) + ")\n");
-    return false;
+        return Placement::Fits;
+    return Placement::TooDeep;
+}
+
+bool Node::CanInsertChild(NodeChildListType listType, Node const& child, Node const* next) const
+{
+    auto const placement = FindPlacement(listType, child, next);
+    if (placement == Placement::TooDeep)
+        Kernel::Rollback::Refuse(DescribeTooDeep() + "\n");
+    return placement == Placement::Fits;
 }
 
 bool Node::IsProperPlace(NodeChildListType listType, Node const& child, Node const* next) const
@@ -371,8 +388,17 @@ Node const* Node::GetNextInWalk(Node const* node, Node const& top, int& depth)
 
 bool Node::InsertChild(NodeChildListType listType, Kernel::Counted<Node> const& child, Node* next)
 {
-    // CanInsertChild has made Adopt's checks.
-    if (!child || child->m_parent || !CanInsertChild(listType, *child, next))
+    if (!child || child->m_parent)
+        return false;
+    // FindPlacement makes Adopt's checks.
+    auto const placement = FindPlacement(listType, *child, next);
+    if (placement == Placement::TooDeep) {
+        // A caller outside a step would otherwise carry on with a tree that lacks what it meant to insert.
+        if (!Kernel::Rollback::IsOpen())
+            throw Kernel::Exception(DescribeTooDeep());
+        Kernel::Rollback::Refuse(DescribeTooDeep() + "\n");
+    }
+    if (placement != Placement::Fits)
         return false;
     LinkNoted(listType, child, next);
     return true;

@@ -82,9 +82,11 @@ public:
     std::vector<Kernel::Counted<Node>> GetChildren(NodeChildListType list = NodeChildListType::Main) const;
 
     /// Puts the child in front of `next`, or last when that is null. Changes nothing and returns false unless the
-    /// result is a proper tree no deeper than Kernel::MaxTreeDepth: stored commands may ask for anything.
+    /// result is a proper tree no deeper than Kernel::MaxTreeDepth: stored commands may ask for anything. Going deeper
+    /// refuses the step that asks for it (Kernel::Rollback::Refuse); outside a step, where nothing takes the rest of a
+    /// caller's work back, it throws a Kernel::Exception that names the limit.
     bool InsertChild(NodeChildListType list, Kernel::Counted<Node> const& child, Node* next);
-    /// Whether InsertChild would take the child once it has left its parent.
+    /// Whether InsertChild would take the child once it has left its parent. Going deeper refuses the step, if any.
     bool CanInsertChild(NodeChildListType list, Node const& child, Node const* next) const;
     /// Whether a child of one of this node's children may move into the list in front of `next`, as InsertChild would
     /// take it once it had left: it can hold neither this node nor lie deeper here, so no walk up the tree is needed.
@@ -266,6 +268,14 @@ private:
     bool WasMeasuredAsLeaf(bool& baseMoved) const noexcept;
     /// Takes every child out, into the list.
     void ReleaseChildren(std::vector<Kernel::Counted<Node>>& released);
+    enum class Placement
+    {
+        Fits,
+        Improper,
+        TooDeep,
+    };
+    /// What CanInsertChild finds, without refusing anything.
+    Placement FindPlacement(NodeChildListType list, Node const& child, Node const* next) const;
     /// CanInsertChild without the depth, for a tree that a stream or a copy brings whole: loading is not an edit, and
     /// the stream bounds its depth.
     bool IsProperPlace(NodeChildListType list, Node const& child, Node const* next) const;

@@ -20,7 +20,8 @@ std::filesystem::path GetUserCacheFolder()
 {
     if (auto const cache = Get("XDG_CACHE_HOME"); cache && std::filesystem::path(*cache).is_absolute())
         return *cache;
-    if (auto const home = Get("HOME"); home && !home->empty())
+    // A relative one would put the cache wherever the process happens to run.
+    if (auto const home = Get("HOME"); home && std::filesystem::path(*home).is_absolute())
         return std::filesystem::path(*home) / ".cache";
     return {};
 }

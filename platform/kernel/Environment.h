@@ -15,7 +15,7 @@ CORVANE_API std::optional<std::string> Get(std::string const& name);
 CORVANE_API void Set(std::string const& name, std::string const& value);
 
 /// The user's cache folder: `XDG_CACHE_HOME` when it is an absolute path, as a relative one is to be ignored, else
-/// `.cache` in the home folder; empty when the environment names neither.
+/// `.cache` in `HOME` when that is absolute; empty when the environment names neither.
 CORVANE_API std::filesystem::path GetUserCacheFolder();
 
 } // namespace Kernel::Environment

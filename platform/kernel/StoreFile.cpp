@@ -145,8 +145,16 @@ std::string PrepareFolder(std::filesystem::path const& folder)
 {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error)
+    if (error) {
+        // The system calls a link that leads nowhere a file that exists.
+        for (auto part = folder; !part.empty() && part != part.parent_path(); part = part.parent_path()) {
+            std::error_code ignored;
+            if (std::filesystem::is_symlink(std::filesystem::symlink_status(part, ignored)) &&
+                !std::filesystem::exists(part, ignored))
+                return (part == folder ? "" : part.string() + ": ") + std::string("a symbolic link to nothing");
+        }
         return error.message();
+    }
     auto const probe = GetTemporaryPath(folder / "probe");
     Descriptor file(::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (file.Get() < 0)

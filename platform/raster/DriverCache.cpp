@@ -134,10 +134,18 @@ std::set<std::filesystem::path> FindEmptyTemporaries()
 
 } // namespace
 
-bool Choose()
+bool Choose(Report* report)
 {
-    static bool const chosen = [] {
+    static bool const chosen = [report] {
+        auto const tell = [&](std::string text) {
+            if (report)
+                report->text = std::move(text);
+            else
+                Kernel::Trace(text);
+        };
         auto const own = GetDriversOwnFolder();
+        if (report)
+            report->namesNoFolder = own.empty();
         auto reason = CheckFolder(own);
         // Named to the driver in every case, since an empty name makes it abort.
         auto const use = [](std::filesystem::path const& folder) {
@@ -157,13 +165,12 @@ bool Choose()
         if (useOwn)
             return use(own);
         if (!problem.empty()) {
-            Kernel::Trace("No OpenCL device is opened: " + reason +
-                          ", nor can the temporary folder be used: " + problem + "\n");
+            tell("No OpenCL device is opened: " + reason + ", nor can the temporary folder be used: " + problem + "\n");
             return false;
         }
         if (reason.empty())
             reason = DescribeRoom(own);
-        Kernel::Trace("The OpenCL driver keeps its kernels in " + instead.string() + ": " + reason + "\n");
+        tell("The OpenCL driver keeps its kernels in " + instead.string() + ": " + reason + "\n");
         return use(instead);
     }();
     return chosen;

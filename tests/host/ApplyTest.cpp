@@ -176,8 +176,38 @@ TEST_F(HostApply, PassesOnWarningsThatOnlyHoldTheWordsOfATimingLineAndSaysWhenNo
     ASSERT_TRUE(Apply("Slze in.png out.png --device opencl", "env -u HOME -u XDG_CACHE_HOME POCL_CACHE_DIR=$PWD/d"))
         << printed;
     EXPECT_THAT(printed, testing::MatchesRegex("Kernels built here are not kept for later processes: neither "
-                                               "XDG_CACHE_HOME nor HOME names a folder\nSolarise: [0-9.]+ ms\n"
-                                               "kernels: 1 run, 0 declined; [^\n]*\n"));
+                                               "XDG_CACHE_HOME nor HOME names an absolute folder\nSolarise: [0-9.]+ "
+                                               "ms\nkernels: 1 run, 0 declined; [^\n]*\n"));
+    // Nor the driver's own folder, for the same reason: one line says it for both.
+    for (auto const* environment :
+         {"env -u HOME -u XDG_CACHE_HOME -u POCL_CACHE_DIR", "env -u XDG_CACHE_HOME -u POCL_CACHE_DIR HOME=relhome"}) {
+        ASSERT_TRUE(Apply("Slze in.png out.png --device opencl", environment)) << printed;
+        EXPECT_THAT(printed, testing::MatchesRegex("Kernels built here are not kept for later processes, and the "
+                                                   "OpenCL driver keeps its own in [^\n:]*: neither XDG_CACHE_HOME nor "
+                                                   "HOME names an absolute folder\nSolarise: [0-9.]+ ms\n"
+                                                   "kernels: 1 run, 0 declined; [^\n]*\n"))
+            << environment;
+    }
+    // A relative home is ignored, as a relative cache folder is, rather than taken from wherever the host runs.
+    EXPECT_FALSE(std::filesystem::exists(folder / "relhome"));
+}
+
+/// A link that leads nowhere, where the kernels would be kept, is called what it is.
+TEST_F(HostApply, SaysThatALinkWhereTheKernelsWouldBeKeptLeadsNowhere)
+{
+    PrepareDeviceEnvironment();
+    WritePng("in.png", MakeBitmap(Format::RGBA8, 3, 2, {128, 129, 200, 177}));
+    std::filesystem::create_directories(folder / "cache" / "corvane");
+    std::filesystem::create_symlink(folder / "nowhere", folder / "cache" / "corvane" / "kernels");
+    std::filesystem::create_symlink(folder / "nothing", folder / "linked");
+    for (auto const& [cache, link] : {std::pair{"$PWD/cache", folder / "cache" / "corvane" / "kernels"},
+                                      std::pair{"$PWD/linked/cache", folder / "linked"}}) {
+        ASSERT_TRUE(Apply("Slze in.png out.png --device opencl", "XDG_CACHE_HOME=" + std::string(cache))) << printed;
+        EXPECT_THAT(printed, testing::HasSubstr("Kernels built here are not kept for later processes: "));
+        EXPECT_THAT(printed, testing::HasSubstr(link.string() + ": a symbolic link to nothing\n"));
+        EXPECT_THAT(printed, testing::Not(testing::HasSubstr("File exists")));
+        EXPECT_EQ(PixelAt(ImageFile::ReadPng(folder / "out.png"), 2, 1), (Pixel{128, 126, 55, 177}));
+    }
 }
 
 /// A relative cache folder is ignored, as the rule for it says, and the user's own is taken; the driver's loading
@@ -486,10 +516,46 @@ TEST_F(HostApply, FlattensALayerToTheSamePixels)
     EXPECT_TRUE(SamePixels(*ToBitmap(ImageFile::ReadRaw(folder / "device", 5, 3, Format::LAB16)), *input));
 }
 
-TEST_F(HostApply, NamesThePixelFormatsInItsHelp)
+TEST_F(HostApply, NamesThePixelFormatsAndTheAlphaOfItsOutputInItsHelp)
 {
     ASSERT_TRUE(Apply("--help")) << printed;
     EXPECT_THAT(printed, testing::HasSubstr("RGBA8, RGBA16, RGBAUF, IA8, IA16, CMYKA8, LAB16, A8, A16, AF"));
+    EXPECT_THAT(printed, testing::HasSubstr("It has alpha, opaque where the input had none"));
+    EXPECT_THAT(printed, testing::ContainsRegex("--channels INT  "));
+    EXPECT_THAT(printed, testing::ContainsRegex("--threads INT  "));
+}
+
+/// A picture without alpha gains it, opaque, as the help says.
+TEST_F(HostApply, GivesAPictureWithoutAlphaAnOpaqueOne)
+{
+    constexpr int rgb = 2;
+    std::string rows;
+    for (int row = 0; row < 2; ++row)
+        rows += std::string(1, '\0') + "\x0a\x14\x1e\x0a\x14\x1e";
+    std::ofstream(folder / "rgb.png", std::ios::binary)
+        << PngStart(2, 2, 8, rgb) + PngChunk("IDAT" + Deflate(rows)) + PngChunk("IEND");
+    ASSERT_TRUE(Apply("WSDC rgb.png out.png")) << printed;
+    auto const output = ImageFile::ReadPng(folder / "out.png");
+    EXPECT_EQ(output.GetFormat(), Format::RGBA8);
+    EXPECT_EQ(PixelAt(output, 1, 1)[3], 255);
+}
+
+/// The list of classes marks those that apply runs, and apply refuses every other as bad usage.
+TEST_F(HostApply, RunsTheClassesThatTheListMarksAndRefusesTheRest)
+{
+    WritePng("in.png", MakeNoise(Format::RGBA8, 4, 4));
+    std::istringstream classes(RunHost("classes").output);
+    int marked = 0;
+    for (std::string identifier, version, parent, name, applied;
+         classes >> identifier >> version >> parent >> name >> applied;) {
+        bool const runs = Apply(identifier + " in.png out.png");
+        EXPECT_EQ(runs, applied == "apply") << identifier << ": " << printed;
+        if (!runs) {
+            EXPECT_EQ(exitCode, 2) << identifier;
+        }
+        marked += applied == "apply";
+    }
+    EXPECT_EQ(marked, 5);
 }
 
 TEST_F(HostApply, ExplainsBadInputAndWritesNothing)
@@ -564,6 +630,10 @@ TEST_F(HostApply, RefusesBadUsageAsCommandLineToolsDo)
         {"Slze in.png pictures/OUT.Tiff", "OUT.Tiff: the output is PNG, or bare samples"},
         {"Slze a8 out.png --raw A8:4x4", "out.png: the output is PNG, or bare samples"},
         {"Slze in.png out --devcie opencl", "there is no option '--devcie'"},
+        // A misspelt option is named also when an argument is missing, which the misspelling may be why.
+        {"--undoo", "there is no option '--undoo'"},
+        {"Slze --undoo in.png", "there is no option '--undoo'"},
+        {"Slze in.png --chanels 1", "there is no option '--chanels'"},
         {"Slze in.png out --undo=yes", "--undo takes no value, not 'yes'"},
         {"Slze '' out", "the input path is empty"},
         {"Slze a8 out --raw A8:4x4 --channels 2", "--channels 2: a picture of A8 has 1 channel, which is 1"},
@@ -596,6 +666,9 @@ TEST_F(HostApply, RefusesBadUsageAsCommandLineToolsDo)
     EXPECT_FALSE(std::filesystem::exists(folder / "out"));
     EXPECT_FALSE(std::filesystem::exists(folder / "-"));
     // A misspelt command is named, not taken for a missing one.
+    auto const misspeltOption = RunHost("--libary");
+    EXPECT_TRUE(WIFEXITED(misspeltOption.status) && WEXITSTATUS(misspeltOption.status) == 2);
+    EXPECT_THAT(misspeltOption.output, testing::HasSubstr("there is no option '--libary'"));
     for (char const* const line : {"aply Slze in.png out", "--library x aply Slze in.png out"}) {
         auto const misspelt = RunHost(line);
         EXPECT_TRUE(WIFEXITED(misspelt.status) && WEXITSTATUS(misspelt.status) == 2) << line;

@@ -174,7 +174,9 @@ private:
             Do(command, DocumentState(*m_controller), m_controller->GetSelection());
     }
 
-    void Do(Counted<DocumentCommand> const& command, DocumentState const& before, Counted<Selection const> oldSelection)
+    /// A refused command leaves the state as it was: before, or what it gives way to when it was refused.
+    Outcome Do(Counted<DocumentCommand> const& command, DocumentState const& before,
+               Counted<Selection const> oldSelection, DocumentState const* whenRefused = nullptr)
     {
         std::string const name = command->GetObjectClassProperties()->GetName();
         Log("do " + name + " on" + before.selection);
@@ -189,8 +191,9 @@ private:
         } else if (UndoExceptions::IsPermanent(*command)) {
             ClearHistory();
         } else {
-            RequireState(before);
+            RequireState(outcome == Outcome::Refused && whenRefused ? *whenRefused : before);
         }
+        return outcome;
     }
 
     void Merge(Entry const& later)
@@ -223,13 +226,40 @@ private:
             command->SetPreview(true);
             GetQueue().Execute(command);
         }
-        if (Choose().Flag() && last->ClearsPreviewCommands()) {
-            Do(last, before, selection);
-        } else {
-            Log("cancel");
-            GetQueue().CancelPreview();
-            RequireState(before);
+        if (Choose().OneIn(3) && !ComeWhilePreviewing())
+            return;
+        // A refused command leaves the preview live.
+        DocumentState const previewed(*m_controller);
+        if (Choose().Flag() && last->ClearsPreviewCommands() &&
+            Do(last, before, selection, &previewed) != Outcome::Refused)
+            return;
+        Log("cancel");
+        GetQueue().CancelPreview();
+        RequireState(before);
+    }
+
+    /// A stored command from someone else comes while the preview is live. Refused, it leaves the document and the
+    /// preview as they were, and true is returned; else the preview and the history are let go.
+    bool ComeWhilePreviewing()
+    {
+        auto const spread = m_controller->GetCurrentSpread();
+        auto const selection = m_controller->GetSelection();
+        auto const& maker = ChooseMaker();
+        auto command = maker.Make(*m_controller, m_random);
+        if (!command || UndoExceptions::CannotBeStored(*command))
+            return true;
+        command = LoadCommand(*m_controller, SaveCommand(*m_controller, *command));
+        m_controller->SetCurrentSpread(spread);
+        m_controller->SetSelection(selection);
+        DocumentState const previewed(*m_controller);
+        Log(std::string("while previewing, do stored ") + maker.type->GetName() + " on" + previewed.selection);
+        if (GetQueue().Execute(command) == Outcome::Refused) {
+            RequireState(previewed);
+            return true;
         }
+        GetQueue().CancelPreview();
+        ClearHistory();
+        return false;
     }
 
     void UndoSome()

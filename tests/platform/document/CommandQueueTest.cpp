@@ -3,6 +3,7 @@
 #include "platform/kernel/Trace.h"
 #include "platform/stock/CompoundCommand.h"
 #include "platform/stock/SetCurrentSelectionCommand.h"
+#include "platform/stock/TransformCommand.h"
 #include "tests/support/DocumentTest.h"
 
 namespace {
@@ -133,6 +134,48 @@ TEST_F(Queue, ACommandThatFailsOrDeclinesLeavesTheHistoryAlone)
     EXPECT_FALSE(controller->IsWriterLocked());
     EXPECT_TRUE(Redo());
     EXPECT_EQ(log, "do:a undo:a do:b do:b do:b redo:a ");
+}
+
+/// A stored command that does not suit the document is refused whatever it would have done to the preview: undone it,
+/// merged into it or dropped it. The preview stays live, as it was.
+TEST_F(Queue, ARefusedStoredCommandLeavesTheLivePreviewAsItWas)
+{
+    auto const shape = AddRectangle(spread, "s");
+    auto const before = Snapshot();
+    struct Case
+    {
+        char const* name;
+        bool preview;
+        bool stacks;
+        bool replaced;
+    };
+    for (auto const& [name, preview, stacks, replaced] :
+         {Case{"a preview", true, true, false}, Case{"a step", false, true, false},
+          Case{"a step that is not stacked", false, false, false}, Case{"a replaced step", false, true, true}}) {
+        SCOPED_TRACE(name);
+        auto const moving = MakeCounted<TransformCommand>(Geometry::Transform::Translation(5, 0),
+                                                          Selection::CreateWithSingleObject(shape));
+        moving->SetPreview(true);
+        ASSERT_EQ(Execute(moving), Outcome::Previewed);
+        auto const previewed = Snapshot();
+        log.clear();
+
+        auto const stored = Make("stored", preview);
+        stored->stacks = stacks;
+        if (replaced) {
+            stored->replacement = Make("replacement");
+            stored->replacement->MarkUntrusted();
+        } else {
+            stored->MarkUntrusted();
+        }
+        EXPECT_EQ(Execute(stored), Outcome::Refused);
+        EXPECT_EQ(log, "");
+        EXPECT_TRUE(Snapshot() == previewed) << "the document has changed";
+        EXPECT_EQ(queue.GetUndoCount(), 0u);
+        // Still the live preview, which the next step takes back.
+        queue.CancelPreview();
+        EXPECT_TRUE(Snapshot() == before) << "the preview was not live";
+    }
 }
 
 TEST_F(Queue, AReplacementRunsInTheCommandsPlace)

@@ -12,12 +12,32 @@ using Edit = StructureCommandHelper::Edit;
 
 constexpr auto Main = NodeChildListType::Main;
 
+/// Outside a step an insertion past the limit throws, naming the limit, and inserts nothing. Counts those.
+struct Refusals
+{
+    bool AddChildBack(Node& parent, Counted<Node> const& child)
+    {
+        try {
+            return parent.AddChildBack(Main, child);
+        } catch (Kernel::Exception const& error) {
+            EXPECT_FALSE(child->GetParent());
+            named +=
+                std::string_view(error.what()).ends_with("MaxTreeDepth (" + std::to_string(Kernel::MaxTreeDepth) + ")");
+            ++count;
+            return false;
+        }
+    }
+
+    int count = 0;
+    int named = 0;
+};
+
 /// Nests groups below the node for as long as the tree takes them, and returns the deepest.
-Node* NestGroups(Node* node, int levels)
+Node* NestGroups(Node* node, int levels, Refusals& refusals)
 {
     for (int level = 0; level < levels; ++level) {
         auto const group = MakeCounted<GroupNode>();
-        if (node->AddChildBack(Main, group))
+        if (refusals.AddChildBack(*node, group))
             node = group;
     }
     return node;
@@ -25,11 +45,14 @@ Node* NestGroups(Node* node, int levels)
 
 TEST_F(DeepTree, NoInsertionGoesPastTheLimitAndTheDocumentStaysSavable)
 {
-    Node* const deepest = NestGroups(spread, Kernel::MaxTreeDepth);
+    Refusals refusals;
+    Node* const deepest = NestGroups(spread, Kernel::MaxTreeDepth, refusals);
     ASSERT_EQ(deepest->GetDepth(), Kernel::MaxTreeDepth);
     auto const shape = MakeCounted<ShapeNode>();
     StructureCommandHelper helper;
-    EXPECT_FALSE(deepest->AddChildBack(Main, shape));
+    EXPECT_FALSE(refusals.AddChildBack(*deepest, shape));
+    EXPECT_EQ(refusals.count, 2);
+    EXPECT_EQ(refusals.named, 2);
     EXPECT_FALSE(deepest->CanInsertChild(Main, *shape, nullptr));
     EXPECT_FALSE(helper.AddChildBack(deepest, Main, shape));
 
@@ -51,16 +74,15 @@ TEST_F(DeepTree, NoInsertionGoesPastTheLimitAndTheDocumentStaysSavable)
 int NestFarPastTheLimit()
 {
     constexpr int tries = 100'000;
-    std::vector<std::string> refusals;
-    Kernel::TraceSession const traces([&](std::string_view text) { refusals.emplace_back(text); });
+    Refusals refusals;
     auto const controller = DocumentController::Create({0, 0, 100, 100});
     auto const spread = controller->GetCurrentSpread();
-    Node* const deepest = NestGroups(spread, tries);
+    Node* const deepest = NestGroups(spread, tries, refusals);
     // Wrapping a tree that stands outside the document, one level at a time.
     Counted<Node> chain = MakeCounted<ShapeNode>(ShapeNode::Kind::Rectangle, Kernel::RectT<double>{0, 0, 1, 1});
     for (int level = 0; level < tries; ++level) {
         auto const wrapper = MakeCounted<GroupNode>();
-        if (wrapper->AddChildBack(Main, chain))
+        if (refusals.AddChildBack(*wrapper, chain))
             chain = wrapper;
     }
     bool const limited =
@@ -69,9 +91,7 @@ int NestFarPastTheLimit()
                        chain->GetSpreadVisibleBox() == Kernel::RectT<double>{0, 0, 1, 1} &&
                        spread->MeasureSpreadVisibleBoxes().size() == Kernel::MaxTreeDepth;
     OpenDocument(SaveDocumentAndHistory(*controller));
-    bool const told =
-        refusals.size() == 2 * tries - 2 * Kernel::MaxTreeDepth + 1 &&
-        refusals.front().find("MaxTreeDepth (" + std::to_string(Kernel::MaxTreeDepth) + ")") != std::string::npos;
+    bool const told = refusals.count == 2 * tries - 2 * Kernel::MaxTreeDepth + 1 && refusals.named == refusals.count;
     return limited && sound && told ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 

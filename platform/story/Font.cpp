@@ -8,6 +8,7 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -91,6 +92,22 @@ struct Font::Face
     /// By glyph, not by code: every code that the font lacks shares its missing glyph, so that what the font holds is
     /// bounded by its glyphs whatever codes a text brings. Made for each glyph when first asked for.
     std::vector<std::unique_ptr<Shape const>> shapes;
+    /// The glyph of each code of the first plane, where most text lies, once asked for: a look-up in the font's own
+    /// table of codes costs more than the rest of a glyph's layout. A fixed size, whatever the text.
+    std::vector<std::uint16_t> planeGlyphs = std::vector<std::uint16_t>(PlaneCodes, UnknownGlyph);
+
+    static constexpr std::size_t PlaneCodes = 0x10000;
+    static constexpr std::uint16_t UnknownGlyph = 0xFFFF;
+
+    std::size_t FindGlyph(char32_t character)
+    {
+        if (character >= PlaneCodes)
+            return FT_Get_Char_Index(face, character);
+        auto& known = planeGlyphs[character];
+        if (known == UnknownGlyph)
+            known = static_cast<std::uint16_t>(std::min<FT_UInt>(FT_Get_Char_Index(face, character), UnknownGlyph - 1));
+        return known;
+    }
 };
 
 Font const& Font::Get(bool bold)
@@ -119,7 +136,8 @@ Font::Shape const& Font::GetShape(char32_t character) const
 {
     std::lock_guard const lock(m_face->mutex);
     // 0, the missing glyph, for a code that the font lacks.
-    auto const glyph = std::min<std::size_t>(FT_Get_Char_Index(m_face->face, character), m_face->shapes.size() - 1);
+    auto glyph = m_face->FindGlyph(character);
+    glyph = glyph < m_face->shapes.size() ? glyph : 0;
     auto& shape = m_face->shapes[glyph];
     if (shape)
         return *shape;

@@ -174,7 +174,10 @@ private:
             Do(command, DocumentState(*m_controller), m_controller->GetSelection());
     }
 
-    void Do(Counted<DocumentCommand> const& command, DocumentState const& before, Counted<Selection const> oldSelection)
+    /// A command that commits a preview, `previewed`, may be refused by a limit, which leaves the preview standing to
+    /// be dropped, or otherwise, which drops it: either way the document then stands as `before`.
+    void Do(Counted<DocumentCommand> const& command, DocumentState const& before, Counted<Selection const> oldSelection,
+            DocumentState const* previewed = nullptr)
     {
         std::string const name = command->GetObjectClassProperties()->GetName();
         Log("do " + name + " on" + before.selection);
@@ -189,6 +192,9 @@ private:
         } else if (UndoExceptions::IsPermanent(*command)) {
             ClearHistory();
         } else {
+            if (previewed && outcome == Outcome::Refused &&
+                DocumentState(*m_controller).FindDifference(*previewed).empty())
+                GetQueue().CancelPreview();
             RequireState(before);
         }
     }
@@ -224,7 +230,8 @@ private:
             GetQueue().Execute(command);
         }
         if (Choose().Flag() && last->ClearsPreviewCommands()) {
-            Do(last, before, selection);
+            DocumentState const previewed(*m_controller);
+            Do(last, before, selection, &previewed);
         } else {
             Log("cancel");
             GetQueue().CancelPreview();

@@ -3,6 +3,8 @@
 
 #include "commands/export/ExportStoryCommand.h"
 #include "platform/document/DocumentController.h"
+#include "platform/document/DocumentStructure.h"
+#include "platform/document/SpreadNode.h"
 #include "platform/document/Storage.h"
 #include "platform/document/TextNode.h"
 
@@ -144,6 +146,31 @@ void ExportStoryAsEPub(benchmark::State& state)
     ExportStory(state, "epub");
 }
 
+/// One short story that many texts on a point show, as a stream may give it: opening, checking and letting go of the
+/// document should grow linearly with the texts.
+void OpenOneStoryInManyTexts(benchmark::State& state)
+{
+    auto const controller = DocumentController::Create({0, 0, 1000, 1000});
+    auto const story = Kernel::MakeCounted<Story::Story>(Story::GlyphString("shown"));
+    for (std::int64_t text = 0; text < state.range(0); ++text)
+        controller->GetCurrentSpread()->AddChildBack(NodeChildListType::Main, Kernel::MakeCounted<ArtTextNode>(story));
+    auto const saved = SaveDocument(*controller);
+    for (auto _ : state) {
+        auto const opened = OpenDocument(saved);
+        benchmark::DoNotOptimize(FindStructuralFault(*opened->GetDocument()));
+    }
+}
+
+/// A text on a point, whose box lays out every glyph with the font's shapes: Greek and Latin, so that codes of several
+/// ranges are asked for. Copying the story is timed too.
+void LayOutText(benchmark::State& state)
+{
+    auto const paragraphs = MakeParagraphs(state.range(0), std::string(Latin) + Greek);
+    auto const story = Kernel::MakeCounted<Story::Story>(Story::GlyphString(JoinParagraphs(paragraphs)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Kernel::MakeCounted<ArtTextNode>(story->Clone())->GetBaseBox());
+}
+
 /// 0.1, 1 and 10 MB in one story, and 10 MB in 10,000 stories of 1 KB.
 void OfStories(benchmark::internal::Benchmark* benchmark)
 {
@@ -167,6 +194,8 @@ BENCHMARK(DumpJsonStory)->Apply(OfStories)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenStory)->Apply(OfStories)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenGreekStory)->Apply(OfStories)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseJsonStory)->Apply(OfStories)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenOneStoryInManyTexts)->Arg(2'000)->Arg(6'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayOutText)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportStoryAsText)->Apply(OfOneStory);
 BENCHMARK(ExportStoryAsHtml)->Apply(OfOneStory);
 BENCHMARK(ExportStoryAsEPub)->Apply(OfOneStory);

@@ -11,6 +11,7 @@
 #include "platform/stock/AddChildNodesCommand.h"
 #include "platform/story/Delta.h"
 #include "platform/story/Index.h"
+#include "platform/story/IndexMarkGlyph.h"
 #include "platform/story/Story.h"
 
 namespace Fuzzing {
@@ -25,7 +26,8 @@ Kernel::Counted<DocumentController> Reopen(Kernel::Bytes const& saved)
     }
 }
 
-/// Topics chained as deep as an index takes them.
+/// Topics chained as deep as an index takes them, the deepest marked in a text as deep in the tree as it takes, which
+/// the stream then holds below both.
 Kernel::Bytes SaveDeepTopics()
 {
     auto const controller = DocumentController::Create({0, 0, 100, 100});
@@ -37,6 +39,28 @@ Kernel::Bytes SaveDeepTopics()
         index.SetTopicParent(topic, parent);
         parent = topic;
     }
+    Node* foot = controller->GetCurrentSpread();
+    while (foot->GetDepth() + 1 < Kernel::MaxTreeDepth) {
+        auto const group = Kernel::MakeCounted<GroupNode>();
+        if (!foot->AddChildBack(NodeChildListType::Main, group))
+            break;
+        foot = group;
+    }
+    auto const frame = Kernel::MakeCounted<FrameTextNode>(Kernel::RectT<double>{0, 0, 100, 100});
+    frame->SetText(Story::GlyphString("deep").Append(Kernel::MakeCounted<Story::IndexMarkGlyph>(parent)));
+    foot->AddChildBack(NodeChildListType::Main, frame);
+    return SaveDocument(*controller);
+}
+
+/// One story that several texts on a point and a frame show, as a stream may give it to each.
+Kernel::Bytes SaveSharedStory()
+{
+    auto const controller = DocumentController::Create({0, 0, 100, 100});
+    auto const story = Kernel::MakeCounted<Story::Story>(Story::GlyphString("shared\nstory"));
+    auto const spread = controller->GetCurrentSpread();
+    for (int text = 0; text < 4; ++text)
+        spread->AddChildBack(NodeChildListType::Main,
+                             Kernel::MakeCounted<ArtTextNode>(story, Geometry::Point{10.0 * text, 10}));
     return SaveDocument(*controller);
 }
 
@@ -119,7 +143,8 @@ std::vector<Kernel::Bytes> MakeDeepDocuments()
 std::vector<Kernel::Bytes> MakeStoryDocuments()
 {
     Kernel::TraceSession const quiet([](std::string_view) {});
-    return {SaveManyElements(U'a', 6), SaveManyElements(0x4E00, 1500), SaveManyElements(0x20000, 3000)};
+    return {SaveManyElements(U'a', 6), SaveManyElements(0x4E00, 1500), SaveManyElements(0x20000, 3000),
+            SaveSharedStory()};
 }
 
 Kernel::Bytes SaveValuesOfOneLength()

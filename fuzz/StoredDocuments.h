@@ -18,7 +18,7 @@ std::pair<Kernel::Counted<Node>, Node*> MakeNestedGroups(int levels);
 /// Saved documents whose trees or chains of index topics reach the depth limit, or whose Redo would pass it.
 std::vector<Kernel::Bytes> MakeDeepDocuments();
 
-/// Saved documents of stories of many paragraphs, runs and distinct codes.
+/// Saved documents of stories of many paragraphs, runs and distinct codes, and of one story that several texts show.
 std::vector<Kernel::Bytes> MakeStoryDocuments();
 
 /// A saved document of many values whose streams have one length, which the writer tells apart by their bytes.

@@ -160,7 +160,7 @@ private:
         if (auto const* const text = CachedInterfaceCast<TextNode const>(&node)) {
             // The frames of a story share its flow, which is checked once.
             if (auto const& flow = text->GetTextFlow(); m_flows.insert(flow.Get()).second) {
-                if (auto fault = flow->FindKeptFault())
+                if (auto fault = flow->FindKeptFault(m_stories))
                     return fault;
             }
         }
@@ -223,6 +223,7 @@ private:
     bool m_everythingKept;
     std::unordered_set<Node const*> m_seen;
     std::unordered_set<TextFlow const*> m_flows;
+    TextFlow::CheckedStories m_stories;
     BaseBoxes m_boxes;
     std::vector<Node const*> m_keptVisible;
 };

@@ -60,13 +60,19 @@ Story::Landmarks TextFlow::FindLandmarks() const
     return held;
 }
 
-std::optional<std::string> TextFlow::FindKeptFault() const
+std::optional<std::string> TextFlow::FindKeptFault(CheckedStories& checked) const
 {
     if (!m_story->IsWatchedBy(*this))
         return "A flow is not told of its story's edits";
-    if (!m_story->KeepsTrueCounts())
-        return "A story counts other glyphs or marks and fields in its pieces than they hold";
-    if ((FindLandmarks() & ~m_mayHold) != 0)
+    auto const [story, isNew] = checked.try_emplace(m_story.Get());
+    if (isNew) {
+        if (!m_story->KeepsTrueCounts())
+            return "A story counts other glyphs or marks and fields in its pieces than they hold";
+        if (!m_story->KeepsWatchersLinked())
+            return "A story's list of those that it tells of its edits does not lead back the way it leads on";
+        story->second = FindLandmarks();
+    }
+    if ((story->second & ~m_mayHold) != 0)
         return "A flow rules out landmarks that its story holds";
     return std::nullopt;
 }

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 class TextNode;
 
@@ -26,9 +27,12 @@ class CORVANE_API TextFlow : public Kernel::Serialisable, public ExportTaggingIn
     /// At least whether it holds it, without a look at the story.
     bool MayHold(Story::Landmark landmark) const { return Story::Holds(m_mayHold, landmark); }
 
+    /// What the landmarks of each story already checked are, for a check of many flows.
+    using CheckedStories = std::unordered_map<Story::Story const*, Story::Landmarks>;
     /// What the flow and its story keep that a fresh count finds otherwise, for a check of a document: empty when
-    /// both are sound. A pass over the glyphs.
-    std::optional<std::string> FindKeptFault() const;
+    /// both are sound. A pass over the glyphs, and over the story's watchers, for a story not yet among those
+    /// checked, which it then joins: a story that many flows show is walked once.
+    std::optional<std::string> FindKeptFault(CheckedStories& checked) const;
 
     void Save(Kernel::OutSerialiser& out) const override;
     bool Load(Kernel::InSerialiser const& in, Kernel::FileStore& store, unsigned short version) override;

@@ -100,6 +100,75 @@ File::~File()
     Discard();
 }
 
+namespace {
+
+/// What stands at a path that a write would replace, and whether it may be: the same answer before the work and at its
+/// end, so that nothing put there meanwhile is replaced that would have been refused at the start.
+struct Target
+{
+    bool exists = false;
+    struct stat status
+    {};
+    std::string problem; ///< Why it may not be replaced, as the system says it.
+};
+
+Target Inspect(std::string const& path)
+{
+    Target target;
+    // Not followed: what stands at the path is what the rename would replace.
+    target.exists = ::lstat(path.c_str(), &target.status) == 0;
+    if (!target.exists) {
+        if (errno != ENOENT)
+            target.problem = std::strerror(errno);
+        return target;
+    }
+    if (!S_ISREG(target.status.st_mode)) {
+        target.problem = S_ISLNK(target.status.st_mode) ? "a symbolic link, not a regular file" : "not a regular file";
+        return target;
+    }
+    // The rename would replace even a file that its owner made read-only, or one of another that the writer may not
+    // write; such a file is refused as the system refuses to open it for writing. Root may write any, and replaces a
+    // read-only one as cp does.
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+        target.problem = std::strerror(errno);
+        return target;
+    }
+    // In a folder that anyone may write, such as the temporary one, only the file's owner, the folder's or root may
+    // rename over a file, however open its permissions: the system would refuse the rename at the very end.
+    auto folder = std::filesystem::path(path).parent_path();
+    struct stat folderStatus
+    {};
+    auto const user = ::geteuid();
+    if (::stat(folder.empty() ? "." : folder.c_str(), &folderStatus) == 0 && (folderStatus.st_mode & S_ISVTX) != 0 &&
+        user != 0 && user != target.status.st_uid && user != folderStatus.st_uid)
+        target.problem = std::strerror(EPERM);
+    return target;
+}
+
+/// The new file takes the old one's permissions only where that was the writer's own too: those that another gave
+/// would let them rewrite the writer's output. Its group bits, set-group-ID among them, go only to the group that had
+/// them; where the writer cannot give the file that group, the group gets none. Else it has those of any new file,
+/// under the umask. Set again once the bytes are written, since a write by a user who is not root clears the set-ID
+/// bits.
+void TakePermissions(int descriptor, Target const& old)
+{
+    struct stat created
+    {};
+    if (!old.exists || ::fstat(descriptor, &created) != 0 || created.st_uid != old.status.st_uid)
+        return;
+    auto mode = old.status.st_mode & 07777;
+    if (created.st_gid != old.status.st_gid && ::fchown(descriptor, static_cast<uid_t>(-1), old.status.st_gid) != 0)
+        mode &= ~static_cast<mode_t>(S_ISGID | S_IRWXG);
+    ::fchmod(descriptor, mode);
+}
+
+bool IsSameFile(struct stat const& one, struct stat const& other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+} // namespace
+
 bool File::Open(String const& path)
 {
     Discard();
@@ -108,22 +177,9 @@ bool File::Open(String const& path)
         m_problem = "the path holds a NUL";
         return false;
     }
-    // Not followed: what stands at the path is what the rename would replace.
-    struct stat status
-    {};
-    bool const exists = ::lstat(path.c_str(), &status) == 0;
-    if (!exists && errno != ENOENT) {
-        m_problem = std::strerror(errno);
-        return false;
-    }
-    if (exists && !S_ISREG(status.st_mode)) {
-        m_problem = S_ISLNK(status.st_mode) ? "a symbolic link, not a regular file" : "not a regular file";
-        return false;
-    }
-    // The rename would replace even a file that its owner made read-only, or one of another that the writer may not
-    // write; such a file is refused as the system refuses to open it for writing.
-    if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
-        m_problem = std::strerror(errno);
+    auto const target = Inspect(path);
+    if (!target.problem.empty()) {
+        m_problem = target.problem;
         return false;
     }
     m_path = path;
@@ -134,17 +190,8 @@ bool File::Open(String const& path)
         m_temporary.clear();
         return false;
     }
-    // The new file is its writer's. It takes the old one's permissions only where that was the writer's own too: those
-    // that another gave would let them rewrite the writer's output, and another group's set-ID bit would run the file
-    // as the writer's group. Else it has those of any new file, under the umask.
-    struct stat created
-    {};
-    if (exists && ::fstat(m_descriptor, &created) == 0 && created.st_uid == status.st_uid) {
-        auto mode = status.st_mode & 07777;
-        if (created.st_gid != status.st_gid)
-            mode &= ~S_ISGID;
-        ::fchmod(m_descriptor, mode);
-    }
+    // At once, so that the bytes of a file that others may not read cannot be read beside it while they are written.
+    TakePermissions(m_descriptor, target);
     return true;
 }
 
@@ -171,16 +218,68 @@ bool File::Close()
         return false;
     if (m_problem.empty() && ::fsync(m_descriptor) != 0)
         Fail();
+    // Once renamed, the temporary name is no longer the new file's to remove.
+    if (m_problem.empty() && Replace())
+        m_temporary.clear();
     if (::close(std::exchange(m_descriptor, -1)) != 0 && m_problem.empty())
-        Fail();
-    if (m_problem.empty() && ::rename(m_temporary.c_str(), m_path.c_str()) != 0)
         Fail();
     if (!m_problem.empty()) {
         Discard();
         return false;
     }
-    m_temporary.clear();
     return true;
+}
+
+bool File::Replace()
+{
+    // What another process puts at the path while the file is written is checked as Open checked what stood there, and
+    // the check holds for what the rename replaces: the new file is swapped in, and swapped back out when what it
+    // displaced is not what was checked. A few tries, should the path keep changing.
+    constexpr int tries = 4;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        auto const target = Inspect(m_path);
+        if (!target.problem.empty()) {
+            m_problem = target.problem;
+            return false;
+        }
+        TakePermissions(m_descriptor, target);
+        unsigned const how = target.exists ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+        if (::renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, m_path.c_str(), how) != 0) {
+            if (errno == EINVAL || errno == ENOSYS) {
+                // A file system that can neither swap nor refuse to replace: checked a moment before.
+                bool const renamed = ::rename(m_temporary.c_str(), m_path.c_str()) == 0;
+                if (!renamed)
+                    Fail();
+                return renamed;
+            }
+            // Something came, or went, since the check.
+            if (errno == (target.exists ? ENOENT : EEXIST))
+                continue;
+            Fail();
+            return false;
+        }
+        if (!target.exists)
+            return true;
+        struct stat displaced
+        {};
+        if (::lstat(m_temporary.c_str(), &displaced) == 0 && IsSameFile(displaced, target.status)) {
+            ::unlink(m_temporary.c_str());
+            return true;
+        }
+        // Another file took the old one's place after the check: it goes back, and is checked in turn. Whatever the
+        // temporary name then holds is removed on a failure only where it is the new file.
+        struct stat written
+        {};
+        bool const back = ::renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, m_path.c_str(), RENAME_EXCHANGE) == 0;
+        if (!back || ::fstat(m_descriptor, &written) != 0 || ::lstat(m_temporary.c_str(), &displaced) != 0 ||
+            !IsSameFile(written, displaced)) {
+            m_temporary.clear();
+            m_problem = std::strerror(EAGAIN);
+            return false;
+        }
+    }
+    m_problem = std::strerror(EAGAIN);
+    return false;
 }
 
 void File::Fail()

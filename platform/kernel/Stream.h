@@ -94,13 +94,14 @@ public:
     /// Without Close, the new file is dropped and the old one stays.
     ~File() override;
 
-    /// False, with the reason, when the path names something else than a regular file or no new file can be made
-    /// beside it.
+    /// False, with the reason, when the path names something else than a regular file, one that the writer may not
+    /// write or, in a folder that anyone may write, may not replace, or when no new file can be made beside it.
     bool Open(String const& path);
     bool IsOpen() const { return m_descriptor >= 0; }
     std::size_t Write(ByteSpan bytes) override;
 
-    /// False, with the reason, unless everything written since Open has reached the disk and replaced the file.
+    /// False, with the reason, unless everything written since Open has reached the disk and replaced the file. What
+    /// Open would refuse, put at the path since, is refused and kept.
     [[nodiscard]] bool Close();
     /// Why Open, a Write or Close failed, as the system says it.
     std::string const& GetProblem() const { return m_problem; }
@@ -116,6 +117,8 @@ public:
 
 private:
     void Fail();
+    /// Renames the new file over the path, unless what stands there now would be refused by Open.
+    bool Replace();
     void Discard();
 
     int m_descriptor = -1;

@@ -7,8 +7,10 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <algorithm>
+#include <cstdint>
 #include <mutex>
-#include <unordered_map>
+#include <vector>
 
 namespace Story {
 namespace {
@@ -87,7 +89,25 @@ struct Font::Face
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     std::mutex mutex;
-    std::unordered_map<char32_t, Shape> shapes;
+    /// By glyph, not by code: every code that the font lacks shares its missing glyph, so that what the font holds is
+    /// bounded by its glyphs whatever codes a text brings. Made for each glyph when first asked for.
+    std::vector<std::unique_ptr<Shape const>> shapes;
+    /// The glyph of each code of the first plane, where most text lies, once asked for: a look-up in the font's own
+    /// table of codes costs more than the rest of a glyph's layout. A fixed size, whatever the text.
+    std::vector<std::uint16_t> planeGlyphs = std::vector<std::uint16_t>(PlaneCodes, UnknownGlyph);
+
+    static constexpr std::size_t PlaneCodes = 0x10000;
+    static constexpr std::uint16_t UnknownGlyph = 0xFFFF;
+
+    std::size_t FindGlyph(char32_t character)
+    {
+        if (character >= PlaneCodes)
+            return FT_Get_Char_Index(face, character);
+        auto& known = planeGlyphs[character];
+        if (known == UnknownGlyph)
+            known = static_cast<std::uint16_t>(std::min<FT_UInt>(FT_Get_Char_Index(face, character), UnknownGlyph - 1));
+        return known;
+    }
 };
 
 Font const& Font::Get(bool bold)
@@ -107,6 +127,7 @@ Font::Font(char const* path) : m_face(std::make_unique<Face>())
     double const unitsPerEm = m_face->face->units_per_EM;
     m_ascent = m_face->face->ascender / unitsPerEm;
     m_descent = -m_face->face->descender / unitsPerEm;
+    m_face->shapes.resize(static_cast<std::size_t>(std::max<FT_Long>(m_face->face->num_glyphs, 1)));
 }
 
 Font::~Font() = default;
@@ -114,15 +135,21 @@ Font::~Font() = default;
 Font::Shape const& Font::GetShape(char32_t character) const
 {
     std::lock_guard const lock(m_face->mutex);
-    auto const [entry, isNew] = m_face->shapes.try_emplace(character);
+    // 0, the missing glyph, for a code that the font lacks.
+    auto glyph = m_face->FindGlyph(character);
+    glyph = glyph < m_face->shapes.size() ? glyph : 0;
+    auto& shape = m_face->shapes[glyph];
+    if (shape)
+        return *shape;
+    Shape made;
     // Unscaled outlines are not hinted, so layout is the same at every size.
-    if (isNew && FT_Load_Char(m_face->face, character, FT_LOAD_NO_SCALE) == 0) {
+    if (FT_Load_Glyph(m_face->face, static_cast<FT_UInt>(glyph), FT_LOAD_NO_SCALE) == 0) {
         double const unitsPerEm = m_face->face->units_per_EM;
         auto& slot = *m_face->face->glyph;
-        entry->second = {static_cast<double>(slot.advance.x) / unitsPerEm,
-                         OutlineBuilder::Build(slot.outline, unitsPerEm)};
+        made = {static_cast<double>(slot.advance.x) / unitsPerEm, OutlineBuilder::Build(slot.outline, unitsPerEm)};
     }
-    return entry->second;
+    shape = std::make_unique<Shape const>(std::move(made));
+    return *shape;
 }
 
 } // namespace Story

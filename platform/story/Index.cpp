@@ -1,5 +1,6 @@
 #include "platform/story/Index.h"
 
+#include "platform/kernel/Exception.h"
 #include "platform/kernel/Properties.h"
 #include "platform/story/Unicode.h"
 
@@ -395,8 +396,30 @@ void Index::RefileLinks(IndexTopic const* topic)
         Kernel::Rollback::Emplace(this, m_links, std::pair(GetOrder(link), std::move(link)));
 }
 
+std::optional<std::string> Index::FindTooDeepTopic() const
+{
+    // Each topic's depth once, from the nearest one above it whose depth is known: linear however long the chains.
+    std::unordered_map<IndexTopic const*, int> depths;
+    std::vector<IndexTopic const*> unknown;
+    for (auto const& [order, topic] : m_topics) {
+        IndexTopic const* above = topic;
+        for (; above && !depths.contains(above); above = above->m_parent)
+            unknown.push_back(above);
+        int depth = above ? depths.at(above) : -1;
+        for (auto each = unknown.rbegin(); each != unknown.rend(); ++each)
+            depths.emplace(*each, ++depth);
+        unknown.clear();
+        if (depths.at(topic) > Kernel::MaxTreeDepth)
+            return "An index topic's chain of parents is longer than MaxTreeDepth (" +
+                   std::to_string(Kernel::MaxTreeDepth) + ")";
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> Index::FindFault() const
 {
+    if (auto fault = FindTooDeepTopic())
+        return fault;
     for (auto const& [order, link] : m_links) {
         if (!link.topic || !link.related || order != GetOrder(link))
             return "A link of the index is not filed by the serials of its topics";
@@ -496,6 +519,10 @@ bool Index::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned sh
     in.LoadType("Head"_tag, m_includeSectionHeadings);
     in.LoadType("Grup"_tag, m_groupPageRanges);
     in.LoadType("Expd"_tag, m_expandCrossReferences);
+    // No edit chains topics deeper, and a text at the foot of the tree that marks the deepest would make the document
+    // one that cannot be saved.
+    if (auto const fault = FindTooDeepTopic())
+        throw Kernel::LoadException("The index is damaged: " + *fault);
     return true;
 }
 

@@ -137,6 +137,8 @@ private:
         bool Load(Kernel::InSerialiser const& in);
     };
 
+    /// Why a topic lies deeper than Kernel::MaxTreeDepth, where one does.
+    std::optional<std::string> FindTooDeepTopic() const;
     IndexTopic* FindMutable(IndexTopic const* topic);
     /// How many levels of the index's topics lie below this one.
     int CountLevelsBelow(IndexTopic const& top) const;

@@ -304,30 +304,40 @@ void Story::ForEachPiece(std::function<void(std::span<FormattedGlyph const>)> co
 
 bool Story::IsWatchedBy(StoryWatcher const& watcher) const
 {
-    for (auto const* each = m_watchers; each; each = each->m_nextWatcher) {
-        if (each == &watcher)
-            return true;
-    }
-    return false;
+    auto const* const before = watcher.m_previousWatcher;
+    return watcher.m_watched == this && (before ? before->m_nextWatcher : m_watchers) == &watcher;
 }
 
 void Story::AddWatcher(StoryWatcher& watcher) noexcept
 {
-    auto** end = &m_watchers;
-    while (*end)
-        end = &(*end)->m_nextWatcher;
-    *end = &watcher;
+    if (watcher.m_watched)
+        return;
+    watcher.m_watched = this;
+    watcher.m_previousWatcher = m_lastWatcher;
     watcher.m_nextWatcher = nullptr;
+    (m_lastWatcher ? m_lastWatcher->m_nextWatcher : m_watchers) = &watcher;
+    m_lastWatcher = &watcher;
 }
 
 void Story::RemoveWatcher(StoryWatcher& watcher) noexcept
 {
-    for (auto** place = &m_watchers; *place; place = &(*place)->m_nextWatcher) {
-        if (*place == &watcher) {
-            *place = std::exchange(watcher.m_nextWatcher, nullptr);
-            return;
-        }
+    if (watcher.m_watched != this)
+        return;
+    (watcher.m_previousWatcher ? watcher.m_previousWatcher->m_nextWatcher : m_watchers) = watcher.m_nextWatcher;
+    (watcher.m_nextWatcher ? watcher.m_nextWatcher->m_previousWatcher : m_lastWatcher) = watcher.m_previousWatcher;
+    watcher.m_watched = nullptr;
+    watcher.m_previousWatcher = nullptr;
+    watcher.m_nextWatcher = nullptr;
+}
+
+bool Story::KeepsWatchersLinked() const
+{
+    StoryWatcher const* previous = nullptr;
+    for (auto const* each = m_watchers; each; previous = each, each = each->m_nextWatcher) {
+        if (each->m_watched != this || each->m_previousWatcher != previous)
+            return false;
     }
+    return m_lastWatcher == previous;
 }
 
 Passage Story::Copy(SelectionRange range) const

@@ -30,7 +30,10 @@ protected:
 
 private:
     friend class Story;
-    /// The next of those that watch the same story: a watcher watches one.
+    // Linked both ways, and knowing its story, so that a story shown by many frames finds and drops each in constant
+    // time. A watcher watches one story.
+    Story const* m_watched = nullptr;
+    StoryWatcher* m_previousWatcher = nullptr;
     StoryWatcher* m_nextWatcher = nullptr;
 };
 
@@ -90,10 +93,13 @@ class CORVANE_API Story : public Kernel::Serialisable
     void ForEachPiece(std::function<void(std::span<FormattedGlyph const>)> const& visit) const;
     /// Those told of every edit, in the order in which they came: each that holds the story, which a stream may give
     /// to several. Not owned, and not copied with the story.
+    /// Constant time.
     bool IsWatchedBy(StoryWatcher const& watcher) const;
-    /// Once for each, until it is removed.
+    /// Once for each, until it is removed; constant time.
     void AddWatcher(StoryWatcher& watcher) noexcept;
     void RemoveWatcher(StoryWatcher& watcher) noexcept;
+    /// Whether the list of watchers leads back the way it leads on, and each of them knows this story: one pass.
+    bool KeepsWatchersLinked() const;
 
     /// No glyph that the story has ever held draws further than this from its place on the line.
     double GetGlyphReach() const { return m_glyphReach; }
@@ -151,6 +157,7 @@ private:
     std::vector<std::size_t> m_objects; ///< How many glyphs without a character each piece holds.
     std::size_t m_objectCount = 0;      ///< And all of them.
     StoryWatcher* m_watchers = nullptr;
+    StoryWatcher* m_lastWatcher = nullptr;
     std::size_t m_length = 0; ///< With the closing break.
     /// Where the last edit ended, from where a search spreads.
     std::size_t m_lastEdit = 0;

@@ -79,6 +79,7 @@ TEST(Guides, TheirExamplesLiveTheirLifeCycleInARandomHistory)
 {
     Testing::Random random;
     for (auto const& maker : GuideMakers()) {
+        SCOPED_TRACE(maker.type->GetName());
         auto const controller = Testing::MakeMixedDocument();
         auto const command = maker.Make(*controller, random);
         ASSERT_TRUE(command) << maker.type->GetName();

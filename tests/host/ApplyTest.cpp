@@ -742,6 +742,34 @@ TEST_F(HostApply, LeavesAFileThatItsOwnerMadeReadOnly)
     EXPECT_EQ(std::filesystem::status(output).permissions(), std::filesystem::perms(0640));
 }
 
+/// In a folder that anyone may write, another's file that the user may write but not replace is refused before the
+/// input is read, in the system's words, and kept; the user's own file keeps its set-ID bits.
+TEST_F(HostApply, RefusesAnOutputThatItMayNotReplaceBeforeTheInputAndKeepsSetIdBits)
+{
+    if (geteuid() != 0 || std::system("command -v setpriv >/dev/null") != 0)
+        GTEST_SKIP() << "another user's files need root, and setpriv to run the host as a user who is not root";
+    std::string const asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+    WritePng("in.png", MakeNoise(Format::RGBA8, 8, 8));
+    WritePng("out.png", MakeNoise(Format::RGBA8, 4, 4));
+    auto const output = folder / "out.png";
+    ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
+    ASSERT_EQ(chmod(output.c_str(), 0666), 0);
+    for (auto const* input : {"missing.png", "in.png"}) {
+        EXPECT_FALSE(Apply("Slze "s + input + " out.png", asUser)) << input;
+        EXPECT_THAT(printed, testing::HasSubstr("out.png: the file cannot be created: Operation not permitted"));
+        EXPECT_EQ(ImageFile::ReadPng(output).GetWidth(), 4);
+        EXPECT_EQ(std::filesystem::status(output).permissions(), std::filesystem::perms(0666));
+    }
+    ASSERT_EQ(chown(output.c_str(), 65534, 65534), 0);
+    for (auto const mode : {04755, 02755}) {
+        ASSERT_EQ(chmod(output.c_str(), mode), 0);
+        ASSERT_TRUE(Apply("Slze in.png out.png", asUser)) << printed;
+        EXPECT_EQ(ImageFile::ReadPng(output).GetWidth(), 8);
+        EXPECT_EQ(std::filesystem::status(output).permissions(), std::filesystem::perms(mode));
+    }
+    EXPECT_EQ(std::ranges::distance(std::filesystem::directory_iterator(folder)), 2);
+}
+
 TEST_F(HostApply, ReadsOnlySoMuchBesideAPicturesPixels)
 {
     WritePng("in.png", MakeNoise(Format::RGBA8, 64, 64));

@@ -1,4 +1,5 @@
 #include "commands/index/ReparentIndexTopicCommand.h"
+#include "fuzz/EditableStream.h"
 #include "fuzz/StoredDocuments.h"
 #include "platform/document/DocumentStructure.h"
 #include "platform/document/SpreadNode.h"
@@ -98,6 +99,64 @@ TEST_F(DeepTopics, AReparentThatWouldChainTopicsPastTheLimitIsRefused)
         longest = std::max(longest, topic->DistanceToRoot());
     EXPECT_EQ(longest, Kernel::MaxTreeDepth);
     EXPECT_NO_THROW(Reload());
+}
+
+/// Two chains of topics saved apart, and the stream edited so that the second hangs below the deepest of the first.
+Kernel::Bytes SaveJoinedChains(int first, int second)
+{
+    auto const controller = DocumentController::Create({0, 0, 100, 100});
+    auto& index = controller->GetDocument()->GetIndex();
+    for (auto const& [name, length] : {std::pair("a", first), std::pair("b", second)}) {
+        Kernel::Counted<Story::IndexTopic const> parent;
+        for (int depth = 0; depth < length; ++depth) {
+            auto const topic = MakeCounted<Story::IndexTopic>(name + std::to_string(depth), parent);
+            EXPECT_TRUE(index.AddTopic(topic));
+            parent = topic;
+        }
+    }
+    auto records = Fuzzing::ParseStream(SaveDocument(*controller));
+    auto const named = [&](std::string const& name) {
+        for (std::uint32_t position = 0; position < records.size(); ++position) {
+            for (auto const& field : records[position].fields) {
+                if (field.tag == "Name"_tag && Kernel::Bytes(name.begin(), name.end()) == field.content)
+                    return position;
+            }
+        }
+        throw std::logic_error("no topic " + name);
+    };
+    auto const deepest = named("a" + std::to_string(first - 1));
+    auto& root = records[named("b0")];
+    for (auto& field : root.fields) {
+        if (field.tag != "Prnt"_tag)
+            continue;
+        root.owned.push_back(deepest);
+        auto const value = static_cast<std::uint32_t>(root.owned.size());
+        field.content.resize(sizeof value);
+        std::memcpy(field.content.data(), &value, sizeof value);
+    }
+    return Fuzzing::JoinStream(records);
+}
+
+// Such a chain once opened, and a mark of its deepest topic in a text deep in the tree made a document that could not
+// be saved.
+TEST(DeepTopicsInAStream, AreRefusedPastTheLimitOfTheIndex)
+{
+    constexpr int half = Kernel::MaxTreeDepth / 2;
+    auto const opened = OpenDocument(SaveJoinedChains(half, Kernel::MaxTreeDepth + 1 - half));
+    int longest = 0;
+    for (auto const& topic : opened->GetDocument()->GetIndex())
+        longest = std::max(longest, topic->DistanceToRoot());
+    EXPECT_EQ(longest, Kernel::MaxTreeDepth);
+    EXPECT_EQ(FindStructuralFault(*opened->GetDocument()), std::nullopt);
+    for (int const second : {Kernel::MaxTreeDepth + 2 - half, Kernel::MaxTreeDepth + 1}) {
+        try {
+            OpenDocument(SaveJoinedChains(half, second));
+            ADD_FAILURE() << "opened with " << second;
+        } catch (Kernel::LoadException const& refusal) {
+            EXPECT_STREQ(refusal.what(),
+                         "The index is damaged: An index topic's chain of parents is longer than MaxTreeDepth (224)");
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/index/IndexCommand.h"
+#include "platform/kernel/PropType.h"
 #include "tests/support/CommandCatalogueFamilies.h"
 
 namespace Testing {
@@ -12,9 +13,16 @@ inline std::vector<Commands::TopicHandle> GetTopics(Chooser const& c)
     return {index.begin(), index.end()};
 }
 
+/// Of a long chain only its top and its foot, so that a step meets the depth limit without the many between
+/// outweighing the other topics.
 inline Commands::TopicHandle ChooseTopic(Chooser& c)
 {
-    return c.OneOf(GetTopics(c));
+    auto topics = GetTopics(c);
+    std::erase_if(topics, [](Commands::TopicHandle const& topic) {
+        auto const depth = topic->DistanceToRoot();
+        return depth > 1 && depth + 1 < Kernel::MaxTreeDepth;
+    });
+    return c.OneOf(topics);
 }
 
 } // namespace Testing

@@ -10,6 +10,7 @@
 #include "platform/document/RasterNode.h"
 #include "platform/document/SlicePage.h"
 #include "platform/document/TextNode.h"
+#include "platform/kernel/PropType.h"
 #include "platform/raster/PixelAccessor.h"
 #include "platform/raster/Transfer.h"
 #include "platform/stock/AlterTocCommand.h"
@@ -168,6 +169,13 @@ private:
             m_document.GetIndex().AddTopic(topic);
         m_document.GetIndex().AddRelatedTo(m_trees, m_owls);
         m_document.GetIndex().AddRelatedTo(m_trees, m_birds);
+        // A chain with room for one more level, which a step may take or pass.
+        m_document.GetIndex().AddTopic(m_deepTop);
+        m_deepFoot = m_deepTop;
+        for (int depth = 1; depth < Kernel::MaxTreeDepth; ++depth) {
+            m_deepFoot = MakeCounted<Story::IndexTopic>("Deep " + std::to_string(depth), m_deepFoot);
+            m_document.GetIndex().AddTopic(m_deepFoot);
+        }
     }
 
     static void Format(TextNode& node, std::size_t caret, Story::Delta const& delta)
@@ -210,7 +218,14 @@ private:
                             .Append(MakeCounted<Story::CustomFieldGlyph>("a"))
                             .Append(MakeCounted<Story::IndexMarkGlyph>(m_trees))
                             .Append(MakeReference()));
-        Add<ArtTextNode>(spread, MakeCounted<Story::Story>(Story::GlyphString("lo")), Geometry::Point{70, 14});
+        // One story that two texts on a point show, as a stream may give it to several, marking both ends of the
+        // long chain of topics.
+        auto const shown = MakeCounted<Story::Story>(Story::GlyphString("l")
+                                                         .Append(MakeCounted<Story::IndexMarkGlyph>(m_deepTop))
+                                                         .Append("o")
+                                                         .Append(MakeCounted<Story::IndexMarkGlyph>(m_deepFoot)));
+        Add<ArtTextNode>(spread, shown, Geometry::Point{70, 14});
+        Add<ArtTextNode>(spread, shown, Geometry::Point{70, 40});
     }
 
     void AddTablesOfContents(Node& spread)
@@ -295,6 +310,8 @@ private:
     Counted<Story::IndexTopic> m_birds = MakeCounted<Story::IndexTopic>("Birds");
     Counted<Story::IndexTopic> m_owls = MakeCounted<Story::IndexTopic>("Owls", m_birds);
     Counted<Story::IndexTopic> m_trees = MakeCounted<Story::IndexTopic>("Trees");
+    Counted<Story::IndexTopic> m_deepTop = MakeCounted<Story::IndexTopic>("Deep 0");
+    Counted<Story::IndexTopic const> m_deepFoot;
     Counted<Story::AnchorData> m_anchor = MakeCounted<Story::AnchorData>("Owls", "a");
 };
 

@@ -340,3 +340,28 @@ TEST_F(NodeRegistryTest, FollowsTheObjectsOfAStoryThatSeveralFlowsHold)
         EXPECT_EQ(FindStructuralFault(*document), std::nullopt);
     }
 }
+
+// Texts that show one story come and go in any order: each that stays is told of every edit, and the check finds the
+// story's list of them whole.
+TEST_F(NodeRegistryTest, TellsEachTextThatStillShowsAStoryWhicheverOthersGo)
+{
+    auto const story = MakeCounted<Story::Story>(Story::GlyphString("ab"));
+    std::vector<Counted<ArtTextNode>> texts;
+    for (int text = 0; text < 30; ++text)
+        texts.push_back(Add(spread, MakeCounted<ArtTextNode>(story), "t" + std::to_string(text)));
+    // The last, the first, and some between, each let go of once it leaves the tree.
+    for (std::size_t const gone : {29U, 0U, 14U, 15U, 3U, 28U, 1U}) {
+        texts[gone]->RemoveFromParent();
+        texts[gone] = nullptr;
+    }
+    std::erase(texts, nullptr);
+    auto const mark = MakeCounted<Story::IndexMarkGlyph>(MakeCounted<Story::IndexTopic>("T"));
+    story->ReplaceText({*story, {1, 1}}, Story::GlyphString().Append(mark));
+    for (auto const& text : texts)
+        EXPECT_EQ(text->CountRegistered(RegisteredKind::TextWithObjects), 1U) << text->GetDescription();
+    EXPECT_EQ(FindStructuralFault(*document), std::nullopt);
+    texts.clear();
+    Reload();
+    EXPECT_EQ(controller->GetDocument()->CountRegistered(RegisteredKind::TextWithObjects), 23U);
+    EXPECT_EQ(FindStructuralFault(*controller->GetDocument()), std::nullopt);
+}

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -332,6 +334,13 @@ uid_t OwnerOf(fs::path const& path)
     return stat(path.c_str(), &status) == 0 ? status.st_uid : static_cast<uid_t>(-1);
 }
 
+gid_t GroupOf(fs::path const& path)
+{
+    struct stat status
+    {};
+    return stat(path.c_str(), &status) == 0 ? status.st_gid : static_cast<gid_t>(-1);
+}
+
 /// A replaced file keeps its permissions only where it was the writer's own: else its owner could rewrite the
 /// writer's output, and a set-ID bit of another group would run it as the writer's. A file that the writer may not
 /// write is refused, as the system refuses it.
@@ -359,7 +368,7 @@ TEST(File, AReplacedFileKeepsItsPermissionsOnlyWhereItWasTheWritersOwn)
     };
     for (auto const& [owner, group, old, written] :
          {Case{OtherUser, OtherUser, 0666, 0644}, Case{OtherUser, OtherUser, 06755, 0644},
-          Case{OtherUser, 0, 0600, 0644}, Case{0, OtherUser, 06775, 04775}, Case{0, 0, 0444, 0444}}) {
+          Case{OtherUser, 0, 0600, 0644}, Case{0, OtherUser, 06775, 06775}, Case{0, 0, 0444, 0444}}) {
         SCOPED_TRACE(std::to_string(owner) + ":" + std::to_string(group) + " " + std::to_string(old));
         fs::remove(path);
         std::ofstream(path) << "old";
@@ -368,6 +377,8 @@ TEST(File, AReplacedFileKeepsItsPermissionsOnlyWhereItWasTheWritersOwn)
         ASSERT_EQ(WriteFile(path, "new"), "");
         EXPECT_EQ(ModeOf(path), written);
         EXPECT_EQ(OwnerOf(path), 0U);
+        // Root's own file keeps its group, and with it the group's rights; another's gets root's group.
+        EXPECT_EQ(GroupOf(path), owner == 0 ? group : 0U);
         EXPECT_EQ(Contents(path), "new");
     }
     // The other user cannot rewrite what root wrote over their file, and their own writes follow the same rule.
@@ -389,10 +400,157 @@ TEST(File, AReplacedFileKeepsItsPermissionsOnlyWhereItWasTheWritersOwn)
                   if (chmod(own.c_str(), 0444) != 0 || WriteFile(own, "newer") != std::strerror(EACCES) ||
                       Contents(own) != "new" || ModeOf(own) != 0444)
                       return 3;
+                  // Its set-ID bits stay, though a write by a user who is not root clears them.
+                  for (mode_t const mode : {04755, 02755, 06700}) {
+                      if (chmod(own.c_str(), mode) != 0 || !WriteFile(own, "set").empty() || ModeOf(own) != mode)
+                          return 4;
+                  }
                   return 0;
               }),
               0);
+    // The user's own file of a group that they are not in: that group loses its rights rather than passing them to the
+    // user's own group.
+    auto const own = folder / "own";
+    ASSERT_EQ(chown(own.c_str(), OtherUser, 100), 0);
+    ASSERT_EQ(chmod(own.c_str(), 02770), 0);
+    EXPECT_EQ(RunAsOtherUser([&] { return WriteFile(own, "grouped").empty() ? 0 : 1; }), 0);
+    EXPECT_EQ(Contents(own), "grouped");
+    EXPECT_EQ(GroupOf(own), OtherUser);
+    EXPECT_EQ(ModeOf(own), 0700U);
     umask(previousMask);
+    fs::remove_all(folder);
+}
+
+/// The writer, a child process that is not root where this one is, opens the path and writes it, then waits while this
+/// process puts something there, and closes: empty, or what stopped the close.
+std::string CloseAfter(fs::path const& path, std::function<void()> const& meanwhile)
+{
+    std::array<int, 2> opened{}, placed{}, closed{};
+    if (pipe(opened.data()) != 0 || pipe(placed.data()) != 0 || pipe(closed.data()) != 0)
+        return "no pipe";
+    auto const writer = fork();
+    if (writer == 0) {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(OtherUser) != 0 || setuid(OtherUser) != 0))
+            _exit(100);
+        File file;
+        std::string problem = file.Open(path.string()) ? "" : "Open: " + file.GetProblem();
+        file.Write(AsBytes("new"));
+        char go = 0;
+        if (write(opened[1], &go, 1) != 1 || read(placed[0], &go, 1) != 1)
+            _exit(101);
+        if (problem.empty() && !file.Close())
+            problem = file.GetProblem();
+        _exit(write(closed[1], problem.data(), problem.size()) == static_cast<ssize_t>(problem.size()) ? 0 : 102);
+    }
+    for (int const end : {opened[1], placed[0], closed[1]})
+        close(end);
+    char go = 0;
+    std::string problem;
+    if (read(opened[0], &go, 1) == 1) {
+        meanwhile();
+        if (write(placed[1], &go, 1) == 1) {
+            std::array<char, 256> buffer{};
+            for (ssize_t count; (count = read(closed[0], buffer.data(), buffer.size())) > 0;)
+                problem.append(buffer.data(), static_cast<std::size_t>(count));
+        }
+    }
+    for (int const end : {opened[0], placed[1], closed[0]})
+        close(end);
+    int status = 0;
+    waitpid(writer, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? problem : "the writer failed: " + std::to_string(status);
+}
+
+/// What another process puts at the path while the file is written is refused at the close as the open would have
+/// refused it, and kept: a link, a FIFO, a file made read-only, and another's file in a folder that anyone may write.
+TEST(File, RefusesAtTheCloseWhatOpenWouldRefuseAndKeepsIt)
+{
+    auto const folder = NewFolder();
+    auto const path = folder / "out";
+    bool const root = geteuid() == 0;
+    auto const ownedByWriter = [&](fs::path const& made) {
+        if (root) {
+            ASSERT_EQ(lchown(made.c_str(), OtherUser, OtherUser), 0);
+        }
+    };
+    ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
+    std::ofstream(folder / "aside") << "aside";
+    ownedByWriter(folder / "aside");
+    struct Case
+    {
+        char const* what;
+        std::function<void()> place;
+        std::string problem;
+        fs::file_type kept;
+    };
+    std::vector<Case> cases{
+        {"nothing", [] {}, "", fs::file_type::regular},
+        {"a symbolic link", [&] { fs::create_symlink(folder / "aside", path); }, "a symbolic link, not a regular file",
+         fs::file_type::symlink},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); }, "not a regular file", fs::file_type::fifo},
+        {"a file made read-only",
+         [&] {
+             std::ofstream(path) << "old";
+             ownedByWriter(path);
+             ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+         },
+         std::strerror(EACCES), fs::file_type::regular},
+    };
+    if (root) {
+        cases.push_back({"another's file that anyone may write",
+                         [&] {
+                             std::ofstream(path) << "old";
+                             ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+                         },
+                         std::strerror(EPERM), fs::file_type::regular});
+    }
+    for (auto const& [what, place, problem, kept] : cases) {
+        SCOPED_TRACE(what);
+        fs::remove(path);
+        EXPECT_EQ(CloseAfter(path, place), problem);
+        EXPECT_EQ(fs::symlink_status(path).type(), kept);
+        if (kept == fs::file_type::regular) {
+            EXPECT_EQ(Contents(path), problem.empty() ? "new" : "old");
+        }
+        EXPECT_EQ(Contents(folder / "aside"), "aside");
+        EXPECT_EQ(CountOthers(path), 1U);
+    }
+    // Refused at the open too, before any work: renaming over another's file there needs the writer to own it or the
+    // folder, whatever its permissions.
+    if (root) {
+        EXPECT_EQ(RunAsOtherUser([&] { return WriteFile(path, "theirs") == std::strerror(EPERM) ? 0 : 1; }), 0);
+        EXPECT_EQ(Contents(path), "old");
+    }
+    fs::remove_all(folder);
+}
+
+/// Another process that keeps swapping a FIFO and a file at the path while files are written over it: whatever moment
+/// the swap falls on, the FIFO is never replaced.
+TEST(File, AFifoSwappedInAndOutWhileFilesAreWrittenIsNeverReplaced)
+{
+    auto const folder = NewFolder();
+    auto const path = folder / "out";
+    auto const spare = folder / "spare";
+    std::ofstream(path) << "old";
+    ASSERT_EQ(mkfifo(spare.c_str(), 0666), 0);
+    auto const swapper = fork();
+    if (swapper == 0) {
+        for (;;)
+            renameat2(AT_FDCWD, spare.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
+    }
+    int written = 0;
+    int refused = 0;
+    for (int round = 0; round < 2000; ++round) {
+        auto const problem = WriteFile(path, "new");
+        ++(problem.empty() ? written : refused);
+    }
+    kill(swapper, SIGKILL);
+    waitpid(swapper, nullptr, 0);
+    std::size_t fifos = 0;
+    for (auto const& entry : fs::directory_iterator(folder))
+        fifos += entry.symlink_status().type() == fs::file_type::fifo ? 1 : 0;
+    EXPECT_EQ(fifos, 1U);
+    EXPECT_GT(written + refused, 0);
     fs::remove_all(folder);
 }
 

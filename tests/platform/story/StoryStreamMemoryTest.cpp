@@ -1,3 +1,8 @@
+#include "platform/document/DocumentController.h"
+#include "platform/document/DocumentStructure.h"
+#include "platform/document/SpreadNode.h"
+#include "platform/document/Storage.h"
+#include "platform/document/TextNode.h"
 #include "platform/kernel/Archive.h"
 #include "platform/kernel/Properties.h"
 #include "platform/story/Passage.h"
@@ -10,6 +15,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <malloc.h>
 #include <sys/wait.h>
 #include <thread>
@@ -72,7 +78,12 @@ struct Opening
     double residentMiB = 0; ///< Left, once all is let go.
 };
 
-Opening OpenInChild(Kernel::Bytes bytes)
+bool LoadsAnything(Kernel::Bytes bytes)
+{
+    return !Kernel::LoadArchive(std::move(bytes)).empty();
+}
+
+Opening OpenInChild(Kernel::Bytes bytes, std::function<bool(Kernel::Bytes)> const& open = LoadsAnything)
 {
     int pipe[2];
     if (::pipe(pipe) != 0) {
@@ -87,7 +98,7 @@ Opening OpenInChild(Kernel::Bytes bytes)
         Testing::RestartPeakMemory();
         auto const before = static_cast<double>(Testing::ReadProcessStatus("VmRSS"));
         try {
-            result.opened = !Kernel::LoadArchive(std::move(bytes)).empty();
+            result.opened = open(std::move(bytes));
         } catch (Kernel::LoadException const&) {
         }
         result.peakMiB = (static_cast<double>(Testing::ReadProcessStatus("VmHWM")) - before) / (1 << 20);
@@ -175,6 +186,33 @@ TEST(StoryStreamMemory, TheGlyphsOfTheCodesOfAStoryGoWithIt)
     auto const refused = OpenInChild(SaveAsStory(forged));
     EXPECT_FALSE(refused.opened);
     EXPECT_LT(refused.residentMiB, 4);
+}
+
+/// The font keeps a shape for each of its glyphs, which every code that it lacks shares, rather than one for each code
+/// that it is asked for.
+TEST(StoryStreamMemory, AStoryOfEveryCodeCostsNoMoreThanTheFontHolds)
+{
+    if (UnderSanitizer)
+        GTEST_SKIP() << "the sanitizer keeps freed memory and memory of its own";
+    std::u32string text;
+    for (char32_t code = 0x20; code < 0x110000; ++code) {
+        if (code < 0xD800 || code > 0xDFFF)
+            text += code;
+    }
+    auto const controller = DocumentController::Create({0, 0, 1000, 1000});
+    // A text on a point is measured as it opens, which lays out every glyph.
+    controller->GetCurrentSpread()->AddChildBack(
+        NodeChildListType::Main,
+        Kernel::MakeCounted<ArtTextNode>(Kernel::MakeCounted<Story::Story>(Story::GlyphString(Kernel::ToUtf8(text)))));
+    auto saved = SaveDocument(*controller);
+    // It once took 1226 MiB at its peak and left 842 MiB once it was gone.
+    auto const opening = OpenInChild(std::move(saved), [](Kernel::Bytes bytes) {
+        auto const opened = OpenDocument(std::move(bytes));
+        return !FindStructuralFault(*opened->GetDocument());
+    });
+    EXPECT_TRUE(opening.opened);
+    EXPECT_LT(opening.peakMiB, 500);
+    EXPECT_LT(opening.residentMiB, 100);
 }
 
 /// Threads that take and let go of the glyphs of a few characters, each of which goes with its last handle once so many

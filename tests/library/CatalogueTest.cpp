@@ -79,9 +79,10 @@ TEST(Catalogue, NoStepAnnouncesAChangeWhenItLeavesTheHistory)
             std::vector<std::string> heard;
             queue.SetListener([&](Kernel::NotificationList const& notifications) {
                 for (auto const& notification : notifications) {
+                    Kernel::Notification const& one = *notification;
                     if (!CachedInterfaceCast<DataMergeSourceNotification>(notification) &&
                         !CachedInterfaceCast<DataMergeWarningNotification>(notification))
-                        heard.emplace_back(typeid(*notification).name());
+                        heard.emplace_back(typeid(one).name());
                 }
             });
             queue.ClearHistory();

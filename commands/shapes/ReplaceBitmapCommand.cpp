@@ -63,7 +63,9 @@ void ReplaceBitmapCommand::Replace(RasterNode& layer)
     auto const bitmap = layer.GetMutableBitmap();
     bitmap->ForceDelayLoad();
     m_bitmap->ForceDelayLoad();
-    if (!bitmap->HasLayoutOf(*m_bitmap) || bitmap->IsPendingDelayLoad() || m_bitmap->IsPendingDelayLoad()) {
+    // Tiles alone would keep the layer's mipmap mode, which the file stores, in place of the replacement's.
+    if (!bitmap->HasLayoutOf(*m_bitmap) || bitmap->GetMipmapMode() != m_bitmap->GetMipmapMode() ||
+        bitmap->IsPendingDelayLoad() || m_bitmap->IsPendingDelayLoad()) {
         m_done.push_back({bitmap, {}});
         layer.SetBitmap(m_bitmap->Clone());
         return;

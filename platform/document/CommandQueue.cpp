@@ -168,7 +168,8 @@ void CommandQueue::TearDownLeaving(std::vector<Kernel::NotificationList>& steps,
             Kernel::Rollback rollback;
             Kernel::NotificationList notifications;
             command->Teardown();
-            command->Notify(notifications);
+            if (command->AnnouncesTeardown())
+                command->Notify(notifications);
             leaving.push_back(Condense(notifications));
             auto own = rollback.TakeActions();
             actions.reserve(actions.size() + own.size());

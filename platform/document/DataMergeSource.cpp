@@ -227,6 +227,11 @@ std::optional<std::string> DataMergeSource::FindKeptRecordsFault() const
     lock.unlock();
     if (!kept || aborted)
         return std::nullopt;
+    // Records lost to a lack of memory are kept as none, with no stages, and read again at the next update.
+    if (kept->readFailure == OutOfMemory)
+        return kept->CountStages() == 0 && kept->records.GetOrder().empty()
+                   ? std::nullopt
+                   : std::optional<std::string>("A data merge source keeps records that it lost to a lack of memory");
     auto const fresh = RunFilters(kept, nullptr);
     if (kept->CountStages() != fresh->CountStages())
         return "A data merge source keeps the records before other filters than it has enabled";

@@ -1,6 +1,7 @@
 #include "raster/effects/SelectionMask.h"
 
 #include "platform/raster/PixelConversion.h"
+#include "raster/pipeline/Coverage.h"
 #include "raster/pipeline/driver/ProcessEntry.h"
 
 namespace Commands {
@@ -55,6 +56,14 @@ PixelRect GetSelectedLayerRect(DocumentController const& controller, MutableRast
     auto box = selection->GetSelectedSpreadBox();
     TransformRectOutward(box, layer.GetDomainToRasterTransform());
     return Intersection(layer.GetRasterBoundingBox(), box);
+}
+
+PixelRect GetMaskedLayerRect(DocumentController const& controller, MutableRasterInterface const& layer)
+{
+    auto const box = GetSelectedLayerRect(controller, layer);
+    if (controller.GetRasterSelection()->IsSelectAllOrNone())
+        return box;
+    return WidenToCoverageGroups(box, layer.GetRasterBoundingBox());
 }
 
 SelectionMask::SelectionMask(DocumentController const& controller, MutableRasterInterface const& layer)

@@ -10,6 +10,12 @@ namespace Commands {
 CORVANE_API Raster::PixelRect GetSelectedLayerRect(DocumentController const& controller,
                                                    MutableRasterInterface const& layer);
 
+/// The layer's pixels that a write through the pixel selection can change: those in the box of the selection, and,
+/// under a mask, the rest of the mask's groups that the box touches, since a group is blended as a whole. An effect
+/// that makes these pixels gives each what its run over the whole layer would.
+CORVANE_API Raster::PixelRect GetMaskedLayerRect(DocumentController const& controller,
+                                                 MutableRasterInterface const& layer);
+
 /// The document's pixel selection as the mask of a run into a layer: at the layer's depth, and placed in its pixels.
 /// It owns what the run needs, so the selection may change meanwhile.
 class CORVANE_API SelectionMask

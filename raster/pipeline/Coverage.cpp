@@ -59,4 +59,14 @@ CoverageRun FindCoverageRun(FormatInfo const& format, ConstPixelSpan const& mask
     });
 }
 
+PixelRect WidenToCoverageGroups(PixelRect const& rect, PixelRect const& bounds)
+{
+    auto const below = [](int x) { return x - ((x % GroupLength) + GroupLength) % GroupLength; };
+    // Widened within the bounds first, so that rounding up cannot overflow.
+    auto const inside = Intersection(rect, bounds);
+    if (inside.IsEmpty())
+        return inside;
+    return Intersection({below(inside.left), inside.top, below(inside.right - 1) + GroupLength, inside.bottom}, bounds);
+}
+
 } // namespace Raster

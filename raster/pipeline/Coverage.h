@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/raster/PixelRect.h"
 #include "platform/raster/PixelSpan.h"
 
 namespace Raster {
@@ -23,5 +24,9 @@ struct CoverageRun
 /// Groups of 32 that start at a multiple of 32 are judged as a whole, the other pixels one by one. That shows in the
 /// result: all of a mixed group is blended, so its transparent pixels lose their colour even where the mask is zero.
 CoverageRun FindCoverageRun(FormatInfo const& format, ConstPixelSpan const& mask, int x, int count);
+
+/// The rectangle widened to whole groups, within the bounds. A masked write over it gives every pixel what a masked
+/// write over all the bounds gives it, as long as the mask is zero outside the rectangle.
+PixelRect WidenToCoverageGroups(PixelRect const& rect, PixelRect const& bounds);
 
 } // namespace Raster

@@ -1,3 +1,5 @@
+#include "platform/document/DataMergeSource.h"
+#include "platform/document/DataMergeWarningSink.h"
 #include "platform/document/DocumentController.h"
 #include "platform/document/Storage.h"
 #include "platform/kernel/Trace.h"
@@ -57,3 +59,36 @@ TEST(Catalogue, NoCommandBuildsMoreLevelsOfSubCommandsThanAStreamAllows)
 }
 
 } // namespace
+
+/// A step that leaves the history, done or taken back, changes nothing: it announces nothing of the document, and only
+/// the data merge steps say again what their source shows and warns of.
+TEST(Catalogue, NoStepAnnouncesAChangeWhenItLeavesTheHistory)
+{
+    Kernel::TraceSession const quiet([](std::string_view) {});
+    Testing::CatalogueBackendSession const backend;
+    Testing::Random random;
+    std::size_t announcing = 0;
+    for (auto const& maker : Testing::GetCommandCatalogue()) {
+        for (bool const undone : {false, true}) {
+            auto const controller = Testing::MakeMixedDocument();
+            auto& queue = controller->GetQueue();
+            auto const command = maker.Make(*controller, random);
+            queue.Execute(command);
+            if (undone)
+                queue.Undo();
+            std::vector<std::string> heard;
+            queue.SetListener([&](Kernel::NotificationList const& notifications) {
+                for (auto const& notification : notifications) {
+                    Kernel::Notification const& one = *notification;
+                    if (!CachedInterfaceCast<DataMergeSourceNotification>(notification) &&
+                        !CachedInterfaceCast<DataMergeWarningNotification>(notification))
+                        heard.emplace_back(typeid(one).name());
+                }
+            });
+            queue.ClearHistory();
+            EXPECT_THAT(heard, testing::IsEmpty()) << maker.type->GetName() << (undone ? ", taken back," : "");
+            announcing += command->AnnouncesTeardown() ? 1 : 0;
+        }
+    }
+    EXPECT_GT(announcing, 0u);
+}

@@ -1,5 +1,6 @@
 #include "commands/datamerge/AddDataMergeFilterCommand.h"
 #include "commands/datamerge/SetDataMergeFilterAllowedRecords.h"
+#include "commands/datamerge/SetDataMergeSortFilterAscendingCommand.h"
 #include "platform/document/Storage.h"
 #include "tests/commands/datamerge/DataMergeFixture.h"
 #include "tests/library/DocumentState.h"
@@ -89,10 +90,21 @@ TEST_F(DataMergeMemory, AFilterRunThatRunsOutOfMemoryLeavesNothingInWhatIsSaved)
                 continue;
             ++caught;
             SCOPED_TRACE("allocation " + std::to_string(k) + " failing");
+            EXPECT_EQ(FindStructuralFault(*opened->GetDocument()), std::nullopt);
+            // An update from a filter after the first reads the lost records again too.
+            Counted<DataMergeSortFilter> openedByAge;
+            for (auto const& filter : openedSource->GetFilters())
+                openedByAge = openedByAge ? openedByAge : CachedInterfaceCast<DataMergeSortFilter>(filter);
+            ASSERT_TRUE(openedByAge);
+            queue.Execute(
+                MakeCounted<Commands::SetDataMergeSortFilterAscendingCommand>(openedSource, openedByAge, false));
+            EXPECT_EQ(FindStructuralFault(*opened->GetDocument()), std::nullopt) << "after an update from the sort";
+            EXPECT_NE(DocumentState(*opened).records, ";");
 
             queue.Execute(MakeCounted<Commands::SetDataMergeFilterAllowedRecords>(openedSource, openedSelected,
                                                                                   Ranges({{1, 2}})));
             EXPECT_EQ(Allowed(*openedSelected), "1 2");
+            EXPECT_EQ(FindStructuralFault(*opened->GetDocument()), std::nullopt) << "after the next update";
             auto const reopened = OpenDocument(SaveDocumentAndHistory(*opened));
             while (reopened->GetQueue().GetUndoCount() > 0)
                 ASSERT_TRUE(reopened->GetQueue().Undo());

@@ -118,6 +118,11 @@ protected:
             if (!failed)
                 return before;
             ++failuresMade;
+            // Also a failure that the step met and dealt with leaves what a fresh walk finds.
+            auto const fault = FindStructuralFault(fixture.GetDocument());
+            EXPECT_EQ(fault, std::nullopt) << name << " with allocation " << k << " failing";
+            if (fault)
+                return before;
             if (!threw) {
                 // The failure was met and dealt with: the step stands, and is taken back for the next k.
                 takeBack();

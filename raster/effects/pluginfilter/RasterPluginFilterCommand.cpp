@@ -113,7 +113,7 @@ Kernel::Counted<DocumentCommand> RasterPluginFilterCommand::Clone() const
 PixelRect RasterPluginFilterCommand::GetEffectArea(MutableRasterInterface const& layer) const
 {
     // The pieces that the selection touches, and what the plug-in reads to make them.
-    auto const written = GetSelectedLayerRect(*GetDocumentController(), layer);
+    auto const written = GetMaskedLayerRect(*GetDocumentController(), layer);
     auto const bitmap = layer.GetBitmap();
     Raster::RasterFilterPlugin::Session session(m_plugin);
     if (!m_plugin || !session.Configure(bitmap->GetFormat(), bitmap->GetWidth(), bitmap->GetHeight()))
@@ -134,7 +134,7 @@ PixelRect RasterPluginFilterCommand::DoEffect(Kernel::NonCounted<MutableRasterIn
     if (!m_plugin)
         return {};
     auto const controller = GetDocumentController();
-    auto const rect = GetSelectedLayerRect(*controller, *layer);
+    auto const rect = GetMaskedLayerRect(*controller, *layer);
 
     DomainWriterUnlockSession unlock(controller);
     auto const filtered = PluginTileRun(m_plugin, GetSnapshot(), rect, GetProgressData()).Filter();

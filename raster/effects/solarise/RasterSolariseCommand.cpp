@@ -8,7 +8,7 @@ namespace Commands {
 
 Raster::PixelRect RasterSolariseCommand::GetEffectArea(MutableRasterInterface const& layer) const
 {
-    return GetSelectedLayerRect(*GetDocumentController(), layer);
+    return GetMaskedLayerRect(*GetDocumentController(), layer);
 }
 
 Raster::PixelRect RasterSolariseCommand::DoEffect(Kernel::NonCounted<MutableRasterInterface> layer)

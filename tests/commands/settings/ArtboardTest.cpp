@@ -114,6 +114,18 @@ TEST_F(Artboards, DisabledArtboardsAndImpossibleSizesAreNotResized)
     EXPECT_THAT(point->GetSpreadBaseBox(), IsNear(Box{0, 0, 0, 0}));
 }
 
+TEST_F(Artboards, AResizeThatLeavesTheHistoryAnnouncesNothing)
+{
+    for (bool const undone : {false, true}) {
+        EXPECT_EQ(Execute(MakeResize(120, 130, SpatialAnchor::Centre)), Outcome::Stacked);
+        EXPECT_THAT(NotificationNames(), testing::Contains("NodesDataChanged"));
+        if (undone)
+            Undo();
+        controller->GetQueue().ClearHistory();
+        EXPECT_THAT(NotificationNames(), testing::IsEmpty()) << (undone ? "undone" : "done");
+    }
+}
+
 TEST_F(Artboards, AnArtboardOnAnotherSpreadIsRestoredToo)
 {
     controller->SetCurrentSpread(Add(document, MakeCounted<SpreadNode>(Box{0, 0, 10, 10})));

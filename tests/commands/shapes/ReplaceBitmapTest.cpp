@@ -100,6 +100,21 @@ TEST_F(ReplaceBitmapTest, ALayerOfTheSameLayoutTakesAndTheStepKeepsOnlyTheTilesW
     }
 }
 
+TEST_F(ReplaceBitmapTest, ALayerOfTheSameLayoutTakesTheMipmapModeOfTheReplacementToo)
+{
+    auto const original = MakeNoise(Format::RGBA8, 300, 40);
+    original->SetMipmapMode(Raster::MipmapMode::Transient);
+    auto const layer = AddLayer(original->Clone());
+    auto const replacement = MakePattern(Format::RGBA8, 300, 40);
+    ASSERT_NE(replacement->GetMipmapMode(), Raster::MipmapMode::Transient);
+    CheckLifeCycle(MakeCounted<ReplaceBitmapCommand>(replacement));
+    EXPECT_EQ(layer->GetBitmap()->GetMipmapMode(), replacement->GetMipmapMode());
+    EXPECT_TRUE(SamePixels(*layer->GetBitmap(), *replacement));
+    Undo();
+    EXPECT_EQ(layer->GetBitmap()->GetMipmapMode(), Raster::MipmapMode::Transient);
+    EXPECT_TRUE(SamePixels(*layer->GetBitmap(), *original));
+}
+
 TEST_F(ReplaceBitmapTest, DeduplicatingSharesTheEqualTilesOfWholeOldBitmapsUnlessAborted)
 {
     auto const known = MakePattern(Format::A8, 8, 8);

@@ -54,7 +54,7 @@ TEST_F(PluginFilter, ReachesOnlyTheSelectedPixelsAndChannelsAndRedoesWithoutTheP
     EXPECT_TRUE(HasPixels(*layer->GetBitmap(), [](int x, int y) {
         return Pixel{Inside({15, 1, 25, 10}, x, y) ? x - 1.f : x, 1.f * x, 0, 255};
     }));
-    EXPECT_THAT(InvalidatedRects(), testing::ElementsAre(Kernel::RectT<double>{20, 1, 30, 10}));
+    EXPECT_THAT(InvalidatedRects(), testing::ElementsAre(Kernel::RectT<double>{5, 1, 37, 10}));
 }
 
 TEST_F(PluginFilter, MakesOnlyThePiecesThatTheSelectionTouchesFromPixelsAroundThem)

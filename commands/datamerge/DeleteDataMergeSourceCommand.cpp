@@ -1,6 +1,10 @@
 #include "commands/datamerge/DeleteDataMergeSourceCommand.h"
 
-#include "commands/datamerge/ListEntry.h"
+#include "platform/document/DocumentController.h"
+#include "platform/document/DocumentNode.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace Commands {
 
@@ -8,7 +12,7 @@ void DeleteDataMergeSourceCommand::Do()
 {
     SetDirection(Direction::Do);
     m_index = NotRemoved;
-    auto& sources = GetSources();
+    auto const& sources = GetSources();
     auto const found = std::find(sources.begin(), sources.end(), m_source);
     if (found == sources.end())
         return;
@@ -16,7 +20,7 @@ void DeleteDataMergeSourceCommand::Do()
     RunPreviewCommand(
         Kernel::MakeCounted<SetDataMergePreviewCommand>(m_source, shown, SetDataMergePreviewCommand::KeepRow));
     m_index = static_cast<int>(found - sources.begin());
-    sources.erase(found);
+    GetDocument().RemoveDataMergeSource(static_cast<std::size_t>(m_index));
 }
 
 void DeleteDataMergeSourceCommand::Undo()
@@ -24,9 +28,13 @@ void DeleteDataMergeSourceCommand::Undo()
     SetDirection(Direction::Undo);
     if (!WasRemoved())
         return;
-    auto& sources = GetSources();
-    ListEntry<DataMergeSource> const entry{m_source, m_index < std::ssize(sources) ? sources[m_index] : nullptr};
-    entry.InsertInto(sources);
+    // Back in front of the source that took its place, or last; a list holds a source once.
+    auto const& sources = GetSources();
+    if (std::ranges::find(sources, m_source) == sources.end()) {
+        auto const follower = m_index < std::ssize(sources) ? sources[m_index] : nullptr;
+        GetDocument().InsertDataMergeSource(
+            static_cast<std::size_t>(std::ranges::find(sources, follower) - sources.begin()), m_source);
+    }
     m_previewCommand.Undo();
 }
 
@@ -36,7 +44,10 @@ void DeleteDataMergeSourceCommand::Redo()
     if (!WasRemoved())
         return;
     m_previewCommand.Redo();
-    std::erase(GetSources(), m_source);
+    auto const& sources = GetSources();
+    for (auto found = std::ranges::find(sources, m_source); found != sources.end();
+         found = std::ranges::find(sources, m_source))
+        GetDocument().RemoveDataMergeSource(static_cast<std::size_t>(found - sources.begin()));
 }
 
 void DeleteDataMergeSourceCommand::Notify(Kernel::NotificationList& notifications)
@@ -49,9 +60,14 @@ void DeleteDataMergeSourceCommand::Notify(Kernel::NotificationList& notification
     m_previewCommand.Notify(notifications);
 }
 
-std::vector<Kernel::Counted<DataMergeSource>>& DeleteDataMergeSourceCommand::GetSources() const
+DocumentNode& DeleteDataMergeSourceCommand::GetDocument() const
 {
-    return GetDocumentController()->GetDocument()->GetDataMergeSettings();
+    return *GetDocumentController()->GetDocument();
+}
+
+std::vector<Kernel::Counted<DataMergeSource>> const& DeleteDataMergeSourceCommand::GetSources() const
+{
+    return std::as_const(GetDocument()).GetDataMergeSettings();
 }
 
 void DeleteDataMergeSourceCommand::Save(Kernel::OutSerialiser& out) const

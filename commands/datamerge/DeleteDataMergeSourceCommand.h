@@ -28,7 +28,9 @@ private:
     DeleteDataMergeSourceCommand() = default;
 
     bool WasRemoved() const { return m_source && m_index >= 0; }
-    std::vector<Kernel::Counted<DataMergeSource>>& GetSources() const;
+    DocumentNode& GetDocument() const;
+    /// Read only: the sources are edited one at a time, through the document, which notes only that one.
+    std::vector<Kernel::Counted<DataMergeSource>> const& GetSources() const;
 
     int m_index = NotRemoved;
 };

@@ -35,14 +35,20 @@ class CORVANE_API DocumentNode : public Node,
         Kernel::Rollback::Keep(this, m_rasterState);
         return m_rasterState;
     }
-    /// The data merge sources, in order. The list is noted whole, since the caller may change any of it: a document has
-    /// a few sources.
+    /// The data merge sources, in order. The list is noted whole, since the caller may change any of it: a step that
+    /// adds or removes one source does so through the two below.
     std::vector<Kernel::Counted<DataMergeSource>>& GetDataMergeSettings()
     {
         Kernel::Rollback::Keep(this, m_dataMergeSources);
         return m_dataMergeSources;
     }
     std::vector<Kernel::Counted<DataMergeSource>> const& GetDataMergeSettings() const { return m_dataMergeSources; }
+    /// These note only the source that they move.
+    void InsertDataMergeSource(std::size_t at, Kernel::Counted<DataMergeSource> source)
+    {
+        Kernel::Rollback::Insert(this, m_dataMergeSources, at, std::move(source));
+    }
+    void RemoveDataMergeSource(std::size_t at) { Kernel::Rollback::Erase(this, m_dataMergeSources, at); }
     /// The symbols, in order. They are not part of the tree. The list is noted whole, since the caller may change any
     /// of it: a step that adds or removes one symbol does so through the two below.
     std::vector<Kernel::Counted<Node>>& EditSymbols()

@@ -1,6 +1,6 @@
 # Writes the examples of the guides in docs/ to files below the build tree, so that the build proves what the guides
 # show. A fenced C++ block whose first line is a comment with nothing but a path, such as
-# "// commands/shapes/RenameNodesCommand.h", is an example; the blocks that name one path make one file, in their order.
+# "// commands/shapes/RenameNodesExampleCommand.h", is an example; the blocks that name one path make one file, in their order.
 # A path that exists in the source tree names an addition to that file, such as a row of a table: the caller includes
 # it where it fits. A new .cpp file is compiled into the target.
 function(corvane_guide_examples target folder)

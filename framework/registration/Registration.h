@@ -43,7 +43,7 @@ CORVANE_API std::size_t CountCommandClasses();
 
 } // namespace Registration
 
-/// Inside the class's namespace: COMMAND("RnNs", 1, RenameNodesCommand, SelectionCommandBase, Announced);
+/// Inside the class's namespace: COMMAND("xRnN", 1, RenameNodesExampleCommand, SelectionCommandBase, Announced);
 #define COMMAND(uid, version, Class, Parent, coverage)                                                                 \
     Kernel::ClassProperties const Class::ms_ClassProperties(#Class, uid##_tag, &Class::CreateObject, version,          \
                                                             Parent::GetTypeClassProperties());                         \

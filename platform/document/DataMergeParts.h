@@ -76,9 +76,18 @@ class DataMergeList
 public:
     using value_type = Kernel::Counted<T>;
     using Items = std::vector<value_type>;
+    // It stands where a std::vector stood, so it keeps every reading member of one; edits go through the members
+    // below, which note them.
     using const_iterator = typename Items::const_iterator;
     using iterator = const_iterator;
+    using const_reverse_iterator = typename Items::const_reverse_iterator;
+    using reverse_iterator = const_reverse_iterator;
     using size_type = std::size_t;
+    using difference_type = typename Items::difference_type;
+    using const_reference = value_type const&;
+    using reference = const_reference;
+    using const_pointer = value_type const*;
+    using pointer = const_pointer;
 
     DataMergeList(Holder* holder, Items items) : m_holder(holder), m_items(std::move(items))
     {
@@ -133,11 +142,22 @@ public:
     operator Items const&() const { return m_items; }
     const_iterator begin() const { return m_items.begin(); }
     const_iterator end() const { return m_items.end(); }
+    const_iterator cbegin() const { return m_items.cbegin(); }
+    const_iterator cend() const { return m_items.cend(); }
+    const_reverse_iterator rbegin() const { return m_items.rbegin(); }
+    const_reverse_iterator rend() const { return m_items.rend(); }
+    const_reverse_iterator crbegin() const { return m_items.crbegin(); }
+    const_reverse_iterator crend() const { return m_items.crend(); }
     std::size_t size() const { return m_items.size(); }
+    std::size_t max_size() const { return m_items.max_size(); }
+    std::size_t capacity() const { return m_items.capacity(); }
     bool empty() const { return m_items.empty(); }
     value_type const& front() const { return m_items.front(); }
     value_type const& back() const { return m_items.back(); }
     value_type const& operator[](std::size_t at) const { return m_items[at]; }
+    /// Throws std::out_of_range past the end, as a vector's does.
+    value_type const& at(std::size_t at) const { return m_items.at(at); }
+    value_type const* data() const { return m_items.data(); }
 
     friend bool operator==(DataMergeList const& list, Items const& items) { return list.m_items == items; }
 

@@ -1,18 +1,19 @@
 // The examples of the guides, which the build writes out of the pages. They are not the library's classes, so they
 // register here, with the rows that the guides add to its table, and their makers are tried here too.
 
-#include "commands/datamerge/MoveDataMergeFilterCommand.h"
-#include "commands/export/SortExportArticlesCommand.h"
-#include "commands/index/RetargetIndexMarksCommand.h"
-#include "commands/settings/SetDocumentResolutionCommand.h"
-#include "commands/shapes/MoveToFrontCommand.h"
-#include "commands/shapes/RenameNodesCommand.h"
-#include "commands/text/ConvertToUpperCaseCommand.h"
+#include "commands/datamerge/MoveDataMergeFilterExampleCommand.h"
+#include "commands/export/SortExportArticlesExampleCommand.h"
+#include "commands/index/RetargetIndexMarksExampleCommand.h"
+#include "commands/settings/SetDocumentResolutionExampleCommand.h"
+#include "commands/settings/SquareArtboardsExampleCommand.h"
+#include "commands/shapes/MoveToFrontExampleCommand.h"
+#include "commands/shapes/RenameNodesExampleCommand.h"
+#include "commands/text/ConvertToUpperCaseExampleCommand.h"
 #include "framework/registration/Registration.h"
 #include "platform/document/RasterNode.h"
 #include "platform/kernel/Stream.h"
-#include "raster/effects/invert/RasterInvertCommand.h"
-#include "raster/effects/posterise/RasterPosteriseCommand.h"
+#include "raster/effects/invertexample/RasterInvertExampleCommand.h"
+#include "raster/effects/posteriseexample/RasterPosteriseExampleCommand.h"
 #include "tests/support/CommandCatalogueDataMerge.h"
 #include "tests/support/CommandCatalogueFamilies.h"
 #include "tests/support/CommandCatalogueIndex.h"
@@ -22,7 +23,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string_view>
 
 namespace Commands {
 #include GUIDE_CLASS_ROWS
@@ -75,6 +78,19 @@ TEST(Guides, ShowTheLinesThatListTheirExamples)
     }
 }
 
+/// A command of the library never takes an example's name or identifier, which would keep this program from loading.
+TEST(Guides, NameTheirExamplesApartFromTheLibrarysCommands)
+{
+    for (auto const& maker : GuideMakers()) {
+        EXPECT_TRUE(std::string_view(maker.type->GetName()).ends_with("ExampleCommand")) << maker.type->GetName();
+        EXPECT_EQ(Kernel::ToString(maker.type->GetClassUID()).front(), 'x') << maker.type->GetName();
+    }
+    for (auto const& maker : Testing::GetCommandCatalogue()) {
+        EXPECT_FALSE(std::string_view(maker.type->GetName()).ends_with("ExampleCommand")) << maker.type->GetName();
+        EXPECT_NE(Kernel::ToString(maker.type->GetClassUID()).front(), 'x') << maker.type->GetName();
+    }
+}
+
 TEST(Guides, TheirExamplesLiveTheirLifeCycleInARandomHistory)
 {
     Testing::Random random;
@@ -84,7 +100,7 @@ TEST(Guides, TheirExamplesLiveTheirLifeCycleInARandomHistory)
         auto const command = maker.Make(*controller, random);
         ASSERT_TRUE(command) << maker.type->GetName();
         // The reading order is stacked also when it is sorted already, as it is here: its articles have no names.
-        bool const changes = maker.type != Commands::SortExportArticlesCommand::GetTypeClassProperties();
+        bool const changes = maker.type != Commands::SortExportArticlesExampleCommand::GetTypeClassProperties();
         CheckLifeCycle(*controller, command, {.changes = changes});
     }
 }

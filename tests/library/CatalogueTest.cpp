@@ -4,11 +4,31 @@
 #include "platform/document/Storage.h"
 #include "platform/kernel/Trace.h"
 #include "tests/support/CommandCatalogue.h"
+#include "tests/support/CommandCatalogueChooser.h"
 #include "tests/support/MixedDocument.h"
 
 #include <gmock/gmock.h>
 
+#include <climits>
+#include <set>
+#include <utility>
+
 namespace {
+
+TEST(Chooser, DrawsFromBothEndsOfARangeAndNothingFromAnEmptyOne)
+{
+    auto const controller = DocumentController::Create({0, 0, 10, 10});
+    Testing::Random random;
+    Testing::Chooser c(*controller, random);
+    std::set<int> drawn;
+    for (int each = 0; each < 100; ++each)
+        drawn.insert(c.Between(-1, 1));
+    EXPECT_EQ(drawn, (std::set<int>{-1, 0, 1}));
+    EXPECT_EQ(c.Between(5, 5), 5);
+    EXPECT_NE(c.Between(INT_MIN, INT_MAX), c.Between(INT_MIN, INT_MAX)); // every int, without an overflow
+    for (auto const& [first, last] : {std::pair{0, -1}, std::pair{3, 0}, std::pair{INT_MAX, INT_MIN}})
+        EXPECT_THROW(c.Between(first, last), Testing::Chooser::NothingToChoose) << first << ' ' << last;
+}
 
 TEST(Catalogue, MakesEveryClassOfTheLibraryWithoutChangingTheDocument)
 {

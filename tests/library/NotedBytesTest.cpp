@@ -9,6 +9,8 @@
 #include "platform/document/CurvesNode.h"
 #include "platform/document/DocumentController.h"
 #include "platform/document/GroupNode.h"
+#include "platform/kernel/Archive.h"
+#include "platform/kernel/Cast.h"
 #include "platform/kernel/Trace.h"
 #include "platform/story/Index.h"
 #include "tests/support/CommandCatalogue.h"
@@ -19,6 +21,7 @@
 #include <array>
 #include <set>
 #include <string>
+#include <utility>
 
 // A step must note in the rollback what it changes, not what it leaves alone: a note of a whole list for one element of
 // it costs every step as much as the list. These count the bytes noted, which the same step on the same document
@@ -46,12 +49,41 @@ Noted RunAndCount(CommandQueue& queue, Counted<DocumentCommand> const& command)
     return noted;
 }
 
+Counted<DataMergeRuleClause> Copy(DataMergeRuleClause const& clause)
+{
+    return CachedInterfaceCast<DataMergeRuleClause>(Kernel::LoadArchive(Kernel::SaveArchive(clause)).front());
+}
+
 /// What a step of the catalogue leaves alone, `count` of each kind, after all that the mixed document has: shapes
-/// beside the others on every spread, symbols, index topics, custom fields, text styles, view points and caption
-/// counters.
+/// beside the others on every spread, symbols, index topics, custom fields, text styles, view points, caption
+/// counters, data merge sources, and filters, rules and clauses in its sources. The filters are disabled and the rules
+/// and clauses repeat one that is there, so that every source gives the records that it gave.
 void AddUntouched(DocumentController& controller, int count)
 {
     auto& document = *controller.GetDocument();
+    auto const sources = std::as_const(document).GetDataMergeSettings();
+    DataMergeRecordValueFilter* values = nullptr;
+    DataMergeProcessFilter* process = nullptr;
+    for (auto const& filter : sources.front()->GetFilters()) {
+        if (auto* const cast = dynamic_cast<DataMergeRecordValueFilter*>(filter.Get()))
+            values = cast;
+        if (auto* const cast = dynamic_cast<DataMergeProcessFilter*>(filter.Get()))
+            process = cast;
+    }
+    ASSERT_TRUE(values && values->GetRules().size() == 2 && process) << "the mixed document has changed";
+    auto const& notBob = *values->GetRules().back()->GetClauses().front();
+    auto const& processed = *process->GetRule()->GetClauses().front();
+    for (int each = 0; each < count; ++each) {
+        for (auto const& source : sources) {
+            auto const unused = MakeCounted<DataMergeSortFilter>("name");
+            unused->SetIsEnabled(false);
+            source->GetFilters().push_back(unused);
+        }
+        values->GetRules().push_back(MakeCounted<DataMergeRule>(DataMergeRule::Clauses{Copy(notBob)}));
+        process->GetRule()->GetClauses().push_back(Copy(processed));
+        document.GetDataMergeSettings().push_back(MakeCounted<DataMergeSource>(
+            MakeCounted<DataMergeMemoryFetcher>("name\nAnn\n"), MakeCounted<DataMergeCsvParser>()));
+    }
     for (int each = 0; each < count; ++each) {
         auto const name = "untouched " + std::to_string(1000 + each);
         for (auto const& spread : document.GetSpreads())

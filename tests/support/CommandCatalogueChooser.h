@@ -3,6 +3,8 @@
 #include "platform/document/TextNode.h"
 #include "tests/support/CommandCatalogue.h"
 
+#include <cstdint>
+
 namespace Testing {
 
 /// Draws values, and targets from a document. Values come from small sets, so that commands often meet each other's.
@@ -21,8 +23,15 @@ public:
     DocumentController& GetController() const { return m_controller; }
     DocumentNode& GetDocument() const { return *m_controller.GetDocument(); }
 
-    /// Both ends are included.
-    int Between(int first, int last) { return first + static_cast<int>(m_random() % (last - first + 1)); }
+    /// Both ends are included. A range that ends before it begins, as the members of an empty group give, has nothing
+    /// to choose.
+    int Between(int first, int last)
+    {
+        if (last < first)
+            throw NothingToChoose();
+        auto const count = static_cast<std::uint64_t>(std::int64_t{last} - first) + 1;
+        return static_cast<int>(first + static_cast<std::int64_t>(m_random() % count));
+    }
     bool OneIn(int count) { return Between(1, count) == 1; }
     bool Flag() { return OneIn(2); }
     /// From 0.1 to 30, and mostly not exact in binary.

@@ -244,9 +244,11 @@ private:
         }
     }
 
+    /// A square one, a landscape one and a portrait one, so that a step that changes a size or an orientation has
+    /// each to change.
     static void AddArtboards(Node& spread)
     {
-        for (Box const& box : {Box{0, 0, 20, 20}, Box{30, 0, 50, 20}, Box{30, 25, 50, 45}}) {
+        for (Box const& box : {Box{0, 0, 20, 20}, Box{30, 0, 56, 20}, Box{30, 25, 46, 49}}) {
             auto& artboard = Add<ArtboardNode>(spread, box);
             ArtboardProperties& properties = artboard.GetArtboardProperties();
             properties.SetGuides(GridsAndGuidesInterface::Axis::X, {7, 0.1});

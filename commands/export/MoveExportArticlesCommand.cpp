@@ -7,39 +7,6 @@ namespace {
 
 using Helpers = ExportTaggingHelpers;
 
-/// Replaces each listed group by the current one, whose members may differ, and drops those members: they move with it.
-/// The articles of nodes are listed; an empty group is not.
-ExportArticleList ResolveGroups(DocumentController const& controller, ExportArticleList const& listed,
-                                ExportArticleList const& ofNodes)
-{
-    std::unordered_map<ExportArticle const*, Kernel::Counted<ExportArticleCollector>> current;
-    for (auto const& article : ofNodes) {
-        if (article->GetArticle())
-            current.try_emplace(article->GetArticle().Get(), article);
-    }
-
-    ExportArticleList resolved;
-    std::unordered_set<int> groups;
-    for (auto const& article : listed) {
-        if (!article)
-            continue;
-        if (!article->GetArticle()) {
-            resolved.push_back(article);
-        } else if (controller.GetDocument()->FindArticleNumber(article->GetArticle()) != NoExportNumber) {
-            auto const found = current.find(article->GetArticle().Get());
-            auto const& group = found != current.end()
-                                    ? found->second
-                                    : Kernel::MakeCounted<ExportArticleCollector>(article->GetArticle());
-            resolved.push_back(group);
-            groups.insert(group->GetArticleIndex(controller));
-        }
-    }
-    std::erase_if(resolved, [&](auto const& article) {
-        return !article->GetArticle() && groups.contains(article->GetArticleIndex(controller));
-    });
-    return resolved;
-}
-
 } // namespace
 
 void MoveExportArticlesCommand::NumberTheUnnumbered(DocumentController& controller)
@@ -66,7 +33,7 @@ void MoveExportArticlesCommand::Plan(DocumentController& controller)
 {
     NumberTheUnnumbered(controller);
     auto const ofNodes = controller.GetExportArticlesOfNodes();
-    m_change.articles = ResolveGroups(controller, m_change.articles, ofNodes);
+    m_change.articles = ReadingOrderChange::ResolveGroups(controller, m_change.articles, ofNodes);
     auto const moved = m_change.Begin(controller);
 
     // What stays closes up, and what is behind the target makes room for what moves.

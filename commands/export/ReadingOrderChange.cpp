@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 namespace Commands {
 namespace {
@@ -46,6 +47,37 @@ SequenceMaps Unflatten(std::vector<int> const& flat)
 }
 
 } // namespace
+
+ExportArticleList ReadingOrderChange::ResolveGroups(DocumentController const& controller,
+                                                    ExportArticleList const& listed, ExportArticleList const& ofNodes)
+{
+    std::unordered_map<ExportArticle const*, Kernel::Counted<ExportArticleCollector>> current;
+    for (auto const& article : ofNodes) {
+        if (article->GetArticle())
+            current.try_emplace(article->GetArticle().Get(), article);
+    }
+
+    ExportArticleList resolved;
+    std::unordered_set<int> groups;
+    for (auto const& article : listed) {
+        if (!article)
+            continue;
+        if (!article->GetArticle()) {
+            resolved.push_back(article);
+        } else if (controller.GetDocument()->FindArticleNumber(article->GetArticle()) != NoExportNumber) {
+            auto const found = current.find(article->GetArticle().Get());
+            auto const& group = found != current.end()
+                                    ? found->second
+                                    : Kernel::MakeCounted<ExportArticleCollector>(article->GetArticle());
+            resolved.push_back(group);
+            groups.insert(group->GetArticleIndex(controller));
+        }
+    }
+    std::erase_if(resolved, [&](auto const& article) {
+        return !article->GetArticle() && groups.contains(article->GetArticleIndex(controller));
+    });
+    return resolved;
+}
 
 std::unordered_set<void const*> ReadingOrderChange::Begin(DocumentController const& controller)
 {

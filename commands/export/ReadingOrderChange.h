@@ -12,6 +12,13 @@ struct CORVANE_API ReadingOrderChange
 {
     using NumberMap = ExportTaggingHelpers::NumberMap;
 
+    /// Replaces each group of `listed` by the current collector of its record, whose members may differ, and drops a
+    /// group whose record the document no longer keeps, and the members of a group that is listed: they move with it.
+    /// `ofNodes` is DocumentController::GetExportArticlesOfNodes(); an empty group, which it lacks, gets a collector of
+    /// its record. Begin does none of this.
+    static ExportArticleList ResolveGroups(DocumentController const& controller, ExportArticleList const& listed,
+                                           ExportArticleList const& ofNodes);
+
     /// Starts afresh: drops the articles that are repeated or not in the document, notes where the others stand, and
     /// returns their identities.
     std::unordered_set<void const*> Begin(DocumentController const& controller);

@@ -1,6 +1,7 @@
 #include "commands/export/AddExportArticleCommand.h"
 #include "commands/export/DeleteExportArticleCommand.h"
 #include "commands/export/MoveExportArticlesCommand.h"
+#include "commands/export/ReadingOrderChange.h"
 #include "commands/export/RenameExportArticleCommand.h"
 #include "commands/export/ReparentExportArticlesCommand.h"
 #include "commands/export/SetExportArticleIncludeUntaggedCommand.h"
@@ -95,6 +96,21 @@ TEST_F(ReadingOrderTest, MoveNumbersEverythingAndClosesUpGroupsInFrontOfTheTarge
     Expect(MakeCounted<Move>(Find("vbGv"), 0), "0x 1v 2G(a0 b1 c2) 3y 4u");
     Expect(MakeCounted<Move>(Find("x"), 1), "0G(a0 b1 c2) 1x 2y 3u 4v");
     Expect(MakeCounted<Move>(Find("x"), std::numeric_limits<int>::max()), "0G(a0 b1 c2) 1y 2u 3v 4x");
+}
+
+TEST_F(ReadingOrderTest, ResolvingGroupsTakesTheCurrentOnesAndDropsGoneRecordsAndListedMembers)
+{
+    Build({"a", "Gbc", "H"});
+    auto const withoutMembers = MakeCounted<ExportArticleCollector>(document->GetArticle(1));
+    auto const gone = MakeCounted<ExportArticleCollector>(MakeCounted<ExportArticle>());
+    auto const resolved = Commands::ReadingOrderChange::ResolveGroups(
+        *controller, {Find("b")[0], withoutMembers, gone, Find("a")[0], Find("H")[0]},
+        controller->GetExportArticlesOfNodes());
+    Strings names;
+    for (auto const& article : resolved)
+        names.push_back(article->GetName());
+    EXPECT_EQ(names, (Strings{"G", "a", "H"}));
+    EXPECT_EQ(resolved[0]->GetNodes().size(), 2U);
 }
 
 TEST_F(ReadingOrderTest, ReparentMakesRoomInTheGroupAndClosesUpElsewhere)

@@ -12,6 +12,7 @@
 #include "framework/registration/Registration.h"
 #include "platform/document/RasterNode.h"
 #include "platform/kernel/Stream.h"
+#include "platform/stock/RasterCommand.h"
 #include "raster/effects/invertexample/RasterInvertExampleCommand.h"
 #include "raster/effects/posteriseexample/RasterPosteriseExampleCommand.h"
 #include "tests/support/CommandCatalogueDataMerge.h"
@@ -71,8 +72,10 @@ TEST(Guides, ShowTheLinesThatListTheirExamples)
         auto const& object = *command;
         auto const name = CommandCoverage::Instance().FindName(typeid(object));
         ASSERT_TRUE(type.GetParent());
+        // The host applies every raster command but those that need a plug-in or a service, which no example does.
+        bool const applied = CachedInterfaceCast<RasterCommand>(command);
         auto const host = uid + ' ' + std::to_string(type.GetVersion()) + ' ' + type.GetParent()->GetName() + ' ' +
-                          name.value_or("-");
+                          name.value_or("-") + (applied ? " apply" : " -");
         EXPECT_THAT(guides, testing::HasSubstr("\n    " + host + '\n'));
         EXPECT_THAT(guides, testing::HasSubstr("\n    | `" + uid + "` | `" + type.GetName() + "` | "));
     }

@@ -2,6 +2,7 @@
 
 #include "platform/document/ProxyStateManager.h"
 #include "platform/document/SpreadNode.h"
+#include "platform/kernel/Prefetch.h"
 
 class Visitor;
 
@@ -110,9 +111,26 @@ protected:
             VisitObject(item->GetSelectable());
         };
         if (reverse)
-            std::for_each(selection->rbegin(), selection->rend(), visit);
+            VisitFetchingAhead(selection->rbegin(), selection->rend(), visit);
         else
-            std::for_each(selection->begin(), selection->end(), visit);
+            VisitFetchingAhead(selection->begin(), selection->end(), visit);
+    }
+
+    /// In a large document the selected nodes lie apart in memory, among those that are not selected, and each would
+    /// wait for its own memory: the items a little ahead, and their objects, are asked for while one is visited.
+    template <class Iterator, class Visit>
+    static void VisitFetchingAhead(Iterator first, Iterator last, Visit const& visit)
+    {
+        constexpr std::ptrdiff_t itemsAhead = 16;
+        constexpr std::ptrdiff_t objectsAhead = 8;
+        auto const count = last - first;
+        for (std::ptrdiff_t i = 0; i < count; ++i) {
+            if (i + itemsAhead < count)
+                Kernel::Prefetch(first[i + itemsAhead].Get());
+            if (i + objectsAhead < count)
+                Kernel::PrefetchAround(first[i + objectsAhead]->GetSelectable());
+            visit(first[i]);
+        }
     }
 
     /// Offers the object to the translators; false when none takes it. Receive may call this for a group's children.

@@ -1,5 +1,7 @@
 #include "platform/kernel/ObjectTable.h"
 
+#include "platform/kernel/Prefetch.h"
+
 #include <bit>
 #include <cstring>
 #include <random>
@@ -13,9 +15,7 @@ constexpr std::size_t PrefetchDistance = 8;
 /// A node's fields lie across a kilobyte, and saving it reads most of them.
 void PrefetchObject(void const* object)
 {
-    constexpr std::size_t line = 64, lines = 16;
-    for (std::size_t offset = 0; offset < line * lines; offset += line)
-        __builtin_prefetch(static_cast<char const*>(object) + offset);
+    Kernel::PrefetchAround(object, 0, 15);
 }
 
 /// Along how many chains of owners an object that runs for each of them may be reached.

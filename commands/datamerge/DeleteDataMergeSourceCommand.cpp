@@ -1,6 +1,5 @@
 #include "commands/datamerge/DeleteDataMergeSourceCommand.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace Commands {
@@ -59,13 +58,7 @@ DocumentNode& DeleteDataMergeSourceCommand::GetDocument() const
 
 std::optional<std::size_t> DeleteDataMergeSourceCommand::Find(DataMergeSource const* source) const
 {
-    auto const& sources = std::as_const(GetDocument()).GetDataMergeSettings();
-    // A lambda, which the compiler inlines, rather than a pointer to Get, which it calls for every source.
-    auto const found = std::ranges::find_if(
-        sources, [source](Kernel::Counted<DataMergeSource> const& each) { return each.Get() == source; });
-    if (found == sources.end())
-        return std::nullopt;
-    return static_cast<std::size_t>(found - sources.begin());
+    return std::as_const(GetDocument()).FindDataMergeSource(source);
 }
 
 void DeleteDataMergeSourceCommand::Save(Kernel::OutSerialiser& out) const

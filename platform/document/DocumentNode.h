@@ -7,6 +7,9 @@
 #include "platform/document/RasterState.h"
 #include "platform/document/Revision.h"
 
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 class DataMergeSource;
@@ -40,14 +43,17 @@ class CORVANE_API DocumentNode : public Node,
     std::vector<Kernel::Counted<DataMergeSource>>& GetDataMergeSettings()
     {
         Kernel::Rollback::Keep(this, m_dataMergeSources);
+        ForgetSourcePlaces();
         return m_dataMergeSources;
     }
     std::vector<Kernel::Counted<DataMergeSource>> const& GetDataMergeSettings() const { return m_dataMergeSources; }
-    void InsertDataMergeSource(std::size_t index, Kernel::Counted<DataMergeSource> source)
-    {
-        Kernel::Rollback::Insert(this, m_dataMergeSources, index, std::move(source));
-    }
-    void RemoveDataMergeSource(std::size_t index) { Kernel::Rollback::Erase(this, m_dataMergeSources, index); }
+    void InsertDataMergeSource(std::size_t index, Kernel::Counted<DataMergeSource> source);
+    void RemoveDataMergeSource(std::size_t index);
+    /// Where the source first stands in the list, if it does: constant time once the list has been looked at, while
+    /// it changes through the two above. The list must not change through a reference taken before the question.
+    std::optional<std::size_t> FindDataMergeSource(DataMergeSource const* source) const noexcept;
+    /// Whether the counts that FindDataMergeSource keeps differ from those of the list.
+    std::optional<std::string> FindSourcePlacesFault() const;
     /// The symbols, in order. They are not part of the tree. The list is noted whole, since the caller may change any
     /// of it: a step that adds or removes one symbol does so through the two below.
     std::vector<Kernel::Counted<Node>>& EditSymbols()
@@ -97,4 +103,25 @@ private:
         std::unordered_set<Node const*> symbols;
     };
     mutable SymbolCache m_symbolCache;
+
+    /// FindDataMergeSource's answers: how often each source stands in the list, kept in step by the two setters, and
+    /// where it last stood, which is only a first guess. Anything else that changes the list, the whole list handed out
+    /// or a step taken back, has them made again at the next question.
+    struct SourcePlace
+    {
+        std::size_t count = 0;
+        std::size_t place = 0;
+    };
+    struct SourcePlaces
+    {
+        bool made = false;
+        std::unordered_map<DataMergeSource const*, SourcePlace> sources;
+    };
+    mutable SourcePlaces m_sourcePlaces;
+
+    /// Has them made again if the step is taken back; ForgetSourcePlaces at the next question too.
+    void NoteSourcePlaces();
+    void ForgetSourcePlaces();
+    void CountSource(DataMergeSource const* source, std::size_t place, bool added) noexcept;
+    void MakeSourcePlaces() const;
 };

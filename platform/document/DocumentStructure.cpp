@@ -266,6 +266,8 @@ std::optional<std::string> FindStructuralFault(DocumentNode const& document, Str
     }
     if (auto fault = check == StructureCheck::EverythingKept ? document.FindKeptKeysFault() : std::nullopt)
         return fault;
+    if (auto fault = check == StructureCheck::EverythingKept ? document.FindSourcePlacesFault() : std::nullopt)
+        return fault;
     for (auto const& source : document.GetDataMergeSettings()) {
         if (auto fault = source ? source->FindKeptRecordsFault() : std::nullopt)
             return fault;

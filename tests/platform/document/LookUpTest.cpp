@@ -1,8 +1,10 @@
+#include "platform/document/DataMergeSource.h"
 #include "platform/document/DocumentNode.h"
 #include "platform/document/DocumentStructure.h"
 #include "platform/document/SpreadNode.h"
 #include "tests/support/DocumentTest.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <random>
@@ -94,6 +96,45 @@ TEST_F(LookUp, IndicesFollowInsertsAndRemovalsAnywhereAlsoWhenTakenBack)
     }
     EXPECT_EQ(FindStructuralFault(*document), std::nullopt);
     EXPECT_EQ(parent->GetLastChild()->GetIndexInList(), parent->CountChildren() - 1);
+}
+
+TEST_F(LookUp, SourcesAreFoundWhereAWalkFindsThemAlsoWhenTakenBack)
+{
+    // A pool of sources, some put in twice and one null, edited one at a time and now and then as a whole list.
+    std::vector<Counted<DataMergeSource>> pool{nullptr};
+    for (int i = 0; i < 12; ++i)
+        pool.push_back(MakeCounted<DataMergeSource>());
+    std::minstd_rand random(11);
+    auto const& sources = std::as_const(*document).GetDataMergeSettings();
+    auto const expect = [&](DataMergeSource const* source) -> std::optional<std::size_t> {
+        auto const found = std::ranges::find(sources, source, &Counted<DataMergeSource>::Get);
+        if (found == sources.end())
+            return std::nullopt;
+        return static_cast<std::size_t>(found - sources.begin());
+    };
+    for (int round = 0; round < 300; ++round) {
+        Kernel::Rollback rollback;
+        for (int edit = 0; edit < 8; ++edit) {
+            auto const count = sources.size();
+            if (auto const kind = random() % 10; kind == 0 && count > 1) {
+                auto& whole = document->GetDataMergeSettings();
+                std::swap(whole[random() % count], whole[random() % count]);
+            } else if (kind < 6 || count == 0) {
+                document->InsertDataMergeSource(random() % (count + 1), pool[random() % pool.size()]);
+            } else {
+                document->RemoveDataMergeSource(random() % count);
+            }
+            for (auto questions = random() % 4; questions > 0; --questions) {
+                auto const* const source = pool[random() % pool.size()].Get();
+                ASSERT_EQ(document->FindDataMergeSource(source), expect(source)) << "round " << round;
+            }
+        }
+        ASSERT_EQ(FindStructuralFault(*document), std::nullopt);
+        if (random() % 2)
+            rollback.Commit();
+    }
+    for (auto const& source : pool)
+        EXPECT_EQ(document->FindDataMergeSource(source.Get()), expect(source.Get()));
 }
 
 TEST_F(LookUp, AnswersFollowEditsThatAStepTakesBack)

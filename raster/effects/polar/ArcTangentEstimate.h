@@ -36,10 +36,13 @@ inline double EstimateAtan2(double opposite, double adjacent)
     double const nearDiagonal = shorter > Detail::TanOfEighthPi * longer;
     double const tangent = (shorter - nearDiagonal * longer) / (longer + nearDiagonal * shorter);
 
+    // By Estrin's scheme, whose products do not wait on each other as Horner's chain does. It rounds otherwise than
+    // Horner's rule, far inside ArcTangentError, and the estimate only brackets the angle, so no sample moves.
+    auto const& c = Detail::ArcTangentCoefficients;
     double const square = tangent * tangent;
-    double polynomial = Detail::ArcTangentCoefficients.back();
-    for (auto term = Detail::ArcTangentCoefficients.rbegin() + 1; term != Detail::ArcTangentCoefficients.rend(); ++term)
-        polynomial = *term + square * polynomial;
+    double const fourth = square * square;
+    double const polynomial = ((c[0] + c[1] * square) + (c[2] + c[3] * square) * fourth) +
+                              ((c[4] + c[5] * square) + c[6] * fourth) * (fourth * fourth);
     double const inOctant = nearDiagonal * (std::numbers::pi / 4) + tangent * polynomial;
     double const inQuadrant = a < b ? inOctant : std::numbers::pi / 2 - inOctant;
     return std::copysign(adjacent < 0 ? std::numbers::pi - inQuadrant : inQuadrant, opposite);

@@ -128,7 +128,7 @@ protected:
             if (i + itemsAhead < count)
                 Kernel::Prefetch(first[i + itemsAhead].Get());
             if (i + objectsAhead < count)
-                Kernel::PrefetchAround(first[i + objectsAhead]->GetSelectable());
+                Kernel::PrefetchAround(first[i + objectsAhead]->GetSelectable(), 1, 2);
             visit(first[i]);
         }
     }

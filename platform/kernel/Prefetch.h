@@ -17,7 +17,7 @@ inline void Prefetch(void const* object)
 }
 
 /// The lines on either side of it too: an interface lies inside its object, whose other fields are read with it.
-inline void PrefetchAround(void const* object, std::ptrdiff_t linesBefore = 4, std::ptrdiff_t linesAfter = 4)
+inline void PrefetchAround(void const* object, std::ptrdiff_t linesBefore, std::ptrdiff_t linesAfter)
 {
     // As a number: the lines before the object may belong to no object at all, and a prefetch never faults.
     constexpr std::ptrdiff_t line = 64;

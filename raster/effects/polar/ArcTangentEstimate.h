@@ -31,10 +31,11 @@ inline double EstimateAtan2(double opposite, double adjacent)
     double const b = std::abs(adjacent);
     double const shorter = std::min(a, b);
     double const longer = std::max(a, b);
-    // Near the diagonal the tangent of the angle's distance from it is small instead. A factor of 0 or 1 in place of
-    // a choice keeps the compiler from working out both quotients and both polynomials.
-    double const nearDiagonal = shorter > Detail::TanOfEighthPi * longer;
-    double const tangent = (shorter - nearDiagonal * longer) / (longer + nearDiagonal * shorter);
+    // Near the diagonal the tangent of the angle's distance from it is small instead. Choosing the terms rather than
+    // the quotient keeps the compiler from working out both quotients and both polynomials, and a choice of a term or
+    // 0 is a mask, which leaves the multipliers free.
+    bool const nearDiagonal = shorter > Detail::TanOfEighthPi * longer;
+    double const tangent = (shorter - (nearDiagonal ? longer : 0.0)) / (longer + (nearDiagonal ? shorter : 0.0));
 
     // By Estrin's scheme, whose products do not wait on each other as Horner's chain does. It rounds otherwise than
     // Horner's rule, far inside ArcTangentError, and the estimate only brackets the angle, so no sample moves.
@@ -43,7 +44,7 @@ inline double EstimateAtan2(double opposite, double adjacent)
     double const fourth = square * square;
     double const polynomial = ((c[0] + c[1] * square) + (c[2] + c[3] * square) * fourth) +
                               ((c[4] + c[5] * square) + c[6] * fourth) * (fourth * fourth);
-    double const inOctant = nearDiagonal * (std::numbers::pi / 4) + tangent * polynomial;
+    double const inOctant = (nearDiagonal ? std::numbers::pi / 4 : 0.0) + tangent * polynomial;
     double const inQuadrant = a < b ? inOctant : std::numbers::pi / 2 - inOctant;
     return std::copysign(adjacent < 0 ? std::numbers::pi - inQuadrant : inQuadrant, opposite);
 }

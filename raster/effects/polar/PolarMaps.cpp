@@ -89,10 +89,23 @@ class BracketingMap final : public SubsampleMap
 {
 public:
     explicit BracketingMap(PolarChain<RectangularToPolarTransform> const& chain)
-        : m_chain(chain), m_upright(chain.first.matrix.xy == 0 && chain.first.matrix.yx == 0)
+        : m_chain(chain), m_upright(chain.first.matrix.xy == 0 && chain.first.matrix.yx == 0),
+          m_zeroOrigin(chain.polar.HasZeroOrigin())
     {}
 
     void Map(SubsampleRow const& row, SpanPositions& out) override
+    {
+        int const doubts = m_zeroOrigin ? Estimate<true>(row, out) : Estimate<false>(row, out);
+        for (int i = 0; doubts > 0 && i < row.count; ++i) {
+            if (m_inDoubt[i])
+                out.Set(i, m_chain.Apply({row.x[i], row.y}));
+        }
+    }
+
+private:
+    /// Returns the number of positions that are in doubt.
+    template <bool ZeroOrigin>
+    int Estimate(SubsampleRow const& row, SpanPositions& out)
     {
         int doubts = 0;
         if (m_upright && HasSignOfZero(row.y) && HasSignOfZero(row.x[0])) {
@@ -102,52 +115,55 @@ public:
             });
             double const down = m_chain.polar.GetOffset(m_chain.first.Apply({row.x[0], row.y})).y;
             WithWidestVectors([&] {
-                doubts = Estimate(row, out, [&](int i) { return Kernel::PointT<double>{across[i], down}; });
+                doubts = Estimate<ZeroOrigin>(row, out, [&](int i) { return Kernel::PointT<double>{across[i], down}; });
             });
         } else {
             WithWidestVectors([&] {
                 auto const chain = m_chain;
-                doubts = Estimate(row, out, [&](int i) {
+                doubts = Estimate<ZeroOrigin>(row, out, [&](int i) {
                     return chain.polar.GetOffset(chain.first.Apply({row.x[i], row.y}));
                 });
             });
         }
-        for (int i = 0; doubts > 0 && i < row.count; ++i) {
-            if (m_inDoubt[i])
-                out.Set(i, m_chain.Apply({row.x[i], row.y}));
-        }
+        return doubts;
     }
 
-private:
-    /// Returns the number of positions that are in doubt.
-    template <class Offset>
-    int Estimate(SubsampleRow const row, SpanPositions& out, Offset const& getOffset)
+    template <bool ZeroOrigin, class Offset>
+    int Estimate(SubsampleRow const& row, SpanPositions& out, Offset const& getOffset)
     {
         auto const chain = m_chain;
-        // Both ends of the bracket lie at least 7e-12 beyond the estimate's error, far more than UnrollNearly's, so
-        // they still lie either side of Unroll's result.
-        int doubts = 0;
+        // Both ends of the bracket lie at least 7e-12 radians beyond the estimate's error, far more than the few units
+        // in the last place by which UnrollNearlyFromOrigin and Unroll differ, so they still lie either side of
+        // Unroll's. Two loops, each of which the vectoriser keeps in registers.
         for (int i = 0; i < row.count; ++i) {
             auto const offset = getOffset(i);
             double const square = offset.x * offset.x + offset.y * offset.y;
-            double const radius = std::sqrt(square);
-            double const angle = EstimateAtan2(offset.x, offset.y);
-            auto const low = chain.polar.UnrollNearly(angle - ArcTangentError, radius * (1 - RadiusError));
-            auto const high = chain.polar.UnrollNearly(angle + ArcTangentError, radius * (1 + RadiusError));
-
-            bool const certain =
-                (low.x == high.x) & (low.y == high.y) & (square > SmallestSquare) & (square < LargestSquare);
-            m_inDoubt[i] = !certain;
-            doubts += !certain;
-            out.Set(i, chain.last.Apply(low));
+            m_radii[i] = std::sqrt(square);
+            m_angles[i] = EstimateAtan2(offset.x, offset.y);
+            m_inDoubt[i] = !((square > SmallestSquare) & (square < LargestSquare));
         }
+        int doubts = 0;
+        for (int i = 0; i < row.count; ++i) {
+            auto const [low, high] =
+                chain.polar.UnrollNearlyFromOrigin(m_angles[i], m_radii[i], ArcTangentError, RadiusError);
+            int const inDoubt = m_inDoubt[i] | !((low.x == high.x) & (low.y == high.y));
+            m_inDoubt[i] = inDoubt;
+            doubts += inDoubt;
+            // Adding +0 is all that an origin of +0 does, and it spares two conversions of each coordinate.
+            out.Set(i, ZeroOrigin ? Kernel::PointT<float>{low.x + 0.0F, low.y + 0.0F} : chain.polar.MoveByOrigin(low));
+        }
+        for (int i = 0; i < row.count; ++i)
+            out.Set(i, chain.last.Apply({out.x[i], out.y[i]}));
         return doubts;
     }
 
     PolarChain<RectangularToPolarTransform> m_chain;
     bool m_upright; ///< The matrix before the polar stage neither turns nor shears.
+    bool m_zeroOrigin;
     ColumnTable<double> m_across;
     int m_inDoubt[MaxSpanLength]{}; ///< As wide as a float, for the vectoriser's sake.
+    double m_radii[MaxSpanLength]{};
+    double m_angles[MaxSpanLength]{};
 };
 
 } // namespace

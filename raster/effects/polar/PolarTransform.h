@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 // Pictures depend on the order of these operations, and on where a double is rounded to a float.
 
@@ -86,16 +87,34 @@ struct RectangularToPolarTransform
     /// x is monotonic in the angle, and y in the radius.
     Kernel::PointT<float> Unroll(double angle, double radius) const
     {
-        return {static_cast<float>(origin.x + static_cast<float>((angle + HalfTurn) * size.x / FullTurn)),
-                static_cast<float>(origin.y + static_cast<float>(radius * size.y))};
+        return MoveByOrigin(
+            {static_cast<float>((angle + HalfTurn) * size.x / FullTurn), static_cast<float>(radius * size.y)});
     }
 
-    /// As Unroll, with a product for its quotient. The two differ by a few units in the last place, so this serves
-    /// where a bracket far wider than that is taken around the angle.
-    Kernel::PointT<float> UnrollNearly(double angle, double radius) const
+    /// As Unroll before MoveByOrigin, with a product for its quotient, and widened at both ends: x by angleMargin
+    /// radians of the angle, y by radiusMargin of the radius, relatively. The product and the quotient differ by a few
+    /// units in the last place, far less than any margin that is used, so where both ends give one point, Unroll gives
+    /// the same: MoveByOrigin is a function of what this gives.
+    std::pair<Kernel::PointT<float>, Kernel::PointT<float>>
+    UnrollNearlyFromOrigin(double angle, double radius, double angleMargin, double radiusMargin) const
     {
-        return {static_cast<float>(origin.x + static_cast<float>((angle + HalfTurn) * widthPerTurn)),
-                static_cast<float>(origin.y + static_cast<float>(radius * size.y))};
+        double const x = (angle + HalfTurn) * widthPerTurn;
+        double const y = radius * size.y;
+        double const xMargin = angleMargin * widthPerTurn;
+        double const yMargin = y * radiusMargin;
+        return {{static_cast<float>(x - xMargin), static_cast<float>(y - yMargin)},
+                {static_cast<float>(x + xMargin), static_cast<float>(y + yMargin)}};
+    }
+
+    Kernel::PointT<float> MoveByOrigin(Kernel::PointT<float> point) const
+    {
+        return {static_cast<float>(origin.x + point.x), static_cast<float>(origin.y + point.y)};
+    }
+
+    /// Whether MoveByOrigin only turns -0 into +0, as it does for an origin of +0, which the commands always have.
+    bool HasZeroOrigin() const
+    {
+        return origin.x == 0 && origin.y == 0 && !std::signbit(origin.x) && !std::signbit(origin.y);
     }
 
     Kernel::PointT<double> centre;

@@ -188,7 +188,9 @@ void ExpectExactPositions(PolarParams const& params)
 {
     auto const chain = BuildPolarTransform<PolarStage>(params);
     auto const fastest = CreateFastestMap(chain);
-    auto const same = [](float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    auto const same = [](float a, float b) {
+        return (a == b && std::signbit(a) == std::signbit(b)) || (std::isnan(a) && std::isnan(b));
+    };
     for (int const left : {0, 200, 1900, 30}) {
         std::vector<float> x(MaxSpanLength);
         std::iota(x.begin(), x.end(), static_cast<float>(left));
@@ -212,9 +214,13 @@ TEST(PolarMaps, FastRoutesGiveThePositionsOfTheGeneralOne)
     for (Transform const& placement :
          {Transform(), Transform{-1.3, 0, 2700.25, 0.4, 0.7, -9}, Transform{0.8, -0.6, 5, 0.6, 0.8, 0}}) {
         for (Size const size : {Size{4000, 3000}, Size{333, 1777}, Size{0, 500}, Size{1e-200, 1e-200}}) {
-            PolarParams const params{placement, {}, {size.x / 2, size.y / 2}, size, InverseAffineParams(placement)};
-            ExpectExactPositions<PolarToRectangularTransform>(params);
-            ExpectExactPositions<RectangularToPolarTransform>(params);
+            // The commands' origin is +0, for which the fast route leaves out the origin's sum.
+            for (Size const origin : {Size{0, 0}, Size{-0.0, 0}, Size{-250.5, 17.25}}) {
+                PolarParams const params{
+                    placement, origin, {size.x / 2, size.y / 2}, size, InverseAffineParams(placement)};
+                ExpectExactPositions<PolarToRectangularTransform>(params);
+                ExpectExactPositions<RectangularToPolarTransform>(params);
+            }
         }
     }
 }

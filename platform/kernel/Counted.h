@@ -110,6 +110,33 @@ public:
     /// True when no other handle owns the object, and whatever earlier owners did to it can be seen.
     bool IsUnique() const noexcept { return m_owner && m_owner->m_references.load(std::memory_order_acquire) == 1; }
 
+    /// For a list that loses or gains one element: ShiftDown moves the handles of [first + 1, last) one place to the
+    /// front, onto an empty *first, and leaves *(last - 1) empty; ShiftUp moves those of [first, last - 1) one place to
+    /// the back, onto an empty *(last - 1), and leaves *first empty. A handle that only changes places keeps its
+    /// count, so the shift copies pointers, where a move assignment would test each overwritten handle for a release.
+    static void ShiftDown(Counted* first, Counted* last) noexcept
+    {
+        if (first == last)
+            return;
+        for (; first + 1 != last; ++first) {
+            first->m_object = first[1].m_object;
+            first->m_owner = first[1].m_owner;
+        }
+        first->m_object = nullptr;
+        first->m_owner = nullptr;
+    }
+    static void ShiftUp(Counted* first, Counted* last) noexcept
+    {
+        if (first == last)
+            return;
+        for (; last - 1 != first; --last) {
+            last[-1].m_object = last[-2].m_object;
+            last[-1].m_owner = last[-2].m_owner;
+        }
+        first->m_object = nullptr;
+        first->m_owner = nullptr;
+    }
+
 private:
     template <class>
     friend class Counted;

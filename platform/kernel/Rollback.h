@@ -186,14 +186,14 @@ public:
     {
         static_assert(std::is_nothrow_move_assignable_v<T>);
         Forget(Current(), &list);
-        auto const place = list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::forward<U>(value));
+        auto& inserted = InsertAt(list, at, std::forward<U>(value));
         try {
-            Note(owner, [&list, at]() noexcept { list.erase(list.begin() + static_cast<std::ptrdiff_t>(at)); });
+            Note(owner, [&list, at]() noexcept { EraseAt(list, at); });
         } catch (...) {
-            list.erase(place);
+            EraseAt(list, at);
             throw;
         }
-        return *place;
+        return inserted;
     }
 
     /// Erases an element of a list of the owner and keeps it in the note, to be put back where it was: no copy, and
@@ -207,7 +207,7 @@ public:
             Forget(open, &list);
             open->Push<PutAtBack<T>>(owner, list, at);
         }
-        list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+        EraseAt(list, at);
     }
 
     /// Erases the element of an ordered set or map of the owner that has the key, if any, as Extract does. Returns
@@ -337,10 +337,7 @@ private:
     {
         static constexpr bool trivial = std::is_trivially_destructible_v<T>;
         PutAtBack(std::vector<T>& list, std::size_t at) noexcept : list(list), at(at), element(std::move(list[at])) {}
-        void TakeBack() noexcept override
-        {
-            list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::move(element));
-        }
+        void TakeBack() noexcept override { InsertAt(list, at, std::move(element)); }
         std::vector<T>& list;
         std::size_t at;
         T element;
@@ -418,6 +415,33 @@ private:
         std::size_t inserted;
         std::vector<T> old;
     };
+
+    /// A list's insert and erase, which shift the elements after the place by one: a list of handles shifts them as
+    /// the pointers that they are. Inserting costs memory only where the list has no room left, and on failure
+    /// changes nothing; the erased element is let go once the list stands.
+    template <class T, class U>
+    static T& InsertAt(std::vector<T>& list, std::size_t at, U&& value)
+    {
+        if constexpr (requires(T * element) { T::ShiftUp(element, element); }) {
+            T made(std::forward<U>(value));
+            list.emplace_back();
+            T::ShiftUp(list.data() + at, list.data() + list.size());
+            return list[at] = std::move(made);
+        } else {
+            return *list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::forward<U>(value));
+        }
+    }
+    template <class T>
+    static void EraseAt(std::vector<T>& list, std::size_t at) noexcept
+    {
+        if constexpr (requires(T * element) { T::ShiftDown(element, element); }) {
+            T const erased = std::move(list[at]);
+            T::ShiftDown(list.data() + at, list.data() + list.size());
+            list.pop_back();
+        } else {
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+    }
 
     /// The addresses of the values kept whole, open addressing: no memory for each.
     class KeptSet

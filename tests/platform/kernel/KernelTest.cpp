@@ -154,6 +154,87 @@ TEST(Rollback, ValuesNotedWholeOrElementWiseComeBackAsTheyWere)
     EXPECT_EQ(holder->list.size(), 100'002U);
 }
 
+// A list of handles shifts its elements as pointers when one is inserted or erased: on random edits, some of them
+// taken back, it must hold what the standard list's own insert and erase give, and no handle may be counted twice or
+// lost, which the objects' lives show.
+TEST(Rollback, AListOfHandlesEditedElementWiseMatchesTheStandardListsEdits)
+{
+    struct Item : Countable
+    {
+        explicit Item(int& alive) : alive(alive) { ++alive; }
+        ~Item() override { --alive; }
+        int& alive;
+    };
+    struct Owner : Countable
+    {
+        std::vector<Counted<Item>> list;
+    };
+    int alive = 0;
+    {
+        auto const owner = MakeCounted<Owner>();
+        auto& list = owner->list;
+        std::vector<Counted<Item>> expected;
+        std::mt19937 random(17);
+        auto const place = [&](std::size_t size) {
+            return std::uniform_int_distribution<std::size_t>(0, size)(random);
+        };
+        for (int round = 0; round < 300; ++round) {
+            auto const before = list;
+            auto edited = expected;
+            bool const kept = random() % 3 != 0;
+            {
+                Rollback step;
+                for (auto edits = random() % 6; edits > 0; --edits) {
+                    if (edited.empty() || random() % 2) {
+                        auto const at = place(edited.size());
+                        Counted<Item> const* inserted = nullptr;
+                        if (!edited.empty() && random() % 4 == 0) {
+                            // One of the list's own elements, which the insert must copy before it shifts.
+                            auto const from = place(edited.size() - 1);
+                            edited.insert(edited.begin() + static_cast<std::ptrdiff_t>(at), edited[from]);
+                            inserted = &Rollback::Insert(owner.Get(), list, at, list[from]);
+                        } else {
+                            auto item = MakeCounted<Item>(alive);
+                            edited.insert(edited.begin() + static_cast<std::ptrdiff_t>(at), item);
+                            inserted = &Rollback::Insert(owner.Get(), list, at, std::move(item));
+                        }
+                        EXPECT_EQ(inserted, &list[at]);
+                    } else {
+                        auto const at = place(edited.size() - 1);
+                        edited.erase(edited.begin() + static_cast<std::ptrdiff_t>(at));
+                        Rollback::Erase(owner.Get(), list, at);
+                    }
+                    ASSERT_EQ(list, edited);
+                }
+                if (kept)
+                    step.Commit();
+            }
+            if (kept)
+                expected = edited;
+            edited.clear();
+            ASSERT_EQ(list, kept ? expected : before) << round;
+            // Each item is held once by each of the two lists and by `before`, and by nothing else.
+            std::unordered_set<Item const*> held(expected.begin(), expected.end());
+            held.insert(before.begin(), before.end());
+            EXPECT_EQ(alive, static_cast<int>(held.size()));
+        }
+        // Edits that note nothing: no rollback open.
+        while (!list.empty()) {
+            auto const at = list.size() / 2;
+            Rollback::Erase(owner.Get(), list, at);
+            expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(at));
+            ASSERT_EQ(list, expected);
+        }
+        expected.clear();
+        EXPECT_EQ(alive, 0);
+        Rollback::Insert(owner.Get(), list, 0, MakeCounted<Item>(alive));
+        Rollback::Insert(owner.Get(), list, 0, list[0]);
+        EXPECT_EQ(list[0], list[1]);
+        EXPECT_EQ(alive, 1);
+    }
+    EXPECT_EQ(alive, 0);
+}
+
 // Values of one key keep the order in which they were added; taken back, they come back to their places among the
 // others, whichever of them were erased.
 TEST(Rollback, ErasedValuesOfOneKeyComeBackInTheirOrder)

@@ -117,18 +117,24 @@ protected:
     }
 
     /// In a large document the selected nodes lie apart in memory, among those that are not selected, and each would
-    /// wait for its own memory: the items a little ahead, and their objects, are asked for while one is visited.
+    /// wait for its own memory: the items a little ahead, and their objects, are asked for while one is visited. Of an
+    /// object, the lines from its selectable part on, where a node keeps the interfaces that commands edit, and the
+    /// line of its count, which lies apart at its end and which the visit's casts and holds all read. Finding the
+    /// count reads the object's head, so it is asked for once the head has had time to arrive.
     template <class Iterator, class Visit>
     static void VisitFetchingAhead(Iterator first, Iterator last, Visit const& visit)
     {
         constexpr std::ptrdiff_t itemsAhead = 16;
         constexpr std::ptrdiff_t objectsAhead = 8;
+        constexpr std::ptrdiff_t countsAhead = 4;
         auto const count = last - first;
         for (std::ptrdiff_t i = 0; i < count; ++i) {
             if (i + itemsAhead < count)
                 Kernel::Prefetch(first[i + itemsAhead].Get());
             if (i + objectsAhead < count)
-                Kernel::PrefetchAround(first[i + objectsAhead]->GetSelectable(), 1, 2);
+                Kernel::PrefetchAround(first[i + objectsAhead]->GetSelectable(), 0, 4);
+            if (i + countsAhead < count)
+                Kernel::Prefetch(static_cast<Kernel::Countable const*>(first[i + countsAhead]->GetSelectable()));
             visit(first[i]);
         }
     }

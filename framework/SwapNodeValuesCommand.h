@@ -88,8 +88,8 @@ protected:
             SetValue(*node, GetValueToSet());
             break;
         case DomainCommand::Direction::Undo:
-            if (auto const found = m_index.find(node); found != m_index.end())
-                SetValue(*node, m_oldValues[found->second].second);
+            if (auto const* const old = FindOldValue(*node))
+                SetValue(*node, *old);
             else
                 RestoreUnrecorded(*node);
             break;
@@ -161,6 +161,21 @@ private:
         Kernel::Rollback::Assign(this, m_index, decltype(m_index)());
     }
 
+    /// Undo meets the nodes in the reverse order of Do, so the record before the last one found is tried first: a
+    /// look-up in the index would miss the cache for each node of a large selection. The index answers the rest.
+    Value const* FindOldValue(Node const& node)
+    {
+        auto place = m_nextUndone;
+        if (place >= m_oldValues.size() || m_oldValues[place].first.Get() != &node) {
+            auto const found = m_index.find(&node);
+            if (found == m_index.end())
+                return nullptr;
+            place = found->second;
+        }
+        m_nextUndone = place - 1; // past the first, wrapping, is out of range and asks the index
+        return &m_oldValues[place].second;
+    }
+
     Value& Record(Kernel::Counted<Node> const& node, Value value)
     {
         m_index.emplace(node.Get(), m_oldValues.size());
@@ -170,4 +185,6 @@ private:
     /// In the order of Do, since a save must not depend on addresses.
     std::vector<std::pair<Kernel::Counted<Node>, Value>> m_oldValues;
     std::unordered_map<Node const*, std::size_t> m_index;
+    /// Only a guess, checked against the node before it is used, so nothing needs to keep it in step.
+    std::size_t m_nextUndone = 0;
 };

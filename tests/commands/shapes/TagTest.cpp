@@ -80,6 +80,45 @@ TEST_F(TagTest, AnEmptyValueDoesNotMergeIntoACommandThatWouldRedoItDifferently)
     CheckLifeCycle(empty);
 }
 
+/// Undo tries the record before the last one it found before its index: a guess that is not checked against the node
+/// would give a node another's value where the selection repeats nodes or a reloaded history is undone.
+TEST_F(TagTest, UndoGivesEachNodeItsOwnValueWhateverTheOrderOfTheSelection)
+{
+    std::vector<Counted<Node>> nodes{tagged, plain};
+    for (int i = 0; i < 6; ++i) {
+        nodes.push_back(AddRectangle(spread, "n" + std::to_string(i)));
+        nodes.back()->SetMarkAsDecoration(i % 3 == 0);
+    }
+    auto const marks = [&] {
+        std::vector<bool> result;
+        for (auto const& node : nodes)
+            result.push_back(node->GetMarkAsDecoration());
+        return result;
+    };
+    auto const before = marks();
+    auto const& n = nodes;
+    Select({n[4], n[0], n[4], n[6], n[1], n[7], n[0], n[3], n[2], n[5], n[2]});
+    for (bool const reload : {false, true}) {
+        SCOPED_TRACE(reload ? "after reloading the history" : "as run");
+        if (!reload)
+            Execute<SetMarkAsDecorationCommand>(true);
+        else
+            Redo();
+        EXPECT_EQ(marks(), std::vector<bool>(nodes.size(), true));
+        if (reload) {
+            Reload();
+            nodes = {};
+            for (Node* node = spread->GetFirstChild(NodeChildListType::Main); node; node = node->GetNextSibling())
+                nodes.emplace_back(node);
+        }
+        Undo();
+        EXPECT_EQ(marks(), before);
+        Redo();
+        Undo();
+        EXPECT_EQ(marks(), before);
+    }
+}
+
 TEST_F(TagTest, ListsOfUnequalLengthAreRefused)
 {
     auto const fields = [&](Kernel::OutSerialiser& out) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <random>
 
@@ -65,6 +66,30 @@ TEST(ArtboardIndex, FollowsEveryMoveOfTheArtboardsAlsoWhenAStepIsTakenBack)
     spread->SetTransform(Geometry::Transform::Translation(30, 40));
     ExpectIndexed(*spread, "the spread moved");
     ExpectIndexed(static_cast<SpreadNode const&>(*spread->Clone()), "a copy");
+}
+
+TEST(ArtboardIndex, AnArtboardGivenTheBoxThatItHasStaysFiledAndAZeroOfTheOtherSignIsSet)
+{
+    auto const spread = MakeCounted<SpreadNode>(Box{0, 0, 1000, 1000});
+    auto const artboard = MakeCounted<ArtboardNode>(Box{0, 0, 100, 80});
+    spread->AddChildBack(NodeChildListType::Main, artboard);
+    ExpectIndexed(*spread, "made");
+    {
+        Rollback step;
+        EXPECT_TRUE(artboard->SetBaseBox({0, 0, 100, 80}));
+        ExpectIndexed(*spread, "the same box");
+        EXPECT_TRUE(artboard->SetBaseBox({-0.0, 0, 100, 80}));
+        EXPECT_TRUE(std::signbit(artboard->GetBaseBox().left));
+        step.Commit();
+    }
+    ExpectIndexed(*spread, "a zero of the other sign");
+    {
+        Rollback const takenBack;
+        EXPECT_TRUE(artboard->SetBaseBox({-0.0, 0, 100, 80}));
+        EXPECT_TRUE(artboard->SetBaseBox({0, 0, 100, 80}));
+    }
+    EXPECT_TRUE(std::signbit(artboard->GetBaseBox().left));
+    ExpectIndexed(*spread, "after a step is taken back");
 }
 
 } // namespace

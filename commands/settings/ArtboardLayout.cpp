@@ -1,6 +1,7 @@
 #include "commands/settings/ArtboardLayout.h"
 
 #include <cmath>
+#include <memory_resource>
 #include <optional>
 #include <queue>
 #include <unordered_map>
@@ -122,6 +123,14 @@ std::vector<std::size_t> OrderByNeighbours(std::vector<Surroundings> const& surr
     return order;
 }
 
+/// Sorted, which what comes in order, as a look along a row finds it, already is.
+template <class T>
+void SortUnlessSorted(std::vector<T>& values)
+{
+    if (!std::ranges::is_sorted(values))
+        std::ranges::sort(values);
+}
+
 bool IsProper(Box const& box)
 {
     return Kernel::IsFinite(box) && box.right > box.left && box.bottom > box.top;
@@ -182,13 +191,55 @@ private:
     std::vector<std::pair<double, double>> m_open;
 };
 
+/// The movers that wait to pass their pushes on, the leftmost first, each with its left edge, which is compared without
+/// reaching into the list. Those that come in order, as a look along a row finds them, wait in a run that needs no
+/// sifting; the others in a heap.
+class Pending
+{
+public:
+    using Waiting = std::pair<double, std::size_t>;
+
+    bool IsEmpty() const { return m_next == m_run.size() && m_heap.empty(); }
+
+    void Push(Waiting waiting)
+    {
+        if (m_next == m_run.size() || !(waiting < m_run.back()))
+            m_run.push_back(waiting);
+        else
+            m_heap.push(waiting);
+    }
+
+    /// The index of the first that waits, which waits no more.
+    std::size_t Pop()
+    {
+        if (m_next < m_run.size() && (m_heap.empty() || m_run[m_next] < m_heap.top())) {
+            auto const index = m_run[m_next++].second;
+            if (m_next == m_run.size()) {
+                m_run.clear();
+                m_next = 0;
+            }
+            return index;
+        }
+        auto const index = m_heap.top().second;
+        m_heap.pop();
+        return index;
+    }
+
+private:
+    std::vector<Waiting> m_run; ///< In order from m_next.
+    std::size_t m_next = 0;
+    std::priority_queue<Waiting, std::vector<Waiting>, std::greater<>> m_heap;
+};
+
 /// The artboards whose boxes may change: those resized, and those after a neighbour whose far edge may move. A
 /// right edge moves the artboards to its right, a bottom edge those below; growth in both directions also those
 /// diagonally below.
 struct Movers
 {
     std::vector<Mover> list;
-    std::unordered_map<ArtboardIndex::Key, std::size_t> rank;
+    /// The look-up's entries side by side, each made without a call to the allocator and all let go at once.
+    std::pmr::monotonic_buffer_resource memory;
+    std::pmr::unordered_map<ArtboardIndex::Key, std::size_t> rank{&memory};
 
     bool Contains(ArtboardIndex::Key key) const { return rank.contains(key); }
 
@@ -198,22 +249,18 @@ struct Movers
     {
         // The leftmost first, so that a push along a row is passed on by the first that it reaches, whose rows hold
         // those of the rest, once for all of them.
-        auto const later = [this](std::size_t a, std::size_t b) {
-            return list[b].plan.oldBox.left < list[a].plan.oldBox.left;
-        };
-        std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(later)> pending(later);
+        Pending pending;
         for (auto const& [key, plan] : resized) {
             auto const moves =
                 static_cast<unsigned char>((plan.newSize.width != plan.oldBox.Width() ? Right : Stays) |
                                            (plan.newSize.height != plan.oldBox.Height() ? Bottom : Stays));
             if ((moves != Stays || plan.grows) && rank.try_emplace(key, list.size()).second) {
                 list.push_back({key, plan, moves});
-                pending.push(list.size() - 1);
+                pending.Push({plan.oldBox.left, list.size() - 1});
             }
         }
-        while (!pending.empty()) {
-            auto const i = pending.top();
-            pending.pop();
+        while (!pending.IsEmpty()) {
+            auto const i = pending.Pop();
             auto const pusher = list[i];
             auto const fresh = static_cast<unsigned char>(pusher.moves & ~pusher.passedOn);
             if (fresh == Stays && !(pusher.plan.grows && pusher.passedOn == Stays))
@@ -238,7 +285,7 @@ struct Movers
                     mover.passedOn |= Right;
                 if ((mover.moves | added) != mover.moves) {
                     mover.moves |= added;
-                    pending.push(found->second);
+                    pending.Push({box.left, found->second});
                 }
                 return false;
             };
@@ -272,10 +319,9 @@ public:
 
     explicit Reach(std::vector<double> edges) : m_edges(std::move(edges))
     {
-        std::ranges::sort(m_edges);
+        SortUnlessSorted(m_edges);
         m_edges.erase(std::unique(m_edges.begin(), m_edges.end()), m_edges.end());
-        m_cover.assign(4 * m_edges.size(), None);
-        m_touch.assign(4 * m_edges.size(), None);
+        m_nodes.assign(4 * m_edges.size(), {None, None});
     }
 
     /// A box over the open stretch between two of the edges.
@@ -296,9 +342,9 @@ private:
     {
         if (end <= from || to <= start)
             return;
-        m_touch[node] = Further(m_touch[node], far);
+        m_nodes[node].touch = Further(m_nodes[node].touch, far);
         if (start <= from && to <= end) {
-            m_cover[node] = Further(m_cover[node], far);
+            m_nodes[node].cover = Further(m_nodes[node].cover, far);
             return;
         }
         auto const middle = from + (to - from) / 2;
@@ -310,15 +356,21 @@ private:
         if (end <= from || to <= start)
             return None;
         if (start <= from && to <= end)
-            return m_touch[node];
+            return m_nodes[node].touch;
         auto const middle = from + (to - from) / 2;
-        return Further(m_cover[node],
+        return Further(m_nodes[node].cover,
                        Further(Get(2 * node, from, middle, start, end), Get(2 * node + 1, middle, to, start, end)));
     }
 
+    /// Both halves of a node side by side, as a look reads them.
+    struct Node
+    {
+        Far cover; ///< Of the boxes over all of the node's stretches.
+        Far touch; ///< Of the boxes over any of them.
+    };
+
     std::vector<double> m_edges;
-    std::vector<Far> m_cover; ///< Of the boxes over all of a node's stretches.
-    std::vector<Far> m_touch; ///< Of the boxes over any of them.
+    std::vector<Node> m_nodes;
 };
 
 /// The movers in order of their near edges along one axis, each given the furthest old and new far edges of the movers
@@ -336,13 +388,10 @@ public:
     };
 
     Sweep(std::vector<Mover> const& moved, std::vector<Box> const& placed, Axis axis)
-        : m_moved(moved), m_placed(placed), m_axis(axis), m_reach(AcrossEdges(moved, axis)), m_order(moved.size())
+        : m_moved(moved), m_placed(placed), m_axis(axis), m_reach(AcrossEdges(moved, axis))
     {
-        for (std::size_t m = 0; m < moved.size(); ++m)
-            m_order[m] = m;
-        m_byFarEdge = m_order;
-        std::ranges::sort(m_order, {}, [&](std::size_t m) { return Of(m).*axis.nearEdge; });
-        std::ranges::sort(m_byFarEdge, {}, [&](std::size_t m) { return Of(m).*axis.farEdge; });
+        m_byFarEdge = OrderBy(moved, axis.farEdge);
+        m_order = OrderBy(moved, axis.nearEdge);
         m_passed = m_byFarEdge.begin();
     }
 
@@ -361,6 +410,22 @@ public:
     }
 
 private:
+    /// The movers by one edge, sorted beside their edges rather than reaching into the list for each comparison; those
+    /// of one edge in any order.
+    static std::vector<std::size_t> OrderBy(std::vector<Mover> const& moved, double Box::*edge)
+    {
+        std::vector<std::pair<double, std::size_t>> edges;
+        edges.reserve(moved.size());
+        for (std::size_t m = 0; m < moved.size(); ++m)
+            edges.emplace_back(moved[m].plan.oldBox.*edge, m);
+        SortUnlessSorted(edges);
+        std::vector<std::size_t> order;
+        order.reserve(edges.size());
+        for (auto const& [at, m] : edges)
+            order.push_back(m);
+        return order;
+    }
+
     static std::vector<double> AcrossEdges(std::vector<Mover> const& moved, Axis axis)
     {
         std::vector<double> edges;
@@ -386,8 +451,7 @@ private:
 /// it and the nearest of the others, looked for above it until one is found or movers cover its width. Those hide the
 /// rest, which lie above them and end no lower than they place their bottoms, so long as no mover overlaps another
 /// artboard or lies above or left of the corner. Nothing otherwise.
-std::optional<std::vector<std::pair<ArtboardIndex::Key, Box>>> LayOutByAxes(ArtboardIndex const& index,
-                                                                            Movers const& movers)
+std::optional<MovedArtboards> LayOutByAxes(ArtboardIndex const& index, Movers const& movers)
 {
     auto const& moved = movers.list;
     std::vector<std::size_t> growers;
@@ -466,31 +530,31 @@ std::optional<std::vector<std::pair<ArtboardIndex::Key, Box>>> LayOutByAxes(Artb
         placed[m].bottom = placed[m].top + plan.newSize.height;
     }
 
-    std::vector<std::pair<ArtboardIndex::Key, Box>> boxes;
+    MovedArtboards boxes;
     boxes.reserve(moved.size());
     for (std::size_t m = 0; m < moved.size(); ++m)
-        boxes.emplace_back(moved[m].key, placed[m]);
+        boxes.push_back({moved[m].key, moved[m].plan.oldBox, placed[m]});
     return boxes;
 }
 
 } // namespace
 
-std::optional<std::vector<std::pair<ArtboardIndex::Key, Box>>>
-LayOutMovedArtboards(ArtboardIndex const& index, std::vector<IndexedResize> const& resized)
+std::optional<MovedArtboards> LayOutMovedArtboards(ArtboardIndex const& index,
+                                                   std::vector<IndexedResize> const& resized)
 {
     if (auto boxes = LayOutMovedArtboardsByAxes(index, resized))
         return boxes;
     return LayOutMovedArtboardsPairwise(index, resized);
 }
 
-std::optional<std::vector<std::pair<ArtboardIndex::Key, Box>>>
-LayOutMovedArtboardsByAxes(ArtboardIndex const& index, std::vector<IndexedResize> const& resized)
+std::optional<MovedArtboards> LayOutMovedArtboardsByAxes(ArtboardIndex const& index,
+                                                         std::vector<IndexedResize> const& resized)
 {
     return LayOutByAxes(index, Movers(index, resized, false));
 }
 
-std::optional<std::vector<std::pair<ArtboardIndex::Key, Box>>>
-LayOutMovedArtboardsPairwise(ArtboardIndex const& index, std::vector<IndexedResize> const& resized)
+std::optional<MovedArtboards> LayOutMovedArtboardsPairwise(ArtboardIndex const& index,
+                                                           std::vector<IndexedResize> const& resized)
 {
     Movers const movers(index, resized, true);
     auto const& moved = movers.list;
@@ -528,7 +592,7 @@ LayOutMovedArtboardsPairwise(ArtboardIndex const& index, std::vector<IndexedResi
         edges.emplace_back(x, y);
     }
 
-    std::vector<std::pair<ArtboardIndex::Key, Box>> boxes;
+    MovedArtboards boxes;
     boxes.reserve(moved.size());
     std::vector<Box> placed(moved.size());
     std::vector<std::size_t> ready;
@@ -542,7 +606,7 @@ LayOutMovedArtboardsPairwise(ArtboardIndex const& index, std::vector<IndexedResi
         auto const m = ready.back();
         ready.pop_back();
         placed[m] = Place(moved[m].plan, edges[m].first, edges[m].second);
-        boxes.emplace_back(moved[m].key, placed[m]);
+        boxes.push_back({moved[m].key, moved[m].plan.oldBox, placed[m]});
         for (auto const f : followers[m]) {
             auto const bearing = GetBearing(moved[m].plan, moved[f].plan.oldBox);
             if (bearing.left)
@@ -594,7 +658,7 @@ std::optional<std::vector<Box>> LayOutMovedArtboardsOf(std::vector<ArtboardResiz
     boxes.reserve(artboards.size());
     for (auto const& artboard : artboards)
         boxes.push_back(artboard.oldBox);
-    for (auto const& [key, box] : *moved)
+    for (auto const& [key, oldBox, box] : *moved)
         boxes[static_cast<std::size_t>(static_cast<ArtboardResize const*>(key) - artboards.data())] = box;
     return boxes;
 }

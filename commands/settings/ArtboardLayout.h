@@ -26,25 +26,34 @@ struct IndexedResize
     ArtboardResize plan;
 };
 
+/// An artboard that the resizes may move, with its box before them and after.
+struct MovedArtboard
+{
+    ArtboardIndex::Key key;
+    Kernel::RectT<double> oldBox;
+    Kernel::RectT<double> newBox;
+};
+using MovedArtboards = std::vector<MovedArtboard>;
+
 /// The new boxes of the artboards that the resizes may move, those resized among them, in no particular order, asking
 /// the index only for the neighbours that bear on each; the others keep their boxes. For a spread whose corner is
 /// (0, 0) and whose index counts no box without area. Nothing when the moved artboards form a ring of neighbours,
 /// which only the whole layout settles. Linear in the artboards that move, times those in a row beside each, unless
 /// one that moves overlaps another: then as the pairwise layout.
-CORVANE_API std::optional<std::vector<std::pair<ArtboardIndex::Key, Kernel::RectT<double>>>>
-LayOutMovedArtboards(ArtboardIndex const& index, std::vector<IndexedResize> const& resized);
+CORVANE_API std::optional<MovedArtboards> LayOutMovedArtboards(ArtboardIndex const& index,
+                                                               std::vector<IndexedResize> const& resized);
 
 /// The same boxes, laid out one axis at a time. Nothing when an artboard that moves overlaps another or lies above
 /// or left of (0, 0).
-CORVANE_API std::optional<std::vector<std::pair<ArtboardIndex::Key, Kernel::RectT<double>>>>
-LayOutMovedArtboardsByAxes(ArtboardIndex const& index, std::vector<IndexedResize> const& resized);
+CORVANE_API std::optional<MovedArtboards> LayOutMovedArtboardsByAxes(ArtboardIndex const& index,
+                                                                     std::vector<IndexedResize> const& resized);
 
 /// The same boxes, the moved artboards compared with each other: quadratic in them, whatever their boxes.
-CORVANE_API std::optional<std::vector<std::pair<ArtboardIndex::Key, Kernel::RectT<double>>>>
-LayOutMovedArtboardsPairwise(ArtboardIndex const& index, std::vector<IndexedResize> const& resized);
+CORVANE_API std::optional<MovedArtboards> LayOutMovedArtboardsPairwise(ArtboardIndex const& index,
+                                                                       std::vector<IndexedResize> const& resized);
 
-using MovedLayout = std::function<std::optional<std::vector<std::pair<ArtboardIndex::Key, Kernel::RectT<double>>>>(
-    ArtboardIndex const& index, std::vector<IndexedResize> const& resized)>;
+using MovedLayout =
+    std::function<std::optional<MovedArtboards>(ArtboardIndex const& index, std::vector<IndexedResize> const& resized)>;
 
 /// The boxes of all the artboards, as such a layout of those that move gives them, in the order of the artboards.
 CORVANE_API std::optional<std::vector<Kernel::RectT<double>>>

@@ -85,7 +85,7 @@ void SetArtboardPropertiesCommand::PrepareTransforms()
     std::vector<std::pair<Node*, Box>> moves;
     auto const& index = spread->GetArtboardIndex();
     auto const spreadBox = spread->GetSpreadBaseBox();
-    std::optional<std::vector<std::pair<ArtboardIndex::Key, Box>>> moved;
+    std::optional<MovedArtboards> moved;
     if (spreadBox.left == 0 && spreadBox.top == 0 && index.CountImproper() == 0) {
         std::vector<IndexedResize> plan;
         for (auto const& artboard : resized) {
@@ -96,14 +96,22 @@ void SetArtboardPropertiesCommand::PrepareTransforms()
         moved = LayOutMovedArtboards(index, plan);
     }
     if (moved) {
-        for (auto const& [key, box] : *moved) {
-            auto& node = const_cast<Node&>(*static_cast<Node const*>(key));
+        // Each node read once, for its place in the list: the boxes before the resizes are those that the layout read.
+        std::vector<std::pair<std::uint64_t, std::size_t>> order;
+        for (auto const& [key, oldBox, box] : *moved) {
             if (!Kernel::IsFinite(box))
                 return; // neighbours pushed beyond every number
-            if (Differ(box, node.GetSpreadBaseBox()))
-                moves.emplace_back(&node, box);
+            if (Differ(box, oldBox)) {
+                order.emplace_back(static_cast<Node const*>(key)->GetOrderInList(), moves.size());
+                moves.emplace_back(const_cast<Node*>(static_cast<Node const*>(key)), box);
+            }
         }
-        std::ranges::sort(moves, {}, [](auto const& move) { return move.first->GetOrderInList(); });
+        std::ranges::sort(order);
+        std::vector<std::pair<Node*, Box>> inOrder;
+        inOrder.reserve(moves.size());
+        for (auto const& [place, at] : order)
+            inOrder.push_back(moves[at]);
+        moves = std::move(inOrder);
     } else {
         auto const artboards = spread->GetArtboards();
         std::unordered_set<ArtboardInterface const*> const isResized(resized.begin(), resized.end());

@@ -41,9 +41,16 @@ void ArtboardIndex::Unfile(Entry const& entry)
     m_byBottom.erase(entry.byBottom);
 }
 
-ArtboardIndex::Filed::iterator ArtboardIndex::Refile(Filed& filed, Filed::iterator at, std::pair<double, double> edges,
-                                                     Box const& box)
+ArtboardIndex::Filed::iterator ArtboardIndex::Refile(Filed& filed, Filed::iterator at, Edges edges, Box const& box)
 {
+    // Where it still stands between the filings beside it, the new edges go where it is: no search, no rebalancing.
+    if ((at == filed.begin() || !(edges < std::prev(at)->first)) &&
+        (std::next(at) == filed.end() || !(std::next(at)->first < edges))) {
+        at->first.edge = edges.edge;
+        at->first.left = edges.left;
+        at->second.box = box;
+        return at;
+    }
     auto node = filed.extract(at);
     node.key() = edges;
     node.mapped().box = box;
@@ -65,9 +72,9 @@ void ArtboardIndex::Set(Key key, Box const& box)
     try {
         Entry entry{box, m_byTop.end(), m_byBottom.end(), IsProper(box)};
         if (entry.proper) {
-            entry.byTop = m_byTop.emplace(std::pair{box.top, box.left}, Filing{key, box});
+            entry.byTop = m_byTop.emplace(Edges{box.top, box.left}, Filing{key, box});
             try {
-                entry.byBottom = m_byBottom.emplace(std::pair{box.bottom, box.left}, Filing{key, box});
+                entry.byBottom = m_byBottom.emplace(Edges{box.bottom, box.left}, Filing{key, box});
             } catch (...) {
                 m_byTop.erase(entry.byTop);
                 throw;
@@ -106,8 +113,8 @@ void ArtboardIndex::VisitRowRanges(
     double top, double bottom,
     std::function<void(Filed::const_iterator first, Filed::const_iterator end)> const& visit) const
 {
-    for (auto first = FirstOfRows(top); first != m_byTop.end() && first->first.first < bottom;) {
-        auto const end = m_byTop.upper_bound({first->first.first, Highest});
+    for (auto first = FirstOfRows(top); first != m_byTop.end() && first->first.edge < bottom;) {
+        auto const end = m_byTop.upper_bound({first->first.edge, Highest});
         visit(first, end);
         first = end;
     }
@@ -115,7 +122,7 @@ void ArtboardIndex::VisitRowRanges(
 
 void ArtboardIndex::VisitRows(double top, double bottom, Visit const& visit) const
 {
-    for (auto each = FirstOfRows(top); each != m_byTop.end() && each->first.first < bottom; ++each) {
+    for (auto each = FirstOfRows(top); each != m_byTop.end() && each->first.edge < bottom; ++each) {
         auto const& [key, box] = each->second;
         if (top < box.bottom && visit(key, box))
             return;
@@ -126,7 +133,7 @@ void ArtboardIndex::VisitRowsRightOf(double top, double bottom, double x, Visit 
 {
     bool stopped = false;
     VisitRowRanges(top, bottom, [&](Filed::const_iterator first, Filed::const_iterator end) {
-        for (auto each = m_byTop.lower_bound({first->first.first, x}); !stopped && each != end; ++each) {
+        for (auto each = m_byTop.lower_bound({first->first.edge, x}); !stopped && each != end; ++each) {
             auto const& [key, box] = each->second;
             stopped = top < box.bottom && visit(key, box);
         }
@@ -136,7 +143,7 @@ void ArtboardIndex::VisitRowsRightOf(double top, double bottom, double x, Visit 
 void ArtboardIndex::VisitRowsLeftOf(double top, double bottom, double x, Visit const& visit) const
 {
     VisitRowRanges(top, bottom, [&](Filed::const_iterator first, Filed::const_iterator) {
-        for (auto each = m_byTop.lower_bound({first->first.first, x}); each != first;) {
+        for (auto each = m_byTop.lower_bound({first->first.edge, x}); each != first;) {
             --each;
             auto const& [key, box] = each->second;
             if (top < box.bottom && visit(key, box))
@@ -165,4 +172,31 @@ void ArtboardIndex::VisitAbove(double y, Visit const& visit) const
         if (visit(each->second.key, each->second.box))
             return;
     }
+}
+
+std::optional<std::string> ArtboardIndex::FindFault() const
+{
+    auto const check = [this](Filed const& filed, double Box::*edge,
+                              Filed::iterator Entry::*at) -> std::optional<std::string> {
+        for (auto each = filed.begin(); each != filed.end(); ++each) {
+            auto const& [key, box] = each->second;
+            auto const found = m_boxes.find(key);
+            if (found == m_boxes.end() || !found->second.proper || found->second.box != box ||
+                (found->second.*at) != each)
+                return "The index of a spread's artboards files a box that it does not hold";
+            if (each->first.edge != box.*edge || each->first.left != box.left)
+                return "The index of a spread's artboards files a box by other edges than its own";
+            if (each != filed.begin() && each->first < std::prev(each)->first)
+                return "The index of a spread's artboards files its boxes out of order";
+        }
+        return std::nullopt;
+    };
+    std::size_t proper = 0;
+    for (auto const& [key, entry] : m_boxes)
+        proper += entry.proper ? 1 : 0;
+    if (proper != m_byTop.size() || proper != m_byBottom.size() || m_boxes.size() - proper != m_improper)
+        return "The index of a spread's artboards counts other boxes than it files";
+    if (auto fault = check(m_byTop, &Box::top, &Entry::byTop))
+        return fault;
+    return check(m_byBottom, &Box::bottom, &Entry::byBottom);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 #include <unordered_map>
 
 /// The boxes of a spread's artboards by where they stand, so that a layout asks only for those beside a box rather
@@ -41,6 +42,9 @@ public:
     /// The boxes whose bottom is at or above y, the lowest first.
     void VisitAbove(double y, Visit const& visit) const;
 
+    /// What is wrong with the filings, each against its box and in order, for a check of the kept index.
+    std::optional<std::string> FindFault() const;
+
 private:
     /// Each filed box by one of its edges, with its key, so that a look along them reads nothing else.
     struct Filing
@@ -48,8 +52,19 @@ private:
         Key key;
         Box box;
     };
-    /// By one edge, and then by the left edge, so that a row of one top is in order across.
-    using Filed = std::multimap<std::pair<double, double>, Filing>;
+    /// One edge, and then the left edge, so that a row of one top is in order across. A box that moves and keeps its
+    /// place among the others, as each does in a push along a row, takes its new edges where it is filed.
+    struct Edges
+    {
+        mutable double edge;
+        mutable double left;
+
+        bool operator<(Edges const& other) const
+        {
+            return edge < other.edge || (edge == other.edge && left < other.left);
+        }
+    };
+    using Filed = std::multimap<Edges, Filing>;
     struct Entry
     {
         Box box;
@@ -59,7 +74,7 @@ private:
     };
 
     void Unfile(Entry const& entry);
-    static Filed::iterator Refile(Filed& filed, Filed::iterator at, std::pair<double, double> edges, Box const& box);
+    static Filed::iterator Refile(Filed& filed, Filed::iterator at, Edges edges, Box const& box);
     /// The first filing by top of a box that may share height with a band from `top` down.
     Filed::const_iterator FirstOfRows(double top) const;
     /// Each row of boxes of one top, that may share height with the band, as its first and end filing.

@@ -3,6 +3,8 @@
 #include "platform/document/SpreadNode.h"
 #include "platform/kernel/Properties.h"
 
+#include <cstring>
+
 CORVANE_REGISTER(ArtboardNode, "@Abd"_tag);
 
 ArtboardNode::ArtboardNode(ArtboardNode const& other)
@@ -30,6 +32,10 @@ bool ArtboardNode::SetBaseBox(Kernel::RectT<double> const& box)
         Kernel::Rollback::Refuse("An artboard is not resized: its box would not be finite\n");
         return false;
     }
+    // An Undo that puts a moved artboard back sets the box that it kept: nothing to note, forget or refile again. To
+    // the bit, so that a zero keeps its sign.
+    if (std::memcmp(&box, &m_box, sizeof box) == 0)
+        return true;
     Kernel::Rollback::Assign(this, m_box, box);
     ForgetBoxes();
     PlacementChanged();

@@ -179,6 +179,8 @@ private:
                 }
                 if (index->GetSize() != artboards)
                     return "The index of a spread's artboards holds other artboards than the spread";
+                if (auto fault = index->FindFault())
+                    return fault;
             }
         }
         return std::nullopt;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
 #include <random>
 
 using namespace Kernel;
@@ -66,6 +68,30 @@ TEST(ArtboardIndex, FollowsEveryMoveOfTheArtboardsAlsoWhenAStepIsTakenBack)
     ExpectIndexed(static_cast<SpreadNode const&>(*spread->Clone()), "a copy");
 }
 
+TEST(ArtboardIndex, AnArtboardGivenTheBoxThatItHasStaysFiledAndAZeroOfTheOtherSignIsSet)
+{
+    auto const spread = MakeCounted<SpreadNode>(Box{0, 0, 1000, 1000});
+    auto const artboard = MakeCounted<ArtboardNode>(Box{0, 0, 100, 80});
+    spread->AddChildBack(NodeChildListType::Main, artboard);
+    ExpectIndexed(*spread, "made");
+    {
+        Rollback step;
+        EXPECT_TRUE(artboard->SetBaseBox({0, 0, 100, 80}));
+        ExpectIndexed(*spread, "the same box");
+        EXPECT_TRUE(artboard->SetBaseBox({-0.0, 0, 100, 80}));
+        EXPECT_TRUE(std::signbit(artboard->GetBaseBox().left));
+        step.Commit();
+    }
+    ExpectIndexed(*spread, "a zero of the other sign");
+    {
+        Rollback const takenBack;
+        EXPECT_TRUE(artboard->SetBaseBox({-0.0, 0, 100, 80}));
+        EXPECT_TRUE(artboard->SetBaseBox({0, 0, 100, 80}));
+    }
+    EXPECT_TRUE(std::signbit(artboard->GetBaseBox().left));
+    ExpectIndexed(*spread, "after a step is taken back");
+}
+
 } // namespace
 
 namespace {
@@ -98,8 +124,25 @@ TEST(ArtboardIndex, LooksAlongRowsGiveWhatAWalkOfEveryBoxGivesAfterMoves)
     for (std::size_t i = 0; i < boxes.size(); ++i)
         place(i);
     auto const proper = [](Box const& box) { return box.right > box.left && box.bottom > box.top; };
+    // A push shifts the boxes after one in the order of their rows, most keeping their places among the others.
+    auto const push = [&] {
+        std::vector<std::size_t> order(boxes.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::ranges::sort(order, {}, [&](std::size_t i) { return std::pair{boxes[i].top, boxes[i].left}; });
+        double const dx = upTo(3);
+        double const dy = random() % 4 == 0 ? upTo(2) : 0;
+        for (auto at = random() % order.size(); at < order.size(); ++at) {
+            auto& box = boxes[order[at]];
+            box = {box.left + dx, box.top + dy, box.right + dx, box.bottom + dy};
+            index.Set(key(order[at]), box);
+        }
+    };
     for (int trial = 0; trial < 400; ++trial) {
-        place(random() % boxes.size());
+        if (trial % 3 == 0)
+            push();
+        else
+            place(random() % boxes.size());
+        ASSERT_EQ(index.FindFault(), std::nullopt) << trial;
         double const top = upTo(50);
         double const bottom = top + 1 + upTo(12);
         double const x = upTo(50);

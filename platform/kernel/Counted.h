@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -118,21 +119,15 @@ public:
     {
         if (first == last)
             return;
-        for (; first + 1 != last; ++first) {
-            first->m_object = first[1].m_object;
-            first->m_owner = first[1].m_owner;
-        }
-        first->m_object = nullptr;
-        first->m_owner = nullptr;
+        MoveHandles(first, first + 1, last - first - 1);
+        last[-1].m_object = nullptr;
+        last[-1].m_owner = nullptr;
     }
     static void ShiftUp(Counted* first, Counted* last) noexcept
     {
         if (first == last)
             return;
-        for (; last - 1 != first; --last) {
-            last[-1].m_object = last[-2].m_object;
-            last[-1].m_owner = last[-2].m_owner;
-        }
+        MoveHandles(first + 1, first, last - first - 1);
         first->m_object = nullptr;
         first->m_owner = nullptr;
     }
@@ -147,6 +142,15 @@ private:
     {
         if (m_owner)
             m_owner->Acquire();
+    }
+
+    // A handle is its two pointers and nothing refers to where it lies, so a run of handles moves as one block of
+    // bytes, which is several times faster than a copy of each for a long list.
+    static void MoveHandles(Counted* to, Counted const* from, std::ptrdiff_t count) noexcept
+    {
+        static_assert(std::is_standard_layout_v<Counted> && sizeof(Counted) == 2 * sizeof(void*));
+        std::memmove(static_cast<void*>(to), static_cast<void const*>(from),
+                     static_cast<std::size_t>(count) * sizeof(Counted));
     }
 
     void Swap(Counted& other) noexcept

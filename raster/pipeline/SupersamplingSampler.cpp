@@ -63,7 +63,7 @@ private:
             std::transform(m_columns[column - 1], m_columns[column - 1] + count, m_columns[column], NextSubsample);
         for (int channel = 0; channel <= m_alphaChannel; ++channel) {
             std::fill_n(m_sums[channel], count, 0.0f);
-            std::fill_n(m_wholeSums[channel], count, 0u);
+            std::fill_n(m_wholeSums[channel], count, WholeNumber{0});
         }
     }
 
@@ -217,9 +217,9 @@ private:
                 fractions |= (alpha[i] != 0) & !full;
                 if constexpr (wholeNumbers) {
                     // Under empty alpha the premultiplied colour is zero.
-                    WholeNumber const keep = full ? ~WholeNumber{0} : 0;
+                    Sample const keep = full ? std::numeric_limits<Sample>::max() : 0;
                     for (int channel = 0; channel < alphaChannel; ++channel)
-                        m_wholeSums[channel][i] += colours[channel][i] & keep;
+                        m_wholeSums[channel][i] += static_cast<Sample>(colours[channel][i] & keep);
                 }
             }
             if constexpr (wholeNumbers) {
@@ -274,9 +274,12 @@ private:
     /// Sums of whole numbers below 2^24 are exact in floats, in any order, so that integers give the same sums faster.
     /// That is so for integer samples where alpha is empty or full, as it is in most pictures.
     static constexpr bool CanSumWholeNumbers = !Arithmetic::IsFloat;
-    using WholeNumber = std::uint32_t;
+    /// Bytes sum in 16 bits, which halves the work of each sub-sample.
+    using WholeNumber = std::conditional_t<sizeof(Sample) == 1, std::uint16_t, std::uint32_t>;
     static constexpr WholeNumber WholeFull = CanSumWholeNumbers ? std::numeric_limits<Sample>::max() : 0;
     static_assert(!CanSumWholeNumbers || WholeFull * SubsamplesPerSide * SubsamplesPerSide < (1 << 24));
+    static_assert(!CanSumWholeNumbers ||
+                  WholeFull * SubsamplesPerSide * SubsamplesPerSide <= std::numeric_limits<WholeNumber>::max());
     WholeNumber m_wholeSums[MaxChannels][MaxSpanLength]{};
     bool m_wholeNumbers = CanSumWholeNumbers; ///< The last span's were, so the next one starts with integers.
 };

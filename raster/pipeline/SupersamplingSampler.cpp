@@ -48,7 +48,7 @@ public:
     {
         m_reader.ReleaseTiles();
         for (auto& column : m_read)
-            std::ranges::fill(column.tile, NothingRead);
+            column.known = 0;
     }
 
 private:
@@ -101,10 +101,12 @@ private:
     /// The pixels last read for one sub-sample column of the span's pixels.
     struct ColumnReads
     {
-        int tile[MaxSpanLength]{};  ///< Of each pixel, as its row of tiles times MaxDimension plus its column.
-        int index[MaxSpanLength]{}; ///< Of each pixel in its tile.
+        /// Of each pixel, as its row shifted past the 16 bits of its column: one number to compare for each.
+        std::uint32_t pixel[MaxSpanLength]{};
+        int known = 0; ///< How many of the first pixels hold what was read, as none do after a release.
         SpanStorage values;
     };
+    static_assert(DynamicBase::MaxDimension <= 1 << 16);
 
     void ReadSource(ColumnReads& reads, int count)
     {
@@ -132,13 +134,11 @@ private:
         for (int i = 0; i < count; ++i) {
             int const x = std::clamp(ToPixel<fullSize>(m_positions.x[i]), 0, m_right);
             int const y = std::clamp(ToPixel<fullSize>(m_positions.y[i]), 0, m_bottom);
-            // Both are at least 0, so the divisions are shifts.
-            int const tile = y / TileHeight * DynamicBase::MaxDimension + x / TileWidth;
-            int const index = y % TileHeight * TileWidth + x % TileWidth;
-            moved[i] = (tile != reads.tile[i]) | (index != reads.index[i]);
-            reads.tile[i] = tile;
-            reads.index[i] = index;
+            auto const pixel = static_cast<std::uint32_t>(y) << 16 | static_cast<std::uint32_t>(x);
+            moved[i] = (pixel != reads.pixel[i]) | (i >= reads.known);
+            reads.pixel[i] = pixel;
         }
+        reads.known = std::max(reads.known, count);
         int const words = (count + 63) / 64;
         std::fill(moved + count, moved + words * 64, 0);
         std::uint64_t movedBits[MaxSpanLength / 64];
@@ -179,18 +179,22 @@ private:
         for (int channel = 0; channel < channels; ++channel)
             values[channel] = reads.values.Get().template Get<Sample>(channel);
         std::array<Sample const*, channels> tile{};
-        int current = NothingRead;
+        std::uint32_t current = NothingRead;
         for (int word = 0; word < std::ssize(moved); ++word) {
             for (std::uint64_t bits = moved[word]; bits != 0; bits &= bits - 1) {
                 int const i = word * 64 + std::countr_zero(bits);
-                if (reads.tile[i] != current) {
-                    current = reads.tile[i];
-                    auto const origin = m_reader.MoveTo(current % DynamicBase::MaxDimension * TileWidth,
-                                                        current / DynamicBase::MaxDimension * TileHeight);
+                // Both are at least 0, so the divisions are shifts.
+                int const x = static_cast<int>(reads.pixel[i] & 0xFFFF);
+                int const y = static_cast<int>(reads.pixel[i] >> 16);
+                auto const tileOfPixel =
+                    static_cast<std::uint32_t>(y / TileHeight) << 16 | static_cast<std::uint32_t>(x / TileWidth);
+                if (tileOfPixel != current) {
+                    current = tileOfPixel;
+                    auto const origin = m_reader.MoveTo(x - x % TileWidth, y - y % TileHeight);
                     for (int channel = 0; channel < channels; ++channel)
                         tile[channel] = origin.Get<Sample>(channel);
                 }
-                int const index = reads.index[i];
+                int const index = y % TileHeight * TileWidth + x % TileWidth;
                 std::array<Sample, channels> pixel;
                 for (int channel = 0; channel < channels; ++channel)
                     pixel[channel] = tile[channel][index];
@@ -250,8 +254,8 @@ private:
             alphaOut[i] = Arithmetic::Store(alphaSums[i] * SubsampleWeight);
     }
 
-    /// Where no position has been read yet.
-    static constexpr int NothingRead = -1;
+    /// No tile: beyond the rows and columns of tiles of any bitmap.
+    static constexpr std::uint32_t NothingRead = ~std::uint32_t{0};
 
     int m_alphaChannel;
     int m_right;
@@ -263,12 +267,7 @@ private:
     float m_columns[SubsamplesPerSide][MaxSpanLength]{}; ///< The x of each pixel's sub-samples.
     SpanPositions m_positions;
     /// Kept from span to span: the source doesn't change while its tiles are held.
-    std::array<ColumnReads, SubsamplesPerSide> m_read = [] {
-        std::array<ColumnReads, SubsamplesPerSide> reads;
-        for (auto& column : reads)
-            std::ranges::fill(column.tile, NothingRead);
-        return reads;
-    }();
+    std::array<ColumnReads, SubsamplesPerSide> m_read;
     float m_sums[MaxChannels][MaxSpanLength]{};
 
     /// Sums of whole numbers below 2^24 are exact in floats, in any order, so that integers give the same sums faster.

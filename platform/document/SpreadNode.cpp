@@ -110,13 +110,39 @@ std::vector<Kernel::Counted<ArtboardInterface>> SpreadNode::GetArtboards() const
     return artboards;
 }
 
+bool SpreadNode::RefileMoved() const
+{
+    if (!m_artboards.built || m_artboards.placement != GetBaseToSpreadTransform())
+        return false;
+    if (m_artboards.moved.empty())
+        return true;
+    NoteIndexChange();
+    try {
+        for (auto const* const artboard : m_artboards.moved) {
+            if (artboard->GetParent() == this && artboard->GetChildListType() == NodeChildListType::Main)
+                m_artboards.index.Set(artboard, artboard->GetSpreadBaseBox());
+        }
+    } catch (...) {
+        m_artboards.built = false;
+        throw;
+    }
+    m_artboards.moved.clear();
+    return true;
+}
+
+ArtboardIndex const* SpreadNode::GetKeptArtboardIndex() const
+{
+    return RefileMoved() ? &m_artboards.index : nullptr;
+}
+
 ArtboardIndex const& SpreadNode::GetArtboardIndex() const
 {
-    auto const placement = GetBaseToSpreadTransform();
-    if (m_artboards.built && m_artboards.placement == placement)
+    if (RefileMoved())
         return m_artboards.index;
+    auto const placement = GetBaseToSpreadTransform();
     NoteIndexChange();
     m_artboards.built = false;
+    m_artboards.moved.clear();
     m_artboards.index.Clear();
     for (Node const* child = GetFirstChild(); child; child = child->GetNextSibling()) {
         if (CachedInterfaceCast<ArtboardInterface>(child))
@@ -133,7 +159,8 @@ void SpreadNode::RefileArtboard(Node const& artboard)
         return;
     NoteIndexChange();
     try {
-        m_artboards.index.Set(&artboard, artboard.GetSpreadBaseBox());
+        if (m_artboards.index.Defer(&artboard))
+            m_artboards.moved.push_back(&artboard);
     } catch (...) {
         m_artboards.built = false;
         throw;

@@ -37,11 +37,9 @@ class CORVANE_API SpreadNode : public Node
     /// The boxes in spread space of the same artboards, keyed by their nodes, kept as they move.
     ArtboardIndex const& GetArtboardIndex() const;
     /// The index as it stands, if it is kept for where the spread stands: for a check against the artboards.
-    ArtboardIndex const* GetKeptArtboardIndex() const
-    {
-        return m_artboards.built && m_artboards.placement == GetBaseToSpreadTransform() ? &m_artboards.index : nullptr;
-    }
-    /// Tells the index that the box of this child has just changed.
+    ArtboardIndex const* GetKeptArtboardIndex() const;
+    /// Tells the index that the box of this child has just changed. The index files it anew when it is next asked
+    /// for, once for all the moves since: an Undo or Redo of a push moves many, and asks nothing of the index.
     void RefileArtboard(Node const& artboard);
 
     /// May be null.
@@ -71,6 +69,9 @@ private:
         ArtboardIndex index;
         Geometry::Transform placement; ///< The spread's own, under which the boxes were taken.
         bool built = false;
+        /// The children whose boxes changed since the index was last asked for, each once. Only read while the
+        /// index is built: a change of the list of children, which may let one go, unbuilds it.
+        std::vector<Node const*> moved;
 
         ArtboardCache() = default;
         ArtboardCache(ArtboardCache const& /*other*/) {}
@@ -79,6 +80,8 @@ private:
 
     /// A step taken back puts boxes back without their setters, so the index is made again after it.
     void NoteIndexChange() const;
+    /// Files the moved children anew; whether the index is built and kept.
+    bool RefileMoved() const;
 
     friend class NodeRegistry;
     /// Its place in the registry of its document among the spreads whose slice page is not set up for export.

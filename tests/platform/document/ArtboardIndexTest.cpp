@@ -124,13 +124,14 @@ TEST(ArtboardIndex, LooksAlongRowsGiveWhatAWalkOfEveryBoxGivesAfterMoves)
     for (std::size_t i = 0; i < boxes.size(); ++i)
         place(i);
     auto const proper = [](Box const& box) { return box.right > box.left && box.bottom > box.top; };
-    // A push shifts the boxes after one in the order of their rows, most keeping their places among the others.
+    // A push shifts the boxes after one in the order of their rows, most keeping their places among the others; its
+    // Undo shifts them back.
     auto const push = [&] {
         std::vector<std::size_t> order(boxes.size());
         std::iota(order.begin(), order.end(), std::size_t{0});
         std::ranges::sort(order, {}, [&](std::size_t i) { return std::pair{boxes[i].top, boxes[i].left}; });
-        double const dx = upTo(3);
-        double const dy = random() % 4 == 0 ? upTo(2) : 0;
+        double const dx = upTo(6) - 3;
+        double const dy = random() % 4 == 0 ? upTo(4) - 2 : 0;
         for (auto at = random() % order.size(); at < order.size(); ++at) {
             auto& box = boxes[order[at]];
             box = {box.left + dx, box.top + dy, box.right + dx, box.bottom + dy};
@@ -186,4 +187,13 @@ TEST(ArtboardIndex, LooksAlongRowsGiveWhatAWalkOfEveryBoxGivesAfterMoves)
             }
         }
     }
+
+    // Filed anew after a Clear, as a spread rebuilds it: what is not filed again is not found.
+    index.Clear();
+    for (std::size_t i = 0; i < boxes.size(); i += 2)
+        index.Set(key(i), boxes[i]);
+    EXPECT_EQ(index.FindFault(), std::nullopt);
+    EXPECT_EQ(index.GetSize(), boxes.size() / 2);
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        EXPECT_EQ(index.Find(key(i)), i % 2 == 0 ? std::optional(boxes[i]) : std::nullopt) << i;
 }

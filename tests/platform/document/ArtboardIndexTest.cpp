@@ -29,14 +29,20 @@ void ExpectIndexed(SpreadNode const& spread, char const* when)
     EXPECT_EQ(index.GetSize(), count) << when;
 }
 
-TEST(ArtboardIndex, FollowsEveryMoveOfTheArtboardsAlsoWhenAStepIsTakenBack)
+std::vector<Counted<ArtboardNode>> AddRowOfThree(SpreadNode& spread)
 {
-    auto const spread = MakeCounted<SpreadNode>(Box{0, 0, 1000, 1000});
     std::vector<Counted<ArtboardNode>> artboards;
     for (double const left : {0, 120, 240}) {
         artboards.push_back(MakeCounted<ArtboardNode>(Box{left, 0, left + 100, 80}));
-        spread->AddChildBack(NodeChildListType::Main, artboards.back());
+        spread.AddChildBack(NodeChildListType::Main, artboards.back());
     }
+    return artboards;
+}
+
+TEST(ArtboardIndex, FollowsEveryMoveOfTheArtboardsAlsoWhenAStepIsTakenBack)
+{
+    auto const spread = MakeCounted<SpreadNode>(Box{0, 0, 1000, 1000});
+    auto artboards = AddRowOfThree(*spread);
     auto const& [a, b, c] = std::tie(artboards[0], artboards[1], artboards[2]);
     ExpectIndexed(*spread, "made");
 
@@ -90,6 +96,36 @@ TEST(ArtboardIndex, AnArtboardGivenTheBoxThatItHasStaysFiledAndAZeroOfTheOtherSi
     }
     EXPECT_TRUE(std::signbit(artboard->GetBaseBox().left));
     ExpectIndexed(*spread, "after a step is taken back");
+}
+
+TEST(ArtboardIndex, MovesAreFiledWhenTheIndexIsNextAskedForAlsoOfAnArtboardThatIsGoneByThen)
+{
+    auto const spread = MakeCounted<SpreadNode>(Box{0, 0, 1000, 1000});
+    auto artboards = AddRowOfThree(*spread);
+    ExpectIndexed(*spread, "made");
+
+    // Each move of a step that stands waits for the next look, and one that moves twice is filed once.
+    for (int step = 0; step < 3; ++step) {
+        Rollback moves;
+        artboards[0]->SetTransform(Geometry::Transform::Translation(500, 5.0 * step));
+        artboards[0]->SetTransform(Geometry::Transform::Translation(600, 5.0 * step));
+        artboards[1]->SetBaseBox({120, 10, 200, 90.0 + step});
+        moves.Commit();
+    }
+    ASSERT_NE(spread->GetKeptArtboardIndex(), nullptr);
+    EXPECT_EQ(spread->GetKeptArtboardIndex()->FindFault(), std::nullopt);
+    ExpectIndexed(*spread, "after moves that stood");
+
+    // One that moves and then leaves the list, and is let go, is not looked at again.
+    artboards[2]->SetTransform(Geometry::Transform::Translation(0, 300));
+    artboards[2]->RemoveFromParent();
+    artboards.pop_back();
+    ExpectIndexed(*spread, "after a moved artboard left");
+    {
+        Rollback const takenBack;
+        artboards[0]->SetTransform(Geometry::Transform::Translation(0, 700));
+    }
+    ExpectIndexed(*spread, "after a move is taken back");
 }
 
 } // namespace

@@ -139,7 +139,6 @@ void ArtboardIndex::Set(Key key, Box const& box)
         found->byTop = Refile(m_byTop, found->byTop, {box.top, box.left}, box);
         found->byBottom = Refile(m_byBottom, found->byBottom, {box.bottom, box.left}, box);
         found->box = box;
-        found->deferred = false;
         m_tallest = std::max(m_tallest, box.bottom - box.top);
         m_widest = std::max(m_widest, box.right - box.left);
         return;
@@ -166,12 +165,6 @@ void ArtboardIndex::Set(Key key, Box const& box)
     } else {
         m_boxes.Add(key, entry);
     }
-}
-
-bool ArtboardIndex::Defer(Key key)
-{
-    auto* const found = m_boxes.Find(key);
-    return !found || !std::exchange(found->deferred, true);
 }
 
 std::optional<ArtboardIndex::Box> ArtboardIndex::Find(Key key) const
@@ -273,17 +266,13 @@ std::optional<std::string> ArtboardIndex::FindFault() const
     std::size_t proper = 0;
     std::size_t found = 0;
     bool misplaced = false;
-    bool deferred = false;
     m_boxes.Visit([&](Key key, Entry const& entry) {
         proper += entry.proper ? 1 : 0;
         ++found;
         misplaced = misplaced || m_boxes.Find(key) != &entry;
-        deferred = deferred || entry.deferred;
     });
     if (misplaced || found != m_boxes.GetSize())
         return "The index of a spread's artboards holds an entry where a look-up does not find it";
-    if (deferred)
-        return "The index of a spread's artboards is read while a box waits to be filed anew";
     if (proper != m_byTop.size() || proper != m_byBottom.size() || m_boxes.GetSize() - proper != m_improper)
         return "The index of a spread's artboards counts other boxes than it files";
     if (auto fault = check(m_byTop, &Box::top, &Entry::byTop))

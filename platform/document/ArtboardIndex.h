@@ -23,9 +23,6 @@ public:
     void Clear();
     /// Files the box anew, or for the first time.
     void Set(Key key, Box const& box);
-    /// Marks a filed box as one that its holder is to file anew with Set before the index is next read; whether it
-    /// was not marked yet. True for a key that is not filed, which Set files.
-    bool Defer(Key key);
     std::optional<Box> Find(Key key) const;
     std::size_t GetSize() const { return m_boxes.GetSize(); }
     /// How many boxes are not finite or have no area.
@@ -75,7 +72,6 @@ private:
         Filed::iterator byTop;
         Filed::iterator byBottom;
         bool proper = false;
-        bool deferred = false; ///< until Set files it anew
     };
 
     void Unfile(Entry const& entry);

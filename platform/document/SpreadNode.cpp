@@ -5,6 +5,8 @@
 #include "platform/kernel/Properties.h"
 #include "platform/raster/DynamicBase.h"
 
+#include <atomic>
+
 CORVANE_REGISTER(SpreadNode, "@Spr"_tag);
 
 SpreadNode::SpreadNode(SpreadNode const& other)
@@ -126,7 +128,7 @@ bool SpreadNode::RefileMoved() const
         m_artboards.built = false;
         throw;
     }
-    m_artboards.moved.clear();
+    m_artboards.ClearMoved();
     return true;
 }
 
@@ -142,7 +144,7 @@ ArtboardIndex const& SpreadNode::GetArtboardIndex() const
     auto const placement = GetBaseToSpreadTransform();
     NoteIndexChange();
     m_artboards.built = false;
-    m_artboards.moved.clear();
+    m_artboards.ClearMoved();
     m_artboards.index.Clear();
     for (Node const* child = GetFirstChild(); child; child = child->GetNextSibling()) {
         if (CachedInterfaceCast<ArtboardInterface>(child))
@@ -153,18 +155,27 @@ ArtboardIndex const& SpreadNode::GetArtboardIndex() const
     return m_artboards.index;
 }
 
-void SpreadNode::RefileArtboard(Node const& artboard)
+void SpreadNode::RefileArtboard(Node const& artboard, std::uint64_t& waitingIn)
 {
     if (!m_artboards.built || artboard.GetParent() != this || artboard.GetChildListType() != NodeChildListType::Main)
         return;
     NoteIndexChange();
+    if (waitingIn == m_artboards.movedRound)
+        return;
     try {
-        if (m_artboards.index.Defer(&artboard))
-            m_artboards.moved.push_back(&artboard);
+        m_artboards.moved.push_back(&artboard);
     } catch (...) {
         m_artboards.built = false;
         throw;
     }
+    waitingIn = m_artboards.movedRound;
+}
+
+std::uint64_t SpreadNode::ArtboardCache::StartRound()
+{
+    // Never 0, which a child that has not moved holds, and never one that another spread's children may hold.
+    static std::atomic<std::uint64_t> rounds{0};
+    return rounds.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 void SpreadNode::NoteIndexChange() const

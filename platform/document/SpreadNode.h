@@ -5,6 +5,9 @@
 #include "platform/document/SlicePage.h"
 #include "platform/kernel/Rollback.h"
 
+#include <cstdint>
+#include <vector>
+
 class ArtboardInterface;
 
 /// A drawing surface: one page, or several that face each other.
@@ -40,7 +43,8 @@ class CORVANE_API SpreadNode : public Node
     ArtboardIndex const* GetKeptArtboardIndex() const;
     /// Tells the index that the box of this child has just changed. The index files it anew when it is next asked
     /// for, once for all the moves since: an Undo or Redo of a push moves many, and asks nothing of the index.
-    void RefileArtboard(Node const& artboard);
+    /// `waitingIn` is the child's own mark of the moves that it waits among, so that a move needs no look-up.
+    void RefileArtboard(Node const& artboard, std::uint64_t& waitingIn);
 
     /// May be null.
     Kernel::Counted<SlicePage> const& GetSlicePage() const { return m_slicePage; }
@@ -72,6 +76,15 @@ private:
         /// The children whose boxes changed since the index was last asked for, each once. Only read while the
         /// index is built: a change of the list of children, which may let one go, unbuilds it.
         std::vector<Node const*> moved;
+        /// Marks the children in `moved`; new, of every spread's, each time the list is emptied.
+        std::uint64_t movedRound = StartRound();
+
+        static std::uint64_t StartRound();
+        void ClearMoved()
+        {
+            moved.clear();
+            movedRound = StartRound();
+        }
 
         ArtboardCache() = default;
         ArtboardCache(ArtboardCache const& /*other*/) {}

@@ -1,7 +1,10 @@
 #include "platform/document/ArtboardIndex.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -21,9 +24,75 @@ bool IsProper(Kernel::RectT<double> const& box)
 
 } // namespace
 
+std::uint64_t ArtboardIndex::Entries::Hash(Key key)
+{
+    // Fibonacci hashing: the high bits of the product mix all of the address, whose low bits are its alignment.
+    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)) * 0x9e3779b97f4a7c15ULL;
+}
+
+std::size_t ArtboardIndex::Entries::Probe(Key key, std::uint64_t hash) const
+{
+    constexpr Slot Place = 0xffffffffULL;
+    auto const mask = m_slots.size() - 1;
+    auto const tag = hash & ~Place;
+    for (auto at = static_cast<std::size_t>(hash >> 40) & mask;; at = (at + 1) & mask) {
+        auto const slot = m_slots[at];
+        if (slot == 0 || ((slot & ~Place) == tag && m_entries[(slot & Place) - 1].first == key))
+            return at;
+    }
+}
+
+ArtboardIndex::Entry* ArtboardIndex::Entries::Find(Key key)
+{
+    return const_cast<Entry*>(std::as_const(*this).Find(key));
+}
+
+ArtboardIndex::Entry const* ArtboardIndex::Entries::Find(Key key) const
+{
+    if (m_slots.empty())
+        return nullptr;
+    auto const slot = m_slots[Probe(key, Hash(key))];
+    return slot == 0 ? nullptr : &m_entries[(slot & 0xffffffffULL) - 1].second;
+}
+
+void ArtboardIndex::Entries::MakeRoom()
+{
+    if (m_entries.size() == m_entries.capacity())
+        m_entries.reserve(std::max<std::size_t>(16, 2 * m_entries.capacity()));
+    if ((m_entries.size() + 1) * 2 <= m_slots.size())
+        return;
+    std::vector<Slot> slots(std::max<std::size_t>(32, 2 * m_slots.size()));
+    std::swap(slots, m_slots);
+    for (auto const slot : slots) {
+        if (slot != 0) {
+            auto const& key = m_entries[(slot & 0xffffffffULL) - 1].first;
+            m_slots[Probe(key, Hash(key))] = slot;
+        }
+    }
+}
+
+void ArtboardIndex::Entries::Add(Key key, Entry const& entry)
+{
+    auto const hash = Hash(key);
+    m_entries.emplace_back(key, entry);
+    m_slots[Probe(key, hash)] = (hash & ~0xffffffffULL) | m_entries.size();
+}
+
+void ArtboardIndex::Entries::Clear()
+{
+    m_entries.clear();
+    std::ranges::fill(m_slots, 0);
+}
+
+void ArtboardIndex::Entries::Visit(std::function<void(Key key, Entry const& entry)> const& visit) const
+{
+    for (auto const& [key, entry] : m_entries)
+        visit(key, entry);
+}
+
 void ArtboardIndex::Clear()
 {
-    m_boxes.clear();
+    m_boxes.Clear();
     m_byTop.clear();
     m_byBottom.clear();
     m_tallest = 0;
@@ -44,8 +113,13 @@ void ArtboardIndex::Unfile(Entry const& entry)
 ArtboardIndex::Filed::iterator ArtboardIndex::Refile(Filed& filed, Filed::iterator at, Edges edges, Box const& box)
 {
     // Where it still stands between the filings beside it, the new edges go where it is: no search, no rebalancing.
-    if ((at == filed.begin() || !(edges < std::prev(at)->first)) &&
-        (std::next(at) == filed.end() || !(std::next(at)->first < edges))) {
+    // Only the neighbour on the side that it moves to can be passed, which spares a step through the tree.
+    bool stays = true;
+    if (edges < at->first)
+        stays = at == filed.begin() || !(edges < std::prev(at)->first);
+    else if (at->first < edges)
+        stays = std::next(at) == filed.end() || !(std::next(at)->first < edges);
+    if (stays) {
         at->first.edge = edges.edge;
         at->first.left = edges.left;
         at->second.box = box;
@@ -59,47 +133,46 @@ ArtboardIndex::Filed::iterator ArtboardIndex::Refile(Filed& filed, Filed::iterat
 
 void ArtboardIndex::Set(Key key, Box const& box)
 {
-    auto [found, added] = m_boxes.try_emplace(key);
-    if (Entry& filed = found->second; !added && filed.proper && IsProper(box)) {
+    Entry* const found = m_boxes.Find(key);
+    if (found && found->proper && IsProper(box)) {
         // A box that moves takes its filings along, which needs no memory: a push moves many.
-        filed.byTop = Refile(m_byTop, filed.byTop, {box.top, box.left}, box);
-        filed.byBottom = Refile(m_byBottom, filed.byBottom, {box.bottom, box.left}, box);
-        filed.box = box;
+        found->byTop = Refile(m_byTop, found->byTop, {box.top, box.left}, box);
+        found->byBottom = Refile(m_byBottom, found->byBottom, {box.bottom, box.left}, box);
+        found->box = box;
         m_tallest = std::max(m_tallest, box.bottom - box.top);
         m_widest = std::max(m_widest, box.right - box.left);
         return;
     }
-    try {
-        Entry entry{box, m_byTop.end(), m_byBottom.end(), IsProper(box)};
-        if (entry.proper) {
-            entry.byTop = m_byTop.emplace(Edges{box.top, box.left}, Filing{key, box});
-            try {
-                entry.byBottom = m_byBottom.emplace(Edges{box.bottom, box.left}, Filing{key, box});
-            } catch (...) {
-                m_byTop.erase(entry.byTop);
-                throw;
-            }
-            m_tallest = std::max(m_tallest, box.bottom - box.top);
-            m_widest = std::max(m_widest, box.right - box.left);
-        } else {
-            ++m_improper;
+    if (!found)
+        m_boxes.MakeRoom();
+    Entry entry{box, m_byTop.end(), m_byBottom.end(), IsProper(box)};
+    if (entry.proper) {
+        entry.byTop = m_byTop.emplace(Edges{box.top, box.left}, Filing{key, box});
+        try {
+            entry.byBottom = m_byBottom.emplace(Edges{box.bottom, box.left}, Filing{key, box});
+        } catch (...) {
+            m_byTop.erase(entry.byTop);
+            throw;
         }
-        if (!added)
-            Unfile(found->second);
-        found->second = entry;
-    } catch (...) {
-        if (added)
-            m_boxes.erase(found);
-        throw;
+        m_tallest = std::max(m_tallest, box.bottom - box.top);
+        m_widest = std::max(m_widest, box.right - box.left);
+    } else {
+        ++m_improper;
+    }
+    if (found) {
+        Unfile(*found);
+        *found = entry;
+    } else {
+        m_boxes.Add(key, entry);
     }
 }
 
 std::optional<ArtboardIndex::Box> ArtboardIndex::Find(Key key) const
 {
-    auto const found = m_boxes.find(key);
-    if (found == m_boxes.end())
+    auto const* const found = m_boxes.Find(key);
+    if (!found)
         return std::nullopt;
-    return found->second.box;
+    return found->box;
 }
 
 ArtboardIndex::Filed::const_iterator ArtboardIndex::FirstOfRows(double top) const
@@ -180,9 +253,8 @@ std::optional<std::string> ArtboardIndex::FindFault() const
                               Filed::iterator Entry::*at) -> std::optional<std::string> {
         for (auto each = filed.begin(); each != filed.end(); ++each) {
             auto const& [key, box] = each->second;
-            auto const found = m_boxes.find(key);
-            if (found == m_boxes.end() || !found->second.proper || found->second.box != box ||
-                (found->second.*at) != each)
+            auto const* const found = m_boxes.Find(key);
+            if (!found || !found->proper || found->box != box || (found->*at) != each)
                 return "The index of a spread's artboards files a box that it does not hold";
             if (each->first.edge != box.*edge || each->first.left != box.left)
                 return "The index of a spread's artboards files a box by other edges than its own";
@@ -192,9 +264,16 @@ std::optional<std::string> ArtboardIndex::FindFault() const
         return std::nullopt;
     };
     std::size_t proper = 0;
-    for (auto const& [key, entry] : m_boxes)
+    std::size_t found = 0;
+    bool misplaced = false;
+    m_boxes.Visit([&](Key key, Entry const& entry) {
         proper += entry.proper ? 1 : 0;
-    if (proper != m_byTop.size() || proper != m_byBottom.size() || m_boxes.size() - proper != m_improper)
+        ++found;
+        misplaced = misplaced || m_boxes.Find(key) != &entry;
+    });
+    if (misplaced || found != m_boxes.GetSize())
+        return "The index of a spread's artboards holds an entry where a look-up does not find it";
+    if (proper != m_byTop.size() || proper != m_byBottom.size() || m_boxes.GetSize() - proper != m_improper)
         return "The index of a spread's artboards counts other boxes than it files";
     if (auto fault = check(m_byTop, &Box::top, &Entry::byTop))
         return fault;

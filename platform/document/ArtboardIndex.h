@@ -3,11 +3,12 @@
 #include "platform/kernel/Export.h"
 #include "platform/kernel/Rect.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 /// The boxes of a spread's artboards by where they stand, so that a layout asks only for those beside a box rather
 /// than looking at every artboard. A box that is not finite or has no area is only counted.
@@ -23,7 +24,7 @@ public:
     /// Files the box anew, or for the first time.
     void Set(Key key, Box const& box);
     std::optional<Box> Find(Key key) const;
-    std::size_t GetSize() const { return m_boxes.size(); }
+    std::size_t GetSize() const { return m_boxes.GetSize(); }
     /// How many boxes are not finite or have no area.
     std::size_t CountImproper() const { return m_improper; }
 
@@ -81,7 +82,35 @@ private:
     void VisitRowRanges(double top, double bottom,
                         std::function<void(Filed::const_iterator first, Filed::const_iterator end)> const& visit) const;
 
-    std::unordered_map<Key, Entry> m_boxes;
+    /// The entries by key, in the order in which their keys came, as a walk of the spread files them and a push then
+    /// meets them, found through a small table of where each lies: a look-up reads a slot and the entry, where a
+    /// chained map reads a bucket, the link before it and the node.
+    class Entries
+    {
+    public:
+        Entry* Find(Key key);
+        Entry const* Find(Key key) const;
+        /// Room for one more entry, or a throw with nothing changed.
+        void MakeRoom();
+        /// For a key that has none yet, once there is room.
+        void Add(Key key, Entry const& entry);
+        void Clear();
+        std::size_t GetSize() const { return m_entries.size(); }
+        void Visit(std::function<void(Key key, Entry const& entry)> const& visit) const;
+
+    private:
+        /// A slot of the table: a few bits of the key's hash above, and one more than the place of its entry below,
+        /// 0 for a free slot. The bits of the hash spare most reads of an entry that does not match.
+        using Slot = std::uint64_t;
+        static std::uint64_t Hash(Key key);
+        /// The slot that holds the key, or the free one where it would go.
+        std::size_t Probe(Key key, std::uint64_t hash) const;
+
+        std::vector<std::pair<Key, Entry>> m_entries;
+        std::vector<Slot> m_slots; ///< A power of two of them, at most half of them taken; or none.
+    };
+
+    Entries m_boxes;
     Filed m_byTop;
     Filed m_byBottom;
     /// At least the height of every box filed since the last Clear, so that a band knows how far above to look.

@@ -46,7 +46,7 @@ void ArtboardNode::PlacementChanged()
 {
     Node::PlacementChanged();
     if (auto* const spread = CachedInterfaceCast<SpreadNode>(GetParent()))
-        spread->RefileArtboard(*this);
+        spread->RefileArtboard(*this, m_waitingIn);
 }
 
 Kernel::Counted<Geometry::PolyCurveDbl const> ArtboardNode::GetPresentationCurves() const

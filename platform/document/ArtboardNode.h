@@ -51,6 +51,9 @@ private:
     NodeRegistry::Links m_artboardLinks;
 
     Kernel::RectT<double> m_box;
+    /// Its spread's mark while the index of the spread's artboards waits to file it anew; beside the box, which a move
+    /// reads.
+    std::uint64_t m_waitingIn = 0;
     bool m_enabled = true;
     Kernel::Counted<ArtboardProperties> m_properties = Kernel::MakeCounted<ArtboardProperties>();
 };

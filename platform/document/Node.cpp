@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <memory_resource>
 #include <new>
 #include <optional>
 
@@ -733,7 +735,14 @@ Kernel::RectT<double> Node::GetVisibleBox(Geometry::Transform const& localToTarg
         return frame.child;
     };
 
-    std::vector<Frame> frames{enter(*this, localToTarget)};
+    // The levels of most trees fit beside the walk, which then asks for no memory: every redraw box of a moved node
+    // is measured here, before and after the move.
+    constexpr std::size_t NearLevels = 8;
+    alignas(Frame) std::byte near[NearLevels * sizeof(Frame)];
+    std::pmr::monotonic_buffer_resource memory(near, sizeof near);
+    std::pmr::vector<Frame> frames(&memory);
+    frames.reserve(NearLevels);
+    frames.push_back(enter(*this, localToTarget));
     for (;;) {
         if (Node const* const child = nextDrawnChild(frames.back())) {
             frames.back().drawsChildren = true;

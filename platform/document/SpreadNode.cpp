@@ -5,6 +5,8 @@
 #include "platform/kernel/Properties.h"
 #include "platform/raster/DynamicBase.h"
 
+#include <atomic>
+
 CORVANE_REGISTER(SpreadNode, "@Spr"_tag);
 
 SpreadNode::SpreadNode(SpreadNode const& other)
@@ -110,13 +112,39 @@ std::vector<Kernel::Counted<ArtboardInterface>> SpreadNode::GetArtboards() const
     return artboards;
 }
 
+bool SpreadNode::RefileMoved() const
+{
+    if (!m_artboards.built || m_artboards.placement != GetBaseToSpreadTransform())
+        return false;
+    if (m_artboards.moved.empty())
+        return true;
+    NoteIndexChange();
+    try {
+        for (auto const* const artboard : m_artboards.moved) {
+            if (artboard->GetParent() == this && artboard->GetChildListType() == NodeChildListType::Main)
+                m_artboards.index.Set(artboard, artboard->GetSpreadBaseBox());
+        }
+    } catch (...) {
+        m_artboards.built = false;
+        throw;
+    }
+    m_artboards.ClearMoved();
+    return true;
+}
+
+ArtboardIndex const* SpreadNode::GetKeptArtboardIndex() const
+{
+    return RefileMoved() ? &m_artboards.index : nullptr;
+}
+
 ArtboardIndex const& SpreadNode::GetArtboardIndex() const
 {
-    auto const placement = GetBaseToSpreadTransform();
-    if (m_artboards.built && m_artboards.placement == placement)
+    if (RefileMoved())
         return m_artboards.index;
+    auto const placement = GetBaseToSpreadTransform();
     NoteIndexChange();
     m_artboards.built = false;
+    m_artboards.ClearMoved();
     m_artboards.index.Clear();
     for (Node const* child = GetFirstChild(); child; child = child->GetNextSibling()) {
         if (CachedInterfaceCast<ArtboardInterface>(child))
@@ -127,17 +155,27 @@ ArtboardIndex const& SpreadNode::GetArtboardIndex() const
     return m_artboards.index;
 }
 
-void SpreadNode::RefileArtboard(Node const& artboard)
+void SpreadNode::RefileArtboard(Node const& artboard, std::uint64_t& waitingIn)
 {
     if (!m_artboards.built || artboard.GetParent() != this || artboard.GetChildListType() != NodeChildListType::Main)
         return;
     NoteIndexChange();
+    if (waitingIn == m_artboards.movedRound)
+        return;
     try {
-        m_artboards.index.Set(&artboard, artboard.GetSpreadBaseBox());
+        m_artboards.moved.push_back(&artboard);
     } catch (...) {
         m_artboards.built = false;
         throw;
     }
+    waitingIn = m_artboards.movedRound;
+}
+
+std::uint64_t SpreadNode::ArtboardCache::StartRound()
+{
+    // Never 0, which a child that has not moved holds, and never one that another spread's children may hold.
+    static std::atomic<std::uint64_t> rounds{0};
+    return rounds.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 void SpreadNode::NoteIndexChange() const

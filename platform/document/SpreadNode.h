@@ -5,6 +5,9 @@
 #include "platform/document/SlicePage.h"
 #include "platform/kernel/Rollback.h"
 
+#include <cstdint>
+#include <vector>
+
 class ArtboardInterface;
 
 /// A drawing surface: one page, or several that face each other.
@@ -37,12 +40,11 @@ class CORVANE_API SpreadNode : public Node
     /// The boxes in spread space of the same artboards, keyed by their nodes, kept as they move.
     ArtboardIndex const& GetArtboardIndex() const;
     /// The index as it stands, if it is kept for where the spread stands: for a check against the artboards.
-    ArtboardIndex const* GetKeptArtboardIndex() const
-    {
-        return m_artboards.built && m_artboards.placement == GetBaseToSpreadTransform() ? &m_artboards.index : nullptr;
-    }
-    /// Tells the index that the box of this child has just changed.
-    void RefileArtboard(Node const& artboard);
+    ArtboardIndex const* GetKeptArtboardIndex() const;
+    /// Tells the index that the box of this child has just changed. The index files it anew when it is next asked
+    /// for, once for all the moves since: an Undo or Redo of a push moves many, and asks nothing of the index.
+    /// `waitingIn` is the child's own mark of the moves that it waits among, so that a move needs no look-up.
+    void RefileArtboard(Node const& artboard, std::uint64_t& waitingIn);
 
     /// May be null.
     Kernel::Counted<SlicePage> const& GetSlicePage() const { return m_slicePage; }
@@ -71,6 +73,18 @@ private:
         ArtboardIndex index;
         Geometry::Transform placement; ///< The spread's own, under which the boxes were taken.
         bool built = false;
+        /// The children whose boxes changed since the index was last asked for, each once. Only read while the
+        /// index is built: a change of the list of children, which may let one go, unbuilds it.
+        std::vector<Node const*> moved;
+        /// Marks the children in `moved`; new, of every spread's, each time the list is emptied.
+        std::uint64_t movedRound = StartRound();
+
+        static std::uint64_t StartRound();
+        void ClearMoved()
+        {
+            moved.clear();
+            movedRound = StartRound();
+        }
 
         ArtboardCache() = default;
         ArtboardCache(ArtboardCache const& /*other*/) {}
@@ -79,6 +93,8 @@ private:
 
     /// A step taken back puts boxes back without their setters, so the index is made again after it.
     void NoteIndexChange() const;
+    /// Files the moved children anew; whether the index is built and kept.
+    bool RefileMoved() const;
 
     friend class NodeRegistry;
     /// Its place in the registry of its document among the spreads whose slice page is not set up for export.

@@ -2,6 +2,9 @@
 
 #include "platform/document/SpreadNode.h"
 
+#include <algorithm>
+#include <cstddef>
+
 /// An area of one spread, in spread space.
 struct CORVANE_API SpreadRect
 {
@@ -27,6 +30,13 @@ public:
     void AddVisibleBox(Node const& node) { Add(node, node.GetSpreadVisibleBox()); }
     /// Its visible box or a bound of it, which costs no walk of a moved group: for an area that only needs redrawing.
     void AddRedrawBox(Node const& node) { Add(node, node.GetSpreadRedrawBox()); }
+    /// Room for that many more at once, the list growing as it would by adding them one by one: a command that adds
+    /// an area before and after each change then asks for memory once.
+    void MakeRoom(std::size_t count)
+    {
+        if (auto const size = m_rects.size() + count; m_rects.capacity() < size)
+            m_rects.reserve(std::max(size, 2 * m_rects.capacity()));
+    }
     void Append(SpreadRects const& other) { m_rects.insert(m_rects.end(), other.begin(), other.end()); }
     void clear() { m_rects.clear(); }
 

@@ -3,6 +3,7 @@
 #include "platform/kernel/Properties.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -60,7 +61,10 @@ bool TransformInterface::SetFrameTextScale(Geometry::Transform const& scale)
 {
     if (!Kernel::IsFinite(scale))
         return false;
-    Kernel::Rollback::Assign(this, m_frameTextScale, scale);
+    // An Undo puts back the scale of every node that it moves, which a move leaves as it was: nothing to note. To the
+    // bit, so that a zero keeps its sign.
+    if (std::memcmp(&scale, &m_frameTextScale, sizeof scale) != 0)
+        Kernel::Rollback::Assign(this, m_frameTextScale, scale);
     return true;
 }
 

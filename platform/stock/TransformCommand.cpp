@@ -31,6 +31,7 @@ CORVANE_REGISTER(TransformCommand, "@Xfm"_tag);
 void TransformCommand::Undo()
 {
     SetDirection(Direction::Undo);
+    m_dirty.MakeRoom(2 * m_placements.size());
     std::for_each(m_placements.rbegin(), m_placements.rend(), [&](Placement const& placement) {
         m_dirty.AddRedrawBox(*placement.node);
         placement.Restore();
@@ -48,6 +49,7 @@ void TransformCommand::ReceiveNode(Kernel::NonCounted<Node> node)
 {
     if (GetDirection() == Direction::Teardown)
         return;
+    m_dirty.MakeRoom(2);
     m_dirty.AddRedrawBox(*node);
     Remember(*node);
     auto* const artboard = CachedInterfaceCast<ArtboardNode>(node);

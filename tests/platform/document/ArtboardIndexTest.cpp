@@ -29,14 +29,20 @@ void ExpectIndexed(SpreadNode const& spread, char const* when)
     EXPECT_EQ(index.GetSize(), count) << when;
 }
 
-TEST(ArtboardIndex, FollowsEveryMoveOfTheArtboardsAlsoWhenAStepIsTakenBack)
+std::vector<Counted<ArtboardNode>> AddRowOfThree(SpreadNode& spread)
 {
-    auto const spread = MakeCounted<SpreadNode>(Box{0, 0, 1000, 1000});
     std::vector<Counted<ArtboardNode>> artboards;
     for (double const left : {0, 120, 240}) {
         artboards.push_back(MakeCounted<ArtboardNode>(Box{left, 0, left + 100, 80}));
-        spread->AddChildBack(NodeChildListType::Main, artboards.back());
+        spread.AddChildBack(NodeChildListType::Main, artboards.back());
     }
+    return artboards;
+}
+
+TEST(ArtboardIndex, FollowsEveryMoveOfTheArtboardsAlsoWhenAStepIsTakenBack)
+{
+    auto const spread = MakeCounted<SpreadNode>(Box{0, 0, 1000, 1000});
+    auto artboards = AddRowOfThree(*spread);
     auto const& [a, b, c] = std::tie(artboards[0], artboards[1], artboards[2]);
     ExpectIndexed(*spread, "made");
 
@@ -92,6 +98,36 @@ TEST(ArtboardIndex, AnArtboardGivenTheBoxThatItHasStaysFiledAndAZeroOfTheOtherSi
     ExpectIndexed(*spread, "after a step is taken back");
 }
 
+TEST(ArtboardIndex, MovesAreFiledWhenTheIndexIsNextAskedForAlsoOfAnArtboardThatIsGoneByThen)
+{
+    auto const spread = MakeCounted<SpreadNode>(Box{0, 0, 1000, 1000});
+    auto artboards = AddRowOfThree(*spread);
+    ExpectIndexed(*spread, "made");
+
+    // Each move of a step that stands waits for the next look, and one that moves twice is filed once.
+    for (int step = 0; step < 3; ++step) {
+        Rollback moves;
+        artboards[0]->SetTransform(Geometry::Transform::Translation(500, 5.0 * step));
+        artboards[0]->SetTransform(Geometry::Transform::Translation(600, 5.0 * step));
+        artboards[1]->SetBaseBox({120, 10, 200, 90.0 + step});
+        moves.Commit();
+    }
+    ASSERT_NE(spread->GetKeptArtboardIndex(), nullptr);
+    EXPECT_EQ(spread->GetKeptArtboardIndex()->FindFault(), std::nullopt);
+    ExpectIndexed(*spread, "after moves that stood");
+
+    // One that moves and then leaves the list, and is let go, is not looked at again.
+    artboards[2]->SetTransform(Geometry::Transform::Translation(0, 300));
+    artboards[2]->RemoveFromParent();
+    artboards.pop_back();
+    ExpectIndexed(*spread, "after a moved artboard left");
+    {
+        Rollback const takenBack;
+        artboards[0]->SetTransform(Geometry::Transform::Translation(0, 700));
+    }
+    ExpectIndexed(*spread, "after a move is taken back");
+}
+
 } // namespace
 
 namespace {
@@ -124,13 +160,14 @@ TEST(ArtboardIndex, LooksAlongRowsGiveWhatAWalkOfEveryBoxGivesAfterMoves)
     for (std::size_t i = 0; i < boxes.size(); ++i)
         place(i);
     auto const proper = [](Box const& box) { return box.right > box.left && box.bottom > box.top; };
-    // A push shifts the boxes after one in the order of their rows, most keeping their places among the others.
+    // A push shifts the boxes after one in the order of their rows, most keeping their places among the others; its
+    // Undo shifts them back.
     auto const push = [&] {
         std::vector<std::size_t> order(boxes.size());
         std::iota(order.begin(), order.end(), std::size_t{0});
         std::ranges::sort(order, {}, [&](std::size_t i) { return std::pair{boxes[i].top, boxes[i].left}; });
-        double const dx = upTo(3);
-        double const dy = random() % 4 == 0 ? upTo(2) : 0;
+        double const dx = upTo(6) - 3;
+        double const dy = random() % 4 == 0 ? upTo(4) - 2 : 0;
         for (auto at = random() % order.size(); at < order.size(); ++at) {
             auto& box = boxes[order[at]];
             box = {box.left + dx, box.top + dy, box.right + dx, box.bottom + dy};
@@ -186,4 +223,13 @@ TEST(ArtboardIndex, LooksAlongRowsGiveWhatAWalkOfEveryBoxGivesAfterMoves)
             }
         }
     }
+
+    // Filed anew after a Clear, as a spread rebuilds it: what is not filed again is not found.
+    index.Clear();
+    for (std::size_t i = 0; i < boxes.size(); i += 2)
+        index.Set(key(i), boxes[i]);
+    EXPECT_EQ(index.FindFault(), std::nullopt);
+    EXPECT_EQ(index.GetSize(), boxes.size() / 2);
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        EXPECT_EQ(index.Find(key(i)), i % 2 == 0 ? std::optional(boxes[i]) : std::nullopt) << i;
 }

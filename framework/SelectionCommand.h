@@ -3,6 +3,11 @@
 #include "platform/document/ProxyStateManager.h"
 #include "platform/document/SpreadNode.h"
 #include "platform/kernel/Prefetch.h"
+#include "platform/kernel/Rollback.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 
 class Visitor;
 
@@ -103,12 +108,17 @@ protected:
         auto const selection = GetSelection();
         if (!selection)
             return;
-        auto const visit = [this](Kernel::Counted<SelectionItem const> const& item) {
+        // The selection holds each object through its item and changes no more: the notes of the object hold the
+        // selection, which spares the object's count a second far read when the phase's notes are let go.
+        Kernel::Rollback::KeptBy kept(selection.Get());
+        auto const visit = [this, &kept](Kernel::Counted<SelectionItem const> const& item) {
             // A selected spread names where new content goes; the commands act on what lies on a spread.
             if (CachedInterfaceCast<SpreadNode const>(item->GetSelectable()))
                 return;
             m_currentItem = item;
-            VisitObject(item->GetSelectable());
+            Kernel::NonCounted<Kernel::Countable> const object = item->GetSelectable();
+            kept.Keep(object);
+            VisitObject(object);
         };
         if (reverse)
             VisitFetchingAhead(selection->rbegin(), selection->rend(), visit);
@@ -120,10 +130,17 @@ protected:
     /// wait for its own memory: the items a little ahead, and their objects, are asked for while one is visited. Of an
     /// object, the lines from its selectable part on, where a node keeps the interfaces that commands edit, and the
     /// line of its count, which lies apart at its end and which the visit's casts and holds all read. Finding the
-    /// count reads the object's head, so it is asked for once the head has had time to arrive.
+    /// count reads the object's head, so it is asked for once the head has had time to arrive. Objects that lie one
+    /// just after another, as nodes made in turn do, the processor fetches ahead by itself, and asking for them as well
+    /// would only cost the walk.
     template <class Iterator, class Visit>
     static void VisitFetchingAhead(Iterator first, Iterator last, Visit const& visit)
     {
+        if (LieInOrder(first, last)) {
+            for (; first != last; ++first)
+                visit(*first);
+            return;
+        }
         constexpr std::ptrdiff_t itemsAhead = 16;
         constexpr std::ptrdiff_t objectsAhead = 8;
         constexpr std::ptrdiff_t countsAhead = 4;
@@ -137,6 +154,22 @@ protected:
                 Kernel::Prefetch(static_cast<Kernel::Countable const*>(first[i + countsAhead]->GetSelectable()));
             visit(first[i]);
         }
+    }
+
+    /// Whether the objects of the first few items lie near one another, in either direction.
+    template <class Iterator>
+    static bool LieInOrder(Iterator first, Iterator last)
+    {
+        constexpr std::ptrdiff_t sampled = 8;
+        constexpr std::intptr_t nearBytes = 2048;
+        auto const count = std::min(last - first, sampled + 1);
+        for (std::ptrdiff_t i = 1; i < count; ++i) {
+            auto const gap = reinterpret_cast<std::intptr_t>(first[i]->GetSelectable()) -
+                             reinterpret_cast<std::intptr_t>(first[i - 1]->GetSelectable());
+            if (gap > nearBytes || gap < -nearBytes)
+                return false;
+        }
+        return true;
     }
 
     /// Offers the object to the translators; false when none takes it. Receive may call this for a group's children.

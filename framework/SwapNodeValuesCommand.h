@@ -159,6 +159,11 @@ private:
         // A preview runs Do again after a merge; if that turn fails, it must still undo to the document before it.
         Kernel::Rollback::Assign(this, m_oldValues, decltype(m_oldValues)());
         Kernel::Rollback::Assign(this, m_index, decltype(m_index)());
+        // Room for a record of each selected node at once, rather than the index rebuilt as it grows.
+        if (auto const selection = this->GetSelection()) {
+            m_oldValues.reserve(selection->size());
+            m_index.reserve(selection->size());
+        }
     }
 
     /// Undo meets the nodes in the reverse order of Do, so the record before the last one found is tried first: a

@@ -60,6 +60,47 @@ public:
         Rollback* m_saved;
     };
 
+    /// While it lives, a note in the rollback open on this thread for the object that it keeps holds the keeper in
+    /// the object's place: for a walk over objects that one keeper holds, such as the items of a selection, where a
+    /// hold for each object would read its count once more as the rollback lets its notes go, long after the walk had
+    /// that count in cache. The keeper must hold each such object for as long as the keeper lives. Any other object, a
+    /// note in a rollback opened inside the scope, or one made after the scope, holds its owner itself.
+    class KeptBy
+    {
+    public:
+        explicit KeptBy(Countable const* keeper) noexcept : m_open(Current())
+        {
+            // A keeper that nobody holds would be destroyed when the rollback let it go.
+            if (m_open && IsShared(keeper)) {
+                m_savedObject = std::exchange(m_open->m_keptObject, nullptr);
+                m_savedKeeper = std::exchange(m_open->m_keeper, keeper);
+            } else {
+                m_open = nullptr;
+            }
+        }
+        ~KeptBy()
+        {
+            if (m_open) {
+                m_open->m_keptObject = m_savedObject;
+                m_open->m_keeper = m_savedKeeper;
+            }
+        }
+        KeptBy(KeptBy const&) = delete;
+        KeptBy& operator=(KeptBy const&) = delete;
+
+        /// The object whose notes hold the keeper from now on, in place of the one before.
+        void Keep(Countable const* object) noexcept
+        {
+            if (m_open)
+                m_open->m_keptObject = object;
+        }
+
+    private:
+        Rollback* m_open;
+        Countable const* m_savedObject = nullptr;
+        Countable const* m_savedKeeper = nullptr;
+    };
+
     /// Says why an edit is not made. The innermost open rollback keeps the first reason until its changes are taken
     /// back or stand, and then traces it, once; with none open, the reason is traced at once.
     static void Refuse(std::string_view reason);
@@ -553,6 +594,8 @@ private:
     void* AllotBlock(std::size_t size, std::size_t alignment);
     void Link(Entry* entry, Countable const* owner, bool trivial) noexcept
     {
+        if (owner == m_keptObject)
+            owner = m_keeper;
         bool const holds = std::ranges::find(m_held, owner) == m_held.end();
         entry->owner =
             reinterpret_cast<std::uintptr_t>(owner) | (holds ? Entry::Holds : 0) | (trivial ? Entry::Trivial : 0);
@@ -583,6 +626,9 @@ private:
     /// spares their counts.
     std::array<Countable const*, 4> m_held{};
     std::size_t m_nextHeld = 0;
+    /// The object of the innermost KeptBy open on this rollback, and its keeper.
+    Countable const* m_keptObject = nullptr;
+    Countable const* m_keeper = nullptr;
     KeptSet m_kept;
     std::string m_refusal;
     std::uint64_t m_notedBytes = 0;

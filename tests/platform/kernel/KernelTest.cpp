@@ -154,6 +154,65 @@ TEST(Rollback, ValuesNotedWholeOrElementWiseComeBackAsTheyWere)
     EXPECT_EQ(holder->list.size(), 100'002U);
 }
 
+// A walk over a selection's objects notes them holding the selection, which holds them, in place of each: the object's
+// count is left alone, and the object still outlives every note of it, whoever lets go of the keeper meanwhile.
+TEST(Rollback, NotesOfAKeptObjectHoldItsKeeperWhichKeepsItAliveUntilTheyAreLetGo)
+{
+    struct Kept : Holder
+    {
+        explicit Kept(std::vector<std::string>& last) : last(last) {}
+        ~Kept() override { last.push_back(name); }
+        std::vector<std::string>& last;
+    };
+    struct Keeper : Countable
+    {
+        Counted<Kept> object;
+    };
+    std::vector<std::string> last;
+    auto keeper = MakeCounted<Keeper>();
+    keeper->object = MakeCounted<Kept>(last);
+    auto* const object = keeper->object.Get();
+    auto const other = MakeCounted<Holder>();
+    {
+        Rollback step;
+        {
+            Rollback::KeptBy kept(keeper.Get());
+            kept.Keep(object);
+            Rollback::Assign(object, object->name, "second");
+            EXPECT_TRUE(keeper->object.IsUnique());
+            EXPECT_FALSE(keeper.IsUnique());
+            Rollback::Assign(other.Get(), other->name, "second");
+            EXPECT_FALSE(other.IsUnique());
+            {
+                Rollback part; // its own notes hold what they note
+                Rollback::Assign(object, object->name, "third");
+                EXPECT_FALSE(keeper->object.IsUnique());
+                part.Commit();
+            }
+        }
+        Rollback::Assign(object, object->name, "fourth"); // after the scope: the object itself
+        keeper = nullptr;
+        EXPECT_TRUE(last.empty());
+    }
+    // Played back onto the living object, the last note first, and then let go with its keeper.
+    EXPECT_EQ(last, (std::vector<std::string>{"first"}));
+    EXPECT_EQ(other->name, "first");
+
+    // A keeper that nobody holds yet would die with the rollback's hold: the object holds itself.
+    Keeper unheld;
+    unheld.object = MakeCounted<Kept>(last);
+    {
+        Rollback step;
+        Rollback::KeptBy kept(&unheld);
+        kept.Keep(unheld.object.Get());
+        Rollback::Assign(unheld.object.Get(), unheld.object->name, "second");
+        EXPECT_FALSE(unheld.object.IsUnique());
+        step.Commit();
+    }
+    EXPECT_TRUE(unheld.object.IsUnique());
+    EXPECT_EQ(unheld.object->name, "second");
+}
+
 // A list of handles shifts its elements as pointers when one is inserted or erased: on random edits, some of them
 // taken back, it must hold what the standard list's own insert and erase give, and no handle may be counted twice or
 // lost, which the objects' lives show.

@@ -412,6 +412,65 @@ TEST(WholeStep, AResizeOfArtboardsThatFailsPartWayLeavesTheirIndexAsTheBoxesAre)
     EXPECT_EQ(row[2]->GetSpreadBaseBox(), (Box{290, 0, 390, 80}));
 }
 
+TEST(WholeStep, AnUndoOrRedoOfAPushThatFailsPartWayLeavesTheBoxesAndTheirIndexAsTheyWere)
+{
+    // Undo and Redo list the artboards that they move for the index to file later: that list may run out of memory.
+    using Box = Kernel::RectT<double>;
+    auto const controller = DocumentController::Create({0, 0, 4000, 1000});
+    auto const spread = controller->GetCurrentSpread();
+    std::vector<Counted<ArtboardNode>> row;
+    for (int i = 0; i < 20; ++i) {
+        row.push_back(Kernel::MakeCounted<ArtboardNode>(Box{120.0 * i, 0, 120.0 * i + 100, 80}));
+        spread->AddChildBack(NodeChildListType::Main, row.back());
+    }
+    controller->SetSelection(Selection::CreateWithSingleObject(row[0]));
+    auto const command = Kernel::MakeCounted<Commands::SetArtboardPropertiesCommand>();
+    command->SetDocumentController(controller.Get());
+    command->SetDimensions({150, 80});
+    controller->GetQueue().Execute(command);
+    auto const boxes = [&] {
+        std::vector<Box> all;
+        for (auto const& artboard : row)
+            all.push_back(artboard->GetSpreadBaseBox());
+        return all;
+    };
+    auto const pushed = boxes();
+    controller->GetQueue().Undo();
+    auto const unpushed = boxes();
+    ASSERT_NE(pushed, unpushed);
+    for (bool const undo : {true, false}) {
+        // Redo starts from the row taken back, Undo from the row pushed.
+        if (undo)
+            controller->GetQueue().Redo();
+        spread->GetArtboardIndex(); // kept from before the step
+        for (long k = 1;; k = NextK(k)) {
+            auto const before = boxes();
+            bool failed = false;
+            {
+                FailingAllocation const failing(k);
+                try {
+                    undo ? controller->GetQueue().Undo() : controller->GetQueue().Redo();
+                } catch (std::bad_alloc const&) {
+                }
+                failed = failing.HasFailed();
+            }
+            EXPECT_EQ(FindStructuralFault(*controller->GetDocument()), std::nullopt) << undo << ' ' << k;
+            for (auto const& artboard : row)
+                ASSERT_EQ(spread->GetArtboardIndex().Find(artboard.Get()), artboard->GetSpreadBaseBox())
+                    << undo << ' ' << k;
+            if (!failed)
+                break;
+            ++failuresMade;
+            if (boxes() != before) {
+                // The step met the failure and stood: it must have made the whole move.
+                ASSERT_EQ(boxes(), undo ? unpushed : pushed) << undo << ' ' << k;
+                undo ? controller->GetQueue().Redo() : controller->GetQueue().Undo();
+            }
+        }
+        EXPECT_EQ(boxes(), undo ? unpushed : pushed);
+    }
+}
+
 /// Reports the count of failures once the tests have run, for the long run.
 class FailureReport : public testing::Environment
 {

@@ -49,6 +49,7 @@ public:
     /// whatever type, is traced and goes no further: the step stands, the other lists are heard, and the call returns
     /// as for any step that stands.
     void SetListener(Listener listener) { m_listener = std::move(listener); }
+    Listener const& GetListener() const { return m_listener; }
     /// Times the gap between commands that might merge.
     void SetClock(Clock clock) { m_clock = std::move(clock); }
 

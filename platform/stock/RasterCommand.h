@@ -19,6 +19,8 @@ class CORVANE_API RasterCommand : public SelectionCommandWithSingleInterface<Ras
     void Notify(Kernel::NotificationList& notifications) override;
 
     bool ShouldStackForUndo() const override { return HasChangedLayers(); }
+    /// The changed layers are saved, so a reopened step answers as it did.
+    bool MakesDOMDirty() const override { return HasChangedLayers(); }
     ProgressType GetProgressType() const override { return ProgressType::Indeterminate; }
 
     /// Takes the progress of one DoEffect. Calls may be concurrent and out of order; what the controller hears only

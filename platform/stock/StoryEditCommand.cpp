@@ -4,6 +4,8 @@
 #include "platform/document/NodeProperties.h"
 #include "platform/kernel/Properties.h"
 
+#include <algorithm>
+
 namespace {
 
 struct SelectedStory
@@ -85,6 +87,11 @@ void StoryEditCommand::Replay(void (Story::EditLog::*step)(Story::Story&) const)
     for (auto const& edits : m_edits)
         m_report.Track(*edits.node, [&] { (edits.log.*step)(edits.node->GetMutableStory()); });
     m_selections.Apply(*this);
+}
+
+bool StoryEditCommand::EditedText() const
+{
+    return std::ranges::any_of(m_edits, [](StoryEdits const& edits) { return !edits.log.IsEmpty(); });
 }
 
 void StoryEditCommand::Select(Kernel::Counted<Selection const> selection)

@@ -28,6 +28,10 @@ protected:
     /// Called by Do once for each selected story, with the ranges of all its selected frames: at least one.
     virtual void EditStory(TextNode& node, Story::Selection const& selected) = 0;
 
+    /// Whether the step changed any story. It rests on the record, which is saved, so a command loaded with its
+    /// history answers as it did when it was done.
+    bool EditedText() const;
+
     /// For Do: makes a selection current as part of this step.
     void Select(Kernel::Counted<Selection const> selection);
 

@@ -16,6 +16,9 @@ public:
     void Undo(Story& story) const;
     void Redo(Story& story) const;
 
+    /// Whether the edit changed nothing that reached the story.
+    bool IsEmpty() const { return m_edits.empty(); }
+
     /// Where a place in the text has gone through the edits.
     std::size_t Follow(std::size_t index) const;
 

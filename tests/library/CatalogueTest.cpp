@@ -63,6 +63,8 @@ TEST(Catalogue, NoCommandBuildsMoreLevelsOfSubCommandsThanAStreamAllows)
         for (int round = 0; round < 4; ++round) {
             auto const controller = Testing::MakeMixedDocument();
             auto const command = maker.Make(*controller, random);
+            if (!command)
+                continue; // MakesEveryClassOfTheLibraryWithoutChangingTheDocument names the maker
             controller->GetQueue().Execute(command);
             try {
                 auto const stored = LoadCommand(*controller, SaveCommand(*controller, *command));
@@ -93,6 +95,8 @@ TEST(Catalogue, NoStepAnnouncesAChangeWhenItLeavesTheHistory)
             auto const controller = Testing::MakeMixedDocument();
             auto& queue = controller->GetQueue();
             auto const command = maker.Make(*controller, random);
+            if (!command)
+                continue; // MakesEveryClassOfTheLibraryWithoutChangingTheDocument names the maker
             queue.Execute(command);
             if (undone)
                 queue.Undo();

@@ -109,6 +109,8 @@ void DocumentTest::ExpectNoEffect(Counted<DocumentCommand> const& command)
     controller->GetQueue().ClearHistory();
     ASSERT_EQ(Execute(command), Outcome::Stacked);
     EXPECT_TRUE(Snapshot() == before) << "after Do";
+    EXPECT_EQ(ReplayLastStep(*OpenDocument(SaveDocumentAndHistory(*controller))), ReplayLastStep(*controller))
+        << "what the reopened step announces";
     for (auto const& each : {OpenDocument(SaveDocumentAndHistory(*controller)), controller}) {
         each->GetQueue().Undo();
         EXPECT_TRUE(SaveDocument(*each) == before) << "after Undo";

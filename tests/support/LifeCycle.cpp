@@ -1,8 +1,11 @@
 #include "tests/support/LifeCycle.h"
 
+#include "platform/document/DocumentController.h"
 #include "platform/document/DocumentStructure.h"
 
 #include <gtest/gtest.h>
+
+#include <typeinfo>
 
 namespace {
 
@@ -36,6 +39,7 @@ void CheckStoredHistory(DocumentController& controller, Kernel::Bytes const& bef
         SCOPED_TRACE("history saved with the command done");
         auto const loaded = OpenDocument(SaveDocumentAndHistory(controller));
         ASSERT_TRUE(IsInState(*loaded, after));
+        EXPECT_EQ(ReplayLastStep(*loaded), ReplayLastStep(controller)) << "what the reopened step announces";
         CheckUndoAndRedo(*loaded, before, after);
         loaded->GetQueue().ClearHistory();
         EXPECT_TRUE(IsInState(*loaded, after)) << "after Teardown";
@@ -59,6 +63,39 @@ void CheckStoredCommand(Kernel::Bytes const& command, Kernel::Bytes const& befor
 }
 
 } // namespace
+
+std::ostream& operator<<(std::ostream& out, HeardStep const& heard)
+{
+    out << (heard.dirty ? "dirty:" : "clean:");
+    for (auto const& name : heard.classes)
+        out << ' ' << name;
+    return out;
+}
+
+std::vector<HeardStep> ReplayLastStep(DocumentController& controller)
+{
+    auto& queue = controller.GetQueue();
+    auto const listener = queue.GetListener();
+    std::vector<HeardStep> heard;
+    queue.SetListener([&](Kernel::NotificationList const& notifications) {
+        for (auto const& notification : notifications) {
+            Kernel::Notification const& one = *notification;
+            heard.back().classes.emplace_back(typeid(one).name());
+        }
+        if (listener)
+            listener(notifications);
+    });
+    for (int round = 0; round < 2; ++round) {
+        for (bool const undo : {true, false}) {
+            queue.MarkSaved();
+            heard.emplace_back();
+            EXPECT_TRUE(undo ? queue.Undo() : queue.Redo());
+            heard.back().dirty = queue.IsDirty();
+        }
+    }
+    queue.SetListener(listener);
+    return heard;
+}
 
 void CheckLifeCycle(DocumentController& controller, Kernel::Counted<DocumentCommand> const& command,
                     LifeCycleOptions const& options)

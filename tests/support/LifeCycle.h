@@ -2,6 +2,10 @@
 
 #include "platform/document/Storage.h"
 
+#include <ostream>
+#include <string>
+#include <vector>
+
 /// Which parts of the life cycle a command's saved form allows.
 struct LifeCycleOptions
 {
@@ -18,3 +22,18 @@ struct LifeCycleOptions
 /// and Redo restore each state byte for byte, also after saving and loading. Leaves the command done.
 void CheckLifeCycle(DocumentController& controller, Kernel::Counted<DocumentCommand> const& command,
                     LifeCycleOptions const& options = {});
+
+/// What the application heard of one Undo or Redo: the classes of its notifications, and whether it made the
+/// document dirty.
+struct HeardStep
+{
+    std::vector<std::string> classes;
+    bool dirty = false;
+
+    bool operator==(HeardStep const&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, HeardStep const& heard);
+
+/// Undoes and redoes the last step twice and says what each call told the application. A step undone after the
+/// document has been reopened must tell it the same as in the session that made it.
+std::vector<HeardStep> ReplayLastStep(DocumentController& controller);

@@ -202,7 +202,10 @@ TEST_F(Solarise, LoadsAPendingLayerOrReportsNoChange)
     auto const bitmap = MakeCounted<DynamicBitmap>(2, 2, Format::IA8);
     bitmap->SetDelayLoader([&](bool const*) { return stored; });
     AddLayer(bitmap);
+    controller->GetQueue().MarkSaved();
     EXPECT_EQ(Execute<RasterSolariseCommand>(), Outcome::NotStacked);
+    EXPECT_EQ(NotificationNames(), Strings{});
+    EXPECT_FALSE(controller->GetQueue().IsDirty()) << "a step that changed nothing";
 
     stored = MakeBitmap(Format::IA8, 2, 2, {200, 255});
     EXPECT_EQ(Execute<RasterSolariseCommand>(), Outcome::Stacked);

@@ -59,6 +59,11 @@ std::vector<MergePath> FindMergePaths(DocumentNode& document)
     return paths;
 }
 
+Counted<DataMergeSource> ChooseSource(Chooser& c)
+{
+    return c.OneOf(c.GetDocument().GetDataMergeSettings());
+}
+
 namespace {
 
 /// For a command that takes a source, a T in it and one value.
@@ -69,11 +74,6 @@ CommandMaker PropertyMaker(ChooseValue value)
         MergePath const path = ChoosePathTo<T>(c);
         return std::tuple{path.source, path.GetEnd<T>(), std::invoke(value, c)};
     });
-}
-
-Counted<DataMergeSource> ChooseSource(Chooser& c)
-{
-    return c.OneOf(c.GetDocument().GetDataMergeSettings());
 }
 
 /// The element in front of which to insert; null for the end.

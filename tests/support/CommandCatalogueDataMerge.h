@@ -23,6 +23,9 @@ struct MergePath
     }
 };
 
+/// One of the document's sources, with or without filters.
+Counted<DataMergeSource> ChooseSource(Chooser& c);
+
 /// Every filter, rule and clause of the document's sources.
 std::vector<MergePath> FindMergePaths(DocumentNode& document);
 

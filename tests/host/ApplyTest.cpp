@@ -158,7 +158,8 @@ TEST_F(HostApply, UsesTheDeviceOnRequestAndSaysWhenThereIsNone)
     EXPECT_EQ(std::filesystem::last_write_time(stored), written) << "loaded, not built again";
 
     EXPECT_FALSE(Apply("Slze in.png none.png --device opencl", "OCL_ICD_VENDORS=."));
-    EXPECT_THAT(printed, testing::HasSubstr("no OpenCL device"));
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_THAT(printed, testing::HasSubstr("--device: no OpenCL device can be opened"));
     EXPECT_FALSE(std::filesystem::exists(folder / "none.png"));
 }
 
@@ -211,7 +212,7 @@ TEST_F(HostApply, SaysThatALinkWhereTheKernelsWouldBeKeptLeadsNowhere)
 }
 
 /// A relative cache folder is ignored, as the rule for it says, and the user's own is taken; the driver's loading
-/// leaves nothing in its cache, however many processes open the device.
+/// leaves nothing in its cache, however many processes open the device. A relative folder for the driver is its own.
 TEST_F(HostApply, KeepsKernelsInTheUsersCacheAndLeavesTheDriversCacheClean)
 {
     PrepareDeviceEnvironment();
@@ -230,6 +231,10 @@ TEST_F(HostApply, KeepsKernelsInTheUsersCacheAndLeavesTheDriversCacheClean)
               1);
     for (auto const& entry : std::filesystem::directory_iterator(cache / "pocl" / "kcache"))
         EXPECT_TRUE(entry.is_directory()) << entry.path();
+    // The driver's own variable is taken as the driver takes it, a relative folder under the working one.
+    ASSERT_TRUE(Apply("Slze in.png out.png --device opencl", "HOME=$PWD/home XDG_CACHE_HOME= POCL_CACHE_DIR=driver"))
+        << printed;
+    EXPECT_FALSE(std::filesystem::is_empty(folder / "driver"));
 }
 
 /// What stands where a kernel is kept and is not a regular file, as a FIFO, is left as it is, and the run goes on.

@@ -49,32 +49,42 @@ std::optional<int> ParseSide(std::string_view text)
     return value;
 }
 
+/// What --raw names: the samples' format and the picture's size.
+struct RawLayout
+{
+    Raster::Format format;
+    int width;
+    int height;
+};
+
 /// FORMAT:WxH, each part as the help gives it; a layout that the limits refuse is bad usage too.
-DynamicBuffer ReadRawInput(std::filesystem::path const& path, std::string const& layout)
+RawLayout ParseRawLayout(std::string const& layout)
 {
     std::string_view const text = layout;
     auto const colon = text.find(':');
     auto const name = text.substr(0, colon);
     auto const* const format = std::ranges::find(Raster::Formats, name, &Raster::FormatInfo::name);
-    if (format == Raster::Formats.end())
+    if (format == Raster::Formats.end() && !name.empty())
         throw UsageException("--raw: unknown pixel format '" + std::string(name) + "'");
     auto const sides = colon == std::string_view::npos ? std::string_view() : text.substr(colon + 1);
     auto const times = sides.find('x');
     auto const width = ParseSide(sides.substr(0, times));
     auto const height = times == std::string_view::npos ? std::nullopt : ParseSide(sides.substr(times + 1));
-    if (!width || !height || *width < 1 || *height < 1 || !DynamicBuffer::IsValidSize(*width, *height)) {
+    if (format == Raster::Formats.end() || !width || !height || *width < 1 || *height < 1 ||
+        !DynamicBuffer::IsValidSize(*width, *height)) {
         throw UsageException("--raw: expected FORMAT:WxH with sides from 1 to " +
                              std::to_string(DynamicBuffer::MaxDimension) + ", not '" + layout + "'");
     }
     if (!DynamicBuffer::IsWithinPixelLimit(*width, *height))
         throw UsageException("--raw: " + layout + " has " + DynamicBuffer::DescribePixelLimit(*width, *height));
-    return ImageFile::ReadRaw(path, *width, *height, format->format);
+    return {format->format, *width, *height};
 }
 
-/// Extensions of picture formats that the host does not write.
-constexpr std::string_view OtherFormats[]{"avif", "bmp", "dib",  "exr", "gif", "heic", "heif", "ico", "j2k", "jfif",
-                                          "jp2",  "jpe", "jpeg", "jpg", "jxl", "pam",  "pbm",  "pdf", "pgm", "pnm",
-                                          "ppm",  "psd", "qoi",  "svg", "tga", "tif",  "tiff", "webp"};
+/// Extensions of formats that the host does not write: other pictures', and the library's story exports'.
+constexpr std::string_view OtherFormats[]{"avif", "bmp", "dib", "exr",  "gif", "heic", "heif", "ico", "j2k",
+                                          "jfif", "jp2", "jpe", "jpeg", "jpg", "jxl",  "pam",  "pbm", "pdf",
+                                          "pgm",  "pnm", "ppm", "psd",  "qoi", "svg",  "tga",  "tif", "tiff",
+                                          "webp", "rtf", "txt", "epub", "htm", "html", "xhtml"};
 
 /// An output that its name gives another format would hold what the name does not say.
 void RequireOutputName(ApplyOptions const& options)
@@ -84,7 +94,8 @@ void RequireOutputName(ApplyOptions const& options)
     if (extension.size() < 2)
         return;
     auto const name = std::string_view(extension).substr(1);
-    if (std::ranges::find(OtherFormats, name) == std::end(OtherFormats) && (!options.raw || name != "png"))
+    // Each of the host's own two formats is the other one's wrong name.
+    if (std::ranges::find(OtherFormats, name) == std::end(OtherFormats) && name != (options.raw ? "png" : "raw"))
         return;
     throw UsageException(options.output.string() +
                          ": the output is PNG, or bare samples with --raw, not what its name says");
@@ -97,9 +108,10 @@ struct Input
     std::optional<DynamicBuffer> selection;
 };
 
-Input ReadInput(ApplyOptions const& options)
+Input ReadInput(ApplyOptions const& options, std::optional<RawLayout> const& raw)
 {
-    Input input{ToBitmap(options.raw ? ReadRawInput(options.input, *options.raw) : ImageFile::ReadPng(options.input))};
+    Input input{ToBitmap(raw ? ImageFile::ReadRaw(options.input, raw->width, raw->height, raw->format)
+                             : ImageFile::ReadPng(options.input))};
     if (options.selection) {
         input.selection = options.raw ? ImageFile::ReadRaw(*options.selection, input.picture->GetWidth(),
                                                            input.picture->GetHeight(), Raster::Format::A8)
@@ -202,10 +214,12 @@ std::optional<std::string> FindWhyNotApplied(Kernel::ClassProperties const& prop
 void Apply(ApplyOptions const& options)
 {
     auto const command = CreateCommand(options.identifier);
+    // The layout first: the output's name is judged by whether there is one.
+    auto const raw = options.raw ? std::optional(ParseRawLayout(*options.raw)) : std::nullopt;
     RequireOutputName(options);
     // Before the work, which may take long, rather than after it.
     ImageFile::CheckCanCreate(options.output);
-    auto const input = ReadInput(options);
+    auto const input = ReadInput(options, raw);
     // Flattening draws on the CPU alone: it has no kernel to make ready, nor runs to count.
     bool const onDevice = options.useOpenCL && Kernel::ParseTag(options.identifier) != FlattenIdentifier;
     Raster::HardwareDeviceSession const device(onDevice ? OpenDevice() : nullptr);

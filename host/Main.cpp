@@ -14,6 +14,8 @@
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -48,6 +50,15 @@ CLI::Validator WholeNumber(long long least, long long most)
         ""); // the option's own type, INT, is shown already
 }
 
+/// The identifiers that `apply` runs, which its help lists; the host's tests hold them against what `classes` marks.
+constexpr std::pair<char const*, char const*> AppliedCommands[]{
+    {"Slze", "solarises the picture"},
+    {"PoRR", "unrolls it: each column becomes an angle, and each row a distance from the centre"},
+    {"RRPo", "wraps it around the centre, top row innermost"},
+    {"WSDC", "reduces it to the web-safe colours and full transparency, by error diffusion"},
+    {"Fltn", "flattens the document, which holds the picture alone, into one layer"},
+};
+
 /// A path that is not empty, and for the output not the standard output.
 CLI::Validator FilePath(std::string const& role)
 {
@@ -65,12 +76,21 @@ CLI::Validator FilePath(std::string const& role)
 CLI::App& AddApply(CLI::App& app, ApplyOptions& options)
 {
     CLI::App& apply = *app.add_subcommand("apply", "Run a raster command on a picture");
-    apply.add_option("identifier", options.identifier, "The command's class, such as Slze")->required();
+    std::string identifiers, commands;
+    for (auto const& [identifier, what] : AppliedCommands) {
+        identifiers += (identifiers.empty() ? "" : ", ") + std::string(identifier);
+        commands += "\n  " + std::string(identifier) + "  " + what;
+    }
+    apply.footer("The commands that apply runs:" + commands + "\n");
+    apply.add_option("identifier", options.identifier, "The command's class: " + identifiers + ", as listed below")
+        ->required();
     apply.add_option("input", options.input, "The picture to read")->required()->check(FilePath("input"));
     apply
-        .add_option("output", options.output,
-                    "The picture to write: PNG, or bare samples with --raw. It has alpha, opaque where the input had "
-                    "none, since every layer has alpha")
+        .add_option(
+            "output", options.output,
+            "The picture to write: PNG, grey for a grey input and RGBA for any other, of 16 bits a sample for "
+            "a 16-bit input and of 8 else; or bare samples with --raw. It has alpha, opaque where the input had "
+            "none, since every layer has alpha")
         ->required()
         ->check(FilePath("output"));
     std::string formats;
@@ -78,7 +98,8 @@ CLI::App& AddApply(CLI::App& app, ApplyOptions& options)
         formats += (formats.empty() ? "" : ", ") + std::string(format.name);
     apply.add_option("--raw", options.raw,
                      "FORMAT:WxH: the files are bare little-endian samples, not PNG; FORMAT is one of " + formats);
-    apply.add_option("--selection", options.selection, "A mask of the same size: grey PNG, or raw A8");
+    apply.add_option("--selection", options.selection, "A mask of the same size: grey PNG, or raw A8")
+        ->check(FilePath("selection"));
     apply
         .add_option("--channels", options.channels,
                     "The channels to write: 1 is the first, 2 the second, 4 the third; the default is all")
@@ -89,7 +110,8 @@ CLI::App& AddApply(CLI::App& app, ApplyOptions& options)
     apply
         .add_option_function<std::string>(
             "--device", [&](std::string const& device) { options.useOpenCL = device == "opencl"; },
-            "Where pixels are computed; the default is cpu")
+            "Where pixels are computed; the default is cpu. opencl takes a GPU, else any OpenCL device, such as "
+            "PoCL's on the processor; with none, the run fails")
         ->check(CLI::IsMember({"cpu", "opencl"}));
     return apply;
 }
@@ -125,6 +147,33 @@ std::optional<std::string> FindUnknownOption(CLI::App const& app, int argc, char
     return std::nullopt;
 }
 
+/// The first option that takes a value and was given more than once, as the user wrote it: the parser would say so in
+/// its own words, as "At Most 1 required but received 2".
+std::optional<std::string> FindRepeatedOption(CLI::App& app, int argc, char** argv)
+{
+    std::vector<std::string> names;
+    for (auto* const each : {&app, app.get_subcommand("apply")}) {
+        for (auto const* option :
+             each->get_options([](CLI::Option const* option) { return option->get_type_size() > 0; }))
+            names.insert(names.end(), option->get_lnames().begin(), option->get_lnames().end());
+    }
+    std::vector<std::string> seen;
+    for (int index = 1; index < argc; ++index) {
+        std::string_view const argument = argv[index];
+        if (argument == "--")
+            break;
+        if (!argument.starts_with("--"))
+            continue;
+        std::string const name(argument.substr(2, argument.find('=') - 2));
+        if (std::ranges::find(names, name) == names.end())
+            continue;
+        if (std::ranges::find(seen, name) != seen.end())
+            return "--" + name;
+        seen.push_back(name);
+    }
+    return std::nullopt;
+}
+
 /// A flag takes no value: the parser would take "--undo=yes" for "--undo".
 void RequireFlagsWithoutValues(int argc, char** argv)
 {
@@ -149,7 +198,7 @@ int Run(int argc, char** argv)
     CLI::App app("Loads the Corvane command library and uses its commands.", "corvane-host");
     app.require_subcommand(1);
     std::string libraryPath = CommandLibrary::GetDefaultPath();
-    app.add_option("--library", libraryPath, "The command library to load");
+    app.add_option("--library", libraryPath, "The command library to load")->check(FilePath("library"));
 
     app.add_subcommand("classes", "List identifier, version, parent and announced name of each command class, and "
                                   "'apply' where apply runs it, else '-'")
@@ -186,6 +235,8 @@ int Run(int argc, char** argv)
         // Named before what else is wrong, such as an argument that is missing: the misspelling may be why.
         if (auto const option = FindUnknownOption(app, argc, argv))
             return ExitForBadUsage(UsageException("there is no option '" + *option + "'"));
+        if (auto const option = FindRepeatedOption(app, argc, argv))
+            return ExitForBadUsage(UsageException(*option + " is given more than once; it takes one value"));
         return ExitForBadUsage(error);
     } catch (UsageException const& error) {
         return ExitForBadUsage(error);

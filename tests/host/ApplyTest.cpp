@@ -158,7 +158,8 @@ TEST_F(HostApply, UsesTheDeviceOnRequestAndSaysWhenThereIsNone)
     EXPECT_EQ(std::filesystem::last_write_time(stored), written) << "loaded, not built again";
 
     EXPECT_FALSE(Apply("Slze in.png none.png --device opencl", "OCL_ICD_VENDORS=."));
-    EXPECT_THAT(printed, testing::HasSubstr("no OpenCL device"));
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_THAT(printed, testing::HasSubstr("--device: no OpenCL device can be opened"));
     EXPECT_FALSE(std::filesystem::exists(folder / "none.png"));
 }
 
@@ -211,7 +212,7 @@ TEST_F(HostApply, SaysThatALinkWhereTheKernelsWouldBeKeptLeadsNowhere)
 }
 
 /// A relative cache folder is ignored, as the rule for it says, and the user's own is taken; the driver's loading
-/// leaves nothing in its cache, however many processes open the device.
+/// leaves nothing in its cache, however many processes open the device. A relative folder for the driver is its own.
 TEST_F(HostApply, KeepsKernelsInTheUsersCacheAndLeavesTheDriversCacheClean)
 {
     PrepareDeviceEnvironment();
@@ -230,6 +231,10 @@ TEST_F(HostApply, KeepsKernelsInTheUsersCacheAndLeavesTheDriversCacheClean)
               1);
     for (auto const& entry : std::filesystem::directory_iterator(cache / "pocl" / "kcache"))
         EXPECT_TRUE(entry.is_directory()) << entry.path();
+    // The driver's own variable is taken as the driver takes it, a relative folder under the working one.
+    ASSERT_TRUE(Apply("Slze in.png out.png --device opencl", "HOME=$PWD/home XDG_CACHE_HOME= POCL_CACHE_DIR=driver"))
+        << printed;
+    EXPECT_FALSE(std::filesystem::is_empty(folder / "driver"));
 }
 
 /// What stands where a kernel is kept and is not a regular file, as a FIFO, is left as it is, and the run goes on.
@@ -521,35 +526,63 @@ TEST_F(HostApply, NamesThePixelFormatsAndTheAlphaOfItsOutputInItsHelp)
     ASSERT_TRUE(Apply("--help")) << printed;
     EXPECT_THAT(printed, testing::HasSubstr("RGBA8, RGBA16, RGBAUF, IA8, IA16, CMYKA8, LAB16, A8, A16, AF"));
     EXPECT_THAT(printed, testing::HasSubstr("It has alpha, opaque where the input had none"));
+    EXPECT_THAT(printed, testing::HasSubstr("grey for a grey input and RGBA for any other"));
+    EXPECT_THAT(printed, testing::HasSubstr("such as PoCL's on the processor; with none, the run fails"));
     EXPECT_THAT(printed, testing::ContainsRegex("--channels INT  "));
     EXPECT_THAT(printed, testing::ContainsRegex("--threads INT  "));
 }
 
-/// A picture without alpha gains it, opaque, as the help says.
-TEST_F(HostApply, GivesAPictureWithoutAlphaAnOpaqueOne)
+/// The output keeps the input's colour, grey or not, and its depth where it has 16 bits, and has alpha, opaque where
+/// the input had none, as the help says.
+TEST_F(HostApply, WritesAPngOfTheInputsColourWithAlpha)
 {
-    constexpr int rgb = 2;
-    std::string rows;
-    for (int row = 0; row < 2; ++row)
-        rows += std::string(1, '\0') + "\x0a\x14\x1e\x0a\x14\x1e";
-    std::ofstream(folder / "rgb.png", std::ios::binary)
-        << PngStart(2, 2, 8, rgb) + PngChunk("IDAT" + Deflate(rows)) + PngChunk("IEND");
-    ASSERT_TRUE(Apply("WSDC rgb.png out.png")) << printed;
-    auto const output = ImageFile::ReadPng(folder / "out.png");
-    EXPECT_EQ(output.GetFormat(), Format::RGBA8);
-    EXPECT_EQ(PixelAt(output, 1, 1)[3], 255);
+    constexpr int grey = 0, rgb = 2, palette = 3, greyAlpha = 4, rgba = 6;
+    struct Case
+    {
+        int depth, colourType;
+        std::string row; ///< Of two pixels, without the filter byte.
+        int writtenDepth, writtenType;
+        Pixel firstPixel; ///< Of the input, as the output holds it after an Undo.
+    };
+    Case const cases[]{
+        {1, grey, "\x80", 8, greyAlpha, Pixel{255, 255}},
+        {8, grey, "\x10\x20", 8, greyAlpha, Pixel{16, 255}},
+        {16, grey, "\x10\x00\x20\x00"s, 16, greyAlpha, Pixel{4096, 65535}},
+        {8, greyAlpha, "\x10\x80\x20\x80", 8, greyAlpha, Pixel{16, 128}},
+        {8, rgb, "\x0a\x14\x1e\x0a\x14\x1e", 8, rgba, Pixel{10, 20, 30, 255}},
+        {16, rgb, std::string(12, '\x01'), 16, rgba, Pixel{257, 257, 257, 65535}},
+        {8, palette, std::string(2, '\0'), 8, rgba, Pixel{127, 127, 127, 255}},
+    };
+    for (auto const& [depth, colourType, row, writtenDepth, writtenType, firstPixel] : cases) {
+        SCOPED_TRACE(std::to_string(depth) + " bits, colour type " + std::to_string(colourType));
+        auto const rows = '\0' + row + '\0' + row;
+        std::ofstream(folder / "in.png", std::ios::binary)
+            << PngStart(2, 2, depth, colourType) +
+                   (colourType == palette ? PngChunk("PLTE" + std::string(6, '\x7f')) : "") +
+                   PngChunk("IDAT" + Deflate(rows)) + PngChunk("IEND");
+        ASSERT_TRUE(Apply("Slze in.png out.png --undo")) << printed;
+        std::ifstream file(folder / "out.png", std::ios::binary);
+        std::string const written{std::istreambuf_iterator<char>(file), {}};
+        ASSERT_GT(written.size(), 26u);
+        EXPECT_EQ(written[24], writtenDepth);
+        EXPECT_EQ(written[25], writtenType);
+        EXPECT_EQ(PixelAt(ImageFile::ReadPng(folder / "out.png"), 0, 1), firstPixel);
+    }
 }
 
-/// The list of classes marks those that apply runs, and apply refuses every other as bad usage.
-TEST_F(HostApply, RunsTheClassesThatTheListMarksAndRefusesTheRest)
+/// The list of classes marks those that apply runs, its help lists them, and apply refuses every other as bad usage.
+TEST_F(HostApply, RunsTheClassesThatTheListMarksAndItsHelpListsAndRefusesTheRest)
 {
     WritePng("in.png", MakeNoise(Format::RGBA8, 4, 4));
+    ASSERT_TRUE(Apply("--help")) << printed;
+    auto const help = printed;
     std::istringstream classes(RunHost("classes").output);
     int marked = 0;
     for (std::string identifier, version, parent, name, applied;
          classes >> identifier >> version >> parent >> name >> applied;) {
         bool const runs = Apply(identifier + " in.png out.png");
         EXPECT_EQ(runs, applied == "apply") << identifier << ": " << printed;
+        EXPECT_EQ(help.find("\n  " + identifier + "  ") != std::string::npos, applied == "apply") << identifier;
         if (!runs) {
             EXPECT_EQ(exitCode, 2) << identifier;
         }
@@ -645,6 +678,17 @@ TEST_F(HostApply, RefusesBadUsageAsCommandLineToolsDo)
         {"Slze in.png out --threads -2", "--threads: -2 is not from 0 to 2147483647"},
         {"Slze in.png - ", "written to a file, not to the standard output"},
         {"Slze in.png out --raw A9:8x8", "--raw: unknown pixel format 'A9'"},
+        // Each path is checked for being empty, and an empty layout is named as such, not by the output's name.
+        {"Slze in.png out --selection ''", "--selection: the selection path is empty"},
+        {"Slze in.png out.png --raw ''", "--raw: expected FORMAT:WxH with sides from 1 to 65536, not ''"},
+        // An option that takes a value is given it once.
+        {"Slze in.png out --channels 1 --channels 2", "--channels is given more than once; it takes one value"},
+        {"Slze --threads=1 in.png out --threads 2", "--threads is given more than once"},
+        {"Slze in.png out --device cpu --device opencl", "--device is given more than once"},
+        // Without --raw the output is PNG, so a name of bare samples or of a story export says otherwise.
+        {"Slze in.png out.raw", "out.raw: the output is PNG, or bare samples with --raw, not what its name says"},
+        {"Slze in.png out.txt", "out.txt: the output is PNG"},
+        {"Slze in.png out.HTML", "out.HTML: the output is PNG"},
         {"Slze in.png out --raw FOO:1x1", "--raw: unknown pixel format 'FOO'"},
         {"Slze in.png out --raw A8:-8x-8", "expected FORMAT:WxH"},
         {"Slze in.png out --raw A8:8x8x", "expected FORMAT:WxH"},
@@ -665,6 +709,16 @@ TEST_F(HostApply, RefusesBadUsageAsCommandLineToolsDo)
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "out"));
     EXPECT_FALSE(std::filesystem::exists(folder / "-"));
+    for (char const* const line : {"--library '' classes", "--library '' apply Slze in.png out"}) {
+        auto const empty = RunHost(line);
+        EXPECT_TRUE(WIFEXITED(empty.status) && WEXITSTATUS(empty.status) == 2) << line;
+        EXPECT_THAT(empty.output, testing::HasSubstr("--library: the library path is empty")) << line;
+    }
+    auto const twice = RunHost("--library a --library b classes");
+    EXPECT_TRUE(WIFEXITED(twice.status) && WEXITSTATUS(twice.status) == 2);
+    EXPECT_THAT(twice.output, testing::HasSubstr("--library is given more than once"));
+    // A flag may be given twice: it says the same.
+    ASSERT_TRUE(Apply("Slze in.png out.png --undo --undo")) << printed;
     // A misspelt command is named, not taken for a missing one.
     auto const misspeltOption = RunHost("--libary");
     EXPECT_TRUE(WIFEXITED(misspeltOption.status) && WEXITSTATUS(misspeltOption.status) == 2);

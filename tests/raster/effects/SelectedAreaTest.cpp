@@ -180,12 +180,12 @@ TEST_F(SelectedArea, ABandedSelectionPlacedBetweenPixelsBlendsTheWholeLayersResu
     }
 }
 
-TEST_F(SelectedArea, ThePolarEffectsChangeTheWholeLayerWhenAllIsSelected)
+TEST_F(SelectedArea, TheEffectsOfTheWholeLayerChangeAllOfItWhenAllIsSelected)
 {
     auto const original = MakePattern(Format::RGBA8, 261, 259);
     auto const all = SelectionRasterNode::CreateSelectAll({10.5, 20, 100, 90});
     auto const effects = MakeEffects();
-    for (Effect const& effect : {effects[0], effects[1]}) {
+    for (Effect const& effect : {effects[0], effects[1], effects[3]}) {
         EXPECT_TRUE(SamePixels(*Run(effect, original, {}, all, AllChannels),
                                *Run(effect, original, {}, MakeCounted<SelectionRasterNode>(), AllChannels)))
             << effect.name;

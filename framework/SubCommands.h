@@ -39,11 +39,6 @@ public:
         ForEach(&C::PostDequeueWithMutableController, controller);
     }
 
-    bool AnnouncesTeardown() const
-    {
-        return std::ranges::any_of(m_commands, [](auto const& command) { return command->AnnouncesTeardown(); });
-    }
-
     bool ValidateUntrusted() const
     {
         return std::ranges::all_of(m_commands, [](auto const& command) { return command->ValidateUntrusted(); });

@@ -55,8 +55,6 @@ class CORVANE_API DataMergeUpdatingCommand : public DataMergeCommand<Base>
 {
 public:
     DomainCommand::ProgressType GetProgressType() const override { return DomainCommand::ProgressType::Indeterminate; }
-    /// The preview that a filter edit refreshed is announced again when the step leaves the history, as each says.
-    bool AnnouncesTeardown() const override { return true; }
     int GetProgressInterval() const override { return ProgressDelayMilliseconds; }
     bool* GetProgressAbortPointer() const override { return &m_abort; }
 

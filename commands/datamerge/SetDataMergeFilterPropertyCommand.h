@@ -94,7 +94,8 @@ public:
 protected:
     SetDataMergeFilterPropertyCommand() = default;
 
-    /// False for a property that no filter reads, such as a name: the records and their warnings stay as they are.
+    /// False for a property that no filter reads, such as a name: the records and their warnings stay as they are, and
+    /// are announced as for any other edit.
     virtual bool ChangesRecords() const { return true; }
 
     Kernel::Counted<Owner> m_target;
@@ -104,21 +105,12 @@ private:
     /// leave behind: it changes nothing.
     bool HasTarget() const final { return this->m_source && m_target && this->m_source->Holds(m_target.Get()); }
 
-    /// Keeps the warnings of the update, or none when it left the source's warnings as they were, as an edit of a
-    /// disabled filter does: it passes on only what it changes. An edit that runs no update, of a name, announces them
-    /// as any edit of a filter that runs does.
+    /// Every step passes on the source's warnings as they stand after it, changed or not.
     void UpdateFiltersAndWarnings()
     {
-        auto const before = this->m_source->GetWarnings();
-        bool running = false;
         if (ChangesRecords())
             this->UpdateFilters(m_target);
-        else
-            DataMergeFilter::VisitHolders(m_target.Get(), [&](DataMergeFilter const* filter) {
-                running = running || (filter->IsEnabled() && filter->IsHeldBy(this->m_source.Get()));
-            });
-        auto after = this->m_source->GetWarnings();
-        m_warnings = after == before && !running ? nullptr : std::move(after);
+        m_warnings = this->m_source->GetWarnings();
     }
 
     unsigned m_oldPreviewRow = 0;

@@ -7,7 +7,6 @@
 #include "platform/story/StoryWriters.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 #include <utility>
 
@@ -32,15 +31,16 @@ enum class Format
     Html,
 };
 
-/// By the path's extension, whatever its case: a user who asks for a page names it as pages are named.
+/// By the path's extension, compared as it stands: "a.RTF" and "a.html" name no format.
 Format ChooseFormat(Kernel::String const& path)
 {
     static constexpr std::pair<std::string_view, Format> Extensions[]{
-        {"rtf", Format::Rtf},  {"txt", Format::Text},  {"epub", Format::Book},
-        {"htm", Format::Html}, {"html", Format::Html}, {"xhtml", Format::Html},
+        {"rtf", Format::Rtf},
+        {"txt", Format::Text},
+        {"epub", Format::Book},
+        {"htm", Format::Html},
     };
-    auto extension = GetExtension(path);
-    std::ranges::transform(extension, extension.begin(), [](char each) { return std::tolower(each & 0xff); });
+    auto const extension = GetExtension(path);
     auto const found =
         std::ranges::find(Extensions, std::string_view(extension), &std::pair<std::string_view, Format>::first);
     return found != std::end(Extensions) ? found->second : Format::None;
@@ -183,7 +183,7 @@ void ExportStoryCommand::Do()
         ExportBook<EPub::HtmlExporter>(*frame);
         break;
     case Format::None:
-        m_problem = "the path's extension names no format: rtf, txt, epub, htm, html or xhtml";
+        m_problem = "the path's extension names no format: rtf, txt, epub or htm";
         break;
     }
 }

@@ -25,8 +25,8 @@ class CORVANE_API ExportStoryCommand : public SelectionCommand<ExportStoryComman
 {
     CORVANE_SERIALISABLE(ExportStoryCommand)
 
-    /// The path's extension, "rtf", "txt", "epub", or "htm", "html" or "xhtml" for HTML, in any case, chooses the
-    /// format. EPUB and HTML take EPub::FlowingEPubOptions.
+    /// The path's extension, exactly "rtf", "txt", "epub" or "htm", chooses the format. The last two take
+    /// EPub::FlowingEPubOptions.
     ExportStoryCommand(Kernel::Counted<Selection const> selection, Kernel::String path,
                        Kernel::Counted<Renderer::FileExportOptions const> options = {})
         : SelectionCommand(std::move(selection)), m_path(std::move(path)), m_options(std::move(options))

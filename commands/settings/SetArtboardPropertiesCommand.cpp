@@ -132,13 +132,13 @@ void SetArtboardPropertiesCommand::ApplyProperties(ArtboardProperties const* sou
 
 void SetArtboardPropertiesCommand::Notify(Kernel::NotificationList& notifications)
 {
-    // The transforms that a resize made stay where they are when the step leaves the history.
-    if (GetDirection() == Direction::Teardown)
-        return;
-    if (Changes(UseMargins | MarginValues | MarginFill | Size))
-        Append<GuidesChangedNotification>(notifications, GetDocumentController(), IsPreview());
-    if (Changes(Scale))
-        Append<DocumentUnitChangedNotification>(notifications, GetDocumentController());
+    if (GetDirection() != Direction::Teardown) {
+        if (Changes(UseMargins | MarginValues | MarginFill | Size))
+            Append<GuidesChangedNotification>(notifications, GetDocumentController(), IsPreview());
+        if (Changes(Scale))
+            Append<DocumentUnitChangedNotification>(notifications, GetDocumentController());
+    }
+    // Every direction: each transform says itself what it has to announce.
     for (auto const& [artboard, record] : m_records)
         record.commands.Notify(notifications);
 }

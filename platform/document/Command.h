@@ -20,9 +20,6 @@ public:
 
     /// Appends what the step just taken has changed.
     virtual void Notify(Kernel::NotificationList& notifications) = 0;
-    /// Whether Notify has news after Teardown. A step that leaves the history changes nothing, so the queue asks only
-    /// the commands that say what they announce then.
-    virtual bool AnnouncesTeardown() const { return false; }
 
     virtual bool CanMerge(Kernel::Counted<Command const> later) const = 0;
     /// True when this command now also stands for the later one.

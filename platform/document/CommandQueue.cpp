@@ -168,8 +168,7 @@ void CommandQueue::TearDownLeaving(std::vector<Kernel::NotificationList>& steps,
             Kernel::Rollback rollback;
             Kernel::NotificationList notifications;
             command->Teardown();
-            if (command->AnnouncesTeardown())
-                command->Notify(notifications);
+            command->Notify(notifications);
             leaving.push_back(Condense(notifications));
             auto own = rollback.TakeActions();
             actions.reserve(actions.size() + own.size());

@@ -17,7 +17,6 @@ class CORVANE_API CompoundCommand : public DocumentCommand, public NewNodesComma
     void Redo() override;
     void Teardown() override;
     void Notify(Kernel::NotificationList& notifications) override { m_commands.Notify(notifications); }
-    bool AnnouncesTeardown() const override { return m_commands.AnnouncesTeardown(); }
     void GetNewNodes(std::vector<Kernel::Counted<Node>>& nodes) const override { m_commands.GetNewNodes(nodes); }
     int CountCommandLevels(int limit) const override { return limit < 1 ? 1 : 1 + m_commands.CountLevels(limit - 1); }
 

@@ -31,6 +31,7 @@ CORVANE_REGISTER(TransformCommand, "@Xfm"_tag);
 void TransformCommand::Undo()
 {
     SetDirection(Direction::Undo);
+    m_moved = true;
     m_dirty.MakeRoom(2 * m_placements.size());
     std::for_each(m_placements.rbegin(), m_placements.rend(), [&](Placement const& placement) {
         m_dirty.AddRedrawBox(*placement.node);
@@ -49,6 +50,7 @@ void TransformCommand::ReceiveNode(Kernel::NonCounted<Node> node)
 {
     if (GetDirection() == Direction::Teardown)
         return;
+    m_moved = true;
     m_dirty.MakeRoom(2);
     m_dirty.AddRedrawBox(*node);
     Remember(*node);
@@ -96,6 +98,9 @@ void TransformCommand::Resize(ArtboardNode& artboard)
 
 void TransformCommand::Notify(Kernel::NotificationList& notifications)
 {
+    // Asked again after a step that moved nothing, as when its owner leaves the history, it has no news.
+    if (!std::exchange(m_moved, false))
+        return;
     Append<NodesDataChangedNotification>(notifications, GetSelection(), GetDocumentController(), IsPreview());
     Append<InvalidateDocumentNotification>(notifications, GetDocumentController(), std::exchange(m_dirty, {}),
                                            GetSelection(), IsPreview());

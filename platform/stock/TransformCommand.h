@@ -61,4 +61,5 @@ private:
     bool m_scalesFrameText = false;
     std::vector<Placement> m_placements;
     SpreadRects m_dirty;
+    bool m_moved = false; ///< Since the last Notify.
 };

@@ -60,10 +60,10 @@ PixelRect GetSelectedLayerRect(DocumentController const& controller, MutableRast
 
 PixelRect GetMaskedLayerRect(DocumentController const& controller, MutableRasterInterface const& layer)
 {
-    auto const box = GetSelectedLayerRect(controller, layer);
+    // Without a mask the whole layer's run writes every pixel, whatever box the selection has.
     if (controller.GetRasterSelection()->IsSelectAllOrNone())
-        return box;
-    return WidenToCoverageGroups(box, layer.GetRasterBoundingBox());
+        return layer.GetRasterBoundingBox();
+    return WidenToCoverageGroups(GetSelectedLayerRect(controller, layer), layer.GetRasterBoundingBox());
 }
 
 SelectionMask::SelectionMask(DocumentController const& controller, MutableRasterInterface const& layer)

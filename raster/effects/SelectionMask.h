@@ -10,9 +10,10 @@ namespace Commands {
 CORVANE_API Raster::PixelRect GetSelectedLayerRect(DocumentController const& controller,
                                                    MutableRasterInterface const& layer);
 
-/// The layer's pixels that a write through the pixel selection can change: those in the box of the selection, and,
-/// under a mask, the rest of the mask's groups that the box touches, since a group is blended as a whole. An effect
-/// that makes these pixels gives each what its run over the whole layer would.
+/// The layer's pixels that a run over the whole layer through the pixel selection can change: all of them when all or
+/// nothing is selected, and under a mask those in the box of the selection with the rest of the mask's groups that the
+/// box touches, since a group is blended as a whole. An effect that makes these pixels gives each what its run over
+/// the whole layer would.
 CORVANE_API Raster::PixelRect GetMaskedLayerRect(DocumentController const& controller,
                                                  MutableRasterInterface const& layer);
 

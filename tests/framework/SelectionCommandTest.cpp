@@ -39,12 +39,12 @@ TEST_F(SelectionCommands, EachPhaseVisitsInDocumentOrderAndUndoTheOtherWay)
 {
     auto const picked = Selection::CreateWithNodes({c, ignored, b, a});
     for (auto const& [reverse, expected] :
-         {std::pair{false, "[a]bc/cb[a]/[a]bc/[a]bc"}, std::pair{true, "cb[a]/[a]bc/cb[a]/cb[a]"}}) {
+         {std::pair{false, "[a]bc/cb[a]/[a]bc/[a]bc/"}, std::pair{true, "cb[a]/[a]bc/cb[a]/cb[a]/"}}) {
         auto const command = MakeCounted<VisitingCommand>(picked, reverse);
         Execute(command);
         Undo();
         Redo();
-        // The teardown visits once more, and has no news.
+        // The teardown visits once more, and is heard of too.
         controller->GetQueue().ClearHistory();
         EXPECT_EQ(command->visits, expected);
         EXPECT_EQ(command->GetOrigSelection(), picked);

@@ -5,11 +5,14 @@
 #include "platform/kernel/Trace.h"
 #include "tests/support/CommandCatalogue.h"
 #include "tests/support/CommandCatalogueChooser.h"
+#include "tests/support/DocumentTest.h"
 #include "tests/support/MixedDocument.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
 #include <set>
 #include <utility>
 
@@ -82,37 +85,144 @@ TEST(Catalogue, NoCommandBuildsMoreLevelsOfSubCommandsThanAStreamAllows)
 
 } // namespace
 
-/// A step that leaves the history, done or taken back, changes nothing: it announces nothing of the document, and only
-/// the data merge steps say again what their source shows and warns of.
-TEST(Catalogue, NoStepAnnouncesAChangeWhenItLeavesTheHistory)
+/// What the step of each class announces when it leaves the history, done or taken back: what its Notify appends for a
+/// teardown, and what its sub-commands add. A class that is not listed announces nothing then.
+struct TeardownNews
+{
+    char const* type;
+    char const* heard;
+};
+
+TeardownNews const teardownNews[]{
+    {"AddCaptionCommand", "InvalidateDocument InvalidateToolAll NodesDataChanged"},
+    {"AddCssFileCommand", "CSSFilesChanged"},
+    {"AddCustomFieldCommand", "AvailableFieldsChanged"},
+    {"AddDataMergeFilterClauseCommand", "DataMergePreviewChanged"},
+    {"AddDataMergeFilterCommand", "DataMergePreviewChanged"},
+    {"AddDataMergeFilterRuleCommand", "DataMergePreviewChanged"},
+    {"AddExportArticleCommand", "ExportArticlesChanged"},
+    {"AddIndexCrossReferenceCommand", "IndexTopicsChanged"},
+    {"AssistantExportSetupCommand", "ExportableChanged NewSelection"},
+    {"ChangeCrossReferenceCommand", "InvalidateDocument NodesChanged StoryChanged"},
+    {"ConvertToArtTextCommand", "NewSelection"},
+    {"CreateCustomFieldFromTextCommand", "AvailableFieldsChanged InvalidateDocument NewSelection StoryChanged"},
+    {"DeleteCustomFieldCommand", "AvailableFieldsChanged"},
+    {"DeleteExportArticleCommand", "ExportArticlesChanged"},
+    {"DeleteIndexCrossReferenceCommand", "IndexTopicsChanged"},
+    {"DeleteIndexTopicCommand", "IndexTopicsChanged InvalidateDocument StoryChanged"},
+    {"DeleteSymbolCommand", "NodesChanged SymbolsChanged"},
+    {"DeleteTocStyleCommand", "TextStylesChanged"},
+    {"DivideShapesCommand", "DocumentStructureChanged InvalidateDocument NewSelection"},
+    {"EditWrapShapeCommand", "NewSelection NodesChanged RecommendSpecificTool"},
+    {"EmbedLinkedTextCommand", "InvalidateDocument StoryChanged"},
+    {"FlattenCommand", "DocumentStructureChanged InvalidateDocumentAll NewSelection"},
+    {"FlipCanvasCommand", "InvalidateDocumentAll NewSelection"},
+    {"InsertIndexMarkWithNewTopicCommand",
+     "IndexTopicsChanged InvalidateDocument NewSelection NodesChanged StoryChanged"},
+    {"LocateTextResourceCommand", "NewSelection"},
+    {"MoveExportArticlesCommand", "ExportArticlesChanged"},
+    {"RemoveCssFileCommand", "CSSFilesChanged"},
+    {"RenameCustomFieldCommand", "AvailableFieldsChanged"},
+    {"RenameExportArticleCommand", "ExportArticlesChanged"},
+    {"RenameIndexTopicCommand", "IndexTopicsChanged"},
+    {"ReparentExportArticlesCommand", "ExportArticlesChanged"},
+    {"ReparentIndexCrossReferenceCommand", "IndexTopicsChanged"},
+    {"ReparentIndexTopicCommand", "IndexTopicsChanged"},
+    {"ReplaceBitmapCommand", "InvalidateDocument NodesDataChanged"},
+    {"SetBrushFillScaleWithObjectCommand", "NodesAttributesChanged"},
+    {"SetDataMergeFilterAllowedRecords", "DataMergeFilterOptionsChanged DataMergePreviewChanged DataMergeWarning"},
+    {"SetDataMergeFilterEnabledCommand", "DataMergeFilterOptionsChanged DataMergePreviewChanged DataMergeWarning"},
+    {"SetDataMergeJavaScriptFilterNameCommand",
+     "DataMergeFilterOptionsChanged DataMergePreviewChanged DataMergeWarning"},
+    {"SetDataMergeJavaScriptFilterScriptCommand",
+     "DataMergeFilterOptionsChanged DataMergePreviewChanged DataMergeSourceUpdated DataMergeWarning"},
+    {"SetDataMergeProcessFilterActionCommand",
+     "DataMergeFilterOptionsChanged DataMergePreviewChanged DataMergeWarning"},
+    {"SetDataMergeProcessFilterReplacementFieldCommand",
+     "DataMergeFilterOptionsChanged DataMergePreviewChanged DataMergeWarning"},
+    {"SetDataMergeProcessFilterReplacementValueCommand",
+     "DataMergeFilterOptionsChanged DataMergePreviewChanged DataMergeWarning"},
+    {"SetDataMergeProcessFilterWarningMessageCommand",
+     "DataMergeFilterOptionsChanged DataMergePreviewChanged DataMergeWarning"},
+    {"SetDataMergeSortFilterAscendingCommand",
+     "DataMergeFilterOptionsChanged DataMergePreviewChanged DataMergeWarning"},
+    {"SetDataMergeSortFilterFieldIdCommand", "DataMergeFilterOptionsChanged DataMergePreviewChanged DataMergeWarning"},
+    {"SetDataMergeValueFilterClauseCombineCommand",
+     "DataMergeFilterOptionsChanged DataMergePreviewChanged DataMergeWarning"},
+    {"SetDataMergeValueFilterFieldIdCommand", "DataMergeFilterOptionsChanged DataMergePreviewChanged DataMergeWarning"},
+    {"SetDataMergeValueFilterMatchValueCommand",
+     "DataMergeFilterOptionsChanged DataMergePreviewChanged DataMergeWarning"},
+    {"SetDataMergeValueFilterMatchValuesCommand",
+     "DataMergeFilterOptionsChanged DataMergePreviewChanged DataMergeWarning"},
+    {"SetDataMergeValueFilterMatchValuesIncludeAllCommand",
+     "DataMergeFilterOptionsChanged DataMergePreviewChanged DataMergeWarning"},
+    {"SetDataMergeValueFilterOperatorCommand",
+     "DataMergeFilterOptionsChanged DataMergePreviewChanged DataMergeWarning"},
+    {"SetDataMergeValueFilterRuleCombineCommand",
+     "DataMergeFilterOptionsChanged DataMergePreviewChanged DataMergeWarning"},
+    {"SetEPubCoverInfoCommand", "EPubCoverInfoChanged"},
+    {"SetExportArticleIncludeUntaggedCommand", "ExportArticlesChanged"},
+    {"SetGuidesFillCommand", "GuidesChanged UIColoursChanged"},
+    {"SetHideExportArticleFromReaderCommand", "ExportArticlesChanged"},
+    {"SetIndexFragmentCommand", "LocalisableStringsChanged"},
+    {"SetIndexLanguageCommand", "IndexTopicsChanged"},
+    {"SetIndexOptionCommand", "IndexTopicsChanged"},
+    {"SetIndexTopicGUIDCommand", "IndexTopicsChanged"},
+    {"SetIndexTopicSortCommand", "IndexTopicsChanged"},
+    {"SetLineDescriptorCommand", "InvalidateDocument NodesAttributesChanged"},
+    {"SetMarkAsDecorationCommand", "MetadataChanged"},
+    {"SetMetadataTagCommand", "DescriptionChanged MetadataChanged"},
+    {"SetPenFillScaleWithObjectCommand", "NodesAttributesChanged"},
+    {"SetReflowPagesSettingCommand", "DocumentStructureChanged ReflowPagesSettingChanged"},
+    {"SetScaleLineStyleCommand", "InvalidateDocument NodesAttributesChanged"},
+    {"SetScaleOverrideFlagsCommand", "ScaleOverrideSettingsChanged"},
+    {"UngroupAllNodesCommand", "InvalidateDocument"},
+    {"UngroupNodesCommand", "InvalidateDocument"},
+    {"UpdateTocStyleCommand", "InvalidateDocument StoryChanged TextStylesChanged TocsChanged"},
+};
+
+std::string Words(std::set<std::string> const& names)
+{
+    std::string words;
+    for (auto const& name : names)
+        words += (words.empty() ? "" : " ") + name;
+    return words;
+}
+
+TEST(Catalogue, EachStepAnnouncesWhatItsClassSaysWhenItLeavesTheHistory)
 {
     Kernel::TraceSession const quiet([](std::string_view) {});
     Testing::CatalogueBackendSession const backend;
-    Testing::Random random;
     std::size_t announcing = 0;
     for (auto const& maker : Testing::GetCommandCatalogue()) {
+        std::string const type = maker.type->GetName();
+        auto const row = std::ranges::find(teardownNews, type, &TeardownNews::type);
+        bool const listed = row != std::end(teardownNews);
         for (bool const undone : {false, true}) {
             auto const controller = Testing::MakeMixedDocument();
             auto& queue = controller->GetQueue();
+            // Drawn alike whatever comes before it in the catalogue.
+            Testing::Random random;
             auto const command = maker.Make(*controller, random);
             if (!command)
                 continue; // MakesEveryClassOfTheLibraryWithoutChangingTheDocument names the maker
             queue.Execute(command);
             if (undone)
                 queue.Undo();
-            std::vector<std::string> heard;
+            std::set<std::string> heard;
             queue.SetListener([&](Kernel::NotificationList const& notifications) {
-                for (auto const& notification : notifications) {
-                    Kernel::Notification const& one = *notification;
-                    if (!CachedInterfaceCast<DataMergeSourceNotification>(notification) &&
-                        !CachedInterfaceCast<DataMergeWarningNotification>(notification))
-                        heard.emplace_back(typeid(one).name());
-                }
+                std::ranges::copy(GetNames(notifications), std::inserter(heard, heard.end()));
             });
             queue.ClearHistory();
-            EXPECT_THAT(heard, testing::IsEmpty()) << maker.type->GetName() << (undone ? ", taken back," : "");
-            announcing += command->AnnouncesTeardown() ? 1 : 0;
+            EXPECT_EQ(Words(heard), listed ? row->heard : "") << type << (undone ? ", taken back" : ", done");
+            announcing += heard.empty() ? 0 : 1;
         }
+    }
+    // The table lists classes that the catalogue makes.
+    for (auto const& row : teardownNews) {
+        EXPECT_TRUE(std::ranges::any_of(Testing::GetCommandCatalogue(), [&](auto const& maker) {
+            return row.type == std::string(maker.type->GetName());
+        })) << row.type;
     }
     EXPECT_GT(announcing, 0u);
 }

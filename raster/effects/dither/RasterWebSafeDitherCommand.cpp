@@ -40,15 +40,13 @@ void ApplyRasterEffectWriteBack(DocumentController const& controller, DynamicBit
 
 PixelRect RasterWebSafeDitherCommand::GetEffectArea(MutableRasterInterface const& layer) const
 {
-    return GetMaskedLayerRect(*GetDocumentController(), layer);
+    return GetSelectedLayerRect(*GetDocumentController(), layer);
 }
 
 PixelRect RasterWebSafeDitherCommand::DoEffect(Kernel::NonCounted<MutableRasterInterface> layer)
 {
     auto const controller = GetDocumentController();
-    // The error is diffused over the selection's box alone, and written back as far as the mask blends.
-    auto const rect = GetSelectedLayerRect(*controller, *layer);
-    auto const written = GetEffectArea(*layer);
+    auto const rect = GetEffectArea(*layer);
     auto const pixels = layer->GetBitmap();
     DynamicBitmap work(pixels->GetWidth(), pixels->GetHeight(), Format::RGBA16, MipmapMode::Transient);
     // Going on would put the blank work bitmap in the layer's place.
@@ -59,8 +57,8 @@ PixelRect RasterWebSafeDitherCommand::DoEffect(Kernel::NonCounted<MutableRasterI
     Dither(work, rect);
     unlock.Acquire();
 
-    ApplyRasterEffectWriteBack(*controller, work, *layer, written);
-    return written;
+    ApplyRasterEffectWriteBack(*controller, work, *layer, rect);
+    return rect;
 }
 
 } // namespace Commands

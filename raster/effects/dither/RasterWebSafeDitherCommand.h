@@ -17,7 +17,7 @@ class CORVANE_API RasterWebSafeDitherCommand : public RasterCommand
     bool CanRepeat() const override { return true; }
 
 protected:
-    /// The box of the pixel selection, which is all that the dither reads, and the mask's groups that it touches.
+    /// The box of the pixel selection, which is all that the dither reads and writes.
     Raster::PixelRect GetEffectArea(MutableRasterInterface const& layer) const override;
     Raster::PixelRect DoEffect(Kernel::NonCounted<MutableRasterInterface> layer) override;
 };

@@ -144,7 +144,8 @@ PixelRect RasterPluginFilterCommand::DoEffect(Kernel::NonCounted<MutableRasterIn
 
     Raster::ProcessRequest request{&rect};
     ApplyRasterEffect(Raster::Copy(), *controller, *filtered, *layer, request);
-    return rect;
+    // Under any selection, also one that misses the layer, the whole bitmap counts as filtered.
+    return filtered->GetBounds();
 }
 
 } // namespace Commands

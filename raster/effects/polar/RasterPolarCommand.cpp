@@ -28,10 +28,8 @@ Raster::PixelRect RasterPolarCommand::DoEffect(Kernel::NonCounted<MutableRasterI
     if (!spread || rect.IsEmpty())
         return {};
 
-    // Only the pixels that the mask can reach are made, though from anywhere in the layer. Without a mask every pixel
-    // changes, as the whole layer's run has always changed them.
-    auto const selected =
-        controller->GetRasterSelection()->IsSelectAllOrNone() ? rect : GetMaskedLayerRect(*controller, *layer);
+    // Only the pixels that the mask can reach are made, though from anywhere in the layer.
+    auto const selected = GetMaskedLayerRect(*controller, *layer);
     Raster::ProcessRequest request{.rect = &selected, .progress = Progress, .progressData = GetProgressData()};
     ApplyRasterEffect(*CreateOperation(GetPolarParams(*spread, *layer)), *controller, GetSnapshot(), *layer, request);
     // The layer is asked, because a run from a mipmap level succeeds without loading the source.

@@ -8,7 +8,7 @@ namespace Commands {
 
 Raster::PixelRect RasterSolariseCommand::GetEffectArea(MutableRasterInterface const& layer) const
 {
-    return GetMaskedLayerRect(*GetDocumentController(), layer);
+    return GetSelectedLayerRect(*GetDocumentController(), layer);
 }
 
 Raster::PixelRect RasterSolariseCommand::DoEffect(Kernel::NonCounted<MutableRasterInterface> layer)

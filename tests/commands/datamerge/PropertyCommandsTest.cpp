@@ -89,7 +89,7 @@ TEST_F(DataMergeProperties, ASourceWithoutRecordsAllowsNoneAndUndoGivesBackTheEa
     EXPECT_EQ(selected->GetAllowedIndexes(), Kernel::IndexRangeList());
 }
 
-TEST_F(DataMergeProperties, AStepThatLeavesTheWarningsAsTheyArePassesNoneOfThemOn)
+TEST_F(DataMergeProperties, EveryStepPassesOnTheWarningsAsTheyStandAlsoWhereItLeavesThemAsTheyWere)
 {
     process->GetRule()->GetClauses() = {Clause("age", Operator::Greater, "25")};
     process->SetWarningMessageValue("Too old");
@@ -97,12 +97,13 @@ TEST_F(DataMergeProperties, AStepThatLeavesTheWarningsAsTheyArePassesNoneOfThemO
     auto const script = MakeCounted<DataMergeJavaScriptFilter>();
     script->SetIsEnabled(false);
     SetFilters({process, over25, script});
-    std::pair<Counted<DocumentCommand>, bool> const steps[]{
-        {MakeCounted<SetDataMergeValueFilterMatchValueCommand>(source, clause, "41"), false},
-        {MakeCounted<SetDataMergeJavaScriptFilterNameCommand>(source, script, "Tidy"), false},
-        {MakeCounted<SetDataMergeProcessFilterWarningMessageCommand>(source, process, "Older"), true},
+    // An edit of a disabled filter, of a name, and one that changes the warnings.
+    Counted<DocumentCommand> const steps[]{
+        MakeCounted<SetDataMergeValueFilterMatchValueCommand>(source, clause, "41"),
+        MakeCounted<SetDataMergeJavaScriptFilterNameCommand>(source, script, "Tidy"),
+        MakeCounted<SetDataMergeProcessFilterWarningMessageCommand>(source, process, "Older"),
     };
-    for (auto const& [step, changes] : steps) {
+    for (auto const& step : steps) {
         SCOPED_TRACE(step->GetDescription().ToString());
         Execute(step);
         for (auto const phase : {0, 1, 2}) {
@@ -110,7 +111,7 @@ TEST_F(DataMergeProperties, AStepThatLeavesTheWarningsAsTheyArePassesNoneOfThemO
                 Undo();
             else if (phase == 2)
                 Redo();
-            EXPECT_EQ(FindNotification<DataMergeWarningNotification>() != nullptr, changes) << phase;
+            EXPECT_TRUE(FindNotification<DataMergeWarningNotification>()) << phase;
             EXPECT_TRUE(FindNotification<DataMergeFilterOptionsChangedNotification>()) << phase;
         }
     }

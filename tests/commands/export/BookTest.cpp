@@ -284,26 +284,14 @@ TEST_F(BookTest, WritesTextAndRtf)
     EXPECT_EQ(Exported("a.txt"), "");
 }
 
-/// A page is written as HTML under any of the names that pages have, and each format's name may be in capitals.
-TEST_F(BookTest, EveryNameOfAPageWritesTheSamePage)
-{
-    Select({AddText("text")});
-    auto const page = Exported("a.htm");
-    ASSERT_THAT(page, HasSubstr("text</p>"));
-    for (char const* name : {"a.html", "a.xhtml", "a.HTML", "a.Htm"})
-        EXPECT_EQ(Exported(name), page) << name;
-    EXPECT_EQ(Exported("a.TXT"), "text");
-    EXPECT_EQ(Exported("a.RTF"), Exported("a.rtf"));
-    EXPECT_EQ(Export("a.EPUB"), ExportResult::Success);
-}
-
 TEST_F(BookTest, FailuresGiveTheirResult)
 {
     EXPECT_EQ(Export("no frame.txt"), ExportResult::Success);
     Select({AddText("text")});
-    for (char const* name : {"a.doc", "a.", "a", "a.txt\\b", "a.htmx"}) {
+    // The extension is compared as it stands.
+    for (char const* name : {"a.html", "a.RTF", "a.xhtml", "a.Txt", "a.EPUB", "a.", "a", "a.txt\\b", "a.htmx"}) {
         EXPECT_EQ(Export(name), ExportResult::WriteFailed) << name;
-        EXPECT_EQ(problem, "the path's extension names no format: rtf, txt, epub, htm, html or xhtml") << name;
+        EXPECT_EQ(problem, "the path's extension names no format: rtf, txt, epub or htm") << name;
     }
     Execute(LoadCommand(*controller,
                         SaveCommand(*controller, ExportStoryCommand(controller->GetSelection(), folder / "a.txt"))));

@@ -87,8 +87,7 @@ TEST_F(Dither, BlendsThroughTheSelectionIntoEveryChannel)
     EXPECT_TRUE(HasPixels(*bitmap, [&](int x, int) {
         return x < 5 || x >= 25 ? before : x < 15 ? Pixel{0, 51, 0, 255} : Pixel{10, 41, 0, 255};
     }));
-    // The groups of the mask that the box touches.
-    EXPECT_EQ(InvalidatedRects(), (Boxes{{5, 0, 37, 1}}));
+    EXPECT_EQ(InvalidatedRects(), (Boxes{{10, 0, 30, 1}}));
 
     SelectPixels({200, 200, 210, 210});
     EXPECT_EQ(Execute<RasterWebSafeDitherCommand>(), Outcome::NotStacked);

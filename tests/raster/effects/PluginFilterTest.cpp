@@ -54,7 +54,24 @@ TEST_F(PluginFilter, ReachesOnlyTheSelectedPixelsAndChannelsAndRedoesWithoutTheP
     EXPECT_TRUE(HasPixels(*layer->GetBitmap(), [](int x, int y) {
         return Pixel{Inside({15, 1, 25, 10}, x, y) ? x - 1.f : x, 1.f * x, 0, 255};
     }));
-    EXPECT_THAT(InvalidatedRects(), testing::ElementsAre(Kernel::RectT<double>{5, 1, 37, 10}));
+    EXPECT_THAT(InvalidatedRects(), testing::ElementsAre(Kernel::RectT<double>{5, 0, 45, 20}));
+}
+
+TEST_F(PluginFilter, RepaintsTheWholeLayerAlsoWhenTheSelectionMissesIt)
+{
+    auto const original = MakePattern(Format::RGBA8, 40, 20);
+    auto const layer = AddLayer(original->Clone(), Geometry::Transform::Translation(5, 0));
+    int calls = 0;
+    plugin->onTile = [&](PixelRect const&) { return ++calls > 0; };
+    SelectPixels({200, 200, 210, 210});
+
+    ASSERT_EQ(Execute<RasterPluginFilterCommand>(plugin), Outcome::Stacked);
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(SamePixels(*layer->GetBitmap(), *original));
+    EXPECT_THAT(InvalidatedRects(), testing::ElementsAre(Kernel::RectT<double>{5, 0, 45, 20}));
+    Undo();
+    EXPECT_THAT(InvalidatedRects(), testing::ElementsAre(Kernel::RectT<double>{5, 0, 45, 20}));
+    ExpectNoEffect(MakeCounted<RasterPluginFilterCommand>(plugin));
 }
 
 TEST_F(PluginFilter, MakesOnlyThePiecesThatTheSelectionTouchesFromPixelsAroundThem)

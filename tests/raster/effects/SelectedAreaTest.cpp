@@ -17,24 +17,25 @@ using Geometry::Transform;
 
 namespace {
 
-/// Copies the given pixels into the whole layer through the selection and the channel mask, as any effect writes.
+/// Copies the given pixels into the rectangle of the layer through the selection and the channel mask, as any effect
+/// writes.
 class BlendCommand : public Commands::RasterSolariseCommand
 {
 public:
-    explicit BlendCommand(Bitmap pixels) : m_pixels(std::move(pixels)) {}
+    BlendCommand(Bitmap pixels, PixelRect const& rect) : m_pixels(std::move(pixels)), m_rect(rect) {}
 
 private:
-    PixelRect GetEffectArea(MutableRasterInterface const& layer) const override { return layer.GetRasterBoundingBox(); }
+    PixelRect GetEffectArea(MutableRasterInterface const&) const override { return m_rect; }
 
     PixelRect DoEffect(MutableRasterInterface* layer) override
     {
-        auto const rect = layer->GetRasterBoundingBox();
-        ProcessRequest request{&rect};
+        ProcessRequest request{&m_rect};
         Commands::ApplyRasterEffect(Copy(), *GetDocumentController(), *m_pixels, *layer, request);
-        return rect;
+        return m_rect;
     }
 
     Bitmap m_pixels;
+    PixelRect m_rect;
 };
 
 struct Effect
@@ -43,6 +44,7 @@ struct Effect
     std::function<Counted<DocumentCommand>()> make;
     bool keepsChannelMask = true; ///< The dither writes every channel.
     bool runsOnTheBox = false;    ///< The dither diffuses its error over the selection's box alone.
+    bool writesTheBox = false;    ///< Solarise and the dither write the selection's box, its edges pixel by pixel.
 };
 
 std::vector<Effect> MakeEffects()
@@ -51,9 +53,9 @@ std::vector<Effect> MakeEffects()
     return {
         {"unroll", [] { return MakeCounted<Commands::RasterPolarToRectangularCommand>(); }},
         {"wrap", [] { return MakeCounted<Commands::RasterRectangularToPolarCommand>(); }},
-        {"solarise", [] { return MakeCounted<Commands::RasterSolariseCommand>(); }},
+        {"solarise", [] { return MakeCounted<Commands::RasterSolariseCommand>(); }, true, false, true},
         {"plug-in", [plugin] { return MakeCounted<Commands::RasterPluginFilterCommand>(plugin); }},
-        {"dither", [] { return MakeCounted<Commands::RasterWebSafeDitherCommand>(); }, false, true},
+        {"dither", [] { return MakeCounted<Commands::RasterWebSafeDitherCommand>(); }, false, true, true},
     };
 }
 
@@ -65,7 +67,8 @@ struct Placed
 };
 
 /// The effects whose work the selection's box limits give, under any selection, what their run over the whole layer
-/// gives blended by the coverage that each pixel reads, with the pipeline's own rule for spans.
+/// gives blended by the coverage that each pixel reads, with the pipeline's own rule for spans: over the whole layer,
+/// or for solarise and the dither over the selection's box, whose cut groups at the edges go pixel by pixel.
 class SelectedArea : public RasterTest
 {
 protected:
@@ -94,7 +97,7 @@ protected:
         // All of the layer, or for the dither all of the box, unmasked and in every channel.
         auto whole = MakeCounted<SelectionRasterNode>();
         PixelRect box = original->GetBounds();
-        if (effect.runsOnTheBox) {
+        if (effect.runsOnTheBox || effect.writesTheBox) {
             auto const layer = AddLayer(original->Clone(), layerTransform);
             controller->SetRasterSelection(MakeSelection(selection));
             box =
@@ -102,8 +105,9 @@ protected:
             Detach(layer);
             if (box.IsEmpty())
                 return original->Clone();
-            whole = SelectionRasterNode::CreateSelectAll(layerTransform.ApplyToBox(ToBox(box)));
         }
+        if (effect.runsOnTheBox)
+            whole = SelectionRasterNode::CreateSelectAll(layerTransform.ApplyToBox(ToBox(box)));
         auto run = Run(effect, original, layerTransform, whole, AllChannels);
         // What the dither writes back from outside its box is blank.
         Pixel const blank(original->GetFormatInfo().channels);
@@ -113,7 +117,7 @@ protected:
         auto const layer = AddLayer(pixels, layerTransform);
         controller->SetRasterSelection(MakeSelection(selection));
         controller->SetChannelMask(effect.keepsChannelMask ? channels : AllChannels);
-        Execute<BlendCommand>(run);
+        Execute<BlendCommand>(run, effect.writesTheBox ? box : original->GetBounds());
         Detach(layer);
         return pixels;
     }
@@ -176,12 +180,12 @@ TEST_F(SelectedArea, ABandedSelectionPlacedBetweenPixelsBlendsTheWholeLayersResu
     }
 }
 
-TEST_F(SelectedArea, ThePolarEffectsChangeTheWholeLayerWhenAllIsSelected)
+TEST_F(SelectedArea, TheEffectsOfTheWholeLayerChangeAllOfItWhenAllIsSelected)
 {
     auto const original = MakePattern(Format::RGBA8, 261, 259);
     auto const all = SelectionRasterNode::CreateSelectAll({10.5, 20, 100, 90});
     auto const effects = MakeEffects();
-    for (Effect const& effect : {effects[0], effects[1]}) {
+    for (Effect const& effect : {effects[0], effects[1], effects[3]}) {
         EXPECT_TRUE(SamePixels(*Run(effect, original, {}, all, AllChannels),
                                *Run(effect, original, {}, MakeCounted<SelectionRasterNode>(), AllChannels)))
             << effect.name;

@@ -72,17 +72,20 @@ TEST_F(Solarise, ChangesEverySelectedLayerInOneStep)
     EXPECT_EQ(InvalidatedRects(), (Boxes{{0, 0, 300, 260}, {10, 20, 15, 25}}));
 }
 
-TEST_F(Solarise, GroupsFollowTheLayerAndReachPastTheSelectionsBox)
+TEST_F(Solarise, GroupsFollowTheLayerAndEndWithTheSelectionsBox)
 {
-    // Each group of 32 that the box touches is blended as a whole, as in a run over the whole layer: its transparent
-    // pixels lose their colour, also those outside the box. The groups beyond it stay.
+    // Whole groups of 32 are blended as a whole, so their transparent pixels lose their colour; the pixels of the box
+    // outside them are taken one by one, and those outside the box stay.
     Pixel const hidden{100, 150, 200, 0};
-    auto const bitmap = MakeBitmap(Format::RGBA8, 130, 1, hidden);
+    auto const bitmap = MakeBitmap(Format::RGBA8, 96, 1, hidden);
     AddLayer(bitmap);
-    SelectPixels(MakeBitmap(Format::A8, 96, 1, [](int x, int) { return Pixel{x == 40 || x == 79 ? 255.f : 0}; }));
+    SelectPixels(
+        MakeBitmap(Format::A8, 96, 1, [](int x, int) { return Pixel{x == 16 || x == 40 || x == 79 ? 255.f : 0}; }));
     CheckLifeCycle(MakeCounted<RasterSolariseCommand>());
-    EXPECT_TRUE(HasPixels(*bitmap, [&](int x, int) { return x < 32 || x >= 96 ? hidden : Pixel(4); }));
-    EXPECT_EQ(InvalidatedRects(), (Boxes{{32, 0, 96, 1}}));
+    EXPECT_TRUE(HasPixels(*bitmap, [&](int x, int) {
+        return x == 16 || x == 79 ? Pixel{100, 105, 55, 0} : x / 32 == 1 ? Pixel(4) : hidden;
+    }));
+    EXPECT_EQ(InvalidatedRects(), (Boxes{{16, 0, 80, 1}}));
 }
 
 TEST_F(Solarise, FindsTheSelectionOnAMovedLayer)

@@ -3,8 +3,6 @@
 #include "platform/raster/DynamicBitmap.h"
 #include "platform/raster/PixelSpan.h"
 
-#include <array>
-
 namespace Raster {
 
 /// Planes of a tile whose pixels are known to be those of the same tile of another bitmap of the same format.
@@ -20,20 +18,12 @@ struct KeptPlanes
 class CORVANE_API TileReplacement
 {
 public:
-    /// For the tile that holds the position. The kept planes take the source's storage at Commit, and what is written
-    /// to them on the way goes nowhere: no memory is taken or compared for them.
+    /// For the tile that holds the position. The kept planes take the source's storage at Commit: no memory is taken,
+    /// written or compared for them.
     TileReplacement(DynamicBitmap& bitmap, int x, int y, KeptPlanes kept = {});
 
-    /// `y` is a row of the bitmap.
-    PixelSpan GetRow(int y) const
-    {
-        auto row = m_origin.Advanced(y % TileHeight * TileRowBytes);
-        for (int channel = 0; m_kept.channels >> channel != 0; ++channel) {
-            if (m_kept.channels & 1 << channel)
-                row.planes[channel] = m_discarded.data();
-        }
-        return row;
-    }
+    /// `y` is a row of the bitmap. It has no plane (null) for the kept channels.
+    PixelSpan GetRow(int y) const { return m_origin.Advanced(y % TileHeight * TileRowBytes); }
 
     /// The rows must not be written afterwards.
     void Commit();
@@ -45,8 +35,6 @@ private:
     KeptPlanes m_kept;
     std::array<Kernel::Counted<TileStorage>, MaxChannels> m_planes;
     PixelSpan m_origin;
-    /// Takes the rows of the kept planes, one over the other.
-    alignas(64) mutable std::array<std::byte, TileRowBytes> m_discarded;
 };
 
 } // namespace Raster

@@ -171,11 +171,11 @@ void LayOutText(benchmark::State& state)
         benchmark::DoNotOptimize(Kernel::MakeCounted<ArtTextNode>(story->Clone())->GetBaseBox());
 }
 
-/// 0.1, 1 and 10 MB in one story, and 10 MB in 10,000 stories of 1 KB.
+/// 0.1 to 30 MB in one story, and 10 MB in 10,000 stories of 1 KB.
 void OfStories(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->ArgNames({"bytes", "stories"});
-    for (std::int64_t const bytes : {100'000, 1'000'000, 10'000'000})
+    for (std::int64_t const bytes : {100'000, 1'000'000, 3'000'000, 10'000'000, 30'000'000})
         benchmark->Args({bytes, 1});
     benchmark->Args({10'000'000, 10'000})->Unit(benchmark::kMillisecond);
 }

@@ -19,7 +19,7 @@ void CopyStrided(FormatInfo const& format, std::byte const* from, std::ptrdiff_t
 void CopySpan(FormatInfo const& format, ConstPixelSpan const& from, PixelSpan const& to, int count, int channelMask)
 {
     for (int channel = 0; channel < format.channels; ++channel) {
-        if ((channelMask >> channel & 1) && from.planes[channel] != to.planes[channel])
+        if ((channelMask >> channel & 1) && to.planes[channel] && from.planes[channel] != to.planes[channel])
             std::memmove(to.planes[channel], from.planes[channel], count * format.sampleSize);
     }
 }

@@ -46,7 +46,8 @@ private:
     alignas(64) std::byte m_planes[MaxChannels][MaxSpanLength * sizeof(float)]{};
 };
 
-/// Copies the chosen channels bit for bit. A plane may be copied onto itself.
+/// Copies the chosen channels bit for bit. A plane may be copied onto itself, and a destination without a plane (null)
+/// takes nothing of it.
 CORVANE_API void CopySpan(FormatInfo const& format, ConstPixelSpan const& from, PixelSpan const& to, int count,
                           int channelMask = AllChannels);
 CORVANE_API void ClearSpan(FormatInfo const& format, PixelSpan const& span, int count);

@@ -140,16 +140,29 @@ public:
     void Reserve(std::size_t glyphs) { m_codes.reserve(glyphs); }
     void Add(Glyph& glyph)
     {
-        auto const character = glyph.GetCharacter();
-        char32_t const code = character ? *character : ObjectPlaceholder;
-        if (m_room && m_streamed < m_roomFor)
-            std::memcpy(m_room + sizeof code * m_streamed++, &code, sizeof code);
-        else if (m_room)
-            ++m_streamed;
-        else
-            m_codes += code;
-        if (!character)
-            m_objects.emplace_back(&glyph);
+        Glyph* const one[]{&glyph};
+        AddAll(one, [](Glyph* each) -> Glyph& { return *each; });
+    }
+    /// Adds the glyph that `glyphOf(each)` gives for each of the range, in turn. The place in the stream stays out of
+    /// memory on the way: a write of bytes could otherwise be taken to change it, and be read back for every glyph.
+    template <class Range, class GlyphOf>
+    void AddAll(Range const& range, GlyphOf const& glyphOf)
+    {
+        auto* const room = m_room;
+        auto const roomFor = m_roomFor;
+        auto streamed = m_streamed;
+        for (auto const& each : range) {
+            Glyph& glyph = glyphOf(each);
+            auto const character = glyph.GetCharacter();
+            char32_t const code = character ? *character : ObjectPlaceholder;
+            if (!room)
+                m_codes += code;
+            else if (streamed++ < roomFor)
+                std::memcpy(room + sizeof code * (streamed - 1), &code, sizeof code);
+            if (!character)
+                m_objects.emplace_back(&glyph);
+        }
+        m_streamed = streamed;
     }
     /// Of those added, or of those loaded.
     std::size_t size() const { return m_loaded.empty() ? m_codes.size() : m_loaded.size() / sizeof(char32_t); }

@@ -57,16 +57,26 @@ PassageReader::PassageReader(Kernel::InSerialiser const& in)
 
 void PassageWriter::Add(std::span<FormattedGlyph const> glyphs)
 {
-    for (auto const& each : glyphs) {
-        auto const& atts = each.atts;
-        m_text.Add(*each.GetGlyph());
+    if (glyphs.empty())
+        return;
+    if (m_runs.empty())
+        m_runs.push_back({0, glyphs.front().atts.Get()});
+    // The run in hand stays out of the list until it ends, as the place in the stream does.
+    auto run = m_runs.back();
+    m_text.AddAll(glyphs, [&](FormattedGlyph const& each) -> Glyph& {
+        auto const* const atts = each.atts.Get();
         // The run keeps the last of its equal attributes, which are mostly the same object.
-        if (m_runs.empty() || (m_runs.back().atts != atts.Get() && *m_runs.back().atts != *atts))
+        if (run.atts != atts && *run.atts != *atts) {
+            m_runs.back() = run;
             m_runs.emplace_back();
-        m_runs.back() = {m_runs.back().length + 1, atts.Get()};
+            run.length = 0;
+        }
+        run = {run.length + 1, atts};
         if (auto const* const paragraphAtts = each.GetParagraphAtts())
             m_paragraphs.push_back(paragraphAtts);
-    }
+        return *each.GetGlyph();
+    });
+    m_runs.back() = run;
 }
 
 void PassageWriter::Save(Kernel::OutSerialiser& out) const

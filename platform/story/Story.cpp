@@ -518,23 +518,25 @@ bool Story::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned sh
     auto const sizeOf = [&](std::size_t piece) { return total / pieceCount + (piece < total % pieceCount ? 1 : 0); };
     std::vector<Piece> pieces(pieceCount);
     std::vector<std::size_t> objects(pieceCount);
-    // Each piece is made as it is reached and filled while it is in the cache.
+    // Each piece is made as it is reached and filled while it is in the cache, each glyph written once.
     std::size_t next = 0;
-    FormattedGlyph* place = nullptr;
-    FormattedGlyph* end = nullptr;
+    std::size_t left = 0; ///< Room in the piece in hand.
+    Piece* piece = nullptr;
     GlyphAtts const* reached = nullptr;
     bool const read =
         reader.ForEach([&](Glyph* glyph, GlyphAtts const* atts, ParagraphAtts const* paragraphAtts, bool object) {
-            if (place == end) {
-                auto& piece = pieces[next];
-                piece.resize(sizeOf(next++));
-                place = piece.data();
-                end = place + piece.size();
+            FormattedGlyph formatted(glyph, atts, paragraphAtts, FormattedGlyph::Adopted{}); // whatever follows throws
+            if (left == 0) {
+                piece = &pieces[next];
+                left = sizeOf(next++);
+                piece->reserve(left);
             }
+            --left;
             if (atts != reached)
                 m_glyphReach = std::max(m_glyphReach, GetReach(*(reached = atts)));
-            objects[next - 1] += object ? 1 : 0;
-            new (place++) FormattedGlyph(glyph, atts, paragraphAtts, FormattedGlyph::Adopted{}); // over an empty one
+            if (object)
+                ++objects[next - 1];
+            piece->push_back(std::move(formatted));
         });
     // Its closing break holds the attributes of its last paragraph.
     if (!read || !pieces.back().back().GetParagraphAtts())

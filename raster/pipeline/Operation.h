@@ -46,6 +46,11 @@ public:
 
     /// True only when pixels come out as they went in, so that whole tiles can be shared without being looked at.
     virtual bool IsPlainCopy(ProcessRun const& /*run*/) const { return false; }
+
+    /// The channels (bit 1 << c for channel c) whose samples come out as they went in, at the same place. A job that
+    /// replaces a whole tile of a source of the destination's format shares the source's storage for them: it neither
+    /// reads nor writes their samples, and the operation's output then has no plane (null) for them.
+    virtual int GetUnchangedChannels(ProcessRun const& /*run*/) const { return 0; }
 };
 
 /// Hands the source's pixels on, bit for bit.

@@ -14,6 +14,16 @@ namespace {
 
 constexpr int RowsPerProgressReport = 16;
 
+/// The planes of a whole tile that the operation hands on from a source of the same layout, read where it lies.
+KeptPlanes GetKeptPlanes(ProcessRun const& run, PixelRect const& rect)
+{
+    auto const* const source = dynamic_cast<DynamicBitmap const*>(run.source);
+    if (!source || source->GetFormat() != run.destination.GetFormat() || !run.transform.ToMatrix().IsIdentity() ||
+        rect != Intersection(rect, source->GetBounds()) || source->IsPendingDelayLoad() || source->IsMipmapOnly())
+        return {};
+    return {source, run.operation.GetUnchangedChannels(run) & run.destination.GetFormatInfo().FullChannelSet()};
+}
+
 /// Takes one job's pixels from the operation, through the mask, into the destination.
 class RowWriter
 {
@@ -24,7 +34,8 @@ public:
     {
         // An abort keeps the rows that are done, and so needs the old pixels below them.
         if (!run.abort && ReplacesWholeTile(run, rect))
-            m_replacement.emplace(dynamic_cast<DynamicBitmap&>(run.destination), rect.left, rect.top);
+            m_replacement.emplace(dynamic_cast<DynamicBitmap&>(run.destination), rect.left, rect.top,
+                                  GetKeptPlanes(run, rect));
         else if (!m_buffer)
             m_writer.emplace(dynamic_cast<DynamicBitmap&>(run.destination));
         if (run.mask)

@@ -47,4 +47,9 @@ void SolariseOp::ProcessSpan(ProcessRun const& run, ConstPixelSpan const& in, Pi
     CopySpan(format, in, out, count, 1 << format.AlphaChannel());
 }
 
+int SolariseOp::GetUnchangedChannels(ProcessRun const& run) const
+{
+    return 1 << run.destination.GetFormatInfo().AlphaChannel();
+}
+
 } // namespace Raster

@@ -10,6 +10,7 @@ class CORVANE_API SolariseOp : public PointOperation
 public:
     void ProcessSpan(ProcessRun const& run, ConstPixelSpan const& in, PixelSpan const& out, int count) const override;
     std::optional<OperationKernel> GetKernel(ProcessRun const& run) const override;
+    int GetUnchangedChannels(ProcessRun const& run) const override;
 };
 
 } // namespace Raster

@@ -1,8 +1,11 @@
 #include "raster/effects/SelectionMask.h"
 #include "raster/effects/solarise/RasterSolariseCommand.h"
+#include "raster/effects/solarise/SolariseOp.h"
+#include "raster/pipeline/driver/ProcessEntry.h"
 #include "tests/support/RasterTest.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 using namespace Raster;
@@ -227,6 +230,50 @@ TEST_F(Solarise, KeepsTheLayersMipmapsInStep)
     EXPECT_EQ(PixelAt(*bitmap->GetMipmap(1), 1, 1), (Pixel{55, 255}));
     Undo();
     EXPECT_EQ(PixelAt(*bitmap->GetMipmap(1), 1, 1), (Pixel{200, 255}));
+}
+
+TEST(SolariseTiles, HandsOnTheSourcesAlphaPlanesOfWholeTilesAndWritesWhatTheRowsWould)
+{
+    // A whole tile takes the source's storage for the alpha that solarise leaves alone, whatever the destination held;
+    // the tiles at the edge and those of a rectangle that cuts them go row by row. The bytes are those of the rows
+    // written into a buffer.
+    for (FormatInfo const& info : Formats) {
+        SCOPED_TRACE(info.name);
+        int const width = info.TileWidth() + 37;
+        auto const source = MakeNoise(info.format, width, 258, 7);
+        DynamicBuffer expected(width, 258, info.format);
+        ASSERT_TRUE(ProcessIntoBuffer(SolariseOp(), expected, *source, {}));
+        for (PixelRect const rect : {source->GetBounds(), PixelRect{1, 0, width, 258}}) {
+            auto const destination = MakeNoise(info.format, width, 258, 8);
+            auto const before = destination->Clone();
+            ProcessContext context{{&rect}, AllChannels};
+            ProcessEntry(SolariseOp(), *destination, *source, context);
+
+            DynamicBuffer written(width, 258, info.format);
+            DynamicBuffer old(width, 258, info.format);
+            ASSERT_TRUE(ProcessIntoBuffer(Copy(), written, *destination, {}));
+            ASSERT_TRUE(ProcessIntoBuffer(Copy(), old, *before, {}));
+            for (int y = 0; y < 258; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    auto const* const from = Inside(rect, x, y) ? &expected : &old;
+                    ASSERT_EQ(std::memcmp(written.GetPixel(x, y), from->GetPixel(x, y), info.PixelSize()), 0)
+                        << x << ", " << y;
+                }
+            }
+            auto const alpha = info.AlphaChannel();
+            bool const whole = rect == source->GetBounds();
+            EXPECT_EQ(destination->GetConstTile(alpha, 0, 0).PeekStorage() ==
+                          source->GetConstTile(alpha, 0, 0).PeekStorage(),
+                      whole);
+            // Beyond the width of one tile the source has no whole tile.
+            EXPECT_NE(destination->GetConstTile(alpha, 1, 0).PeekStorage(),
+                      source->GetConstTile(alpha, 1, 0).PeekStorage());
+            if (info.channels > 1) {
+                EXPECT_NE(destination->GetConstTile(0, 0, 0).PeekStorage(),
+                          before->GetConstTile(0, 0, 0).PeekStorage());
+            }
+        }
+    }
 }
 
 } // namespace

@@ -39,9 +39,10 @@ SequenceMaps Unflatten(std::vector<int> const& flat)
     std::size_t next = 1;
     auto const hasPair = [&] { return next + 2 <= flat.size(); };
     for (int groups = flat.empty() ? 0 : flat.front(); groups > 0 && hasPair(); --groups) {
-        int const group = flat[next++];
+        // A group with no pairs is kept as it was saved, so that the map saves the same bytes again.
+        auto& map = maps[flat[next++]];
         for (int pairs = flat[next++]; pairs > 0 && hasPair(); --pairs, next += 2)
-            maps[group][flat[next]] = flat[next + 1];
+            map[flat[next]] = flat[next + 1];
     }
     return maps;
 }

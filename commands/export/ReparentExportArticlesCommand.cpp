@@ -61,7 +61,10 @@ void ReparentExportArticlesCommand::PlanMembers(DocumentController const& contro
             entry->second = Helpers::Offset(entry->second, std::ssize(moved));
         m_position = members.CloseUp(before);
     }
-    m_change.sequenceMaps[number] = std::move(map);
+    // A group all of whose members leave keeps no map, for none stays to be renumbered; an empty target keeps its empty
+    // one.
+    if (!map.empty() || !members.LosesAny())
+        m_change.sequenceMaps[number] = std::move(map);
 }
 
 void ReparentExportArticlesCommand::Plan(DocumentController& controller)

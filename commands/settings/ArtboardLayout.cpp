@@ -136,12 +136,13 @@ bool IsProper(Box const& box)
     return Kernel::IsFinite(box) && box.right > box.left && box.bottom > box.top;
 }
 
-/// Which far edges of an artboard the resize may move.
+/// Which far edges of an artboard the resize may move, and whether it pushes those diagonally below it too.
 enum Moves : unsigned char
 {
     Stays = 0,
     Right = 1,
     Bottom = 2,
+    Diagonal = 4,
 };
 
 /// An artboard whose box may change.
@@ -150,7 +151,8 @@ struct Mover
     ArtboardIndex::Key key;
     ArtboardResize plan;
     unsigned char moves = Stays;
-    /// The moves whose pushes are passed on, by this artboard or by one whose rows hold all of its own.
+    /// The moves whose pushes are passed on, by this artboard or by one whose rows hold all of its own: that one
+    /// passes on its push along the rows, never the diagonal one.
     unsigned char passedOn = Stays;
 };
 
@@ -251,10 +253,10 @@ struct Movers
         // those of the rest, once for all of them.
         Pending pending;
         for (auto const& [key, plan] : resized) {
-            auto const moves =
-                static_cast<unsigned char>((plan.newSize.width != plan.oldBox.Width() ? Right : Stays) |
-                                           (plan.newSize.height != plan.oldBox.Height() ? Bottom : Stays));
-            if ((moves != Stays || plan.grows) && rank.try_emplace(key, list.size()).second) {
+            auto const moves = static_cast<unsigned char>(
+                (plan.newSize.width != plan.oldBox.Width() ? Right : Stays) |
+                (plan.newSize.height != plan.oldBox.Height() ? Bottom : Stays) | (plan.grows ? Diagonal : Stays));
+            if (moves != Stays && rank.try_emplace(key, list.size()).second) {
                 list.push_back({key, plan, moves});
                 pending.Push({plan.oldBox.left, list.size() - 1});
             }
@@ -263,7 +265,7 @@ struct Movers
             auto const i = pending.Pop();
             auto const pusher = list[i];
             auto const fresh = static_cast<unsigned char>(pusher.moves & ~pusher.passedOn);
-            if (fresh == Stays && !(pusher.plan.grows && pusher.passedOn == Stays))
+            if (fresh == Stays)
                 continue; // met again on its way out of the queue
             list[i].passedOn = pusher.moves;
             Box const& own = pusher.plan.oldBox;

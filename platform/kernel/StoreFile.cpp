@@ -4,15 +4,19 @@
 #include "platform/kernel/ProcessEnd.h"
 
 #include <algorithm>
-#include <atomic>
+#include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <thread>
 #include <utility>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,14 +109,36 @@ void RemoveLeft(std::filesystem::path const& folder,
     }
 }
 
+/// 64 bits that no other process can foresee.
+std::string MakeUnforeseeable()
+{
+    std::uint64_t value = 0;
+    auto* const bytes = reinterpret_cast<std::uint8_t*>(&value);
+    std::size_t done = 0;
+    while (done < sizeof value) {
+        auto const got = ::getrandom(bytes + done, sizeof value - done, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    if (done < sizeof value) {
+        std::random_device device;
+        value = (std::uint64_t{device()} << 32) | device();
+    }
+    std::array<char, 17> text{};
+    std::snprintf(text.data(), text.size(), "%016llx", static_cast<unsigned long long>(value));
+    return text.data();
+}
+
 } // namespace
 
-// name.PID.N.part, so that a later process can tell whether its writer still runs.
+// name.PID.RANDOM.part, so that a later process can tell whether its writer still runs, and another user cannot take
+// the name first.
 std::filesystem::path GetTemporaryPath(std::filesystem::path const& path)
 {
-    static std::atomic<unsigned> counter{0};
-    auto const ending =
-        "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + std::string(TemporaryEnding);
+    auto const ending = "." + std::to_string(::getpid()) + "." + MakeUnforeseeable() + std::string(TemporaryEnding);
     auto temporary = path;
     temporary.replace_filename(NameWithEnding(path.filename().string(), ending));
     return temporary;

@@ -18,8 +18,8 @@ namespace Kernel::StoreFile {
 /// else the reason, as the system gives it.
 CORVANE_API std::string WriteReplacing(std::filesystem::path const& path, ByteSpan bytes);
 
-/// A name beside the path that no other writer uses: of this process and a number that it takes once, which
-/// RemoveStaleTemporaries knows.
+/// A name beside the path that no other writer uses and no other user can foresee: of this process and a random
+/// number, which RemoveStaleTemporaries knows.
 CORVANE_API std::filesystem::path GetTemporaryPath(std::filesystem::path const& path);
 
 /// Removes the temporaries that processes which no longer run left in the folder.

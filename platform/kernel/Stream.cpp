@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -145,17 +146,43 @@ Target Inspect(std::string const& path)
     return target;
 }
 
-/// The new file takes the old one's permissions only where that was the writer's own too: those that another gave
-/// would let them rewrite the writer's output. Its group bits, set-group-ID among them, go only to the group that had
-/// them; where the writer cannot give the file that group, the group gets none. Else it has those of any new file,
-/// under the umask. Set again once the bytes are written, since a write by a user who is not root clears the set-ID
-/// bits.
+/// The permissions of a new file under the process's umask, which the system shows without changing it; where it does
+/// not, those of a file of the writer's alone.
+mode_t GetNewFileMode()
+{
+    constexpr mode_t alone = S_IRUSR | S_IWUSR;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("Umask:")) {
+            auto const mask = std::strtoul(line.c_str() + 6, nullptr, 8);
+            return static_cast<mode_t>(0666 & ~mask);
+        }
+    }
+    return alone;
+}
+
+/// The new file takes the old one's permissions where that was the writer's own too. Its group bits, set-group-ID among
+/// them, go only to the group that had them; where the writer cannot give the file that group, the group gets none.
+/// Another owner's permissions would let them rewrite the writer's output: in place of such a file, as where none
+/// stood, the new one gets those of a new file under the umask, yet for no more users than the old one had, its group
+/// counting as the old file's other users unless it is the old file's group. Set once the bytes are written, also since
+/// a write by a user who is not root clears the set-ID bits.
 void TakePermissions(int descriptor, Target const& old)
 {
     struct stat created
     {};
-    if (!old.exists || ::fstat(descriptor, &created) != 0 || created.st_uid != old.status.st_uid)
+    if (::fstat(descriptor, &created) != 0)
         return;
+    if (!old.exists || created.st_uid != old.status.st_uid) {
+        auto allowed = static_cast<mode_t>(S_IRWXU | S_IRWXG | S_IRWXO);
+        if (old.exists) {
+            auto const others = old.status.st_mode & S_IRWXO;
+            auto const group = created.st_gid == old.status.st_gid ? old.status.st_mode & S_IRWXG : others << 3;
+            allowed = S_IRWXU | group | others;
+        }
+        ::fchmod(descriptor, GetNewFileMode() & allowed);
+        return;
+    }
     auto mode = old.status.st_mode & 07777;
     if (created.st_gid != old.status.st_gid && ::fchown(descriptor, static_cast<uid_t>(-1), old.status.st_gid) != 0)
         mode &= ~static_cast<mode_t>(S_ISGID | S_IRWXG);
@@ -183,15 +210,16 @@ bool File::Open(String const& path)
         return false;
     }
     m_path = path;
+    // The writer's alone while the bytes are written, whatever the file is to become: another user who opened it then
+    // would keep reading, or writing, what a later change of its permissions forbids. Under a name that no one can
+    // foresee, so that nothing can be put there first to stop the write.
     m_temporary = StoreFile::GetTemporaryPath(path).string();
-    m_descriptor = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    m_descriptor = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (m_descriptor < 0) {
         m_problem = std::strerror(errno);
         m_temporary.clear();
         return false;
     }
-    // At once, so that the bytes of a file that others may not read cannot be read beside it while they are written.
-    TakePermissions(m_descriptor, target);
     return true;
 }
 

@@ -28,6 +28,24 @@ constexpr unsigned UsualSteps = 200; // each is about twenty times as slow
 constexpr unsigned UsualSteps = 1000;
 #endif
 
+/// Where two streams part: the byte, and the nearest three runs of four letters before it, read as the tags that
+/// they may be, whose bytes come last letter first.
+std::string DescribeDifference(Kernel::Bytes const& one, Kernel::Bytes const& other)
+{
+    auto const at = std::ranges::mismatch(one, other).in1;
+    std::string text = "at byte " + std::to_string(at - one.begin()) + " of " + std::to_string(one.size()) + ", after";
+    auto const isLetter = [](std::uint8_t byte) { return std::isalnum(byte) || byte == '@' || byte == '_'; };
+    int found = 0;
+    for (auto end = at; end - one.begin() >= 4 && found < 3; --end) {
+        if (std::all_of(end - 4, end, isLetter)) {
+            text += " " + std::string(std::make_reverse_iterator(end), std::make_reverse_iterator(end - 4));
+            end -= 3;
+            ++found;
+        }
+    }
+    return text;
+}
+
 /// A mixed document under random steps, beside a record of the states that its history stands for. A step that finds
 /// a difference throws.
 class RandomHistory
@@ -318,6 +336,9 @@ private:
         DocumentState const before(*m_controller);
         auto saved = SaveDocumentAndHistory(*m_controller);
         Use(OpenDocument(saved));
+        // A reopened document saves the bytes that it came from.
+        auto const again = SaveDocumentAndHistory(*m_controller);
+        Require(again == saved, "the reopened document saves other bytes: " + DescribeDifference(saved, again));
         if (m_saves)
             m_saves->push_back(std::move(saved));
         RequireState(before);

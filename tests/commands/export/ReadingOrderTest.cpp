@@ -9,6 +9,8 @@
 #include "platform/document/Storage.h"
 #include "tests/commands/export/ReadingOrderFixture.h"
 
+#include <array>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -172,6 +174,60 @@ TEST_F(ReadingOrderTest, StoredMovesAndReparentsKeepTheirBytes)
         for (auto const byte : SaveCommand(*controller, *command))
             fnv = (fnv ^ byte) * 1099511628211u;
         EXPECT_EQ(fnv, hash) << names << (position ? " into " : " after ") << to;
+    }
+}
+
+/// The sequence maps of a stored command, as it saves them: the count of groups, then each one's number, the count of
+/// its pairs and the pairs.
+std::vector<std::int32_t> SavedSequenceMaps(Kernel::Bytes const& stored)
+{
+    // The tag's four letters as a little-endian number gives them, then the type of an array of 4-byte integers.
+    constexpr std::array<std::uint8_t, 5> start{'m', 'q', 'e', 's', 128 + 7};
+    auto const found = std::search(stored.begin(), stored.end(), start.begin(), start.end());
+    if (found == stored.end())
+        return {};
+    auto const field = found + std::ssize(start);
+    auto const read = [&](std::ptrdiff_t at) {
+        std::int32_t value = 0;
+        std::memcpy(&value, &*(field + at), sizeof value);
+        return value;
+    };
+    std::vector<std::int32_t> values;
+    for (std::int32_t at = 4; at <= read(0); at += 4)
+        values.push_back(read(at));
+    return values;
+}
+
+/// A group that a reparent leaves with no member keeps no sequence map, while an empty target keeps its empty one;
+/// either way the reopened history saves the bytes that it was opened from, and its steps still run.
+TEST_F(ReadingOrderTest, AReopenedReparentSavesTheBytesThatItCameFrom)
+{
+    struct Case
+    {
+        std::string names;
+        int parent;
+        int position;
+        std::vector<std::int32_t> maps;
+    };
+    auto const empty = SaveDocumentAndHistory(*controller);
+    for (auto const& [names, parent, position, maps] :
+         {Case{"ab", 1, 0, {1, 1, 0}}, Case{"ba", 2, 0, {0}}, Case{"a", 1, 0, {2, 1, 0, 2, 1, 1, 0}},
+          Case{"ax", 2, 1, {1, 2, 1, 1, 2}}}) {
+        SCOPED_TRACE(names + " into " + std::to_string(parent));
+        Use(OpenDocument(empty));
+        Build({"x", "E", "Gab", "y"}, "u");
+        auto const before = Order();
+        auto const command = MakeCounted<Reparent>(Find(names), parent, position);
+        Execute(command);
+        auto const after = Order();
+        EXPECT_EQ(SavedSequenceMaps(SaveCommand(*controller, *command)), maps);
+        auto const saved = SaveDocumentAndHistory(*controller);
+        Use(OpenDocument(saved));
+        EXPECT_TRUE(SaveDocumentAndHistory(*controller) == saved);
+        Undo();
+        EXPECT_EQ(Order(), before);
+        Redo();
+        EXPECT_EQ(Order(), after);
     }
 }
 

@@ -218,6 +218,31 @@ TEST(ArtboardLayout, LayingOutOnlyWhatCanMoveGivesTheBoxesOfTheWholeLayout)
     }
 }
 
+TEST(ArtboardLayout, AGrowerThatANeighbourPushesAlongItsRowsStillPushesDiagonally)
+{
+    // On sides of no binary fraction: the second grows in both directions by the transform's rounding, its height a
+    // hair over the old, while the first pushes it along its rows before its own turn.
+    std::vector<Box> const boxes{{0.7, 0.7, 4.9, 2.1},   {4.9, 1.4, 7.0, 2.1},   {8.4, 2.1, 12.6, 3.5},
+                                 {14.0, 2.1, 16.1, 3.5}, {17.5, 0.7, 20.3, 2.1}, {21.7, 2.1, 23.1, 4.9}};
+    std::vector<ArtboardResize> artboards;
+    for (auto const& box : boxes)
+        artboards.push_back({box, {box.Width(), box.Height()}});
+    for (std::size_t const resized : {0, 1, 3})
+        artboards[resized].newSize = {2.8, 0.7};
+    for (double const height : {artboards[1].oldBox.Height(), std::nextafter(artboards[1].oldBox.Height(), 1.0)}) {
+        artboards[1].newSize.height = height;
+        artboards[1].grows = true;
+        auto const whole = LayOutEveryArtboard(artboards, {0, 0});
+        EXPECT_DOUBLE_EQ(whole[2].left, 7.7);
+        EXPECT_DOUBLE_EQ(whole[3].left, 13.3);
+        EXPECT_EQ(LayOutArtboards(artboards, {0, 0}), whole) << height;
+        for (auto const& layout :
+             {MovedLayout(LayOutMovedArtboardsByAxes), MovedLayout(LayOutMovedArtboardsPairwise)}) {
+            EXPECT_EQ(LayOutMovedArtboardsOf(artboards, layout), whole) << height;
+        }
+    }
+}
+
 /// Random artboards, resized in random ways, in an index as a spread keeps them.
 class RandomLayouts
 {
@@ -262,15 +287,21 @@ public:
         return artboards;
     }
 
-    /// One to three of them wider, narrower, taller or shorter, some in both directions.
-    void Resize(std::vector<ArtboardResize>& artboards, double unit)
+    /// One to three of them wider, narrower, taller or shorter, some in both directions. With `ulps`, as a transform
+    /// rounds them: each size, and each that the growth is judged by, may lie an ulp either side of the other.
+    void Resize(std::vector<ArtboardResize>& artboards, double unit, bool ulps = false)
     {
+        auto const nudge = [&](double length) {
+            auto const way = ulps ? UpTo(2) : 1;
+            return way == 1 ? length : std::nextafter(length, way == 0 ? 0.0 : HUGE_VAL);
+        };
         for (auto resizes = 1 + UpTo(2); resizes > 0; --resizes) {
             auto& resized = artboards[m_random() % artboards.size()];
             auto const old = resized.oldBox;
             auto const change = [&](double length) { return UpTo(2) == 0 ? length : (1 + UpTo(8)) * unit; };
-            resized.newSize = {change(old.Width()), change(old.Height())};
-            resized.grows = resized.newSize.width > old.Width() && resized.newSize.height > old.Height();
+            Kernel::SizeT<double> const size{change(old.Width()), change(old.Height())};
+            resized.newSize = {nudge(size.width), nudge(size.height)};
+            resized.grows = nudge(size.width) > old.Width() && nudge(size.height) > old.Height();
         }
     }
 
@@ -281,6 +312,15 @@ private:
     std::minstd_rand m_random;
 };
 
+/// Whether the boxes lie where the others do, to within far less than moves an artboard.
+bool AreNear(std::vector<Box> const& boxes, std::vector<Box> const& others)
+{
+    return boxes.size() == others.size() && std::ranges::equal(boxes, others, [](Box const& box, Box const& other) {
+               return std::abs(box.left - other.left) < 1e-9 && std::abs(box.top - other.top) < 1e-9 &&
+                      std::abs(box.right - other.right) < 1e-9 && std::abs(box.bottom - other.bottom) < 1e-9;
+           });
+}
+
 TEST(ArtboardLayout, LayingOutByAxesGivesTheBoxesOfComparingThoseThatMove)
 {
     struct Case
@@ -290,19 +330,23 @@ TEST(ArtboardLayout, LayingOutByAxesGivesTheBoxesOfComparingThoseThatMove)
         double unit; ///< Of the rows' lengths; one that binary fractions cannot hold makes every sum round.
         bool overlapping;
         bool aligned = false; ///< Each row of one top.
+        bool ulps = false;    ///< Sizes an ulp off, as transforms round them.
     };
     std::vector<Case> const cases{{"rows", true, 1, false},
                                   {"rows of fractions", true, 0.7, false},
+                                  {"rows of other fractions", true, 0.3, false},
+                                  {"rows of fractions an ulp off", true, 0.7, false, false, true},
                                   {"rows of one top", true, 1, false, true},
                                   {"rows of one top and fractions", true, 0.7, false, true},
+                                  {"rows of one top and fractions an ulp off", true, 0.1, false, true, true},
                                   {"scattered", false, 1, false},
                                   {"overlapping", false, 1, true}};
-    for (auto const& [name, rows, unit, overlapping, aligned] : cases) {
+    for (auto const& [name, rows, unit, overlapping, aligned, ulps] : cases) {
         RandomLayouts random(31);
         int declined = 0;
-        for (int trial = 0; trial < 3000; ++trial) {
+        for (int trial = 0; trial < 4000; ++trial) {
             auto artboards = rows ? random.MakeRows(unit, aligned) : random.Scatter(overlapping);
-            random.Resize(artboards, unit);
+            random.Resize(artboards, unit, ulps);
             auto const byAxes = LayOutMovedArtboardsOf(artboards, LayOutMovedArtboardsByAxes);
             auto const pairwise = LayOutMovedArtboardsOf(artboards, LayOutMovedArtboardsPairwise);
             if (!byAxes) {
@@ -312,14 +356,21 @@ TEST(ArtboardLayout, LayingOutByAxesGivesTheBoxesOfComparingThoseThatMove)
             // Where it answers, no moved artboard overlaps another, so they form no ring.
             ASSERT_TRUE(pairwise) << name << ' ' << trial;
             ASSERT_EQ(*byAxes, *pairwise) << name << ' ' << trial;
-            if (unit == 1 && !overlapping) {
-                ASSERT_EQ(*byAxes, LayOutEveryArtboard(artboards, {0, 0})) << name << ' ' << trial;
+            if (!overlapping) {
+                // The whole layout rounds the place of every artboard, even of one that nothing moves, so that on
+                // fractions it is met to within what moves an artboard.
+                auto const whole = LayOutEveryArtboard(artboards, {0, 0});
+                if (unit == 1 && !ulps) {
+                    ASSERT_EQ(*byAxes, whole) << name << ' ' << trial;
+                } else {
+                    ASSERT_TRUE(AreNear(*byAxes, whole)) << name << ' ' << trial;
+                }
             }
         }
         // Only overlapping artboards leave it to the pairwise layout, and not always.
         if (overlapping) {
             EXPECT_GT(declined, 0);
-            EXPECT_LT(declined, 3000);
+            EXPECT_LT(declined, 4000);
         } else {
             EXPECT_EQ(declined, 0) << name;
         }

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -444,15 +445,32 @@ std::string WriteFile(fs::path const& path, std::string_view text)
 }
 
 constexpr uid_t OtherUser = 65534;
+constexpr uid_t ThirdUser = 65533;
+constexpr gid_t SharedGroup = 4242;
+
+/// A user who is not root, with a group of their own, those others that they are in, and a umask.
+struct Person
+{
+    uid_t user = OtherUser;
+    std::vector<gid_t> groups;
+    mode_t mask = 022;
+};
+
+/// Makes this process, a child of root's, that person; it ends where that fails.
+void Become(Person const& person)
+{
+    if (setgroups(person.groups.size(), person.groups.data()) != 0 || setgid(person.user) != 0 ||
+        setuid(person.user) != 0)
+        _exit(100);
+    umask(person.mask);
+}
 
 /// Runs the check in a child process as another user, where this process is root; its exit code, 0 when it held.
-int RunAsOtherUser(std::function<int()> const& check)
+int RunAsOtherUser(std::function<int()> const& check, Person const& person = {})
 {
     auto const child = fork();
     if (child == 0) {
-        if (setgroups(0, nullptr) != 0 || setgid(OtherUser) != 0 || setuid(OtherUser) != 0)
-            _exit(100);
-        umask(022);
+        Become(person);
         _exit(check());
     }
     int status = 0;
@@ -506,9 +524,13 @@ TEST(File, AReplacedFileKeepsItsPermissionsOnlyWhereItWasTheWritersOwn)
         gid_t group;
         mode_t old, written;
     };
+    // Another's file gives those of a new file, for no more users than the old one: the new file's group, which is
+    // root's, counts as the old one's other users unless the old file was root's group's too.
     for (auto const& [owner, group, old, written] :
          {Case{OtherUser, OtherUser, 0666, 0644}, Case{OtherUser, OtherUser, 06755, 0644},
-          Case{OtherUser, 0, 0600, 0644}, Case{0, OtherUser, 06775, 06775}, Case{0, 0, 0444, 0444}}) {
+          Case{OtherUser, OtherUser, 0600, 0600}, Case{OtherUser, OtherUser, 0400, 0600},
+          Case{OtherUser, OtherUser, 0640, 0600}, Case{OtherUser, 0, 0600, 0600}, Case{OtherUser, 0, 0660, 0640},
+          Case{OtherUser, 0, 0604, 0604}, Case{0, OtherUser, 06775, 06775}, Case{0, 0, 0444, 0444}}) {
         SCOPED_TRACE(std::to_string(owner) + ":" + std::to_string(group) + " " + std::to_string(old));
         fs::remove(path);
         std::ofstream(path) << "old";
@@ -521,8 +543,14 @@ TEST(File, AReplacedFileKeepsItsPermissionsOnlyWhereItWasTheWritersOwn)
         EXPECT_EQ(GroupOf(path), owner == 0 ? group : 0U);
         EXPECT_EQ(Contents(path), "new");
     }
-    // The other user cannot rewrite what root wrote over their file, and their own writes follow the same rule.
+    // The other user cannot rewrite what root wrote over their file, nor read it where they could not read the old
+    // one, and their own writes follow the same rule.
     EXPECT_EQ(RunAsOtherUser([&] { return WriteFile(path, "theirs") == std::strerror(EACCES) ? 0 : 1; }), 0);
+    ASSERT_EQ(chown(path.c_str(), OtherUser, OtherUser), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    ASSERT_EQ(WriteFile(path, "new"), "");
+    EXPECT_EQ(RunAsOtherUser([&] { return open(path.c_str(), O_RDONLY | O_CLOEXEC) < 0 && errno == EACCES ? 0 : 1; }),
+              0);
     EXPECT_EQ(Contents(path), "new");
     ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
     std::ofstream(folder / "shared") << "root's";
@@ -558,6 +586,188 @@ TEST(File, AReplacedFileKeepsItsPermissionsOnlyWhereItWasTheWritersOwn)
     EXPECT_EQ(GroupOf(own), OtherUser);
     EXPECT_EQ(ModeOf(own), 0700U);
     umask(previousMask);
+    fs::remove_all(folder);
+}
+
+/// A member of a shared group who replaces another member's file in the group's folder gives it no more users than it
+/// had: the group keeps what it had, under the writer's umask, and others get nothing that they lacked.
+TEST(File, AMemberReplacingAnothersFileInAGroupsFolderOpensItToNoOneElse)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "other users need root";
+    auto const folder = NewFolder();
+    // Not sticky, so that members may replace each other's files.
+    ASSERT_EQ(chown(folder.c_str(), 0, SharedGroup), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 02775), 0);
+    auto const path = folder / "doc";
+    Person const writer{OtherUser, {SharedGroup}, 002};
+    Person const owner{ThirdUser, {SharedGroup}, 002};
+    struct Case
+    {
+        mode_t old, written;
+    };
+    for (auto const& [old, written] : {Case{0660, 0660}, Case{0664, 0664}, Case{0666, 0664}, Case{0620, 0620}}) {
+        SCOPED_TRACE(std::to_string(old));
+        fs::remove(path);
+        std::ofstream(path) << "old";
+        ASSERT_EQ(chown(path.c_str(), ThirdUser, SharedGroup), 0);
+        ASSERT_EQ(chmod(path.c_str(), old), 0);
+        ASSERT_EQ(RunAsOtherUser([&] { return WriteFile(path, "new").empty() ? 0 : 1; }, writer), 0);
+        EXPECT_EQ(Contents(path), "new");
+        EXPECT_EQ(OwnerOf(path), OtherUser);
+        EXPECT_EQ(GroupOf(path), SharedGroup);
+        EXPECT_EQ(ModeOf(path), written);
+    }
+    // The old owner writes it still, through the group.
+    EXPECT_EQ(RunAsOtherUser([&] { return WriteFile(path, "owner's").empty() ? 0 : 1; }, owner), 0);
+    EXPECT_EQ(Contents(path), "owner's");
+    fs::remove_all(folder);
+}
+
+/// While the writer saves the file again and again, the watcher opens every new file in its folder the moment that it
+/// appears, with the flags, and writes into what it opened for writing: how many it opened, or -1 when a save failed.
+int OpenedWhileSaving(fs::path const& path, int saves, Person const& writer, Person const& watcher, int flags)
+{
+    std::array<int, 2> ready{}, opened{};
+    if (pipe(ready.data()) != 0 || pipe(opened.data()) != 0)
+        return -1;
+    auto const watching = fork();
+    if (watching == 0) {
+        Become(watcher);
+        int const notes = inotify_init1(IN_CLOEXEC);
+        if (notes < 0 || inotify_add_watch(notes, path.parent_path().c_str(), IN_CREATE) < 0)
+            _exit(1);
+        char go = 0;
+        if (write(ready[1], &go, 1) != 1)
+            _exit(2);
+        alignas(inotify_event) std::array<char, 4096> events{};
+        for (ssize_t count; (count = read(notes, events.data(), events.size())) > 0;) {
+            for (char const* at = events.data(); at < events.data() + count;) {
+                auto const* const event = reinterpret_cast<inotify_event const*>(at);
+                at += sizeof(inotify_event) + event->len;
+                int const file = event->len == 0 ? -1
+                                                 : open((path.parent_path() / event->name).c_str(),
+                                                        flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+                if (file < 0)
+                    continue;
+                if ((flags & O_ACCMODE) != O_RDONLY && write(file, "theirs", 6) != 6)
+                    _exit(3);
+                close(file);
+                if (write(opened[1], &go, 1) != 1)
+                    _exit(4);
+            }
+        }
+        _exit(0);
+    }
+    close(ready[1]);
+    close(opened[1]);
+    char go = 0;
+    int saved = -1;
+    if (read(ready[0], &go, 1) == 1) {
+        saved = RunAsOtherUser(
+            [&] {
+                for (int save = 0; save < saves; ++save) {
+                    if (!WriteFile(path, "new").empty() || Contents(path) != "new")
+                        return 1;
+                }
+                return 0;
+            },
+            writer);
+    }
+    kill(watching, SIGKILL);
+    waitpid(watching, nullptr, 0);
+    int count = 0;
+    while (read(opened[0], &go, 1) == 1)
+        ++count;
+    close(ready[0]);
+    close(opened[0]);
+    return saved == 0 ? count : -1;
+}
+
+/// The new file is the writer's alone while its bytes are written: another user who opens it the moment that it appears
+/// can neither read a file that they may not read nor write one that they may not write.
+TEST(File, AnotherUserCannotOpenTheNewFileWhileItIsWritten)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "other users need root";
+    struct Case
+    {
+        char const* what;
+        uid_t folderOwner;
+        gid_t folderGroup;
+        mode_t folderMode, fileMode;
+        Person writer, watcher;
+        int flags, saves;
+    };
+    for (auto const& [what, folderOwner, folderGroup, folderMode, fileMode, writer, watcher, flags, saves] :
+         {Case{"a private file", OtherUser, OtherUser, 0755, 0600, {OtherUser}, {ThirdUser}, O_RDONLY, 2000},
+          Case{"a file that the group may only read in its folder",
+               0,
+               SharedGroup,
+               03775,
+               0640,
+               {OtherUser, {SharedGroup}, 002},
+               {ThirdUser, {SharedGroup}, 002},
+               O_WRONLY,
+               300}}) {
+        SCOPED_TRACE(what);
+        auto const folder = NewFolder();
+        ASSERT_EQ(chown(folder.c_str(), folderOwner, folderGroup), 0);
+        ASSERT_EQ(chmod(folder.c_str(), folderMode), 0);
+        auto const path = folder / "doc";
+        std::ofstream(path) << "old";
+        ASSERT_EQ(chown(path.c_str(), OtherUser, folderGroup), 0);
+        ASSERT_EQ(chmod(path.c_str(), fileMode), 0);
+        EXPECT_EQ(OpenedWhileSaving(path, saves, writer, watcher, flags), 0);
+        EXPECT_EQ(Contents(path), "new");
+        EXPECT_EQ(ModeOf(path), fileMode);
+        fs::remove_all(folder);
+    }
+}
+
+/// Another user who puts links at the names that the writer's temporaries would have, as far as they can be foreseen,
+/// stops no save in a folder that everyone shares, and nothing is written where they lead.
+TEST(File, AnotherUserCannotStopASaveByTakingTheNewFilesName)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "other users need root";
+    auto const folder = NewFolder();
+    ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
+    auto const path = folder / "doc";
+    auto const lead = folder / "elsewhere";
+    std::array<int, 2> planted{};
+    ASSERT_EQ(pipe(planted.data()), 0);
+    auto const writer = fork();
+    if (writer == 0) {
+        Become({});
+        char go = 0;
+        if (read(planted[0], &go, 1) != 1)
+            _exit(100);
+        int failed = 0;
+        for (int save = 0; save < 20; ++save)
+            failed += WriteFile(path, "new").empty() ? 0 : 1;
+        _exit(failed);
+    }
+    close(planted[0]);
+    EXPECT_EQ(RunAsOtherUser(
+                  [&] {
+                      for (int counter = 0; counter < 20000; ++counter) {
+                          auto const name = "doc." + std::to_string(writer) + "." + std::to_string(counter) + ".part";
+                          if (symlink(lead.c_str(), (folder / name).c_str()) != 0)
+                              return 1;
+                      }
+                      return 0;
+                  },
+                  {ThirdUser}),
+              0);
+    char go = 0;
+    EXPECT_EQ(write(planted[1], &go, 1), 1);
+    close(planted[1]);
+    int status = 0;
+    waitpid(writer, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(Contents(path), "new");
+    EXPECT_FALSE(fs::exists(lead));
     fs::remove_all(folder);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/stock/RasterCommand.h"
 #include "raster/effects/invertexample/RasterInvertExampleCommand.h"
 #include "raster/effects/posteriseexample/RasterPosteriseExampleCommand.h"
+#include "raster/effects/smoothexample/RasterSmoothExampleCommand.h"
 #include "tests/support/CommandCatalogueDataMerge.h"
 #include "tests/support/CommandCatalogueFamilies.h"
 #include "tests/support/CommandCatalogueIndex.h"
@@ -117,7 +118,9 @@ TEST(Guides, TheKernelTextsOfTheirEffectsCompileInTheLanguageOfStructures)
         if (!dynamic_cast<RasterCommand*>(object.Get()))
             continue;
         auto const controller = DocumentController::Create({0, 0, 100, 100});
-        EXPECT_GT(Testing::CheckKernelTextsInEveryFormat(*controller, *maker.type, checker), 0)
+        // The smoothing example runs on the CPU alone, so it hands the device nothing.
+        bool const hasKernel = maker.type != Commands::RasterSmoothExampleCommand::GetTypeClassProperties();
+        EXPECT_EQ(Testing::CheckKernelTextsInEveryFormat(*controller, *maker.type, checker) > 0, hasKernel)
             << maker.type->GetName();
     }
 }

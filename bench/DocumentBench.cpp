@@ -4,7 +4,7 @@
 
 #include "platform/document/CurvesNode.h"
 #include "platform/document/GroupNode.h"
-#include "platform/document/Storage.h"
+#include "platform/document/history/Storage.h"
 #include "platform/renderer/Fill.h"
 
 #include <benchmark/benchmark.h>

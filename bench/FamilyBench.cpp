@@ -16,7 +16,7 @@
 #include "platform/document/DocumentNode.h"
 #include "platform/document/GroupNode.h"
 #include "platform/document/SelectionRasterNode.h"
-#include "platform/document/Storage.h"
+#include "platform/document/history/Storage.h"
 #include "platform/stock/AddChildNodesCommand.h"
 #include "platform/stock/TransformCommand.h"
 #include "raster/effects/solarise/RasterSolariseCommand.h"

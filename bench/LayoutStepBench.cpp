@@ -20,7 +20,7 @@
 #include "commands/shapes/UngroupAllNodesCommand.h"
 #include "platform/document/ArtboardNode.h"
 #include "platform/document/GroupNode.h"
-#include "platform/document/SlicePage.h"
+#include "platform/document/artboards/SlicePage.h"
 #include "platform/stock/ExportableCommands.h"
 
 using Kernel::Counted;

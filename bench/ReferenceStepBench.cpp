@@ -14,10 +14,10 @@
 #include "commands/text/ChangeCrossReferenceCommand.h"
 #include "commands/text/SetAnchorDataGUIDCommand.h"
 #include "platform/document/ArtboardNode.h"
-#include "platform/document/SlicePage.h"
 #include "platform/document/TextNode.h"
-#include "platform/document/TextSelection.h"
-#include "platform/document/TocVisitor.h"
+#include "platform/document/artboards/SlicePage.h"
+#include "platform/document/selection/TextSelection.h"
+#include "platform/document/text/TocVisitor.h"
 #include "platform/stock/AlterTocCommand.h"
 
 using Kernel::Counted;

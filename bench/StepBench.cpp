@@ -9,7 +9,7 @@
 #include "platform/document/DocumentController.h"
 #include "platform/document/GroupNode.h"
 #include "platform/document/RasterNode.h"
-#include "platform/document/TextSelection.h"
+#include "platform/document/selection/TextSelection.h"
 #include "platform/stock/ReplaceTextCommands.h"
 #include "platform/stock/TransformCommand.h"
 

@@ -5,8 +5,8 @@
 #include "platform/document/DocumentController.h"
 #include "platform/document/DocumentStructure.h"
 #include "platform/document/SpreadNode.h"
-#include "platform/document/Storage.h"
 #include "platform/document/TextNode.h"
+#include "platform/document/history/Storage.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>

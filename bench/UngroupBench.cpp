@@ -3,7 +3,7 @@
 #include "commands/shapes/UngroupNodesCommand.h"
 #include "platform/document/CurvesNode.h"
 #include "platform/document/GroupNode.h"
-#include "platform/document/Storage.h"
+#include "platform/document/history/Storage.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include "examples/Drawing.h"
 
 #include "imagefile/ImageFile.h"
-#include "platform/document/Storage.h"
+#include "platform/document/history/Storage.h"
 #include "platform/kernel/Trace.h"
 #include "platform/raster/Transfer.h"
 #include "raster/effects/flatten/FlattenCommand.h"

@@ -4,8 +4,8 @@
 #include "commands/export/SetEPubCoverInfoCommand.h"
 #include "examples/Drawing.h"
 #include "examples/Tour.h"
-#include "platform/document/PinGlyph.h"
 #include "platform/document/TextNode.h"
+#include "platform/document/text/PinGlyph.h"
 #include "platform/story/NoteGlyph.h"
 
 namespace {

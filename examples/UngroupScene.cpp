@@ -1,7 +1,7 @@
 #include "commands/shapes/UngroupAllNodesCommand.h"
 #include "examples/Drawing.h"
 #include "platform/document/GroupNode.h"
-#include "platform/document/Storage.h"
+#include "platform/document/history/Storage.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/document/ProxyStateManager.h"
 #include "platform/document/SpreadNode.h"
+#include "platform/document/selection/ProxyStateManager.h"
 #include "platform/kernel/Prefetch.h"
 #include "platform/kernel/Rollback.h"
 

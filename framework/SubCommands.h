@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/document/DocumentCommand.h"
-#include "platform/document/StructureCommandHelper.h"
+#include "platform/document/editing/StructureCommandHelper.h"
+#include "platform/document/history/DocumentCommand.h"
 #include "platform/kernel/Properties.h"
 
 /// The commands that another one owns and runs: in order, and in reverse for Undo.

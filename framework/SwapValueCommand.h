@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/document/DocumentCommand.h"
+#include "platform/document/history/DocumentCommand.h"
 #include "platform/kernel/Properties.h"
 #include "platform/kernel/Rollback.h"
 

@@ -3,7 +3,7 @@
 
 #include "fuzz/Sandbox.h"
 
-#include "platform/document/DataMergeFetcher.h"
+#include "platform/document/datamerge/DataMergeFetcher.h"
 #include "platform/kernel/Stream.h"
 
 bool Kernel::File::Open(String const&)

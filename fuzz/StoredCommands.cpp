@@ -5,7 +5,7 @@
 #include "platform/document/GroupNode.h"
 #include "platform/document/ImageNode.h"
 #include "platform/document/SpreadNode.h"
-#include "platform/document/Storage.h"
+#include "platform/document/history/Storage.h"
 #include "platform/kernel/Cast.h"
 #include "platform/kernel/Trace.h"
 #include "platform/stock/AddChildNodesCommand.h"

@@ -2,7 +2,7 @@
 
 #include "host/Apply.h"
 #include "host/CommandLibrary.h"
-#include "platform/document/CommandCoverage.h"
+#include "platform/document/history/CommandCoverage.h"
 #include "platform/kernel/Trace.h"
 
 #include <CLI/CLI.hpp>

@@ -1,6 +1,6 @@
 #include "inference/GenerateVectorNodeCommand.h"
 
-#include "platform/document/Vectorise.h"
+#include "platform/document/rendering/Vectorise.h"
 
 namespace Commands {
 

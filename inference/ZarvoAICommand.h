@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/document/DocumentCommand.h"
-#include "platform/document/InferenceNotifications.h"
+#include "platform/document/history/DocumentCommand.h"
+#include "platform/document/notifications/InferenceNotifications.h"
 
 namespace Commands {
 

@@ -9,11 +9,11 @@
 
 #include "platform/document/ArtboardNode.h"
 #include "platform/document/CurvesNode.h"
-#include "platform/document/DataMergeSource.h"
 #include "platform/document/DocumentNode.h"
 #include "platform/document/GroupNode.h"
 #include "platform/document/RasterNode.h"
 #include "platform/document/TextNode.h"
+#include "platform/document/datamerge/DataMergeSource.h"
 #include "tests/support/CommandCatalogueFamilies.h"
 #include "tests/support/MixedDocument.h"
 

@@ -2,7 +2,7 @@
 // counted, so the figure is the same on every run and machine.
 
 #include "bench/memory/CountingHeap.h"
-#include "platform/document/DataMergeSource.h"
+#include "platform/document/datamerge/DataMergeSource.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 
 #include "bench/memory/CountingHeap.h"
 #include "platform/document/DocumentController.h"
-#include "platform/document/Storage.h"
 #include "platform/document/TextNode.h"
+#include "platform/document/history/Storage.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/document/DataMergeSource.h"
+#include "platform/document/datamerge/DataMergeSource.h"
 #include "platform/kernel/Cast.h"
 
 /// Filters, rules or clauses were added to the source, removed from it or moved.

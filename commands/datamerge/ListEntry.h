@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/document/DataMergeParts.h"
+#include "platform/document/datamerge/DataMergeParts.h"
 
 #include <algorithm>
 #include <vector>

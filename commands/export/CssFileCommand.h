@@ -1,8 +1,8 @@
 #pragma once
 
 #include "commands/export/ExportNotifications.h"
-#include "platform/document/DocumentCommand.h"
 #include "platform/document/DocumentController.h"
+#include "platform/document/history/DocumentCommand.h"
 #include "platform/kernel/Properties.h"
 
 namespace Commands {

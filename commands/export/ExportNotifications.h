@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/document/ExportArticle.h"
-#include "platform/document/Notifications.h"
+#include "platform/document/export/ExportArticle.h"
+#include "platform/document/notifications/Notifications.h"
 
 /// The reading order, or the name or a flag of an article, has changed.
 class CORVANE_API ExportArticlesChangedNotification : public DocumentNotification

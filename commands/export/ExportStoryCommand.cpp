@@ -1,8 +1,8 @@
 #include "commands/export/ExportStoryCommand.h"
 
-#include "platform/document/AnchorVisitor.h"
-#include "platform/document/FlowingEPubHelpers.h"
-#include "platform/document/TextSelection.h"
+#include "platform/document/export/FlowingEPubHelpers.h"
+#include "platform/document/selection/TextSelection.h"
+#include "platform/document/text/AnchorVisitor.h"
 #include "platform/epub/FlowingEPubExporter.h"
 #include "platform/story/StoryWriters.h"
 

@@ -1,6 +1,6 @@
 #include "commands/index/DeleteIndexTopicCommand.h"
 
-#include "platform/document/IndexPreview.h"
+#include "platform/document/text/IndexPreview.h"
 
 #include <set>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/document/DocumentController.h"
-#include "platform/document/Notifications.h"
+#include "platform/document/notifications/Notifications.h"
 
 namespace Commands {
 

@@ -2,7 +2,7 @@
 
 #include "commands/index/IndexCommand.h"
 #include "framework/SubCommands.h"
-#include "platform/document/Tool.h"
+#include "platform/document/history/Tool.h"
 #include "platform/stock/AddIndexTopicCommand.h"
 #include "platform/stock/ReplaceTextCommands.h"
 

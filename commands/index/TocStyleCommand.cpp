@@ -1,6 +1,6 @@
 #include "commands/index/TocStyleCommand.h"
 
-#include "platform/document/TocVisitor.h"
+#include "platform/document/text/TocVisitor.h"
 
 #include <unordered_map>
 

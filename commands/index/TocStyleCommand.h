@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/SubCommands.h"
-#include "platform/document/TocVisitor.h"
+#include "platform/document/text/TocVisitor.h"
 #include "platform/stock/AlterTocCommand.h"
 #include "platform/stock/TextStyleCommand.h"
 

@@ -1,6 +1,6 @@
 #include "commands/index/UpdateTocStyleCommand.h"
 
-#include "platform/document/TocVisitor.h"
+#include "platform/document/text/TocVisitor.h"
 
 namespace Commands {
 

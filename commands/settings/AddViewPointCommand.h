@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/document/DocumentCommand.h"
-#include "platform/document/DocumentSettings.h"
+#include "platform/document/history/DocumentCommand.h"
+#include "platform/document/settings/DocumentSettings.h"
 
 namespace Commands {
 

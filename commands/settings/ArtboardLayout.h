@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/document/ArtboardIndex.h"
+#include "platform/document/artboards/ArtboardIndex.h"
 #include "platform/kernel/Export.h"
 #include "platform/kernel/Rect.h"
 

@@ -3,7 +3,7 @@
 #include "framework/SelectionCommand.h"
 #include "framework/SubCommands.h"
 #include "platform/document/ArtboardNode.h"
-#include "platform/document/SpatialAnchor.h"
+#include "platform/document/artboards/SpatialAnchor.h"
 
 #include <unordered_map>
 

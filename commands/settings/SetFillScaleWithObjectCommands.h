@@ -2,8 +2,8 @@
 
 #include "framework/SelectionCommand.h"
 #include "platform/document/DocumentController.h"
-#include "platform/document/Notifications.h"
-#include "platform/document/StyleInterfaces.h"
+#include "platform/document/interfaces/StyleInterfaces.h"
+#include "platform/document/notifications/Notifications.h"
 #include "platform/kernel/Properties.h"
 #include "platform/kernel/Rollback.h"
 

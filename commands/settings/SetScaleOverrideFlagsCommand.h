@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/SwapValueCommand.h"
-#include "platform/document/DocumentSettings.h"
+#include "platform/document/settings/DocumentSettings.h"
 
 namespace Commands {
 

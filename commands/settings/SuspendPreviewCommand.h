@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/document/BackgroundTaskCommand.h"
+#include "platform/document/history/BackgroundTaskCommand.h"
 
 #include <functional>
 

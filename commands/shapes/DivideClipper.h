@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/document/GraphInput.h"
+#include "platform/document/rendering/GraphInput.h"
 
 namespace Commands {
 

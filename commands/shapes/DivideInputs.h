@@ -1,8 +1,8 @@
 #pragma once
 
 #include "commands/shapes/DivideClipper.h"
-#include "platform/document/ObjectStyle.h"
 #include "platform/document/TextNode.h"
+#include "platform/document/interfaces/ObjectStyle.h"
 
 namespace Commands {
 

@@ -4,8 +4,8 @@
 #include "commands/shapes/PlacedNodes.h"
 #include "framework/OrderedSelectionCommand.h"
 #include "platform/document/GroupNode.h"
-#include "platform/document/SelectionChange.h"
-#include "platform/document/SpreadRects.h"
+#include "platform/document/notifications/SpreadRects.h"
+#include "platform/document/selection/SelectionChange.h"
 
 namespace Commands {
 

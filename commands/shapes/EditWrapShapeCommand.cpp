@@ -3,7 +3,7 @@
 #include "platform/document/CurvesNode.h"
 #include "platform/document/DocumentController.h"
 #include "platform/document/NodeProperties.h"
-#include "platform/document/Notifications.h"
+#include "platform/document/notifications/Notifications.h"
 #include "platform/stock/AddChildNodesCommand.h"
 #include "platform/stock/ChangeTextWrapCommand.h"
 #include "platform/stock/CommandAndSetSelectionCommand.h"

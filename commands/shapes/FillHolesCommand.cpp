@@ -2,7 +2,7 @@
 
 #include "commands/shapes/FillHolesOutline.h"
 #include "platform/document/DocumentController.h"
-#include "platform/document/Notifications.h"
+#include "platform/document/notifications/Notifications.h"
 #include "platform/kernel/Properties.h"
 
 namespace Commands {

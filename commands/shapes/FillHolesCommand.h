@@ -1,9 +1,9 @@
 #pragma once
 
 #include "commands/shapes/FillHolesCurveRecord.h"
-#include "platform/document/SelectionChange.h"
-#include "platform/document/SpreadRects.h"
-#include "platform/document/StructureCommandHelper.h"
+#include "platform/document/editing/StructureCommandHelper.h"
+#include "platform/document/notifications/SpreadRects.h"
+#include "platform/document/selection/SelectionChange.h"
 
 namespace Commands {
 

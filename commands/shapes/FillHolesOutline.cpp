@@ -1,9 +1,9 @@
 #include "commands/shapes/FillHolesOutline.h"
 
-#include "platform/document/GraphInput.h"
 #include "platform/document/GroupNode.h"
-#include "platform/document/ObjectStyle.h"
 #include "platform/document/TextNode.h"
+#include "platform/document/interfaces/ObjectStyle.h"
+#include "platform/document/rendering/GraphInput.h"
 
 #include <unordered_set>
 

@@ -2,7 +2,7 @@
 
 #include "commands/shapes/FillHolesCurveRecord.h"
 #include "platform/document/CurvesNode.h"
-#include "platform/document/Selection.h"
+#include "platform/document/selection/Selection.h"
 
 namespace Commands {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/document/NodeProperties.h"
-#include "platform/document/StructureCommandHelper.h"
+#include "platform/document/editing/StructureCommandHelper.h"
 
 namespace Commands {
 

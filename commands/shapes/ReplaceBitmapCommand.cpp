@@ -1,7 +1,7 @@
 #include "commands/shapes/ReplaceBitmapCommand.h"
 
 #include "platform/document/DocumentController.h"
-#include "platform/document/Notifications.h"
+#include "platform/document/notifications/Notifications.h"
 #include "platform/kernel/Abortable.h"
 #include "platform/kernel/Dispatch.h"
 #include "platform/kernel/Properties.h"

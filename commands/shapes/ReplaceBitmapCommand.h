@@ -2,7 +2,7 @@
 
 #include "framework/SelectionCommand.h"
 #include "platform/document/RasterNode.h"
-#include "platform/document/SpreadRects.h"
+#include "platform/document/notifications/SpreadRects.h"
 #include "platform/raster/TileChanges.h"
 
 namespace Commands {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/SwapNodeValuesCommand.h"
-#include "platform/document/CaptionCommandHelper.h"
+#include "platform/document/text/CaptionCommandHelper.h"
 
 namespace Commands {
 

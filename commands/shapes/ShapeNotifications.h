@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/document/Notifications.h"
+#include "platform/document/notifications/Notifications.h"
 
 /// The document's list of symbols has changed.
 class CORVANE_API SymbolsChangedNotification : public DocumentNotification

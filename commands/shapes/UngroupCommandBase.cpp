@@ -2,7 +2,7 @@
 
 #include "platform/document/DocumentController.h"
 #include "platform/document/GroupNode.h"
-#include "platform/document/Notifications.h"
+#include "platform/document/notifications/Notifications.h"
 
 #include <cmath>
 

@@ -2,8 +2,8 @@
 
 #include "commands/shapes/UngroupRecords.h"
 #include "framework/OrderedSelectionCommand.h"
-#include "platform/document/SelectionChange.h"
-#include "platform/document/StructureCommandHelper.h"
+#include "platform/document/editing/StructureCommandHelper.h"
+#include "platform/document/selection/SelectionChange.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/document/ChangeResult.h"
 #include "platform/document/TextNode.h"
+#include "platform/document/editing/ChangeResult.h"
 #include "platform/stock/AddChildNodesCommand.h"
 
 namespace Commands {

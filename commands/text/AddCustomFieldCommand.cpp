@@ -1,7 +1,7 @@
 #include "commands/text/AddCustomFieldCommand.h"
 
 #include "platform/document/DocumentController.h"
-#include "platform/document/Notifications.h"
+#include "platform/document/notifications/Notifications.h"
 
 namespace Commands {
 

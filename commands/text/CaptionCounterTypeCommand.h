@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/TookEffect.h"
-#include "platform/document/DocumentCommand.h"
+#include "platform/document/history/DocumentCommand.h"
 
 namespace Commands {
 

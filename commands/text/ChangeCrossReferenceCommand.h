@@ -2,8 +2,8 @@
 
 #include "framework/SelectionCommand.h"
 #include "framework/SubCommands.h"
-#include "platform/document/StoryChangeReport.h"
-#include "platform/document/StoryVisitor.h"
+#include "platform/document/text/StoryChangeReport.h"
+#include "platform/document/text/StoryVisitor.h"
 #include "platform/story/CrossReference.h"
 
 namespace Commands {

@@ -2,8 +2,8 @@
 
 #include "platform/document/DocumentController.h"
 #include "platform/document/GroupNode.h"
-#include "platform/document/ObjectStyle.h"
-#include "platform/document/TextSelection.h"
+#include "platform/document/interfaces/ObjectStyle.h"
+#include "platform/document/selection/TextSelection.h"
 #include "platform/kernel/Properties.h"
 
 namespace Commands {

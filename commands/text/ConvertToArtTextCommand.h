@@ -1,9 +1,9 @@
 #pragma once
 
 #include "framework/SelectionCommand.h"
-#include "platform/document/ObjectReplacementCommandHelper.h"
-#include "platform/document/SelectionChange.h"
 #include "platform/document/TextNode.h"
+#include "platform/document/editing/ObjectReplacementCommandHelper.h"
+#include "platform/document/selection/SelectionChange.h"
 
 namespace Commands {
 

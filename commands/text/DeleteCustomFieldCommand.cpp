@@ -1,7 +1,7 @@
 #include "commands/text/DeleteCustomFieldCommand.h"
 
 #include "platform/document/DocumentController.h"
-#include "platform/document/StoryVisitor.h"
+#include "platform/document/text/StoryVisitor.h"
 
 namespace Commands {
 namespace {

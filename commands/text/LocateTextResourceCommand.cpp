@@ -1,6 +1,6 @@
 #include "commands/text/LocateTextResourceCommand.h"
 
-#include "platform/document/TextNotifications.h"
+#include "platform/document/notifications/TextNotifications.h"
 
 namespace Commands {
 

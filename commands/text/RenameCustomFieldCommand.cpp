@@ -1,7 +1,7 @@
 #include "commands/text/RenameCustomFieldCommand.h"
 
 #include "platform/document/DocumentController.h"
-#include "platform/document/Notifications.h"
+#include "platform/document/notifications/Notifications.h"
 #include "platform/kernel/Properties.h"
 
 namespace Commands {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/document/CommandCoverage.h"
+#include "platform/document/history/CommandCoverage.h"
 #include "platform/kernel/Serialisable.h"
 
 #include <typeinfo>

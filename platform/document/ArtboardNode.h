@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/document/ArtboardProperties.h"
 #include "platform/document/CurvesNode.h"
+#include "platform/document/artboards/ArtboardProperties.h"
 #include "platform/kernel/Rollback.h"
 
 /// A drawing surface within a spread.

@@ -1,6 +1,6 @@
 #include "platform/document/CompoundCurveNode.h"
 
-#include "platform/document/GraphInput.h"
+#include "platform/document/rendering/GraphInput.h"
 #include "platform/kernel/Cast.h"
 
 CORVANE_REGISTER(CompoundCurveNode, "@CCv"_tag);

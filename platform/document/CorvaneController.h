@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/document/DocumentDefaults.h"
+#include "platform/document/settings/DocumentDefaults.h"
 #include "platform/kernel/Immortal.h"
 #include "platform/kernel/Notification.h"
 #include "platform/raster/ResamplerType.h"

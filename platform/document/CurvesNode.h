@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/document/Node.h"
-#include "platform/document/StyleInterfaces.h"
+#include "platform/document/interfaces/StyleInterfaces.h"
 #include "platform/geometry/Curve.h"
 #include "platform/kernel/Rollback.h"
 

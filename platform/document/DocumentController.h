@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/document/CommandQueue.h"
 #include "platform/document/DocumentNode.h"
 #include "platform/document/DomainController.h"
-#include "platform/document/EditingOptions.h"
-#include "platform/document/Selection.h"
 #include "platform/document/SpreadNode.h"
+#include "platform/document/artboards/EditingOptions.h"
+#include "platform/document/history/CommandQueue.h"
+#include "platform/document/selection/Selection.h"
 
 class MutableRasterInterface;
 

@@ -1,7 +1,7 @@
 #include "platform/document/DocumentNode.h"
 
-#include "platform/document/DataMergeSource.h"
 #include "platform/document/SpreadNode.h"
+#include "platform/document/datamerge/DataMergeSource.h"
 #include "platform/kernel/Properties.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/document/DocumentExportSettings.h"
-#include "platform/document/DocumentSettings.h"
-#include "platform/document/DocumentTextInterface.h"
 #include "platform/document/Node.h"
-#include "platform/document/RasterState.h"
 #include "platform/document/Revision.h"
+#include "platform/document/export/DocumentExportSettings.h"
+#include "platform/document/rendering/RasterState.h"
+#include "platform/document/settings/DocumentSettings.h"
+#include "platform/document/text/DocumentTextInterface.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/document/Command.h"
+#include "platform/document/history/Command.h"
 
 #include <functional>
 #include <mutex>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/document/ExportTaggingInterface.h"
 #include "platform/document/NodeRegistry.h"
-#include "platform/document/Selectable.h"
-#include "platform/document/TagInterface.h"
-#include "platform/document/TextWrapInterface.h"
-#include "platform/document/TransformInterface.h"
+#include "platform/document/interfaces/ExportTaggingInterface.h"
+#include "platform/document/interfaces/TagInterface.h"
+#include "platform/document/interfaces/TextWrapInterface.h"
+#include "platform/document/interfaces/TransformInterface.h"
+#include "platform/document/selection/Selectable.h"
 
 #include <algorithm>
 #include <array>

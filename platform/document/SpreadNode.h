@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/document/ArtboardIndex.h"
 #include "platform/document/Node.h"
-#include "platform/document/SlicePage.h"
+#include "platform/document/artboards/ArtboardIndex.h"
+#include "platform/document/artboards/SlicePage.h"
 #include "platform/kernel/Rollback.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "platform/document/TextNode.h"
 
-#include "platform/document/ChangeResult.h"
 #include "platform/document/DocumentNode.h"
+#include "platform/document/editing/ChangeResult.h"
 #include "platform/kernel/Properties.h"
 
 #include <cmath>

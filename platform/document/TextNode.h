@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/document/CaptionInfo.h"
 #include "platform/document/CurvesNode.h"
-#include "platform/document/TextFlow.h"
+#include "platform/document/text/CaptionInfo.h"
+#include "platform/document/text/TextFlow.h"
 #include "platform/kernel/Rollback.h"
 #include "platform/story/Composer.h"
 

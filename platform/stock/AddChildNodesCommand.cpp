@@ -3,7 +3,7 @@
 #include "platform/document/DocumentController.h"
 #include "platform/document/DocumentNode.h"
 #include "platform/document/NodeProperties.h"
-#include "platform/document/Notifications.h"
+#include "platform/document/notifications/Notifications.h"
 
 CORVANE_REGISTER(AddChildNodesCommand, "@ACN"_tag);
 

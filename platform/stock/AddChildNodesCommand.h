@@ -1,9 +1,9 @@
 #pragma once
 
 #include "framework/OrderedSelectionCommand.h"
-#include "platform/document/SelectionChange.h"
-#include "platform/document/SpreadRects.h"
-#include "platform/document/StructureCommandHelper.h"
+#include "platform/document/editing/StructureCommandHelper.h"
+#include "platform/document/notifications/SpreadRects.h"
+#include "platform/document/selection/SelectionChange.h"
 
 /// Where new nodes go.
 enum class InsertionMode

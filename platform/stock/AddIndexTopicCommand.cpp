@@ -1,7 +1,7 @@
 #include "platform/stock/AddIndexTopicCommand.h"
 
 #include "platform/document/DocumentController.h"
-#include "platform/document/Notifications.h"
+#include "platform/document/notifications/Notifications.h"
 #include "platform/kernel/Properties.h"
 
 CORVANE_REGISTER(AddIndexTopicCommand, "@AIT"_tag);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/document/DocumentCommand.h"
+#include "platform/document/history/DocumentCommand.h"
 #include "platform/story/Index.h"
 
 /// Adds a chain of topics to the index, each below the one before. Those that exist already are used as they are. A

@@ -1,7 +1,7 @@
 #include "platform/stock/AlterTocCommand.h"
 
-#include "platform/document/TextNotifications.h"
-#include "platform/document/TocVisitor.h"
+#include "platform/document/notifications/TextNotifications.h"
+#include "platform/document/text/TocVisitor.h"
 #include "platform/kernel/Properties.h"
 #include "platform/story/Outline.h"
 

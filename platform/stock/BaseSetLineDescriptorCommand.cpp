@@ -3,8 +3,8 @@
 #include "platform/document/DocumentController.h"
 #include "platform/document/GroupNode.h"
 #include "platform/document/NodeProperties.h"
-#include "platform/document/Notifications.h"
-#include "platform/document/TextSelection.h"
+#include "platform/document/notifications/Notifications.h"
+#include "platform/document/selection/TextSelection.h"
 #include "platform/kernel/Properties.h"
 
 using Renderer::LineStyleDescriptor;

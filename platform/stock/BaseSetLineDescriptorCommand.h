@@ -1,9 +1,9 @@
 #pragma once
 
 #include "framework/SelectionCommand.h"
-#include "platform/document/SpreadRects.h"
-#include "platform/document/StoryChangeReport.h"
-#include "platform/document/StyleInterfaces.h"
+#include "platform/document/interfaces/StyleInterfaces.h"
+#include "platform/document/notifications/SpreadRects.h"
+#include "platform/document/text/StoryChangeReport.h"
 #include "platform/stock/TextLineRecord.h"
 
 #include <set>

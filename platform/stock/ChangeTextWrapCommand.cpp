@@ -2,7 +2,7 @@
 
 #include "platform/document/DocumentController.h"
 #include "platform/document/NodeProperties.h"
-#include "platform/document/Notifications.h"
+#include "platform/document/notifications/Notifications.h"
 #include "platform/kernel/Properties.h"
 
 CORVANE_REGISTER(ChangeTextWrapCommand, "@CTW"_tag);

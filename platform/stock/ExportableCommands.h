@@ -2,7 +2,7 @@
 
 #include "framework/SwapValueCommand.h"
 #include "platform/document/DocumentController.h"
-#include "platform/document/Notifications.h"
+#include "platform/document/notifications/Notifications.h"
 #include "platform/kernel/Properties.h"
 
 /// The export settings of something have changed.

@@ -1,6 +1,6 @@
 #include "platform/stock/ReflowPagesCommand.h"
 
-#include "platform/document/Notifications.h"
+#include "platform/document/notifications/Notifications.h"
 #include "platform/kernel/Properties.h"
 
 CORVANE_REGISTER(ReflowPagesCommand, "@Rfl"_tag);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/SwapValueCommand.h"
-#include "platform/document/PageArrangement.h"
+#include "platform/document/artboards/PageArrangement.h"
 
 /// Regroups the document's pages into facing spreads.
 class CORVANE_API ReflowPagesCommand : public SwapValueCommand<PageArrangement>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/document/SelectionChange.h"
+#include "platform/document/selection/SelectionChange.h"
 
 /// Makes a selection current and turns to the spread that it lies on.
 class CORVANE_API SetCurrentSelectionCommand : public DocumentCommand

@@ -1,8 +1,8 @@
 #include "platform/stock/SetCustomFieldValueCommand.h"
 
 #include "platform/document/DocumentController.h"
-#include "platform/document/Notifications.h"
-#include "platform/document/StoryVisitor.h"
+#include "platform/document/notifications/Notifications.h"
+#include "platform/document/text/StoryVisitor.h"
 #include "platform/kernel/Properties.h"
 
 CORVANE_REGISTER(SetCustomFieldValueCommand, "@SFV"_tag);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/SwapValueCommand.h"
-#include "platform/document/SpreadRects.h"
+#include "platform/document/notifications/SpreadRects.h"
 
 /// Gives a custom field another value, which every text that shows the field then shows.
 class CORVANE_API SetCustomFieldValueCommand : public SwapValueCommand<Kernel::String>

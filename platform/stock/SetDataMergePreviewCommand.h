@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/document/DataMergeSource.h"
-#include "platform/document/DocumentCommand.h"
+#include "platform/document/datamerge/DataMergeSource.h"
+#include "platform/document/history/DocumentCommand.h"
 
 /// What the source's preview shows may have changed.
 class CORVANE_API DataMergePreviewChangedNotification : public DataMergeSourceNotification

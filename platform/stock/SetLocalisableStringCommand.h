@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/SwapValueCommand.h"
-#include "platform/document/LocalisableStringManager.h"
+#include "platform/document/text/LocalisableStringManager.h"
 
 /// Sets one of the texts that the document puts into generated text.
 class CORVANE_API SetLocalisableStringCommand : public SwapValueCommand<Story::GlyphString>

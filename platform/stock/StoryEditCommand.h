@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/document/SelectionChange.h"
-#include "platform/document/SelectionCommandBase.h"
-#include "platform/document/StoryChangeReport.h"
-#include "platform/document/TextSelection.h"
+#include "platform/document/selection/SelectionChange.h"
+#include "platform/document/selection/SelectionCommandBase.h"
+#include "platform/document/selection/TextSelection.h"
+#include "platform/document/text/StoryChangeReport.h"
 #include "platform/story/EditLog.h"
 
 /// The base of the commands that edit selected text. It records whatever EditStory does, undoes and redoes it, and

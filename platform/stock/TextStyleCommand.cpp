@@ -1,7 +1,7 @@
 #include "platform/stock/TextStyleCommand.h"
 
 #include "platform/document/DocumentController.h"
-#include "platform/document/TextNotifications.h"
+#include "platform/document/notifications/TextNotifications.h"
 #include "platform/kernel/Properties.h"
 
 CORVANE_REGISTER(TextStyleCommand, "@TSC"_tag);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/document/DocumentCommand.h"
+#include "platform/document/history/DocumentCommand.h"
 #include "platform/story/Style.h"
 
 /// Deletes, replaces or renames one style of the text style sheet.

@@ -3,7 +3,7 @@
 #include "platform/document/ArtboardNode.h"
 #include "platform/document/DocumentController.h"
 #include "platform/document/NodeProperties.h"
-#include "platform/document/Notifications.h"
+#include "platform/document/notifications/Notifications.h"
 #include "platform/kernel/Properties.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/SelectionCommand.h"
-#include "platform/document/SpreadRects.h"
+#include "platform/document/notifications/SpreadRects.h"
 
 class ArtboardNode;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/document/AnchorVisitor.h"
+#include "platform/document/text/AnchorVisitor.h"
 #include "platform/stock/StoryEditCommand.h"
 
 #include <optional>

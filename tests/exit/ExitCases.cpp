@@ -3,7 +3,7 @@
 
 #include "platform/document/DocumentController.h"
 #include "platform/document/RasterNode.h"
-#include "platform/document/Storage.h"
+#include "platform/document/history/Storage.h"
 #include "platform/kernel/Dispatch.h"
 #include "platform/kernel/StoreFile.h"
 #include "platform/raster/Hardware.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/document/CorvaneController.h"
-#include "platform/document/InferenceNotifications.h"
+#include "platform/document/notifications/InferenceNotifications.h"
 #include "tests/support/RasterTest.h"
 #include "tests/support/ScriptedBackend.h"
 

@@ -1,7 +1,7 @@
 // A program that opens saved documents and undoes their histories, as a viewer or a converter would. It calls nothing
 // of the command library, which it must load all the same: the histories name its classes.
 
-#include <platform/document/Storage.h>
+#include <platform/document/history/Storage.h>
 
 #include <cstdlib>
 #include <iostream>

@@ -3,7 +3,7 @@
 #include "fuzz/StoredDocuments.h"
 #include "platform/document/DocumentStructure.h"
 #include "platform/document/SpreadNode.h"
-#include "platform/document/Storage.h"
+#include "platform/document/history/Storage.h"
 #include "platform/kernel/Trace.h"
 #include "platform/stock/AddChildNodesCommand.h"
 #include "tests/support/DocumentTest.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/document/DataMergeSource.h"
 #include "platform/document/DocumentController.h"
 #include "platform/document/DocumentStructure.h"
+#include "platform/document/datamerge/DataMergeSource.h"
 #include "platform/kernel/Archive.h"
 
 #include <cctype>

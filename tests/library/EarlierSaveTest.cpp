@@ -1,5 +1,5 @@
 #include "fuzz/StoredDocuments.h"
-#include "platform/document/Storage.h"
+#include "platform/document/history/Storage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "fuzz/StoredDocuments.h"
 #include "platform/document/DocumentStructure.h"
-#include "platform/document/Storage.h"
+#include "platform/document/history/Storage.h"
 #include "platform/kernel/Trace.h"
 #include "tests/library/DocumentState.h"
 #include "tests/library/UndoExceptions.h"

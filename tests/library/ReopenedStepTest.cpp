@@ -1,5 +1,5 @@
 #include "platform/document/DocumentController.h"
-#include "platform/document/Storage.h"
+#include "platform/document/history/Storage.h"
 #include "platform/kernel/Trace.h"
 #include "tests/support/CommandCatalogue.h"
 #include "tests/support/LifeCycle.h"

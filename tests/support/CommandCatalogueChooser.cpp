@@ -1,6 +1,6 @@
 #include "tests/support/CommandCatalogueChooser.h"
 
-#include "platform/document/TextSelection.h"
+#include "platform/document/selection/TextSelection.h"
 
 namespace Testing {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/document/DataMergeSource.h"
+#include "platform/document/datamerge/DataMergeSource.h"
 #include "tests/support/CommandCatalogueFamilies.h"
 
 namespace Testing {

@@ -2,7 +2,7 @@
 
 #include "platform/document/CurvesNode.h"
 #include "platform/document/GroupNode.h"
-#include "platform/document/Notifications.h"
+#include "platform/document/notifications/Notifications.h"
 #include "platform/kernel/Properties.h"
 #include "tests/support/LifeCycle.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/document/Storage.h"
+#include "platform/document/history/Storage.h"
 
 #include <ostream>
 #include <string>

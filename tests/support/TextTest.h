@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/document/TextSelection.h"
+#include "platform/document/selection/TextSelection.h"
 #include "tests/support/DocumentTest.h"
 
 /// A test on a document with text. Stories are written as in "a{guid} b[Topic]": a custom field and an index mark.

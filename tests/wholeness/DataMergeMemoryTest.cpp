@@ -1,7 +1,7 @@
 #include "commands/datamerge/AddDataMergeFilterCommand.h"
 #include "commands/datamerge/SetDataMergeFilterAllowedRecords.h"
 #include "commands/datamerge/SetDataMergeSortFilterAscendingCommand.h"
-#include "platform/document/Storage.h"
+#include "platform/document/history/Storage.h"
 #include "tests/commands/datamerge/DataMergeFixture.h"
 #include "tests/library/DocumentState.h"
 #include "tests/wholeness/FailingAllocation.h"

@@ -1,4 +1,4 @@
-#include "platform/document/TextSelection.h"
+#include "platform/document/selection/TextSelection.h"
 #include "platform/stock/ReplaceTextCommands.h"
 #include "tests/support/DocumentTest.h"
 #include "tests/wholeness/FailingAllocation.h"

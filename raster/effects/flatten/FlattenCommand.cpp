@@ -3,7 +3,7 @@
 #include "platform/document/CorvaneController.h"
 #include "platform/document/DocumentController.h"
 #include "platform/document/NodeProperties.h"
-#include "platform/document/Notifications.h"
+#include "platform/document/notifications/Notifications.h"
 #include "platform/kernel/Numeric.h"
 #include "platform/kernel/Properties.h"
 #include "platform/kernel/Timer.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/document/ProxyStateManager.h"
 #include "platform/document/RasterNode.h"
-#include "platform/document/SelectionChange.h"
-#include "platform/document/StructureCommandHelper.h"
+#include "platform/document/editing/StructureCommandHelper.h"
+#include "platform/document/selection/ProxyStateManager.h"
+#include "platform/document/selection/SelectionChange.h"
 
 namespace Commands {
 

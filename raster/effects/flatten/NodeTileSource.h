@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/document/DynamicNodeRenderingEngine.h"
+#include "platform/document/rendering/DynamicNodeRenderingEngine.h"
 #include "raster/pipeline/SpanSource.h"
 
 #include <deque>

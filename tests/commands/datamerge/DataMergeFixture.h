@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/document/DataMergeSource.h"
+#include "platform/document/datamerge/DataMergeSource.h"
 #include "tests/support/DocumentTest.h"
 
 /// A document with one source of four people, and no filters.

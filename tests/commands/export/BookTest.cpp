@@ -4,8 +4,8 @@
 #include "commands/export/SetDocumentAccessibilityMetadataCommand.h"
 #include "commands/export/SetEPubCoverInfoCommand.h"
 #include "imagefile/ImageFile.h"
-#include "platform/document/PinGlyph.h"
 #include "platform/document/RasterNode.h"
+#include "platform/document/text/PinGlyph.h"
 #include "platform/epub/HtmlExporter.h"
 #include "platform/kernel/Trace.h"
 

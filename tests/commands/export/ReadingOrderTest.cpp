@@ -6,7 +6,7 @@
 #include "commands/export/ReparentExportArticlesCommand.h"
 #include "commands/export/SetExportArticleIncludeUntaggedCommand.h"
 #include "commands/export/SetHideExportArticleFromReaderCommand.h"
-#include "platform/document/Storage.h"
+#include "platform/document/history/Storage.h"
 #include "tests/commands/export/ReadingOrderFixture.h"
 
 #include <array>

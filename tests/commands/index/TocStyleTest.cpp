@@ -1,8 +1,8 @@
 #include "commands/index/DeleteTocStyleCommand.h"
 #include "commands/index/RenameTocStyleCommand.h"
 #include "commands/index/UpdateTocStyleCommand.h"
-#include "platform/document/TextNotifications.h"
-#include "platform/document/TocVisitor.h"
+#include "platform/document/notifications/TextNotifications.h"
+#include "platform/document/text/TocVisitor.h"
 #include "tests/support/TextTest.h"
 
 using namespace Commands;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/document/SlicePage.h"
 #include "platform/document/SpreadNode.h"
+#include "platform/document/artboards/SlicePage.h"
 #include "tests/support/DocumentTest.h"
 
 /// A document of one spread of one page, 100 by 100.

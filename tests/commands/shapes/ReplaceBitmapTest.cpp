@@ -1,5 +1,5 @@
 #include "commands/shapes/ReplaceBitmapCommand.h"
-#include "platform/document/Storage.h"
+#include "platform/document/history/Storage.h"
 #include "platform/kernel/Stream.h"
 #include "platform/raster/BlockDeduplicationSupport.h"
 #include "raster/effects/solarise/RasterSolariseCommand.h"

@@ -1,7 +1,7 @@
 #include "commands/text/AddCaptionCommand.h"
 #include "commands/text/CaptionCounterTypeCommand.h"
 #include "commands/text/ConvertToArtTextCommand.h"
-#include "platform/document/CaptionCommandHelper.h"
+#include "platform/document/text/CaptionCommandHelper.h"
 #include "tests/support/TextTest.h"
 
 using namespace Commands;

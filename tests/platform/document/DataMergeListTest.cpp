@@ -1,7 +1,7 @@
-#include "platform/document/DataMergeFetcher.h"
-#include "platform/document/DataMergeFilter.h"
-#include "platform/document/DataMergeParser.h"
-#include "platform/document/DataMergeSource.h"
+#include "platform/document/datamerge/DataMergeFetcher.h"
+#include "platform/document/datamerge/DataMergeFilter.h"
+#include "platform/document/datamerge/DataMergeParser.h"
+#include "platform/document/datamerge/DataMergeSource.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/document/DocumentStructure.h"
 #include "platform/document/SpreadNode.h"
-#include "platform/document/Storage.h"
-#include "platform/document/StructureCommandHelper.h"
+#include "platform/document/editing/StructureCommandHelper.h"
+#include "platform/document/history/Storage.h"
 #include "platform/kernel/Trace.h"
 #include "tests/support/DocumentTest.h"
 

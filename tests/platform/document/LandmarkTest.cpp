@@ -1,6 +1,6 @@
-#include "platform/document/AnchorVisitor.h"
 #include "platform/document/DocumentStructure.h"
-#include "platform/document/TocVisitor.h"
+#include "platform/document/text/AnchorVisitor.h"
+#include "platform/document/text/TocVisitor.h"
 #include "platform/stock/AlterTocCommand.h"
 #include "tests/support/TextTest.h"
 

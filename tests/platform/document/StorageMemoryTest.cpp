@@ -1,7 +1,7 @@
 #include "platform/document/CurvesNode.h"
 #include "platform/document/GroupNode.h"
 #include "platform/document/RasterNode.h"
-#include "platform/document/Storage.h"
+#include "platform/document/history/Storage.h"
 #include "platform/renderer/Fill.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/ProcessMemory.h"

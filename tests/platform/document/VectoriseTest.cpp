@@ -1,4 +1,4 @@
-#include "platform/document/Vectorise.h"
+#include "platform/document/rendering/Vectorise.h"
 
 #include "platform/document/CurvesNode.h"
 #include "tests/support/Pixels.h"

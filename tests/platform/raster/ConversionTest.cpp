@@ -1,4 +1,4 @@
-#include "platform/document/Storage.h"
+#include "platform/document/history/Storage.h"
 #include "platform/raster/BitmapConversion.h"
 #include "platform/raster/PixelConversion.h"
 #include "tests/support/Pixels.h"

@@ -1,7 +1,7 @@
 #include "platform/document/CompoundCurveNode.h"
-#include "platform/document/DynamicNodeRenderingEngine.h"
 #include "platform/document/ImageNode.h"
 #include "platform/document/TextNode.h"
+#include "platform/document/rendering/DynamicNodeRenderingEngine.h"
 #include "tests/support/RasterTest.h"
 
 #include <cmath>

@@ -50,6 +50,10 @@ TEST(Catalogue, MakesEveryClassOfTheLibraryWithoutChangingTheDocument)
         EXPECT_EQ(command->GetObjectClassProperties(), maker.type);
         made.emplace_back(maker.type->GetName());
     }
+    // A list of a hundred names is cut short when printed, so each class without a maker is named by itself.
+    for (auto const& name : registered) {
+        EXPECT_EQ(std::ranges::count(made, name), 1) << name << " has no maker in the catalogue, or more than one";
+    }
     EXPECT_THAT(made, testing::UnorderedElementsAreArray(registered));
     EXPECT_TRUE(Kernel::SaveArchive(*controller->GetDocument()) ==
                 Kernel::SaveArchive(*Testing::MakeMixedDocument()->GetDocument()));

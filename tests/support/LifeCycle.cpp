@@ -22,6 +22,18 @@ testing::AssertionResult IsInState(DocumentController const& controller, Kernel:
                                        << std::ranges::mismatch(actual, expected).in1 - actual.begin();
 }
 
+/// A reopened document saves the bytes that it came from: a loaded history shares what the saved one shared.
+Kernel::Counted<DocumentController> Reopen(DocumentController& controller)
+{
+    auto const saved = SaveDocumentAndHistory(controller);
+    auto loaded = OpenDocument(saved);
+    auto const again = SaveDocumentAndHistory(*loaded);
+    EXPECT_TRUE(again == saved) << "the reopened document saves other bytes (" << again.size() << ", not "
+                                << saved.size() << "), from byte "
+                                << std::ranges::mismatch(again, saved).in1 - again.begin();
+    return loaded;
+}
+
 /// Twice, since the first round may consume state that the second needs.
 void CheckUndoAndRedo(DocumentController& controller, Kernel::Bytes const& before, Kernel::Bytes const& after)
 {
@@ -37,7 +49,7 @@ void CheckStoredHistory(DocumentController& controller, Kernel::Bytes const& bef
 {
     {
         SCOPED_TRACE("history saved with the command done");
-        auto const loaded = OpenDocument(SaveDocumentAndHistory(controller));
+        auto const loaded = Reopen(controller);
         ASSERT_TRUE(IsInState(*loaded, after));
         EXPECT_EQ(ReplayLastStep(*loaded), ReplayLastStep(controller)) << "what the reopened step announces";
         CheckUndoAndRedo(*loaded, before, after);
@@ -46,7 +58,7 @@ void CheckStoredHistory(DocumentController& controller, Kernel::Bytes const& bef
     }
     SCOPED_TRACE("history saved with the command undone");
     controller.GetQueue().Undo();
-    auto const loaded = OpenDocument(SaveDocumentAndHistory(controller));
+    auto const loaded = Reopen(controller);
     controller.GetQueue().Redo();
     ASSERT_TRUE(loaded->GetQueue().Redo());
     ASSERT_TRUE(IsInState(*loaded, after));

@@ -97,8 +97,11 @@ void ReplaceBitmapCommand::Restore(RasterNode& layer)
     Kernel::Rollback::Keep(this, m_done);
     Kernel::Rollback::Keep(this, m_undone);
     auto const& change = m_done.back();
+    // A clone, as Do and Redo give: the undo of an earlier step writes the layer's bitmap in place, and the redo of a
+    // step before that may give the layer another bitmap, so the kept one would lose what the redo that follows puts
+    // back.
     if (change.oldBitmap)
-        layer.SetBitmap(change.oldBitmap);
+        layer.SetBitmap(change.oldBitmap->Clone());
     else
         change.tiles.Undo(*layer.GetMutableBitmap());
     m_undone.push_back(std::move(m_done.back()));

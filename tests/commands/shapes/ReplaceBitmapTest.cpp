@@ -53,6 +53,26 @@ TEST_F(ReplaceBitmapTest, OnlyAnUntrustedCommandMustFitTheLayers)
     EXPECT_TRUE(Snapshot() == before);
 }
 
+TEST_F(ReplaceBitmapTest, AnOldBitmapBroughtBackStaysTheStepsOwnWhileEarlierStepsEditTheLayer)
+{
+    // Each replacement changes the layer's size, so that the step keeps the whole old bitmap, and Undo brings it back.
+    auto const layer = AddLayer(MakeNoise(Format::RGBA8, 8, 8, 1));
+    Execute(MakeCounted<ReplaceBitmapCommand>(MakePattern(Format::RGBA8, 9, 8)));
+    Execute<Commands::RasterSolariseCommand>();
+    auto const solarised = Snapshot();
+    Execute(MakeCounted<ReplaceBitmapCommand>(MakeNoise(Format::RGBA8, 8, 8, 2)));
+    for (int step = 0; step < 3; ++step)
+        Undo();
+    for (int step = 0; step < 3; ++step)
+        Redo();
+    Undo();
+    EXPECT_TRUE(Snapshot() == solarised);
+    Reload();
+    Redo();
+    Undo();
+    EXPECT_TRUE(Snapshot() == solarised);
+}
+
 /// The storages of the bitmap's tiles that `earlier` shows too.
 std::size_t CountSharedTiles(Raster::DynamicBitmap const& bitmap, Raster::DynamicBitmap const& earlier)
 {

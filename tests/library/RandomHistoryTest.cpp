@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -169,6 +170,27 @@ private:
             m_favourites.push_back(&catalogue[(first + count) % catalogue.size()]);
         for (int count = Choose().Between(0, 4); count > 0; --count)
             m_favourites.push_back(&catalogue[m_random() % catalogue.size()]);
+        // Faults between two classes seldom meet in histories drawn from all of them, so a hunt may name a few.
+        static std::set<std::string> const named = ReadFavourites();
+        for (auto const& maker : catalogue) {
+            if (named.contains(maker.type->GetName()))
+                m_favourites.insert(m_favourites.end(), 6, &maker);
+        }
+    }
+
+    /// CORVANE_HISTORY_FAVOURITES: class names, separated by commas.
+    static std::set<std::string> ReadFavourites()
+    {
+        char const* const text = std::getenv("CORVANE_HISTORY_FAVOURITES");
+        std::istringstream list(text ? text : "");
+        std::set<std::string> names;
+        for (std::string name; std::getline(list, name, ',');) {
+            auto const& catalogue = Testing::GetCommandCatalogue();
+            Require(std::ranges::any_of(catalogue, [&](auto const& maker) { return maker.type->GetName() == name; }),
+                    "CORVANE_HISTORY_FAVOURITES names no class of the catalogue: " + name);
+            names.insert(name);
+        }
+        return names;
     }
 
     CommandMaker const& ChooseMaker()
@@ -369,6 +391,7 @@ private:
 using Testing::GetSetting;
 
 // CORVANE_HISTORY_STEPS asks for a longer run, and CORVANE_HISTORY_SEED for other histories: each takes the next seed.
+// CORVANE_HISTORY_FAVOURITES names classes that every history draws often, to hunt a fault between them.
 TEST(RandomHistories, EveryStateThatIsVisitedAgainEqualsItsFirstVisit)
 {
     unsigned const firstSeed = GetSetting("CORVANE_HISTORY_SEED", 1);

@@ -38,9 +38,14 @@ void StoryInterface::SetText(Story::GlyphString const& text, Kernel::Counted<Sto
     sink.Flush();
 }
 
-TextNode::TextNode(Kernel::Counted<Story::Story> story, Kernel::Counted<Story::Frame> frame) : m_frame(std::move(frame))
+TextNode::TextNode(Kernel::Counted<Story::Story> story, Kernel::Counted<Story::Frame> frame)
+    : TextNode(Kernel::MadeForStream{}, std::move(frame))
 {
     SetFlow(Kernel::MakeCounted<TextFlow>(std::move(story)), 0);
+}
+
+TextNode::TextNode(Kernel::MadeForStream, Kernel::Counted<Story::Frame> frame) : m_frame(std::move(frame))
+{
     SetIncludeUntagged(true);
     UpdateRegistration(RegisteredKind::TextFrames);
 }
@@ -58,12 +63,12 @@ bool TextNode::BelongsTo(RegisteredKind kind) const
     case RegisteredKind::TextFrames:
         return true;
     case RegisteredKind::ReadingOrder:
-        return m_flow->IsListed(); // the frames of a story share the place of their flow
+        return m_flow && m_flow->IsListed(); // the frames of a story share the place of their flow
     case RegisteredKind::TextWithObjects:
-        return GetStory().HasObjectGlyphs();
+        return m_flow && GetStory().HasObjectGlyphs();
     case RegisteredKind::FramesWithTables:
     case RegisteredKind::FramesWithHeadings:
-        return m_flow->MayHold(GetLandmarkOf(kind));
+        return m_flow && m_flow->MayHold(GetLandmarkOf(kind));
     case RegisteredKind::SpreadsToSetUp:
     case RegisteredKind::EnabledArtboards:
         break;
@@ -83,7 +88,8 @@ Story::Landmark TextNode::GetLandmarkOf(RegisteredKind kind)
 
 TextNode::~TextNode()
 {
-    std::erase(m_flow->m_frames, this);
+    if (m_flow) // a stream's node that was never loaded has none
+        std::erase(m_flow->m_frames, this);
 }
 
 void TextNode::SetFlow(Kernel::Counted<TextFlow> flow, std::uint32_t place)
@@ -248,6 +254,10 @@ FrameTextNode::FrameTextNode(Kernel::RectT<double> const& rect, int columns, dou
     : TextNode(Kernel::MakeCounted<Story::Story>(), Kernel::MakeCounted<Story::ColumnFrame>(rect, columns, gutter))
 {}
 
+FrameTextNode::FrameTextNode(Kernel::MadeForStream made)
+    : TextNode(made, Kernel::MakeCounted<Story::ColumnFrame>(Kernel::RectT<double>{}, 1, 0))
+{}
+
 Geometry::Transform FrameTextNode::GetTextRenderScale() const
 {
     Geometry::Transform scale;
@@ -275,6 +285,10 @@ bool FrameTextNode::Load(Kernel::InSerialiser const& in, Kernel::FileStore& stor
 
 ArtTextNode::ArtTextNode(Kernel::Counted<Story::Story> story, Geometry::Point origin)
     : TextNode(std::move(story), Kernel::MakeCounted<Story::ArtFrame>(origin))
+{}
+
+ArtTextNode::ArtTextNode(Kernel::MadeForStream made)
+    : TextNode(made, Kernel::MakeCounted<Story::ArtFrame>(Geometry::Point{}))
 {}
 
 Kernel::RectT<double> ArtTextNode::GetBaseBox() const

@@ -102,6 +102,8 @@ public:
 
 protected:
     TextNode(Kernel::Counted<Story::Story> story, Kernel::Counted<Story::Frame> frame);
+    /// For a stream, whose Load gives the node its flow: it shows no story until then, so none is made to be let go.
+    TextNode(Kernel::MadeForStream, Kernel::Counted<Story::Frame> frame);
     /// The copy has a story of its own.
     TextNode(TextNode const& other);
 
@@ -127,7 +129,7 @@ private:
 /// Text that wraps in the columns of a rectangle, and may run on through further frames.
 class CORVANE_API FrameTextNode : public TextNode
 {
-    CORVANE_SERIALISABLE(FrameTextNode)
+    CORVANE_SERIALISABLE_FOR_STREAM(FrameTextNode)
 
     enum class Kind
     {
@@ -156,13 +158,15 @@ protected:
     Kernel::Counted<Node> CloneWithoutChildren() const override { return Kernel::MakeCounted<FrameTextNode>(*this); }
 
 private:
+    explicit FrameTextNode(Kernel::MadeForStream);
+
     Kernel::Counted<CaptionInfo const> m_captionInfo;
 };
 
 /// Free-standing text, which is as large as its lines.
 class CORVANE_API ArtTextNode : public TextNode
 {
-    CORVANE_SERIALISABLE(ArtTextNode)
+    CORVANE_SERIALISABLE_FOR_STREAM(ArtTextNode)
 
     /// The origin is the start of the first baseline.
     explicit ArtTextNode(Kernel::Counted<Story::Story> story = Kernel::MakeCounted<Story::Story>(),
@@ -172,4 +176,7 @@ class CORVANE_API ArtTextNode : public TextNode
 
 protected:
     Kernel::Counted<Node> CloneWithoutChildren() const override { return Kernel::MakeCounted<ArtTextNode>(*this); }
+
+private:
+    explicit ArtTextNode(Kernel::MadeForStream);
 };

@@ -74,6 +74,10 @@ private:
     Sharing m_sharing;
 };
 
+/// What a stream hands to the constructor of a class that it makes with CORVANE_SERIALISABLE_FOR_STREAM.
+struct MadeForStream
+{};
+
 } // namespace Kernel
 
 /// Opens the body of an abstract class that others name as their registered parent.
@@ -86,11 +90,15 @@ public:                                                                         
     }
 
 /// Opens the body of a class that streams can create. Its default constructor may be private.
-#define CORVANE_SERIALISABLE(Class)                                                                                    \
+#define CORVANE_SERIALISABLE(Class) CORVANE_SERIALISABLE_MADE_WITH(Class, )
+/// The same for a class whose objects a stream makes with a constructor of their own, which takes
+/// Kernel::MadeForStream and may be private: it need not make what Load replaces.
+#define CORVANE_SERIALISABLE_FOR_STREAM(Class) CORVANE_SERIALISABLE_MADE_WITH(Class, ::Kernel::MadeForStream{})
+#define CORVANE_SERIALISABLE_MADE_WITH(Class, ...)                                                                     \
     CORVANE_SERIALISABLE_BASE()                                                                                        \
     static ::Kernel::Counted<::Kernel::Serialisable> CreateObject()                                                    \
     {                                                                                                                  \
-        return new Class();                                                                                            \
+        return new Class(__VA_ARGS__);                                                                                 \
     }                                                                                                                  \
     ::Kernel::ClassProperties const* GetObjectClassProperties() const override                                         \
     {                                                                                                                  \

@@ -78,7 +78,7 @@ struct CharacterGlyphs
             others.rehash(0);
     }
 
-    std::array<CharacterGlyph*, AsciiEnd> ascii{};
+    std::array<Glyph*, AsciiEnd> ascii{};
 
 private:
     /// Never destroyed, since nothing counts their handles: their blocks go when the library is unloaded.
@@ -143,8 +143,14 @@ Kernel::Counted<Glyph> Glyph::ForCharacter(char32_t character)
 
 Glyph* Glyph::AcquireForCharacter(char32_t character)
 {
-    static auto const& ascii = GetCharacterGlyphs().ascii;
+    static auto const& ascii = GetAsciiGlyphs();
     return character < AsciiEnd ? ascii[character] : GetCharacterGlyphs().Acquire(character);
+}
+
+std::array<Glyph*, 128> const& Glyph::GetAsciiGlyphs()
+{
+    static_assert(AsciiEnd == 128);
+    return GetCharacterGlyphs().ascii;
 }
 
 std::u32string Glyph::GetText(FieldDataSource const*) const
@@ -285,8 +291,6 @@ Glyph* SavedGlyphs::Find(char32_t code)
     }
     if (!Kernel::IsScalarValue(code))
         return nullptr;
-    if (code < m_ascii.size())
-        return m_ascii[code] = Glyph::AcquireForCharacter(code); // permanent
     // Each one met is counted for the glyphs to come a batch at a time, as a text holds many of one.
     auto [place, met] = m_others.try_emplace(code);
     auto& [own, batch] = place->second;

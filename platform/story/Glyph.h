@@ -30,6 +30,8 @@ public:
     static Kernel::Counted<Glyph> ForCharacter(char32_t character);
     /// The same, counted once for the caller, who hands it to Slim::Adopt in the end: for readers of long texts.
     static Glyph* AcquireForCharacter(char32_t character);
+    /// The glyphs of the ASCII characters by code, which live as long as the library: their handles need no count.
+    static std::array<Glyph*, 128> const& GetAsciiGlyphs();
 
     /// Only characters and hard breaks have one.
     std::optional<char32_t> GetCharacter() const { return m_character; }
@@ -198,7 +200,7 @@ public:
         for (std::size_t index = 0; index < count; ++index) {
             char32_t code;
             std::memcpy(&code, codes + index * sizeof code, sizeof code);
-            Glyph* const glyph = code < m_ascii.size() && m_ascii[code] ? m_ascii[code] : Find(code);
+            Glyph* const glyph = code < m_ascii.size() ? m_ascii[code] : Find(code);
             if (!glyph || !take(glyph, code))
                 return false;
         }
@@ -225,8 +227,9 @@ private:
     std::size_t m_read = 0;       ///< Codes read from those loaded.
     std::size_t m_nextObject = 0; ///< The object that the next placeholder stands for.
     std::vector<Kernel::Counted<Glyph>> m_objects;
-    /// Characters met so far: asking for each one's glyph would take a lock each time. Those of ASCII are permanent.
-    std::array<Glyph*, 128> m_ascii{};
+    /// Those of ASCII are permanent and at hand for every reader; asking for another's glyph would take a lock each
+    /// time, so those met so far are kept.
+    std::array<Glyph*, 128> const& m_ascii = Glyph::GetAsciiGlyphs();
     std::unordered_map<char32_t, MetCharacter> m_others;
 };
 

@@ -62,7 +62,6 @@ Story::Story(GlyphString const& text, Kernel::Counted<GlyphAtts const> const& at
              Kernel::Counted<ParagraphAtts const> const& paragraphAtts)
     : m_pieces(1), m_starts{0}, m_objects{0}, m_length(1)
 {
-    // Every story that a stream makes starts so, and then takes what it reads instead.
     m_pieces.front().emplace_back(Glyph::ForCharacter(ParagraphBreak), atts ? atts : GlyphAtts::GetDefault(),
                                   paragraphAtts ? paragraphAtts : ParagraphAtts::GetDefault());
     if (!text.empty())

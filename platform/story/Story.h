@@ -55,7 +55,7 @@ struct AttributeRun
 /// so that even an empty story has attributes. Indices run from 0 to GetLength, where that break stands.
 class CORVANE_API Story : public Kernel::Serialisable
 {
-    CORVANE_SERIALISABLE(Story)
+    CORVANE_SERIALISABLE_FOR_STREAM(Story)
 
     /// Empty attributes stand for the defaults.
     explicit Story(GlyphString const& text = {}, Kernel::Counted<GlyphAtts const> const& atts = {},
@@ -128,6 +128,10 @@ class CORVANE_API Story : public Kernel::Serialisable
 private:
     friend class EditLog;
     friend class GlyphSink;
+
+    /// For a stream, whose Load gives the story all that it holds: until then it holds nothing, not even its closing
+    /// break, which would only be let go.
+    explicit Story(Kernel::MadeForStream) {}
 
     using Piece = std::vector<FormattedGlyph>;
     /// A glyph's piece, and its index in the piece.

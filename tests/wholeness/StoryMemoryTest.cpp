@@ -1,7 +1,15 @@
+#include "platform/document/DocumentController.h"
+#include "platform/document/DocumentStructure.h"
+#include "platform/document/SpreadNode.h"
+#include "platform/document/TextNode.h"
+#include "platform/document/history/Storage.h"
 #include "platform/document/selection/TextSelection.h"
 #include "platform/stock/ReplaceTextCommands.h"
+#include "platform/story/Delta.h"
 #include "tests/support/DocumentTest.h"
 #include "tests/wholeness/FailingAllocation.h"
+
+#include <malloc.h>
 
 namespace {
 
@@ -41,6 +49,57 @@ TEST_F(LongStory, AnEditFarFromTheLastOneNeedsMemoryForTheEditAndNotForTheStory)
     expected.erase(0, 1);
     expected.erase(length - 2, 1);
     EXPECT_EQ(frame->GetStory().GetAll().GetString(), expected);
+}
+
+/// The texts, flows and stories that a stream makes hold nothing until they are loaded: an open that runs out of
+/// memory at any allocation fails as a whole, and what it had made and loaded by then goes with it.
+TEST(OpeningStories, AnOpenThatRunsOutOfMemoryAnywhereFailsAndLeavesNothingBehind)
+{
+    auto const controller = DocumentController::Create({0, 0, 1000, 1000});
+    auto const spread = controller->GetCurrentSpread();
+    auto const first = MakeCounted<FrameTextNode>(Kernel::RectT<double>{0, 0, 500, 500});
+    std::string text;
+    while (text.size() < 3'000) // several pieces
+        text += "Η αλεπού, the fox.\n";
+    first->SetText(Story::GlyphString(text));
+    auto& story = first->GetMutableStory();
+    story.ReplaceText({story, {5, 5}}, Story::GlyphString(MakeCounted<Story::CustomFieldGlyph>("field")));
+    story.FormatText({story, {0, 40}}, *Story::MakeDelta(Story::ParagraphAtt::String::StyleName, "Heading"));
+    auto const second = MakeCounted<FrameTextNode>(Kernel::RectT<double>{0, 500, 500, 1000});
+    spread->AddChildBack(NodeChildListType::Main, first);
+    spread->AddChildBack(NodeChildListType::Main, second);
+    second->LinkAfter(*first);
+    spread->AddChildBack(NodeChildListType::Main,
+                         MakeCounted<ArtTextNode>(MakeCounted<Story::Story>(Story::GlyphString("on a point"))));
+    auto const saved = SaveDocument(*controller);
+    auto const expected = SaveDocument(*OpenDocument(saved)); // and what opening keeps for later is there now
+
+    auto const inUse = [] { return static_cast<long long>(mallinfo2().uordblks); };
+    [[maybe_unused]] auto const before = inUse();
+    for (long k = 1;; ++k) {
+        Counted<DocumentController> opened;
+        bool failed = false;
+        {
+            FailingAllocation const failing(k);
+            try {
+                opened = OpenDocument(saved);
+            } catch (std::exception const&) {
+                failed = true;
+            }
+            ASSERT_TRUE(!failed || failing.HasFailed()) << k;
+        }
+        if (!failed) {
+            EXPECT_EQ(SaveDocument(*opened), expected);
+            EXPECT_EQ(FindStructuralFault(*opened->GetDocument()), std::nullopt);
+            EXPECT_GT(k, 100); // so many allocations failed in turn
+            break;
+        }
+        // Less than a piece of a story, and than its text: small blocks that were given back may stay with the
+        // allocator's cache of the thread. The sanitizer checks for leaks itself.
+#if !defined(__SANITIZE_ADDRESS__)
+        ASSERT_LT(inUse() - before, 4'096) << "after the allocation " << k << " failed";
+#endif
+    }
 }
 
 } // namespace

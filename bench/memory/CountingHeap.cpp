@@ -3,6 +3,7 @@
 
 #include "bench/memory/CountingHeap.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -42,7 +43,55 @@ void Free(void* pointer) noexcept
     std::free(block);
 }
 
+/// An aligned block carries its size in a header as long as its alignment, so that the block stays aligned.
+void* AllocateAligned(std::size_t size, std::align_val_t alignment)
+{
+    auto const align = std::max(static_cast<std::size_t>(alignment), Header);
+    auto* const block = static_cast<char*>(std::aligned_alloc(align, (size + 2 * align - 1) / align * align));
+    if (!block)
+        throw std::bad_alloc();
+    *reinterpret_cast<std::size_t*>(block) = size;
+    auto const held = heldBytes += size;
+    for (auto peak = peakBytes.load(); held > peak && !peakBytes.compare_exchange_weak(peak, held);) {
+    }
+    return block + align;
+}
+
+void FreeAligned(void* pointer, std::align_val_t alignment) noexcept
+{
+    if (!pointer)
+        return;
+    auto* const block = static_cast<char*>(pointer) - std::max(static_cast<std::size_t>(alignment), Header);
+    heldBytes -= *reinterpret_cast<std::size_t*>(block);
+    std::free(block);
+}
+
 } // namespace
+
+void* operator new(std::size_t size, std::align_val_t alignment)
+{
+    return AllocateAligned(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment)
+{
+    return AllocateAligned(size, alignment);
+}
+void operator delete(void* pointer, std::align_val_t alignment) noexcept
+{
+    FreeAligned(pointer, alignment);
+}
+void operator delete[](void* pointer, std::align_val_t alignment) noexcept
+{
+    FreeAligned(pointer, alignment);
+}
+void operator delete(void* pointer, std::size_t, std::align_val_t alignment) noexcept
+{
+    FreeAligned(pointer, alignment);
+}
+void operator delete[](void* pointer, std::size_t, std::align_val_t alignment) noexcept
+{
+    FreeAligned(pointer, alignment);
+}
 
 void* operator new(std::size_t size)
 {

@@ -9,6 +9,7 @@
 #include "platform/kernel/Cast.h"
 #include "platform/kernel/Exception.h"
 #include "platform/story/Index.h"
+#include "platform/story/PieceMemory.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -276,6 +277,9 @@ std::optional<std::string> FindStructuralFault(DocumentNode const& document, Str
         if (auto fault = source ? source->FindPartLinksFault() : std::nullopt)
             return fault;
     }
+    // Shared by every story of the process, and as cheap to walk as the slabs that it holds.
+    if (check == StructureCheck::EverythingKept && !Story::PieceMemory::KeepsTrueCounts())
+        return "The memory of the stories' glyphs counts other blocks in use or free than its slabs hold";
     return document.GetIndex().FindFault();
 }
 

@@ -17,8 +17,9 @@ enum class StructureCheck
 {
     Tree,
     /// Also the counts of marks and fields in stories and the landmarks that their flows allow, the artboard index,
-    /// the holders of slice pages, which nodes are symbols and the keys and runs of keys of the article records, each
-    /// against a fresh count, as tests and fuzzers check every state.
+    /// the holders of slice pages, which nodes are symbols, the keys and runs of keys of the article records and the
+    /// blocks of the memory that stories keep their glyphs in, each against a fresh count, as tests and fuzzers check
+    /// every state.
     EverythingKept,
 };
 

@@ -3,6 +3,7 @@
 #include "platform/kernel/Rollback.h"
 #include "platform/story/Delta.h"
 #include "platform/story/Passage.h"
+#include "platform/story/PieceMemory.h"
 #include "platform/story/Position.h"
 
 #include <atomic>
@@ -133,7 +134,7 @@ private:
     /// break, which would only be let go.
     explicit Story(Kernel::MadeForStream) {}
 
-    using Piece = std::vector<FormattedGlyph>;
+    using Piece = std::vector<FormattedGlyph, PieceAllocator<FormattedGlyph>>;
     /// A glyph's piece, and its index in the piece.
     struct Place
     {

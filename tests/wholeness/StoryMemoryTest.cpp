@@ -6,6 +6,7 @@
 #include "platform/document/selection/TextSelection.h"
 #include "platform/stock/ReplaceTextCommands.h"
 #include "platform/story/Delta.h"
+#include "platform/story/PieceMemory.h"
 #include "tests/support/DocumentTest.h"
 #include "tests/wholeness/FailingAllocation.h"
 
@@ -37,7 +38,8 @@ TEST_F(LongStory, AnEditFarFromTheLastOneNeedsMemoryForTheEditAndNotForTheStory)
 {
     auto const length = frame->GetStory().GetLength();
     {
-        LargestAllocation const bound(1 << 20);
+        // A slab of the memory for pieces is the most that an edit may ask for, whatever the story's length.
+        LargestAllocation const bound(Story::PieceMemory::SlabBytes);
         for (auto const at : {std::size_t{0}, length - 2, length / 2, std::size_t{1}})
             ASSERT_EQ(Delete(at), Outcome::Stacked);
         for (int step = 0; step < 4; ++step)
@@ -74,9 +76,16 @@ TEST(OpeningStories, AnOpenThatRunsOutOfMemoryAnywhereFailsAndLeavesNothingBehin
     auto const saved = SaveDocument(*controller);
     auto const expected = SaveDocument(*OpenDocument(saved)); // and what opening keeps for later is there now
 
-    auto const inUse = [] { return static_cast<long long>(mallinfo2().uordblks); };
+    // Each open asks for a slab of memory for its pieces, as the first in a process does, so that its failure is
+    // among those met.
+    auto const inUse = [] {
+        Story::PieceMemory::ReleaseEmptySlabs();
+        return static_cast<long long>(mallinfo2().uordblks);
+    };
     [[maybe_unused]] auto const before = inUse();
+    auto const blocks = Story::PieceMemory::GetCounts().blocks;
     for (long k = 1;; ++k) {
+        Story::PieceMemory::ReleaseEmptySlabs();
         Counted<DocumentController> opened;
         bool failed = false;
         {
@@ -94,12 +103,45 @@ TEST(OpeningStories, AnOpenThatRunsOutOfMemoryAnywhereFailsAndLeavesNothingBehin
             EXPECT_GT(k, 100); // so many allocations failed in turn
             break;
         }
+        ASSERT_EQ(Story::PieceMemory::GetCounts().blocks, blocks) << k;
+        ASSERT_TRUE(Story::PieceMemory::KeepsTrueCounts()) << k;
         // Less than a piece of a story, and than its text: small blocks that were given back may stay with the
         // allocator's cache of the thread. The sanitizer checks for leaks itself.
 #if !defined(__SANITIZE_ADDRESS__)
         ASSERT_LT(inUse() - before, 4'096) << "after the allocation " << k << " failed";
 #endif
     }
+}
+
+/// The memory for pieces asks the allocator for a slab only when every slab that it has is full: that one failing
+/// leaves it as it was, and the next asks again.
+TEST(PieceMemory, ASlabThatCannotBeHadFailsTheBlockAndChangesNothing)
+{
+    using Story::PieceMemory;
+    PieceMemory::ReleaseEmptySlabs();
+    std::vector<void*> held;
+    auto const slabs = PieceMemory::GetCounts().slabs;
+    while (PieceMemory::GetCounts().slabs == slabs)
+        held.push_back(PieceMemory::Take());
+    // The new slab's first block is held: fill the rest of it.
+    for (std::size_t block = 1; block < PieceMemory::SlabBytes / PieceMemory::BlockBytes; ++block)
+        held.push_back(PieceMemory::Take());
+    auto const counts = PieceMemory::GetCounts();
+    {
+        FailingAllocation const failing(1);
+        EXPECT_THROW(PieceMemory::Take(), std::bad_alloc);
+        EXPECT_TRUE(failing.HasFailed());
+    }
+    EXPECT_EQ(PieceMemory::GetCounts().slabs, counts.slabs);
+    EXPECT_EQ(PieceMemory::GetCounts().blocks, counts.blocks);
+    EXPECT_TRUE(PieceMemory::KeepsTrueCounts());
+    held.push_back(PieceMemory::Take());
+    EXPECT_EQ(PieceMemory::GetCounts().slabs, counts.slabs + 1);
+    for (auto* const block : held)
+        PieceMemory::Give(block);
+    PieceMemory::ReleaseEmptySlabs();
+    EXPECT_EQ(PieceMemory::GetCounts().slabs, slabs);
+    EXPECT_TRUE(PieceMemory::KeepsTrueCounts());
 }
 
 } // namespace

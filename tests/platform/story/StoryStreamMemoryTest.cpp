@@ -6,6 +6,7 @@
 #include "platform/kernel/Archive.h"
 #include "platform/kernel/Properties.h"
 #include "platform/story/Passage.h"
+#include "platform/story/PieceMemory.h"
 #include "platform/story/Story.h"
 #include "tests/support/ProcessMemory.h"
 
@@ -94,6 +95,8 @@ Opening OpenInChild(Kernel::Bytes bytes, std::function<bool(Kernel::Bytes)> cons
     if (child == 0) {
         ::close(pipe[0]);
         Opening result;
+        // The memory that the allocator and the stories' pieces keep for later is given back, before and after.
+        Story::PieceMemory::ReleaseEmptySlabs();
         ::malloc_trim(0);
         Testing::RestartPeakMemory();
         auto const before = static_cast<double>(Testing::ReadProcessStatus("VmRSS"));
@@ -102,6 +105,7 @@ Opening OpenInChild(Kernel::Bytes bytes, std::function<bool(Kernel::Bytes)> cons
         } catch (Kernel::LoadException const&) {
         }
         result.peakMiB = (static_cast<double>(Testing::ReadProcessStatus("VmHWM")) - before) / (1 << 20);
+        Story::PieceMemory::ReleaseEmptySlabs();
         ::malloc_trim(0);
         result.residentMiB = (static_cast<double>(Testing::ReadProcessStatus("VmRSS")) - before) / (1 << 20);
         auto const written = ::write(pipe[1], &result, sizeof result);

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include <pthread.h>
-#include <sys/mman.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -117,19 +116,35 @@ void PieceMemory::Give(void* block) noexcept
         pool.withRoom.push_back(&slab);
     --pool.blocks;
     if (slab.used == 0) {
-        // Its pages stay mapped for the next story, but the system may take them back, cleared, whenever it needs
-        // them, so nothing in them is kept: the slab starts again from its first block.
+        // Nothing in it is needed now, so it starts again from its first block, for the next story to fill in order.
+        // Its pages stay with the process, where that story writes them without the system clearing them again.
         slab.free = nullptr;
         slab.bumped = 0;
-#ifdef MADV_FREE
-        madvise(slab.base, SlabBytes, MADV_FREE);
-#endif
         CORVANE_POISON(slab.base, SlabBytes);
         return;
     }
     std::memcpy(block, &slab.free, sizeof slab.free);
     slab.free = block;
     CORVANE_POISON(block, BlockBytes);
+}
+
+namespace {
+
+bool FitsABlock(std::size_t bytes) noexcept
+{
+    return bytes > PieceMemory::BlockBytes / 2 && bytes <= PieceMemory::BlockBytes;
+}
+
+} // namespace
+
+void* PieceMemory::Allocate(std::size_t bytes)
+{
+    return FitsABlock(bytes) ? Take() : ::operator new(bytes);
+}
+
+void PieceMemory::Deallocate(void* memory, std::size_t bytes) noexcept
+{
+    FitsABlock(bytes) ? Give(memory) : ::operator delete(memory, bytes);
 }
 
 void PieceMemory::ReleaseEmptySlabs() noexcept

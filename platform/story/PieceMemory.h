@@ -3,15 +3,14 @@
 #include "platform/kernel/Export.h"
 
 #include <cstddef>
-#include <memory>
+#include <new>
 
 namespace Story {
 
 /// Memory for the pieces in which stories hold their glyphs. A piece of about the length that opening and most edits
-/// give takes a block of one size from slabs of 2 MiB, in huge pages where the system has them. An empty slab is
-/// kept, its pages left for the system to take back whenever it needs them: a story opened after another was closed
-/// finds its memory without the system clearing it again page by page, as it would once the allocator had given the
-/// top of its heap back. Safe on any thread.
+/// give takes a block of one size from slabs of 2 MiB, in huge pages where the system gives them. An empty slab is
+/// kept for the next story: one opened after another was closed finds its memory written already, where the system
+/// would clear it again page by page once the allocator had given the top of its heap back. Safe on any thread.
 class CORVANE_API PieceMemory
 {
 public:
@@ -22,8 +21,12 @@ public:
     static void* Take();
     /// A block that Take gave.
     static void Give(void* block) noexcept;
-    /// Hands every empty slab back to the allocator, for a host that has closed big stories and needs the address
-    /// space, or wants the next slab to be asked for.
+    /// A block where the bytes fill more than half of one, and the allocator's memory otherwise: out of line, so that
+    /// the loops that fill and empty pieces stay small.
+    static void* Allocate(std::size_t bytes);
+    static void Deallocate(void* memory, std::size_t bytes) noexcept;
+    /// Hands every empty slab back to the allocator: for a host that has closed big stories and wants their memory
+    /// back, and for a test that wants the next block to need a new slab.
     static void ReleaseEmptySlabs() noexcept;
 
     struct Counts
@@ -41,6 +44,7 @@ public:
 template <class T>
 struct PieceAllocator
 {
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
     using value_type = T;
 
     PieceAllocator() noexcept = default;
@@ -48,18 +52,13 @@ struct PieceAllocator
     PieceAllocator(PieceAllocator<U> const&) noexcept
     {}
 
-    static bool FitsABlock(std::size_t count) noexcept
-    {
-        return count <= PieceMemory::BlockBytes / sizeof(T) && count > PieceMemory::BlockBytes / 2 / sizeof(T);
-    }
     T* allocate(std::size_t count)
     {
-        return FitsABlock(count) ? static_cast<T*>(PieceMemory::Take()) : std::allocator<T>().allocate(count);
+        if (count > std::size_t(-1) / sizeof(T))
+            throw std::bad_array_new_length();
+        return static_cast<T*>(PieceMemory::Allocate(count * sizeof(T)));
     }
-    void deallocate(T* memory, std::size_t count) noexcept
-    {
-        FitsABlock(count) ? PieceMemory::Give(memory) : std::allocator<T>().deallocate(memory, count);
-    }
+    void deallocate(T* memory, std::size_t count) noexcept { PieceMemory::Deallocate(memory, count * sizeof(T)); }
     friend bool operator==(PieceAllocator const&, PieceAllocator const&) noexcept { return true; }
 };
 

@@ -33,6 +33,13 @@ constexpr std::size_t LongestPiece = 1024;
 constexpr std::size_t PieceLength = 512;
 constexpr std::size_t ShortestPiece = 128;
 
+/// Out of the loop that fills the pieces, which it would otherwise crowd.
+template <class Piece>
+[[gnu::noinline]] void ReservePiece(Piece& piece, std::size_t glyphs)
+{
+    piece.reserve(glyphs);
+}
+
 /// Shared by every story, so that a revision names one state of one story.
 std::uint64_t TakeRevision() noexcept
 {
@@ -528,7 +535,7 @@ bool Story::Load(Kernel::InSerialiser const& in, Kernel::FileStore&, unsigned sh
             if (left == 0) {
                 piece = &pieces[next];
                 left = sizeOf(next++);
-                piece->reserve(left);
+                ReservePiece(*piece, left);
             }
             --left;
             if (atts != reached)

@@ -144,7 +144,7 @@ void* PieceMemory::Allocate(std::size_t bytes)
 
 void PieceMemory::Deallocate(void* memory, std::size_t bytes) noexcept
 {
-    FitsABlock(bytes) ? Give(memory) : ::operator delete(memory, bytes);
+    FitsABlock(bytes) ? Give(memory) : ::operator delete(memory);
 }
 
 void PieceMemory::ReleaseEmptySlabs() noexcept

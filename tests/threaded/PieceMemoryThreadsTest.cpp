@@ -7,6 +7,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -72,6 +74,14 @@ TEST(PieceMemory, AChildForkedWhileAnotherThreadTakesBlocksCanTakeThemToo)
         while (!stop)
             PieceMemory::Give(PieceMemory::Take());
     });
+    // A child that waits for a lock sleeps; one that the machine's load only slows does not, and gets longer.
+    auto const state = [](pid_t pid) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string field;
+        for (int at = 0; at < 3 && stat >> field; ++at) {
+        }
+        return field;
+    };
     int hung = 0;
     for (int child = 0; child < 10; ++child) {
         auto const pid = ::fork();
@@ -81,9 +91,15 @@ TEST(PieceMemory, AChildForkedWhileAnotherThreadTakesBlocksCanTakeThemToo)
         }
         ASSERT_GT(pid, 0);
         int status = 0;
-        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto const forked = std::chrono::steady_clock::now();
+        auto deadline = forked + std::chrono::seconds(10);
         while (::waitpid(pid, &status, WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() > deadline) {
+                if (state(pid) != "S" && deadline - forked < std::chrono::minutes(2)) {
+                    deadline += std::chrono::seconds(10);
+                    continue;
+                }
+                ADD_FAILURE() << "child " << child << " waits, in state " << state(pid);
                 ::kill(pid, SIGKILL);
                 ::waitpid(pid, &status, 0);
                 ++hung;
